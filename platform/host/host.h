@@ -1,0 +1,108 @@
+// The host: what the platform needs from the machine it runs on. Two backends implement it:
+// host/sdl (the real window, cursors, audio device) and host/headless (tests: everything in
+// memory, input injected, message boxes answered by a policy). The platform talks only to this
+// interface and never asks which host runs it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/core/geometry.h"
+#include "platform/core/surface.h"
+#include "platform/types.h"
+
+namespace platform::host {
+
+enum class EventKind {
+  MouseMove,
+  MouseDown,     // left button
+  MouseUp,       // left button
+  KeyDown,
+  KeyUp,
+  Activate,      // the host window gained focus
+  Deactivate,    // ... lost it
+  CloseRequest,  // the window manager's close, or a termination signal
+  Minimized,
+  Restored,
+  Exposed,       // the host lost what it showed: present the whole screen again
+};
+
+struct Event {
+  EventKind kind = EventKind::MouseMove;
+  int x = 0;  // screen coordinates 0..799, 0..599 (already mapped back from full screen)
+  int y = 0;
+  UINT vk = 0;  // virtual-key code for KeyDown/KeyUp
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+  bool capsLock = false;
+};
+
+enum class StandardCursor { Arrow, Wait };
+
+struct CursorImage {
+  const std::uint32_t* argb = nullptr;  // width * height, rows top-down, 0xAARRGGBB
+  int width = 0;
+  int height = 0;
+  int hotX = 0;
+  int hotY = 0;
+};
+
+// Called on the audio thread with a buffer of interleaved stereo float samples to fill.
+using AudioCallback = void (*)(float* stereo, int frames, void* user);
+inline constexpr int kAudioRate = 44100;
+inline constexpr int kAudioFrames = 512;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The one top-level host window (800x600 at 0,0, borderless), hidden until shown.
+  virtual void show_window(bool visible) = 0;
+  virtual void minimize_window() = 0;
+  virtual void restore_window() = 0;
+  virtual void raise_window() = 0;  // bring to the front and give it the keyboard focus
+  virtual bool window_minimized() const = 0;
+  virtual bool window_focused() const = 0;
+  // The display switch: full screen with the 800x600 picture scaled to fit, or back to a window.
+  virtual bool set_fullscreen(bool fullscreen) = 0;
+
+  // Shows `dirty` of the screen. Returns false when it is too soon after the last present (at
+  // most one per display refresh); the caller keeps the dirty area and asks again later.
+  virtual bool present(const core::Surface& screen, const core::IRect& dirty) = 0;
+
+  // Asks the system for new input (costly: the window manager calls it at most every 2 ms).
+  virtual void pump() = 0;
+  // The next event gathered by pump(), without asking the system.
+  virtual bool next_event(Event& out) = 0;
+  // Blocks until an event arrives, wake() is called or the deadline (clock microseconds)
+  // passes. The headless host runs its next test step here instead.
+  virtual void wait(std::optional<std::uint64_t> deadline_us) = 0;
+  virtual void wake() = 0;  // any thread
+
+  virtual void set_cursor(StandardCursor cursor) = 0;
+  virtual void set_cursor(const CursorImage& cursor) = 0;
+  virtual POINT cursor_pos() const = 0;
+
+  // A test policy may answer a message box at once (IDOK, IDCANCEL, IDRETRY); the real host
+  // returns nothing and the box runs its own modal loop.
+  virtual std::optional<int> answer_message_box(const std::string& text, const std::string& caption,
+                                                UINT type) {
+    (void)text, (void)caption, (void)type;
+    return std::nullopt;
+  }
+  virtual void beep() {}
+
+  // The one audio output: 44.1 kHz stereo, 512-frame buffers. False when no device opens; the
+  // program then runs silently.
+  virtual bool open_audio(AudioCallback callback, void* user) = 0;
+  virtual void close_audio() = 0;
+};
+
+Host& current();
+// Installs the host for the rest of the process (not owned). Called once by the entry point,
+// or by a test before it runs the program.
+void install(Host* host);
+
+}  // namespace platform::host

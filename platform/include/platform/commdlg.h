@@ -1,0 +1,57 @@
+// The print dialog, the printer DC and the print job calls.
+#pragma once
+
+#include "platform/types.h"
+
+namespace platform {
+
+inline constexpr DWORD PD_ALLPAGES = 0x00000000;
+inline constexpr DWORD PD_NOSELECTION = 0x00000004;
+inline constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+inline constexpr DWORD PD_RETURNDC = 0x00000100;
+inline constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
+
+struct PRINTDLGA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HGLOBAL hDevMode;
+  HGLOBAL hDevNames;
+  HDC hDC;
+  DWORD Flags;
+  WORD nFromPage;
+  WORD nToPage;
+  WORD nMinPage;
+  WORD nMaxPage;
+  WORD nCopies;
+  HINSTANCE hInstance;
+  LPARAM lCustData;
+  void* lpfnPrintHook;
+  void* lpfnSetupHook;
+  LPCSTR lpPrintTemplateName;
+  LPCSTR lpSetupTemplateName;
+  HGLOBAL hPrintTemplate;
+  HGLOBAL hSetupTemplate;
+};
+
+// Shows the platform's print dialog (destinations: the CUPS printers and "Save as PDF"); with
+// PD_RETURNDC fills hDC with a printer DC: a raster of the destination's printable area.
+BOOL PrintDlgA(PRINTDLGA* pd);
+
+struct DOCINFOA {
+  int cbSize;
+  LPCSTR lpszDocName;
+  LPCSTR lpszOutput;
+  LPCSTR lpszDatatype;
+  DWORD fwType;
+};
+
+using ABORTPROC = BOOL (*)(HDC, int);
+
+int SetAbortProc(HDC hdc, ABORTPROC proc);
+int StartDocA(HDC hdc, const DOCINFOA* doc);  // job id > 0, or <= 0 on failure
+int StartPage(HDC hdc);
+int EndPage(HDC hdc);
+int EndDoc(HDC hdc);  // turns the page into one PDF page and submits it
+int AbortDoc(HDC hdc);
+
+}  // namespace platform

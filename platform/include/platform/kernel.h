@@ -1,0 +1,113 @@
+// Files, global memory, the named mutex and the shared first-window slot, ticks, the current
+// directory, the last-error code and the classic 15-bit pseudo-random generator.
+#pragma once
+
+#include "platform/types.h"
+
+namespace platform {
+
+// ---- Errors ---------------------------------------------------------------------------------
+inline constexpr DWORD ERROR_SUCCESS = 0;
+inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
+inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
+// ---- Plain file calls -----------------------------------------------------------------------
+inline constexpr int OF_READ = 0x0000;
+inline constexpr int OF_WRITE = 0x0001;
+inline constexpr int OF_READWRITE = 0x0002;
+inline constexpr int OF_SHARE_EXCLUSIVE = 0x0010;
+inline constexpr int OF_SHARE_DENY_WRITE = 0x0020;
+inline constexpr int OF_SHARE_DENY_READ = 0x0030;
+inline constexpr int OF_SHARE_DENY_NONE = 0x0040;
+inline constexpr int FILE_BEGIN = 0;
+inline constexpr int FILE_CURRENT = 1;
+inline constexpr int FILE_END = 2;
+
+HFILE _lopen(LPCSTR path, int mode);
+HFILE _lcreat(LPCSTR path, int attribute);  // create or truncate, open for reading and writing
+LONG _llseek(HFILE file, LONG offset, int origin);
+UINT _lread(HFILE file, LPVOID buffer, UINT bytes);  // HFILE_ERROR cast to UINT on failure
+LONG _hread(HFILE file, LPVOID buffer, LONG bytes);
+UINT _lwrite(HFILE file, LPCSTR buffer, UINT bytes);
+LONG _hwrite(HFILE file, LPCSTR buffer, LONG bytes);
+HFILE _lclose(HFILE file);
+
+// Beyond the classic set: make written data durable and replace a file in one step, so a save
+// can never leave a half-written page behind.
+BOOL FlushFileBuffers(HFILE file);
+BOOL MoveFileReplaceA(LPCSTR from, LPCSTR to);  // atomic rename over an existing file
+BOOL DeleteFileA(LPCSTR path);
+
+inline constexpr DWORD GENERIC_READ = 0x80000000;
+inline constexpr DWORD GENERIC_WRITE = 0x40000000;
+inline constexpr DWORD FILE_SHARE_READ = 0x1;
+inline constexpr DWORD FILE_SHARE_WRITE = 0x2;
+inline constexpr DWORD CREATE_NEW = 1;
+inline constexpr DWORD CREATE_ALWAYS = 2;
+inline constexpr DWORD OPEN_EXISTING = 3;
+inline constexpr DWORD OPEN_ALWAYS = 4;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+inline constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
+
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, void* security, DWORD creation,
+                   DWORD flags, HANDLE templateFile);
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, DWORD* bytesRead, void* overlapped);
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
+BOOL CloseHandle(HANDLE handle);  // files and mutexes
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+
+// ---- Global memory --------------------------------------------------------------------------
+inline constexpr UINT GMEM_FIXED = 0x0000;
+inline constexpr UINT GMEM_MOVEABLE = 0x0002;
+inline constexpr UINT GMEM_ZEROINIT = 0x0040;
+inline constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+inline constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
+
+// With GMEM_FIXED the handle is the block's address, as on the classic platform.
+HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes);
+LPVOID GlobalLock(HGLOBAL mem);
+BOOL GlobalUnlock(HGLOBAL mem);
+HGLOBAL GlobalFree(HGLOBAL mem);  // null on success
+HGLOBAL GlobalHandle(LPCVOID pointer);
+// Test hook: the next `count` GlobalAlloc calls fail (0 restores normal behaviour).
+void GlobalFailNextAllocations(int count);
+int GlobalLiveBlockCount();
+
+// ---- Named mutex and the first copy's window ------------------------------------------------
+// A named mutex is an abstract-namespace Unix socket named after the mutex and the user id;
+// creating one that another process holds returns a handle and sets ERROR_ALREADY_EXISTS.
+HANDLE CreateMutexA(void* security, BOOL initialOwner, LPCSTR name);
+BOOL ReleaseMutex(HANDLE mutex);
+
+// A window handle kept where every copy of the program can read it, like a variable in a data
+// section shared between processes. The copy that holds the named mutex serves it; a copy whose
+// CreateMutexA found ERROR_ALREADY_EXISTS reads a handle on which IsIconic, ShowWindow,
+// SetForegroundWindow and EnableWindow act on the first copy's window (only peers of the same
+// user are served).
+class SHARED_HWND {
+ public:
+  SHARED_HWND() = default;
+  SHARED_HWND(const SHARED_HWND&) = delete;
+  SHARED_HWND& operator=(const SHARED_HWND&) = delete;
+  SHARED_HWND& operator=(HWND hwnd);
+  operator HWND() const;
+
+ private:
+  HWND m_local = nullptr;
+};
+
+// ---- Time -----------------------------------------------------------------------------------
+// Milliseconds since start, advancing in steps of 1/64 s (15.625 ms), the classic system tick.
+DWORD GetTickCount();
+void Sleep(DWORD ms);
+
+// ---- The classic 15-bit pseudo-random generator ---------------------------------------------
+inline constexpr int RAND_MAX_15 = 0x7FFF;
+void srand15(unsigned int seed);
+int rand15();  // 0..32767
+
+}  // namespace platform
