@@ -1,0 +1,18 @@
+// The four dialogs: tables, template builder, the call that runs one, procedures and fonts.
+#pragma once
+
+#include "platform/platform.h"
+
+using namespace platform;
+
+inline constexpr int DLG_INFO = 0;
+inline constexpr int DLG_PRINT_OPTIONS = 1;
+inline constexpr int DLG_ABOUT = 2;
+inline constexpr int DLG_CLOSING = 3;
+
+void InitDialogTables();
+INT_PTR RunTableDialog(HWND owner, int index, DLGPROC proc, LPARAM init);
+INT_PTR InfoDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR AboutDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR PrintOptionsDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR ClosingDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,58 @@
+// The page image, its buffers and allocator, the master palette and the page store.
+#pragma once
+
+#include "platform/platform.h"
+
+using namespace platform;
+
+inline constexpr int PAGE_WIDTH = 660;
+inline constexpr int PAGE_HEIGHT = 460;
+inline constexpr int PAGE_BYTES = PAGE_WIDTH * PAGE_HEIGHT;           // 303600
+inline constexpr int PRINT_BUFFER_BYTES = (PAGE_HEIGHT + 8) * (PAGE_WIDTH + 8);  // 468 x 668
+inline constexpr int PAGE_LEFT = 70;  // where the page stands on the screen
+inline constexpr int PAGE_TOP = 70;
+inline constexpr int PAGE_COUNT = 6;
+
+inline constexpr BYTE INDEX_INK = 0;
+inline constexpr BYTE INDEX_PAPER = 225;
+
+// The 40-byte info header and the 256-entry colour table, laid out as the platform's
+// BITMAPINFO for an 8-bit image.
+struct PAGE_INFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[256];
+};
+static_assert(sizeof(PAGE_INFO) == 1064);
+
+struct PALETTE_ENTRY {
+  BYTE red;
+  BYTE green;
+  BYTE blue;
+};
+
+extern BITMAPFILEHEADER PageHeader;  // bfReserved1 is the clean mark
+extern PAGE_INFO PageInfo;
+extern BYTE* lpDib;       // 660 x 460, one colour index per byte, rows bottom-up
+extern BYTE* lpDibClear;  // scratch: the clear's visited map, the print renderer's turned copy
+extern BYTE* lpDibPrint;  // 468 x 668 print staging buffer
+extern PALETTE_ENTRY MasterPalette[256];
+
+// Page store.
+extern const char* const aPageFiles[PAGE_COUNT];
+extern const int TitleRow[PAGE_COUNT];
+extern int nCurrentPage;
+int LoadPage(const char* fileName);
+int SavePage(const char* fileName);
+
+// Page memory and palette.
+using ALLOC_FAIL_HANDLER = int (*)(DWORD bytes);
+int AllocPageBuffers();
+void* GAlloc(DWORD bytes);
+void GFree(void* block);
+ALLOC_FAIL_HANDLER SetAllocFailHandler(ALLOC_FAIL_HANDLER handler);
+int OutOfMemoryRetry(DWORD bytes);
+int BuildPalette();
+int DrawPage(HDC hdc);
+
+// Page pixel (x, y), y counted from the top.
+inline BYTE* PagePixel(int x, int y) { return lpDib + (PageInfo.bmiHeader.biHeight - 1 - y) * PageInfo.bmiHeader.biWidth + x; }

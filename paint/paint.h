@@ -1,0 +1,11 @@
+// The colouring engine: the animated fill and the animated clear.
+#pragma once
+
+#include "platform/platform.h"
+
+using namespace platform;
+
+int OnPageClick(HWND hwnd, LPARAM position);
+void FillRegion(int x, int y, int colour);
+int ClearPageCommand(HWND hwnd);
+void WipePage();

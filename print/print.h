@@ -1,0 +1,12 @@
+// Printing: the print job with its three rendering methods, and the stored method.
+#pragma once
+
+#include "platform/platform.h"
+
+using namespace platform;
+
+extern int nPrintMethod;  // 0 Default, 1 Alternate 1, 2 Alternate 2
+
+int PrintPage(HINSTANCE instance, HWND hwnd);
+void LoadPrintMethod();
+void SavePrintMethod();

@@ -1,0 +1,71 @@
+// The screens and controls: composition and back buffer, buttons and palette, keys, the intro
+// screen and page turning.
+#pragma once
+
+#include "platform/platform.h"
+
+using namespace platform;
+
+struct BUTTON_DEF {
+  HWND hwnd;
+  int id;
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+class BACK_BUFFER {
+ public:
+  BACK_BUFFER(HDC reference, int width, int height);
+  virtual ~BACK_BUFFER();
+  BACK_BUFFER(const BACK_BUFFER&) = delete;
+  BACK_BUFFER& operator=(const BACK_BUFFER&) = delete;
+  HDC Dc() const { return m_hdc; }
+  BOOL CopyTo(HDC target, int x, int y) const;
+
+ private:
+  HDC m_hdc;
+  HBITMAP m_hbm;
+  int m_width;
+  int m_height;
+};
+
+extern BUTTON_DEF aCommandButtons[7];
+extern BUTTON_DEF aFamilyButtons[8];
+extern BUTTON_DEF aShadeButtons[28];
+extern HBITMAP hbmUp[6];
+extern HBITMAP hbmDown[6];
+extern HBITMAP hbmShade[224];
+extern HBITMAP hbmFamily[8];
+
+extern int nCurrentFamily;
+extern int nFamilyBase;
+extern int nCurrentShade;
+extern int nCurrentColour;
+
+// Colouring screen.
+void ComposeMainScreen(HDC hdc);
+void DrawPageTitle(HDC hdc);
+
+// Buttons, palette and keys.
+int CreateMainButtons(HWND hwnd);
+int DrawButton(const DRAWITEMSTRUCT* item);
+int ChooseFamily(HWND hwnd, int id);
+int ChooseShade(HWND hwnd, int id);
+int OnChar(HWND hwnd, UINT ch);
+int OnKeyDown(HWND hwnd, UINT vk);
+void FlashButton(HWND button, int id, BOOL isQuit);
+void DelayMs(DWORD ms);
+
+// Intro screen.
+void PaintIntroScreen(HDC hdc);
+int DrawNamedBitmap(HDC hdc, LPCSTR name, int x, int y);
+int CreateIntroButton(HWND hwnd);
+void DestroyIntroButton();
+int DrawPictureButton(const DRAWITEMSTRUCT* item, LPCSTR pressed, LPCSTR raised);
+int LeaveIntro(HWND hwnd);
+
+// Page turning.
+int NextPage(HWND hwnd);
+int PreviousPage(HWND hwnd);
