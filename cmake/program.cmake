@@ -7,3 +7,21 @@ if(TARGET pw_resources)
 endif()
 string(REPLACE ";" "," _pw_group "${_pw_program_libs}")
 target_link_libraries(paintwick_program INTERFACE "$<LINK_GROUP:RESCAN,${_pw_group}>" platform)
+
+# The real program: the platform's `main` with the SDL host and devices, and the program.
+include(GNUInstallDirs)
+if(TARGET platform_entry_sdl)
+  add_executable(paintwick-book ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_link_libraries(paintwick-book PRIVATE platform_entry_sdl paintwick_program)
+  set_target_properties(paintwick-book PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  foreach(data pw_art pw_song)
+    if(TARGET ${data})
+      add_dependencies(paintwick-book ${data})
+    endif()
+  endforeach()
+  install(TARGETS paintwick-book RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/paintwick)
+  install(DIRECTORY ${PW_BOOK_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/paintwick
+          FILES_MATCHING PATTERN "*.pw7" PATTERN "pwick7.mid")
+  install(FILES ${PW_ART_DIR}/icons/paintwick.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps OPTIONAL)
+endif()

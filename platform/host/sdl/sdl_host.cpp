@@ -1,0 +1,302 @@
+#include "platform/host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/core/clock.h"
+#include "platform/user.h"
+
+namespace platform::sdl_host {
+namespace {
+
+constexpr int kWidth = core::kScreenWidth;
+constexpr int kHeight = core::kScreenHeight;
+
+UINT VirtualKeyOf(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return UINT('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return UINT('0' + (key - SDLK_0));
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_F4: return VK_F4;
+    default: return 0;
+  }
+}
+
+int Clamp(int v, int hi) { return std::clamp(v, 0, hi - 1); }
+
+void SDLCALL AudioCallback(void* target, Uint8* stream, int bytes) {
+  auto* t = static_cast<Host::AudioTarget*>(target);
+  auto* samples = reinterpret_cast<float*>(stream);
+  const int frames = bytes / int(2 * sizeof(float));
+  std::fill(samples, samples + 2 * frames, 0.0f);
+  t->callback(samples, frames, t->user);
+}
+
+}  // namespace
+
+Host::Host() {
+  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+  // The platform handles the termination signals itself (as close requests).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    m_error = std::string("cannot open the display: ") + SDL_GetError();
+    return;
+  }
+  m_window = SDL_CreateWindow("Paintwick 7", 0, 0, kWidth, kHeight,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  if (!m_window) {
+    m_error = std::string("cannot open a window: ") + SDL_GetError();
+    return;
+  }
+  m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+  if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+  if (m_renderer) {
+    SDL_RenderSetLogicalSize(m_renderer, kWidth, kHeight);
+    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                  kWidth, kHeight);
+  }
+  if (!m_renderer || !m_texture) {
+    m_error = std::string("cannot draw in the window: ") + SDL_GetError();
+    SDL_DestroyWindow(m_window);
+    m_window = nullptr;
+    return;
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+    m_refresh_us = 1000000 / std::uint64_t(mode.refresh_rate);
+  m_wake_event = SDL_RegisterEvents(2);
+  m_close_event = m_wake_event + 1;
+  m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  m_wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+}
+
+Host::~Host() {
+  close_audio();
+  for (auto& [key, cursor] : m_colour_cursors) SDL_FreeCursor(cursor);
+  if (m_arrow) SDL_FreeCursor(m_arrow);
+  if (m_wait) SDL_FreeCursor(m_wait);
+  if (m_texture) SDL_DestroyTexture(m_texture);
+  if (m_renderer) SDL_DestroyRenderer(m_renderer);
+  if (m_window) SDL_DestroyWindow(m_window);
+  SDL_Quit();
+}
+
+void Host::request_close() {
+  SDL_Event event{};
+  event.type = m_close_event;
+  SDL_PushEvent(&event);  // safe from any thread
+}
+
+void Host::show_window(bool visible) {
+  if (visible) {
+    SDL_ShowWindow(m_window);
+    SDL_RaiseWindow(m_window);
+  } else {
+    SDL_HideWindow(m_window);
+  }
+}
+
+void Host::minimize_window() { SDL_MinimizeWindow(m_window); }
+void Host::restore_window() { SDL_RestoreWindow(m_window); }
+
+void Host::raise_window() {
+  if (window_minimized()) SDL_RestoreWindow(m_window);
+  SDL_ShowWindow(m_window);
+  SDL_RaiseWindow(m_window);
+}
+
+bool Host::window_minimized() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0; }
+bool Host::window_focused() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+bool Host::set_fullscreen(bool fullscreen) {
+  if (fullscreen) return SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  if (SDL_SetWindowFullscreen(m_window, 0) != 0) return false;
+  SDL_SetWindowSize(m_window, kWidth, kHeight);
+  SDL_SetWindowPosition(m_window, 0, 0);
+  return true;
+}
+
+bool Host::present(const core::Surface& screen, const core::IRect& dirty) {
+  // The changed area goes into the texture at once (a memory copy); the flip to the display is
+  // what is rate-limited, and a pending flip is done before the host next sleeps.
+  core::IRect r = core::Intersect(dirty, screen.bounds());
+  if (!r.empty()) {
+    SDL_Rect area{r.left, r.top, r.width(), r.height()};
+    SDL_UpdateTexture(m_texture, &area, screen.row(r.top) + r.left, int(screen.width * sizeof(std::uint32_t)));
+    m_flip_pending = true;
+  }
+  flip_if_due(false);
+  return true;
+}
+
+void Host::flip_if_due(bool force) {
+  if (!m_flip_pending) return;
+  const std::uint64_t now = core::clock().now_us();
+  if (!force && now < m_last_flip_us + m_refresh_us) return;
+  SDL_RenderClear(m_renderer);
+  SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+  SDL_RenderPresent(m_renderer);
+  m_last_flip_us = now;
+  m_flip_pending = false;
+}
+
+std::uint64_t Host::next_flip_us() const { return m_last_flip_us + m_refresh_us; }
+
+void Host::translate(const SDL_Event& e) {
+  host::Event out;
+  const SDL_Keymod mods = SDL_GetModState();
+  out.shift = (mods & KMOD_SHIFT) != 0;
+  out.ctrl = (mods & KMOD_CTRL) != 0;
+  out.alt = (mods & KMOD_ALT) != 0;
+  out.capsLock = (mods & KMOD_CAPS) != 0;
+  out.x = m_pointer.x;
+  out.y = m_pointer.y;
+  switch (e.type) {
+    case SDL_QUIT:
+      out.kind = host::EventKind::CloseRequest;
+      break;
+    case SDL_MOUSEMOTION:
+      m_pointer = {Clamp(e.motion.x, kWidth), Clamp(e.motion.y, kHeight)};
+      out.kind = host::EventKind::MouseMove;
+      out.x = m_pointer.x;
+      out.y = m_pointer.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT) return;
+      m_pointer = {Clamp(e.button.x, kWidth), Clamp(e.button.y, kHeight)};
+      out.kind = e.type == SDL_MOUSEBUTTONDOWN ? host::EventKind::MouseDown : host::EventKind::MouseUp;
+      out.x = m_pointer.x;
+      out.y = m_pointer.y;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      out.vk = VirtualKeyOf(e.key.keysym.sym);
+      if (out.vk == 0) return;
+      out.kind = e.type == SDL_KEYDOWN ? host::EventKind::KeyDown : host::EventKind::KeyUp;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = host::EventKind::Activate; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = host::EventKind::Deactivate; break;
+        case SDL_WINDOWEVENT_MINIMIZED: out.kind = host::EventKind::Minimized; break;
+        case SDL_WINDOWEVENT_RESTORED: out.kind = host::EventKind::Restored; break;
+        case SDL_WINDOWEVENT_CLOSE: out.kind = host::EventKind::CloseRequest; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          out.kind = host::EventKind::Exposed;
+          break;
+        default: return;
+      }
+      break;
+    default:
+      if (e.type == m_close_event) {
+        out.kind = host::EventKind::CloseRequest;
+        break;
+      }
+      return;  // wake-ups and everything else carry no input
+  }
+  m_events.push_back(out);
+}
+
+void Host::pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) translate(e);
+}
+
+bool Host::next_event(host::Event& out) {
+  if (m_events.empty()) return false;
+  out = m_events.front();
+  m_events.pop_front();
+  return true;
+}
+
+void Host::wait(std::optional<std::uint64_t> deadline_us) {
+  pump();
+  if (!m_events.empty()) return;
+  flip_if_due(true);  // nothing may stay unshown while we sleep
+  int timeout = -1;
+  if (deadline_us) {
+    const std::uint64_t now = core::clock().now_us();
+    timeout = *deadline_us <= now ? 0 : int(std::min<std::uint64_t>((*deadline_us - now + 999) / 1000, 1u << 30));
+  }
+  SDL_Event e;
+  if (timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout)) {
+    translate(e);
+    pump();
+  }
+}
+
+void Host::wake() {
+  SDL_Event event{};
+  event.type = m_wake_event;
+  SDL_PushEvent(&event);
+}
+
+void Host::set_cursor(host::StandardCursor cursor) {
+  SDL_Cursor* c = cursor == host::StandardCursor::Wait ? m_wait : m_arrow;
+  if (c) SDL_SetCursor(c);
+}
+
+void Host::set_cursor(const host::CursorImage& image) {
+  auto it = m_colour_cursors.find(image.argb);
+  if (it == m_colour_cursors.end()) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(image.argb), image.width, image.height, 32,
+        image.width * int(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
+    SDL_FreeSurface(surface);
+    if (!cursor) return;
+    it = m_colour_cursors.emplace(image.argb, cursor).first;
+  }
+  SDL_SetCursor(it->second);
+}
+
+POINT Host::cursor_pos() const { return m_pointer; }
+
+bool Host::open_audio(host::AudioCallback callback, void* user) {
+  if (m_audio_device) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  m_audio_target = {callback, user};
+  SDL_AudioSpec want{};
+  want.freq = host::kAudioRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = host::kAudioFrames;
+  want.callback = AudioCallback;
+  want.userdata = &m_audio_target;
+  SDL_AudioSpec have{};
+  m_audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (m_audio_device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  SDL_PauseAudioDevice(m_audio_device, 0);
+  return true;
+}
+
+void Host::close_audio() {
+  if (!m_audio_device) return;
+  SDL_CloseAudioDevice(m_audio_device);
+  m_audio_device = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace platform::sdl_host

@@ -1,0 +1,100 @@
+// The real host, on SDL2.
+//
+// Implements: one borderless 800x600 window at 0,0, hidden until shown; a streaming texture
+// that takes every changed area at once and is flipped to the display at most once per display
+// refresh; the display switch as desktop full screen with the 800x600 picture scaled to fit and
+// letterboxed (pointer positions mapped back); the left mouse button and the keys the program
+// uses (letters, digits, Enter, Space, Escape, Backspace, Tab, arrows, Home, End, Page Up/Down,
+// F4, with Shift, Ctrl, Alt and Caps Lock); the system arrow and hourglass and colour cursors;
+// focus changes as activation; minimise, restore and raise; the window manager's close and
+// SIGTERM, SIGHUP and SIGINT as close requests; sleeping in SDL's wait until an event, a wake-up
+// or the deadline; one audio device (44.1 kHz stereo float, 512 frames).
+// Leaves out: other mouse buttons and the wheel, text input methods, several windows, sound for
+// MessageBeep (the platform's audio makes that tone).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/host/host.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace platform::sdl_host {
+
+class Host final : public host::Host {
+ public:
+  Host();
+  ~Host() override;
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // False when no display could be opened; error() says why in one line.
+  bool ok() const { return m_window != nullptr; }
+  const std::string& error() const { return m_error; }
+
+  // A close request from another thread (the signal watcher).
+  void request_close();
+
+  void show_window(bool visible) override;
+  void minimize_window() override;
+  void restore_window() override;
+  void raise_window() override;
+  bool window_minimized() const override;
+  bool window_focused() const override;
+  bool set_fullscreen(bool fullscreen) override;
+
+  bool present(const core::Surface& screen, const core::IRect& dirty) override;
+
+  void pump() override;
+  bool next_event(host::Event& out) override;
+  void wait(std::optional<std::uint64_t> deadline_us) override;
+  void wake() override;
+
+  void set_cursor(host::StandardCursor cursor) override;
+  void set_cursor(const host::CursorImage& cursor) override;
+  POINT cursor_pos() const override;
+
+  bool open_audio(host::AudioCallback callback, void* user) override;
+  void close_audio() override;
+
+  struct AudioTarget {
+    host::AudioCallback callback = nullptr;
+    void* user = nullptr;
+  };
+
+ private:
+  void translate(const SDL_Event& event);
+  void flip_if_due(bool force);
+  std::uint64_t next_flip_us() const;
+
+  SDL_Window* m_window = nullptr;
+  SDL_Renderer* m_renderer = nullptr;
+  SDL_Texture* m_texture = nullptr;
+  std::string m_error;
+  std::deque<host::Event> m_events;
+  std::uint32_t m_wake_event = 0;
+  std::uint32_t m_close_event = 0;
+
+  bool m_flip_pending = false;
+  std::uint64_t m_last_flip_us = 0;
+  std::uint64_t m_refresh_us = 16667;
+
+  SDL_Cursor* m_arrow = nullptr;
+  SDL_Cursor* m_wait = nullptr;
+  std::map<const std::uint32_t*, SDL_Cursor*> m_colour_cursors;
+  POINT m_pointer{0, 0};
+
+  std::uint32_t m_audio_device = 0;
+  AudioTarget m_audio_target;
+};
+
+}  // namespace platform::sdl_host
