@@ -7,6 +7,8 @@
 
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/platform.h"
+#include "platform/printing/cups/cups.h"
+#include "platform/printing/pdf/pdf.h"
 
 namespace {
 
@@ -43,6 +45,13 @@ int main(int, char**) {
   }
   platform::host::install(&host);
   std::thread(WatchSignals, &host, set).detach();
+
+  // Printers are looked up each time the print dialog opens; saving as PDF is always offered.
+  platform::printing::InstallDestinationSource([] {
+    auto destinations = platform::printing::cups::Printers();
+    destinations.push_back(platform::printing::pdf::SaveAsPdf());
+    return destinations;
+  });
 
   auto instance = reinterpret_cast<platform::HINSTANCE>(static_cast<std::uintptr_t>(1));
   char commandLine[] = "";

@@ -1,0 +1,91 @@
+#include "platform/printing/cups/cups.h"
+
+#include <cups/cups.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/printing/pdf/pdf.h"
+
+namespace platform::printing::cups {
+namespace {
+
+// Paper from a media name in any of the forms CUPS uses ("iso_a4_210x297mm", "A4", "Letter").
+bool PaperOf(const char* media, double& width_in, double& height_in) {
+  if (!media || !*media) return false;
+  pwg_media_t* pwg = pwgMediaForPWG(media);
+  if (!pwg) pwg = pwgMediaForLegacy(media);
+  if (!pwg) pwg = pwgMediaForPPD(media);
+  if (!pwg || pwg->width <= 0 || pwg->length <= 0) return false;
+  width_in = pwg->width / 2540.0;  // sizes are in hundredths of a millimetre
+  height_in = pwg->length / 2540.0;
+  return true;
+}
+
+class Printer final : public Destination {
+ public:
+  Printer(std::string name, PageSetup setup) : m_name(std::move(name)), m_setup(setup) {}
+
+  std::string name() const override { return m_name; }
+  PageSetup page_setup() const override { return m_setup; }
+
+  bool submit(const core::Surface& page, const PageSetup& setup, const std::string& title,
+              const std::function<void()>& progress, std::string& error, std::string& done) override {
+    (void)done;
+    char path[] = "/tmp/paintwick-print-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0) {
+      error = std::string("No room for the print file: ") + std::strerror(errno) + ".";
+      return false;
+    }
+    const bool written = pdf::WritePdf(page, setup, fd, progress, error);
+    ::close(fd);
+    int job = 0;
+    if (written) {
+      progress();
+      job = cupsPrintFile2(CUPS_HTTP_DEFAULT, m_name.c_str(), path, title.c_str(), 0, nullptr);
+      if (job == 0) error = std::string("The printer did not take the page: ") + cupsLastErrorString() + ".";
+    }
+    ::unlink(path);
+    return job != 0;
+  }
+
+ private:
+  std::string m_name;
+  PageSetup m_setup;
+};
+
+PageSetup SetupOf(cups_dest_t* dest) {
+  double width_in = 0, height_in = 0;
+  if (!PaperOf(cupsGetOption("media", dest->num_options, dest->options), width_in, height_in)) {
+    bool found = false;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+      if (ipp_attribute_t* attr = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media"))
+        found = PaperOf(ippGetString(attr, 0, nullptr), width_in, height_in);
+      cupsFreeDestInfo(info);
+    }
+    if (!found) return pdf::LocalePaper();
+  }
+  return PageSetupForPaper(width_in, height_in);
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<Destination>> Printers() {
+  std::vector<std::unique_ptr<Destination>> printers;
+  cups_dest_t* dests = nullptr;
+  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  for (int pass = 0; pass < 2; ++pass)  // the default printer first
+    for (int i = 0; i < count; ++i) {
+      cups_dest_t* d = &dests[i];
+      if (d->instance || (pass == 0) != (d->is_default != 0)) continue;
+      printers.push_back(std::make_unique<Printer>(d->name, SetupOf(d)));
+    }
+  cupsFreeDests(count, dests);
+  return printers;
+}
+
+}  // namespace platform::printing::cups

@@ -1,0 +1,48 @@
+// Where a print job can go: the CUPS printers and "Save as PDF". The real entry point installs
+// them; tests install their own. The print dialog offers them in this order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/surface.h"
+#include "platform/types.h"
+
+namespace platform::printing {
+
+// The printable area in device pixels, and its resolution.
+struct PageSetup {
+  int width = 0;
+  int height = 0;
+  int dpi = 300;
+  double paper_width_in = 8.5;  // the whole sheet, for the PDF page
+  double paper_height_in = 11.0;
+};
+
+// Paper of `width_in` x `height_in` inches with quarter-inch margins at `dpi`.
+PageSetup PageSetupForPaper(double width_in, double height_in, int dpi = 300);
+
+class Destination {
+ public:
+  virtual ~Destination() = default;
+  virtual std::string name() const = 0;
+  virtual PageSetup page_setup() const = 0;
+  // Sends the finished page (the printable area) as a document called `title`. `progress` is
+  // called now and then while it works (the job's abort procedure). On failure `error` says why
+  // in words a parent understands; on success `done` may say where the page went.
+  virtual bool submit(const core::Surface& page, const PageSetup& setup, const std::string& title,
+                      const std::function<void()>& progress, std::string& error,
+                      std::string& done) = 0;
+};
+
+// Called each time the print dialog opens, so printers that appear later are offered too.
+using DestinationSource = std::function<std::vector<std::unique_ptr<Destination>>()>;
+void InstallDestinationSource(DestinationSource source);
+std::vector<std::unique_ptr<Destination>> CurrentDestinations();
+
+// The destination the last PrintDlgA chose for a printer DC (owned by the print module).
+Destination* DestinationOfDc(HDC hdc);
+
+}  // namespace platform::printing

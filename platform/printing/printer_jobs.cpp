@@ -1,0 +1,131 @@
+// Printer DCs and their jobs: StartDocA, StartPage, EndPage, EndDoc, AbortDoc, SetAbortProc.
+// The page is drawn into the DC's raster; EndDoc hands it to the destination chosen in the
+// print dialog, calling the abort procedure while the destination works.
+#include "platform/printing/printer_jobs.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "platform/gdi.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/user.h"
+
+namespace platform::printing {
+namespace {
+
+constexpr int SP_ERROR = -1;
+
+std::map<HDC, PrinterJob>& Jobs() {
+  static std::map<HDC, PrinterJob> jobs;
+  return jobs;
+}
+
+// A DC handle can be reused after DeleteDC; a job belongs to the DC only while the DC is a
+// printer DC on the surface it was made with.
+PrinterJob* LiveJob(HDC hdc) {
+  auto it = Jobs().find(hdc);
+  if (it == Jobs().end()) return nullptr;
+  if (gdi::KindOfDc(hdc) != gdi::DcKind::Printer) {
+    Jobs().erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+}  // namespace
+
+HDC CreatePrinterDcFor(std::unique_ptr<Destination> destination, HWND owner) {
+  PageSetup setup = destination->page_setup();
+  HDC hdc = gdi::CreatePrinterDc(setup.width, setup.height, setup.dpi);
+  if (!hdc) return nullptr;
+  PrinterJob& job = Jobs()[hdc];
+  job = PrinterJob{};
+  job.destination = std::move(destination);
+  job.setup = setup;
+  job.owner = owner;
+  return hdc;
+}
+
+PrinterJob* JobOfDc(HDC hdc) { return LiveJob(hdc); }
+
+Destination* DestinationOfDc(HDC hdc) {
+  PrinterJob* job = LiveJob(hdc);
+  return job ? job->destination.get() : nullptr;
+}
+
+}  // namespace platform::printing
+
+namespace platform {
+
+using printing::LiveJob;
+using printing::PrinterJob;
+
+int SetAbortProc(HDC hdc, ABORTPROC proc) {
+  PrinterJob* job = LiveJob(hdc);
+  if (!job) return printing::SP_ERROR;
+  job->abort = proc;
+  return 1;
+}
+
+int StartDocA(HDC hdc, const DOCINFOA* doc) {
+  PrinterJob* job = LiveJob(hdc);
+  if (!job || job->in_document) return printing::SP_ERROR;
+  job->in_document = true;
+  job->page_done = false;
+  job->title = doc && doc->lpszDocName ? doc->lpszDocName : "Paintwick";
+  static int next_job_id = 0;
+  return ++next_job_id;
+}
+
+int StartPage(HDC hdc) {
+  PrinterJob* job = LiveJob(hdc);
+  if (!job || !job->in_document || job->in_page) return printing::SP_ERROR;
+  job->in_page = true;
+  // A sheet starts white.
+  core::Surface* page = gdi::DcSurface(hdc);
+  if (page) std::fill(page->pixels.begin(), page->pixels.end(), 0x00FFFFFFu);
+  return 1;
+}
+
+int EndPage(HDC hdc) {
+  PrinterJob* job = LiveJob(hdc);
+  if (!job || !job->in_page) return printing::SP_ERROR;
+  job->in_page = false;
+  job->page_done = true;
+  return 1;
+}
+
+int EndDoc(HDC hdc) {
+  PrinterJob* job = LiveJob(hdc);
+  if (!job || !job->in_document) return printing::SP_ERROR;
+  job->in_document = false;
+  core::Surface* page = gdi::DcSurface(hdc);
+  if (!job->page_done || !page) return printing::SP_ERROR;
+  ABORTPROC abort = job->abort;
+  auto progress = [hdc, abort] {
+    if (abort) abort(hdc, 0);
+  };
+  progress();
+  std::string error;
+  std::string done;
+  const bool sent = job->destination->submit(*page, job->setup, job->title, progress, error, done);
+  // Printing is the parent's business: tell them where the page went, or why it did not.
+  if (!sent) {
+    std::string text = "The page could not be printed.";
+    if (!error.empty()) text += "\n\n" + error;
+    MessageBoxA(job->owner, text.c_str(), "Printing", MB_OK | MB_ICONEXCLAMATION);
+  } else if (!done.empty()) {
+    MessageBoxA(job->owner, done.c_str(), "Printing", MB_OK);
+  }
+  return sent ? 1 : printing::SP_ERROR;
+}
+
+int AbortDoc(HDC hdc) {
+  PrinterJob* job = LiveJob(hdc);
+  if (!job) return printing::SP_ERROR;
+  job->in_document = job->in_page = job->page_done = false;
+  return 1;
+}
+
+}  // namespace platform
