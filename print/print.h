@@ -8,5 +8,9 @@ using namespace platform;
 extern int nPrintMethod;  // 0 Default, 1 Alternate 1, 2 Alternate 2
 
 int PrintPage(HINSTANCE instance, HWND hwnd);
+HDC GetPrinterDC(HWND owner);
+BOOL PrintAbortProc(HDC hdc, int error);
+int RenderPageDefault(HDC hdc, int width, int height);
+int RenderPageAlternate(HDC hdc, int width, int height);
 void LoadPrintMethod();
 void SavePrintMethod();

@@ -1,0 +1,65 @@
+// The Print command: the print dialog, one page in portrait by the chosen method, and the
+// modal-operation ending that drops the input made meanwhile.
+#include "app/app.h"
+#include "print/print.h"
+
+namespace {
+
+PRINTDLGA pd;
+DOCINFOA docInfo = {sizeof(DOCINFOA), "Paintwick: Printing", nullptr, nullptr, 0};
+
+}  // namespace
+
+HDC GetPrinterDC(HWND owner) {
+  // Filled afresh every time, so the dialog never remembers the last printer chosen.
+  pd = PRINTDLGA{};
+  pd.lStructSize = sizeof(PRINTDLGA);
+  pd.hwndOwner = owner;
+  pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE;
+  pd.nCopies = 1;
+  if (!PrintDlgA(&pd)) return nullptr;
+  return pd.hDC;
+}
+
+BOOL PrintAbortProc(HDC, int) {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return TRUE;
+}
+
+int PrintPage(HINSTANCE, HWND hwnd) {
+  bBusy = 1;
+  HDC hdc = GetPrinterDC(hwnd);
+  if (!hdc) {
+    bBusy = 0;
+    return 1;
+  }
+
+  const int xPage = GetDeviceCaps(hdc, HORZRES);
+  const int yPage = GetDeviceCaps(hdc, VERTRES);
+  if (!(xPage || yPage)) AssertFailed("xPage || yPage", "Print", 49);
+
+  hCurCurrent = hCurWait;
+  SetCursor(hCurCurrent);
+  EnableWindow(hwnd, FALSE);
+  SetAbortProc(hdc, PrintAbortProc);
+
+  const bool failed = StartDocA(hdc, &docInfo) <= 0 || StartPage(hdc) <= 0;
+  if (!failed) {
+    if (nPrintMethod == 0)
+      RenderPageDefault(hdc, xPage, yPage);
+    else
+      RenderPageAlternate(hdc, xPage, yPage);
+  }
+  if (EndPage(hdc) > 0) EndDoc(hdc);
+
+  EnableWindow(hwnd, TRUE);
+  DiscardQueuedInput(hwnd);
+  RefreshPointerCursor(hwnd);
+  DeleteDC(hdc);
+  bBusy = 0;
+  return failed ? 1 : 0;
+}
