@@ -1,0 +1,110 @@
+// The drawing module's object tables: one table for GDI objects (bitmaps, pens, brushes, fonts),
+// so that an HGDIOBJ tells its kind, and one for DCs. Handles are small tagged values (table,
+// generation, slot), never pointers, so a stale or foreign handle is recognised and refused.
+// Everything here belongs to the user-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "platform/core/geometry.h"
+#include "platform/core/surface.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi.h"
+
+namespace platform::gdi {
+
+struct BitmapObject {
+  core::Surface surface;
+  HDC selectedInto = nullptr;  // the memory DC holding it, if any
+};
+struct PenObject {
+  int style = PS_SOLID;
+  int width = 1;
+  COLORREF colour = 0;
+};
+struct BrushObject {
+  bool hollow = false;  // the null brush paints nothing
+  COLORREF colour = 0;
+};
+struct FontObject {
+  int height = 0;  // as given to CreateFontA
+  int weight = FW_DONTCARE;
+  std::string face;
+};
+
+struct GdiObject {
+  std::variant<BitmapObject, PenObject, BrushObject, FontObject> data;
+  bool stock = false;
+  int selections = 0;  // DCs that hold this pen, brush or font
+
+  BitmapObject* bitmap() { return std::get_if<BitmapObject>(&data); }
+  PenObject* pen() { return std::get_if<PenObject>(&data); }
+  BrushObject* brush() { return std::get_if<BrushObject>(&data); }
+  FontObject* font() { return std::get_if<FontObject>(&data); }
+};
+
+struct Dc {
+  DcKind kind = DcKind::Memory;
+  HWND owner = nullptr;
+  POINT origin{0, 0};       // window DCs: client origin on the screen
+  core::Region clip;        // window DCs: where they may draw, screen coordinates
+  std::unique_ptr<core::Surface> page;  // printer DCs
+  int dpi = 96;
+  HBITMAP bitmap = nullptr;  // memory DCs (the default 1x1 bitmap at first)
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  HFONT font = nullptr;
+  int bkMode = OPAQUE;
+  COLORREF textColour = RGB(0, 0, 0);
+  COLORREF bkColour = RGB(255, 255, 255);
+};
+
+GdiObject* FindObject(HGDIOBJ handle);
+HGDIOBJ AddObject(GdiObject object);  // null when memory runs out
+bool RemoveObject(HGDIOBJ handle);
+Dc* FindDc(HDC handle);
+HDC AddDc(std::unique_ptr<Dc> dc);  // selects the default pen, brush and font (and bitmap)
+bool RemoveDc(HDC handle);
+int LiveObjects();
+
+// The shared 1x1 bitmap a fresh memory DC holds; like the stock objects it is never deleted.
+HBITMAP DefaultBitmap();
+
+inline BitmapObject* FindBitmap(HGDIOBJ h) {
+  GdiObject* o = FindObject(h);
+  return o ? o->bitmap() : nullptr;
+}
+
+// Where a DC draws: its surface, the offset from logical to surface coordinates, and the
+// rectangles it may write to. Window DCs mark what they touch on the screen as dirty.
+struct Target {
+  core::Surface* surface = nullptr;
+  int dx = 0;
+  int dy = 0;
+  const core::Region* region = nullptr;  // window DCs; otherwise the whole surface
+  bool onScreen = false;
+
+  explicit operator bool() const { return surface != nullptr; }
+  // Calls f(clipRect) for each rectangle the DC may draw in that meets `touched` (surface
+  // coordinates), and marks the screen dirty for what that covers.
+  template <class F>
+  void each(const core::IRect& touched, F&& f) const {
+    if (!surface || touched.empty()) return;
+    if (!region) {
+      f(core::Intersect(touched, surface->bounds()));
+      return;
+    }
+    for (const core::IRect& r : region->rects()) {
+      const core::IRect c = core::Intersect(r, touched);
+      if (c.empty()) continue;
+      f(c);
+      if (onScreen) core::screen().mark(c);
+    }
+  }
+};
+Target TargetOf(HDC hdc);
+
+}  // namespace platform::gdi
