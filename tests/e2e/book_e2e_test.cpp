@@ -1,0 +1,249 @@
+// The real program on a real X server, driven as a parent and a child would: start it in a fresh
+// book folder, leave the intro, colour an area of the first page, turn the page, quit.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "tests/e2e/x_session.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+constexpr Rgb kPaper{239, 239, 239};
+constexpr Rgb kInk{0, 0, 0};
+constexpr Rgb kColour29{32, 32, 34};  // the colour every run starts with
+constexpr int kPageX = 70, kPageY = 70, kPageW = 660, kPageH = 460;
+
+// A page file as ink (false) and paper (true), rows top-down; 1-bit and 8-bit pages.
+struct Page {
+  std::vector<std::uint8_t> index;  // 0 ink, 225 paper, else a colour
+  std::uint8_t at(int x, int y) const { return index[std::size_t(y) * kPageW + std::size_t(x)]; }
+};
+
+std::optional<Page> ReadPage(const fs::path& path, int* bitsOut = nullptr) {
+  std::ifstream in(path, std::ios::binary);
+  std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (d.size() < 1078 || d[0] != 'P' || d[1] != '7') return std::nullopt;
+  auto le32 = [&](std::size_t o) {
+    return std::uint32_t(std::uint8_t(d[o])) | std::uint32_t(std::uint8_t(d[o + 1])) << 8 |
+           std::uint32_t(std::uint8_t(d[o + 2])) << 16 | std::uint32_t(std::uint8_t(d[o + 3])) << 24;
+  };
+  const std::uint32_t offset = le32(10);
+  const int bits = std::uint8_t(d[28]);
+  if (bitsOut) *bitsOut = bits;
+  Page page;
+  page.index.resize(std::size_t(kPageW) * kPageH);
+  const std::size_t stride = bits == 1 ? 84 : kPageW;
+  if (d.size() < offset + stride * kPageH) return std::nullopt;
+  for (int y = 0; y < kPageH; ++y) {
+    const char* row = d.data() + offset + std::size_t(kPageH - 1 - y) * stride;
+    for (int x = 0; x < kPageW; ++x) {
+      std::uint8_t v;
+      if (bits == 1)
+        v = (std::uint8_t(row[x / 8]) >> (7 - x % 8)) & 1 ? 225 : 0;
+      else
+        v = std::uint8_t(row[x]);
+      page.index[std::size_t(y) * kPageW + std::size_t(x)] = v;
+    }
+  }
+  return page;
+}
+
+// The 4-connected area of paper around (x, y).
+std::vector<std::pair<int, int>> AreaAt(const Page& page, int x0, int y0) {
+  std::vector<std::uint8_t> seen(page.index.size());
+  std::vector<std::pair<int, int>> area, todo{{x0, y0}};
+  seen[std::size_t(y0) * kPageW + std::size_t(x0)] = 1;
+  while (!todo.empty()) {
+    auto [x, y] = todo.back();
+    todo.pop_back();
+    area.push_back({x, y});
+    const int nx[4] = {x, x, x - 1, x + 1}, ny[4] = {y - 1, y + 1, y, y};
+    for (int i = 0; i < 4; ++i) {
+      if (nx[i] < 0 || ny[i] < 0 || nx[i] >= kPageW || ny[i] >= kPageH) continue;
+      const std::size_t k = std::size_t(ny[i]) * kPageW + std::size_t(nx[i]);
+      if (seen[k] || page.index[k] != 225) continue;
+      seen[k] = 1;
+      todo.push_back({nx[i], ny[i]});
+    }
+  }
+  return area;
+}
+
+// A paper area of a good size for a quick test (not the whole background).
+std::vector<std::pair<int, int>> PickArea(const Page& page) {
+  std::vector<std::uint8_t> done(page.index.size());
+  std::vector<std::pair<int, int>> best;
+  for (int y = 0; y < kPageH; y += 3)
+    for (int x = 0; x < kPageW; x += 3) {
+      const std::size_t k = std::size_t(y) * kPageW + std::size_t(x);
+      if (done[k] || page.index[k] != 225) continue;
+      auto area = AreaAt(page, x, y);
+      for (auto [ax, ay] : area) done[std::size_t(ay) * kPageW + std::size_t(ax)] = 1;
+      if (area.size() >= 2000 && area.size() <= 40000 && area.size() > best.size()) best = area;
+    }
+  return best;
+}
+
+int PageMismatches(const Image& shot, const Page& page) {
+  int bad = 0;
+  for (int y = 0; y < kPageH; ++y)
+    for (int x = 0; x < kPageW; ++x) {
+      const std::uint8_t v = page.at(x, y);
+      const Rgb want = v == 0 ? kInk : kPaper;
+      if (v != 0 && v != 225) continue;  // coloured pixels are checked where it matters
+      if (!(shot.at(kPageX + x, kPageY + y) == want)) ++bad;
+    }
+  return bad;
+}
+
+int RegionMismatches(const Image& shot, int x, int y, const Image& art, int ax, int ay, int w, int h) {
+  int bad = 0;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+      if (!(shot.at(x + i, y + j) == art.at(ax + i, ay + j))) ++bad;
+  return bad;
+}
+
+// Takes screenshots until `ready` holds or the time is up; the last screenshot is kept.
+bool WaitFor(const XSession& x, double seconds, Image& shot, const std::function<bool(const Image&)>& ready) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    shot = x.Screenshot();
+    if (!shot.empty() && shot.width == 800 && shot.height == 600 && ready(shot)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+Image Art(const std::string& name) {
+  auto image = ReadBmp(std::string(PW_ART_DIR) + "/bitmaps/" + name + ".bmp");
+  return image ? *image : Image{};
+}
+
+fs::path FreshFolder(const std::string& name) {
+  fs::path dir = fs::path(PW_E2E_WORK_DIR) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+}  // namespace
+
+TEST(Book, WithoutADisplayTheLauncherSaysSoAndFails) {
+  const fs::path home = FreshFolder("no-display");
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.string() + " " PW_LAUNCHER " 2>" +
+                              (home / "err.txt").string();
+  const int status = std::system(command.c_str());
+  EXPECT_NE(status, 0);
+  std::ifstream err(home / "err.txt");
+  std::string line, extra;
+  std::getline(err, line);
+  EXPECT_NE(line.find("no graphical display"), std::string::npos) << line;
+  EXPECT_FALSE(std::getline(err, extra)) << "more than one line: " << extra;
+}
+
+TEST(Book, AChildColoursAPageTurnsItAndQuits) {
+  XSession x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  const fs::path home = FreshFolder("home");
+  const fs::path artefacts = FreshFolder("artefacts");
+  const std::map<std::string, std::string> env = {{"HOME", home.string()},
+                                                  {"XDG_DATA_HOME", (home / "data").string()}};
+  const fs::path book = home / "data" / "paintwick";
+
+  const Image ok = Art("OKButtonUp");
+  const Image frame = Art("TopBottomBorder");
+  const Image titles = Art("Titles");
+  const Image ending = Art("EndingScrn");
+  ASSERT_FALSE(ok.empty() || frame.empty() || titles.empty() || ending.empty()) << "art missing in " PW_ART_DIR;
+
+  // The intro appears within 2 seconds with its OK button at 344, 420.
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t book_pid = x.Spawn({PW_LAUNCHER}, env);
+  ASSERT_GT(book_pid, 0);
+  Image shot;
+  const bool intro = WaitFor(x, 10, shot, [&](const Image& s) { return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0; });
+  const double intro_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  x.SavePng((artefacts / "intro.png").string());
+  ASSERT_TRUE(intro) << "no intro with its OK button";
+  EXPECT_LT(intro_seconds, 2.0);
+
+  // The book folder was filled the first time.
+  for (const char* name : {"compgam.pw7", "dollhous.pw7", "farmset.pw7", "stuffed.pw7", "tricycle.pw7", "buy_me7.pw7", "pwick7.mid"})
+    EXPECT_TRUE(fs::exists(book / name)) << name;
+  const auto page0 = ReadPage(book / "compgam.pw7");
+  const auto page1 = ReadPage(book / "dollhous.pw7");
+  ASSERT_TRUE(page0 && page1);
+
+  // Enter leads to the colouring screen: the frame, page 0 and its title (row 11).
+  x.Key("Return");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }))
+      << PageMismatches(shot, *page0) << " page pixels differ";
+  EXPECT_EQ(RegionMismatches(shot, 0, 0, frame, 0, 0, 800, 12), 0) << "top frame";
+  EXPECT_EQ(RegionMismatches(shot, 0, 590, frame, 0, 130, 800, 10), 0) << "bottom frame";
+  EXPECT_EQ(RegionMismatches(shot, 330, 561, titles, 0, 110, 140, 10), 0) << "title row 11";
+
+  // A click inside a known area paints exactly that area in colour 29.
+  const auto area = PickArea(*page0);
+  ASSERT_FALSE(area.empty());
+  const auto [cx, cy] = area[area.size() / 2];
+  x.Click(kPageX + cx, kPageY + cy);
+  auto filled = [&](const Image& s) {
+    for (auto [ax, ay] : area)
+      if (!(s.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
+    return true;
+  };
+  ASSERT_TRUE(WaitFor(x, 15, shot, filled)) << "the area was not filled";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the last frame settle
+  shot = x.Screenshot();
+  x.SavePng((artefacts / "colouring.png").string());
+  EXPECT_TRUE(filled(shot));
+  Page expected = *page0;
+  for (auto [ax, ay] : area) expected.index[std::size_t(ay) * kPageW + std::size_t(ax)] = 29;
+  EXPECT_EQ(PageMismatches(shot, expected), 0) << "pixels outside the area changed";
+
+  // Page Down shows page 1 with its title (row 13).
+  x.Key("Next");
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page1) == 0; }));
+  EXPECT_EQ(RegionMismatches(shot, 330, 561, titles, 0, 130, 140, 10), 0) << "title row 13";
+
+  // A second copy started meanwhile ends with 0 and opens no second window.
+  const pid_t second = x.Spawn({PW_LAUNCHER}, env);
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitExit(second, 15), std::optional<int>(0));
+  EXPECT_EQ(x.WindowsNamed("Paintwick 7"), 1);
+
+  // Back to page 0, "q" shows the closing screen; its button ends the program with 0.
+  x.Key("Prior");
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return filled(s); }));
+  x.Type("q");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0; }))
+      << "no closing screen";
+  x.SavePng((artefacts / "closing.png").string());
+  x.Click(354 + 48, 544 + 23);
+  const auto status = WaitExit(book_pid, 15);
+  if (!status) kill(book_pid, SIGKILL);
+  EXPECT_EQ(status, std::optional<int>(0));
+
+  // compgam.pw7 is now an 8-bit page holding the fill.
+  int bits = 0;
+  const auto saved = ReadPage(book / "compgam.pw7", &bits);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(bits, 8);
+  EXPECT_EQ(fs::file_size(book / "compgam.pw7"), 304678u);
+  int unfilled = 0;
+  for (auto [ax, ay] : area)
+    if (saved->at(ax, ay) != 29) ++unfilled;
+  EXPECT_EQ(unfilled, 0);
+}

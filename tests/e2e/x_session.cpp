@@ -1,0 +1,235 @@
+#include "tests/e2e/x_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+std::vector<char*> Argv(const std::vector<std::string>& args) {
+  std::vector<char*> out;
+  for (const std::string& a : args) out.push_back(const_cast<char*>(a.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+std::uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
+std::uint16_t Le16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
+
+// Reads a binary PPM (P6, maxval 255).
+Image ParsePpm(const std::string& data) {
+  Image image;
+  std::size_t pos = 0;
+  auto token = [&]() {
+    while (pos < data.size()) {
+      if (data[pos] == '#') {
+        while (pos < data.size() && data[pos] != '\n') ++pos;
+      } else if (std::isspace(static_cast<unsigned char>(data[pos]))) {
+        ++pos;
+      } else {
+        break;
+      }
+    }
+    std::string t;
+    while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) t += data[pos++];
+    return t;
+  };
+  if (token() != "P6") return image;
+  const int w = std::atoi(token().c_str());
+  const int h = std::atoi(token().c_str());
+  const int max = std::atoi(token().c_str());
+  ++pos;  // the one white-space byte before the pixels
+  if (w <= 0 || h <= 0 || max != 255 || data.size() < pos + std::size_t(w) * std::size_t(h) * 3) return image;
+  image.width = w;
+  image.height = h;
+  image.pixels.resize(std::size_t(w) * std::size_t(h));
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data() + pos + i * 3);
+    image.pixels[i] = {p[0], p[1], p[2]};
+  }
+  return image;
+}
+
+}  // namespace
+
+std::optional<Image> ReadBmp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto* d = reinterpret_cast<const unsigned char*>(data.data());
+  if (data.size() < 54 || d[0] != 'B' || d[1] != 'M') return std::nullopt;
+  const std::uint32_t offset = Le32(d + 10);
+  const std::uint32_t header = Le32(d + 14);
+  const int width = int(Le32(d + 18));
+  const int rawHeight = int(Le32(d + 22));
+  const int bits = Le16(d + 28);
+  if (Le32(d + 30) != 0 || width <= 0 || rawHeight == 0 || (bits != 8 && bits != 24)) return std::nullopt;
+  const int height = rawHeight < 0 ? -rawHeight : rawHeight;
+  const std::size_t stride = (std::size_t(width) * std::size_t(bits) / 8 + 3) & ~std::size_t(3);
+  if (data.size() < offset + stride * std::size_t(height)) return std::nullopt;
+  const unsigned char* palette = d + 14 + header;
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(std::size_t(width) * std::size_t(height));
+  for (int y = 0; y < height; ++y) {
+    const int fileRow = rawHeight < 0 ? y : height - 1 - y;
+    const unsigned char* row = d + offset + std::size_t(fileRow) * stride;
+    for (int x = 0; x < width; ++x) {
+      Rgb& out = image.pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+      if (bits == 24) {
+        out = {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]};
+      } else {
+        const unsigned char* q = palette + 4 * row[x];
+        out = {q[2], q[1], q[0]};
+      }
+    }
+  }
+  return image;
+}
+
+bool WritePpm(const Image& image, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << image.width << " " << image.height << "\n255\n";
+  for (const Rgb& p : image.pixels) out.put(char(p.r)).put(char(p.g)).put(char(p.b));
+  return bool(out);
+}
+
+XSession::XSession() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  const std::string fd = std::to_string(fds[1]);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                                   "-noreset"};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  auto argv = Argv(args);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return;
+  }
+  // Xvfb writes its display number once it accepts clients.
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return;
+  }
+  m_server = pid;
+  m_display = ":" + number;
+}
+
+XSession::~XSession() {
+  if (m_server > 0) {
+    kill(m_server, SIGTERM);
+    WaitExit(m_server, 5);
+  }
+}
+
+pid_t XSession::Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) const {
+  std::map<std::string, std::string> all;
+  for (char** e = environ; *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (eq) all[std::string(*e, std::size_t(eq - *e))] = eq + 1;
+  }
+  all["DISPLAY"] = m_display;
+  for (const auto& [k, v] : env) all[k] = v;
+  std::vector<std::string> flat;
+  for (const auto& [k, v] : all) flat.push_back(k + "=" + v);
+  auto argv = Argv(args);
+  auto envp = Argv(flat);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
+int XSession::Run(const std::vector<std::string>& args) const {
+  const pid_t pid = Spawn(args, {});
+  if (pid < 0) return -1;
+  return WaitExit(pid, 30).value_or(-1);
+}
+
+std::string XSession::Output(const std::vector<std::string>& args) const {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> flat;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0) flat.push_back(*e);
+  flat.push_back("DISPLAY=" + m_display);
+  auto argv = Argv(args);
+  auto envp = Argv(flat);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string out;
+  if (rc == 0) {
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, std::size_t(n));
+    WaitExit(pid, 30);
+  }
+  close(fds[0]);
+  return out;
+}
+
+Image XSession::Screenshot() const { return ParsePpm(Output({"import", "-silent", "-window", "root", "ppm:-"})); }
+
+bool XSession::SavePng(const std::string& path) const {
+  return Run({"import", "-silent", "-window", "root", path}) == 0;
+}
+
+void XSession::Key(const std::string& keysym) const { Run({"xdotool", "key", "--clearmodifiers", keysym}); }
+void XSession::Type(const std::string& text) const { Run({"xdotool", "type", "--delay", "30", text}); }
+
+void XSession::Click(int x, int y) const {
+  Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+  Run({"xdotool", "click", "1"});
+}
+
+int XSession::WindowsNamed(const std::string& title) const {
+  const std::string out = Output({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+  int count = 0;
+  for (char c : out)
+    if (c == '\n') ++count;
+  return count;
+}
+
+std::optional<int> WaitExit(pid_t pid, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r < 0) return std::nullopt;
+    if (std::chrono::steady_clock::now() > end) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+}  // namespace e2e

@@ -1,0 +1,66 @@
+// A private X server (Xvfb) for end-to-end tests, and what a person does on it: look at the
+// screen, press keys, click. The real programs are driven through xdotool and ImageMagick's
+// `import`, as a person's own tools would be.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;  // rows top-down
+  const Rgb& at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+  bool empty() const { return pixels.empty(); }
+};
+
+// A BMP file (8- or 24-bit, uncompressed) as an image, for comparing the screen with the art.
+std::optional<Image> ReadBmp(const std::string& path);
+bool WritePpm(const Image& image, const std::string& path);
+
+class XSession {
+ public:
+  // Starts Xvfb with one 800x600 screen; ok() is false when it cannot.
+  XSession();
+  ~XSession();
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+
+  bool ok() const { return m_server > 0; }
+  const std::string& display() const { return m_display; }
+
+  // Starts `argv` with DISPLAY set and `env` added; returns its pid.
+  pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) const;
+  // Runs a command on this display and returns its exit status (or -1).
+  int Run(const std::vector<std::string>& argv) const;
+  std::string Output(const std::vector<std::string>& argv) const;
+
+  Image Screenshot() const;
+  bool SavePng(const std::string& path) const;
+  void Key(const std::string& keysym) const;
+  void Type(const std::string& text) const;
+  void Click(int x, int y) const;
+  // How many visible windows carry exactly this title.
+  int WindowsNamed(const std::string& title) const;
+
+ private:
+  pid_t m_server = -1;
+  std::string m_display;
+};
+
+// Waits for `pid` to end for at most `seconds`; its exit status, or nullopt on time-out.
+std::optional<int> WaitExit(pid_t pid, double seconds);
+
+}  // namespace e2e
