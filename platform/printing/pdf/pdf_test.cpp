@@ -1,0 +1,89 @@
+#include "platform/printing/pdf/pdf.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using platform::printing::PageSetupForPaper;
+using platform::printing::pdf::SaveAsPdf;
+
+namespace {
+
+fs::path TempFolder(const char* name) {
+  fs::path dir = fs::temp_directory_path() / (std::string("pw-pdf-") + name + "-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(PageSetup, QuarterInchMarginsAt300Dpi) {
+  const auto letter = PageSetupForPaper(8.5, 11.0);
+  EXPECT_EQ(letter.width, 2400);
+  EXPECT_EQ(letter.height, 3150);
+  const auto a4 = PageSetupForPaper(210 / 25.4, 297 / 25.4);
+  EXPECT_EQ(a4.width, 2330);
+  EXPECT_EQ(a4.height, 3358);
+}
+
+TEST(SaveAsPdf, WritesANewPdfForEveryPageAndNeverReplacesOne) {
+  const fs::path folder = TempFolder("save");
+  auto destination = SaveAsPdf(folder.string());
+  const auto setup = PageSetupForPaper(8.5, 11.0, 30);  // a small raster keeps the test quick
+  platform::core::Surface page(setup.width, setup.height, 0x00FFFFFF);
+  for (int x = 0; x < page.width; ++x) page.at(x, page.height / 2) = 0;  // a black line
+  int progress_calls = 0;
+  std::string error, done;
+  ASSERT_TRUE(destination->submit(page, setup, "Paintwick: Printing", [&] { ++progress_calls; }, error, done)) << error;
+  ASSERT_TRUE(destination->submit(page, setup, "Paintwick: Printing", [&] { ++progress_calls; }, error, done)) << error;
+
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 2u);
+  for (const fs::path& file : files) {
+    const std::string pdf = Slurp(file);
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u) << file;
+    EXPECT_NE(pdf.find("%%EOF"), std::string::npos) << file;
+    EXPECT_EQ(file.extension(), ".pdf");
+    EXPECT_NE(done.find(folder.string()), std::string::npos) << "the parent is told where the page went";
+  }
+  fs::remove_all(folder);
+}
+
+TEST(SaveAsPdf, AFolderThatTakesNoFilesIsAClearError) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
+  const fs::path folder = TempFolder("readonly");
+  chmod(folder.c_str(), 0555);
+  auto destination = SaveAsPdf(folder.string());
+  const auto setup = PageSetupForPaper(8.5, 11.0, 30);
+  platform::core::Surface page(setup.width, setup.height, 0x00FFFFFF);
+  std::string error, done;
+  EXPECT_FALSE(destination->submit(page, setup, "Paintwick: Printing", [] {}, error, done));
+  EXPECT_NE(error.find(folder.string()), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_empty(folder));
+  chmod(folder.c_str(), 0755);
+  fs::remove_all(folder);
+}
+
+TEST(SaveAsPdf, AFullDiskLeavesNoHalfFile) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const auto setup = PageSetupForPaper(8.5, 11.0, 30);
+  platform::core::Surface page(setup.width, setup.height, 0x00FFFFFF);
+  const int fd = open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  std::string error;
+  EXPECT_FALSE(platform::printing::pdf::WritePdf(page, setup, fd, [] {}, error));
+  EXPECT_NE(error.find("disk"), std::string::npos) << error;
+  close(fd);
+}
