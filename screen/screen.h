@@ -46,10 +46,13 @@ extern int nCurrentColour;
 
 // Colouring screen.
 void ComposeMainScreen(HDC hdc);
+void DrawBorder(HDC hdc);  // the four frame pieces; the page opening is left undefined
 void DrawPageTitle(HDC hdc);
 
 // Buttons, palette and keys.
 int CreateMainButtons(HWND hwnd);
+// Creates the owner-drawn child button of a record and stores its handle there.
+void CreateButtonWindow(HWND hwnd, BUTTON_DEF& button);
 int DrawButton(const DRAWITEMSTRUCT* item);
 int ChooseFamily(HWND hwnd, int id);
 int ChooseShade(HWND hwnd, int id);

@@ -1,0 +1,18 @@
+// What the fill and the clear do between their steps: redraw the page, let one message through.
+#include "app/app.h"
+#include "pages/pages.h"
+#include "paint/spread.h"
+
+void RedrawPageOnWindow() {
+  HDC hdc = GetDC(hWndMain);
+  DrawPage(hdc);
+  ReleaseDC(hWndMain, hdc);
+}
+
+void PumpOneMessage() {
+  MSG msg;
+  if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}

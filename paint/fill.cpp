@@ -1,0 +1,58 @@
+// The animated fill: a click on the page spreads the current colour from the click point.
+#include "app/app.h"
+#include "pages/pages.h"
+#include "paint/paint.h"
+#include "paint/spread.h"
+#include "screen/screen.h"  // nCurrentColour
+#include "sound/sound.h"
+
+namespace {
+
+DWORD ReadTick(void*) {
+  return GetTickCount();
+}
+
+void DrawFillFrame(void*, DWORD tick) {
+  TickEffectSound(tick, SOUND_FILL_LOOP);
+  RedrawPageOnWindow();
+}
+
+// Paints and the music go on between pixels: at most one message per processed point.
+void PumpAfterPoint(void*) {
+  PumpOneMessage();
+}
+
+}  // namespace
+
+int OnPageClick(HWND hwnd, LPARAM position) {
+  const int x = static_cast<int>(LOWORD(position)) - PAGE_LEFT;
+  const int y = static_cast<int>(HIWORD(position)) - PAGE_TOP;
+  // Before the first page is loaded the size is 0 by 0, so every click is refused here.
+  if (x < 0 || y < 0 || x >= PageInfo.bmiHeader.biWidth || y >= PageInfo.bmiHeader.biHeight ||
+      lpDib == nullptr) {
+    return 0;
+  }
+  const BYTE pixel = *PagePixel(x, y);
+  if (pixel == INDEX_INK || pixel == nCurrentColour) return 0;
+
+  hCurCurrent = hCurWait;
+  SetCursor(hCurWait);
+  EnableWindow(hWndMain, FALSE);
+  FillRegion(x, y, nCurrentColour);
+  EnableWindow(hWndMain, TRUE);
+  DiscardQueuedInput(hWndMain);
+  PageHeader.bfReserved1 = 0;  // the page now counts as coloured
+  RefreshPointerCursor(hWndMain);
+  SetFocus(hwnd);
+  return 0;
+}
+
+void FillRegion(int x, int y, int colour) {
+  const DWORD startTick = BeginEffectSound(PickFillSound());
+  PointQueue queue;
+  const FILL_STEPS steps{nullptr, ReadTick, DrawFillFrame, PumpAfterPoint};
+  SpreadFill(lpDib, PageInfo.bmiHeader.biWidth, PageInfo.bmiHeader.biHeight, x, y,
+             static_cast<BYTE>(colour), startTick, steps, queue);
+  RedrawPageOnWindow();
+  EndEffectSound();
+}

@@ -1,0 +1,47 @@
+// The cores of the fill and the clear, on a plain 8-bit page buffer (rows bottom-up, pixel
+// (x, y) with y from the top at byte (height - 1 - y) * width + x). The window side (sounds,
+// frame redraws, the message pump) comes in through small step callbacks, so the spreads can be
+// run and measured without a window.
+#pragma once
+
+#include "paint/point_queue.h"
+#include "platform/platform.h"
+
+using namespace platform;
+
+// The fill spreads a frame after this many processed points.
+inline constexpr int FILL_POINTS_PER_FRAME = 2501;
+// Each frame of the clear widens its diamond by this many steps.
+inline constexpr int WIPE_STEPS_PER_FRAME = 6;
+
+struct FILL_STEPS {
+  void* context;
+  DWORD (*readTick)(void* context);              // once per processed point
+  void (*drawFrame)(void* context, DWORD tick);  // after every 2501 points, on a fresh tick
+  void (*afterPoint)(void* context);             // may be null: the per-point message check
+};
+
+// Breadth-first spread of `colour` from (x, y) through the four direct neighbours, stopped by
+// ink (0), by pixels already in `colour` and by the edges. The start point is queued unpainted
+// and painted only when a neighbour reaches it. `queue` must be empty; if it cannot take
+// another point the spread stops there. Returns the number of points processed.
+long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DWORD lastFrameTick,
+                const FILL_STEPS& steps, PointQueue& queue);
+
+struct WIPE_STEPS {
+  void* context;
+  void (*endFrame)(void* context);  // after each batch: pacing, redraw, one message
+};
+
+// Turns every non-ink pixel into paper (225) in a diamond growing from (centreX, centreY) by 6
+// steps per frame; `visited` (width * height bytes) is scratch. Ink is never touched. If the
+// queue cannot take another point, the rest of the page is cleared at once, so the page always
+// ends up as ink and paper. Returns the number of frames.
+int SpreadWipe(BYTE* bits, BYTE* visited, int width, int height, int centreX, int centreY,
+               const WIPE_STEPS& steps, PointQueue& queue);
+
+// Window side shared by the fill and the clear (animation.cpp).
+// Draws the page straight onto the main window.
+void RedrawPageOnWindow();
+// Removes, translates and dispatches one waiting message of this thread, if there is one.
+void PumpOneMessage();

@@ -1,0 +1,35 @@
+// The colouring screen: frame, page and title composed off screen, shown with one copy.
+#include "app/app.h"
+#include "pages/pages.h"
+#include "screen/screen.h"
+
+namespace {
+constexpr int kTitleX = 330;
+constexpr int kTitleY = 561;
+constexpr int kTitleWidth = 140;
+constexpr int kTitleHeight = 10;
+}  // namespace
+
+void DrawPageTitle(HDC hdc) {
+  HDC hdcTitles = CreateCompatibleDC(hdc);
+  SelectObject(hdcTitles, hbmTitles);
+  BitBlt(hdc, kTitleX, kTitleY, kTitleWidth, kTitleHeight, hdcTitles, 0,
+         kTitleHeight * TitleRow[nCurrentPage], SRCCOPY);
+  DeleteDC(hdcTitles);
+}
+
+void ComposeMainScreen(HDC hdc) {
+  DestroyIntroButton();
+  EnableWindow(hWndMain, FALSE);  // no input while the screen is built
+  {
+    BACK_BUFFER buffer(hdc, 800, 600);
+    DrawBorder(buffer.Dc());
+    DrawPage(buffer.Dc());
+    DrawPageTitle(buffer.Dc());
+    // The main window is not clipped against its children: the buttons paint themselves after.
+    buffer.CopyTo(hdc, 0, 0);
+    EnableWindow(hWndMain, TRUE);
+    DiscardQueuedInput(hWndMain);
+    SetFocus(hWndMain);
+  }
+}

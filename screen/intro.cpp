@@ -1,0 +1,101 @@
+// The intro screen: dotted background, the wooden panel with its shadow, and the OK button.
+#include "app/app.h"
+#include "print/print.h"
+#include "screen/screen.h"
+
+namespace {
+constexpr int kTile = 8;
+constexpr int kPanelX = 216;
+constexpr int kPanelY = 120;
+constexpr int kPanelSize = 360;
+constexpr int kShadowOffset = 8;
+
+// Copies the whole of `bitmap` from the memory context `source` (which it is selected into) to
+// x, y of `target`.
+void CopyWholeBitmap(HDC target, HDC source, HBITMAP bitmap, int x, int y) {
+  BITMAP info{};
+  GetObjectA(bitmap, sizeof info, &info);
+  HGDIOBJ previous = SelectObject(source, bitmap);
+  BitBlt(target, x, y, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+  SelectObject(source, previous);
+}
+}  // namespace
+
+int DrawNamedBitmap(HDC hdc, LPCSTR name, int x, int y) {
+  HBITMAP bitmap = LoadBitmapA(hInst, name);
+  HDC hdcBitmap = CreateCompatibleDC(hdc);
+  CopyWholeBitmap(hdc, hdcBitmap, bitmap, x, y);
+  DeleteDC(hdcBitmap);
+  DeleteObject(bitmap);
+  return 1;
+}
+
+void PaintIntroScreen(HDC hdc) {
+  BACK_BUFFER buffer(hdc, 800, 600);
+  HDC hdcTile = CreateCompatibleDC(buffer.Dc());
+
+  SelectObject(hdcTile, hbmDotPattern);
+  for (int y = 0; y <= 592; y += kTile) {
+    for (int x = 0; x <= 792; x += kTile)
+      BitBlt(buffer.Dc(), x, y, kTile, kTile, hdcTile, 0, 0, SRCCOPY);
+  }
+  // The panel's shadow, 8 pixels right of and below it.
+  SelectObject(hdcTile, hbmDotPatternShadow);
+  const int shadowRight = kPanelX + kPanelSize;   // 576
+  const int shadowBottom = kPanelY + kPanelSize;  // 480
+  for (int y = kPanelY + kShadowOffset; y < shadowBottom + kShadowOffset; y += kTile) {
+    BitBlt(buffer.Dc(), shadowRight, y, kTile, kTile, hdcTile, 0, 0, SRCCOPY);
+  }
+  for (int x = kPanelX + kShadowOffset; x < shadowRight; x += kTile) {
+    BitBlt(buffer.Dc(), x, shadowBottom, kTile, kTile, hdcTile, 0, 0, SRCCOPY);
+  }
+
+  DrawNamedBitmap(buffer.Dc(), "IntroBackGrd", kPanelX, kPanelY);
+
+  HBITMAP hbmTitle = LoadBitmapA(hInst, "IntroScr");
+  HBITMAP hbmNotice = LoadBitmapA(hInst, "CopyRight");
+  HDC hdcPictures = CreateCompatibleDC(buffer.Dc());
+  CopyWholeBitmap(buffer.Dc(), hdcPictures, hbmTitle, kPanelX + 14, kPanelY + 14);
+  CopyWholeBitmap(buffer.Dc(), hdcPictures, hbmNotice, kPanelX + 19, kPanelY + 234);
+  DeleteDC(hdcPictures);
+  DeleteObject(hbmTitle);
+  DeleteObject(hbmNotice);
+
+  // The OK button is a child window and paints itself over the finished picture.
+  buffer.CopyTo(hdc, 0, 0);
+  DeleteDC(hdcTile);
+}
+
+int CreateIntroButton(HWND hwnd) {
+  BUTTON_DEF& button = aCommandButtons[0];
+  if (button.hwnd != nullptr) return 0;  // one OK button, however often the intro is painted
+  CreateButtonWindow(hwnd, button);
+  return 0;
+}
+
+void DestroyIntroButton() {
+  BUTTON_DEF& button = aCommandButtons[0];
+  if (button.hwnd == nullptr) return;
+  DestroyWindow(button.hwnd);
+  button.hwnd = nullptr;
+}
+
+int DrawPictureButton(const DRAWITEMSTRUCT* item, LPCSTR pressed, LPCSTR raised) {
+  // Loaded anew for every draw: the dialogs share this with buttons of their own.
+  const bool held = (item->itemState & ODS_SELECTED) != 0;
+  HBITMAP picture = LoadBitmapA(hInst, held ? pressed : raised);
+  HDC hdcPicture = CreateCompatibleDC(item->hDC);
+  CopyWholeBitmap(item->hDC, hdcPicture, picture, 0, 0);
+  DeleteDC(hdcPicture);
+  DeleteObject(picture);
+  return 0;
+}
+
+int LeaveIntro(HWND hwnd) {
+  LoadPrintMethod();
+  EnableWindow(hwnd, FALSE);  // enabled again by the first colouring-screen paint
+  bBusy = 0;
+  nScreenState = 1;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}

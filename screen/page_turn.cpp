@@ -1,0 +1,38 @@
+// Page turning: Up and Down move through the six pages in a ring, saving the page left.
+#include "app/app.h"
+#include "pages/pages.h"
+#include "screen/screen.h"
+
+namespace {
+
+enum TURN_DIRECTION { TURN_BACK = PAGE_COUNT - 1, TURN_FORWARD = 1 };
+
+int TurnPage(HWND hwnd, TURN_DIRECTION direction) {
+  const int pageLeft = nCurrentPage;
+  SavePage(aPageFiles[pageLeft]);  // not looked at: a failed save is not reported
+  // At most one pass round the ring; the page just saved is the last candidate. A failed load
+  // leaves the page image alone, so when nothing loads the page left is still there to show.
+  bool loaded = false;
+  for (int tries = 0; tries < PAGE_COUNT && !loaded; ++tries) {
+    nCurrentPage = (nCurrentPage + direction) % PAGE_COUNT;
+    loaded = LoadPage(aPageFiles[nCurrentPage]) != 0;
+  }
+  if (!loaded) nCurrentPage = pageLeft;
+
+  HDC hdc = GetDC(hwnd);
+  DrawPage(hdc);
+  DrawPageTitle(hdc);
+  ReleaseDC(hwnd, hdc);
+  SetFocus(hwnd);
+  return 0;
+}
+
+}  // namespace
+
+int NextPage(HWND hwnd) {
+  return TurnPage(hwnd, TURN_FORWARD);
+}
+
+int PreviousPage(HWND hwnd) {
+  return TurnPage(hwnd, TURN_BACK);
+}
