@@ -62,18 +62,18 @@ TEST(SaveAsPdf, WritesANewPdfForEveryPageAndNeverReplacesOne) {
 }
 
 TEST(SaveAsPdf, AFolderThatTakesNoFilesIsAClearError) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
-  const fs::path folder = TempFolder("readonly");
-  chmod(folder.c_str(), 0555);
+  // A folder below a plain file cannot take files, whoever runs the test (root too).
+  const fs::path parent = TempFolder("blocked");
+  std::ofstream(parent / "not-a-folder") << "x";
+  const fs::path folder = parent / "not-a-folder" / "Documents";
   auto destination = SaveAsPdf(folder.string());
   const auto setup = PageSetupForPaper(8.5, 11.0, 30);
   platform::core::Surface page(setup.width, setup.height, 0x00FFFFFF);
   std::string error, done;
   EXPECT_FALSE(destination->submit(page, setup, "Paintwick: Printing", [] {}, error, done));
   EXPECT_NE(error.find(folder.string()), std::string::npos) << error;
-  EXPECT_TRUE(fs::is_empty(folder));
-  chmod(folder.c_str(), 0755);
-  fs::remove_all(folder);
+  EXPECT_TRUE(done.empty());
+  fs::remove_all(parent);
 }
 
 TEST(SaveAsPdf, AFullDiskLeavesNoHalfFile) {
