@@ -1,0 +1,218 @@
+// Multimedia timers: one timer thread runs every callback at absolute deadlines on the real
+// monotonic clock. It never uses the replaceable clock: under the headless host the
+// user-interface thread's virtual clock must not be driven from here.
+#include <time.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/mm/timer_control.h"
+#include "platform/mmsystem.h"
+
+namespace platform {
+namespace {
+
+using Nanos = std::int64_t;
+constexpr Nanos kMs = 1'000'000;
+
+Nanos MonotonicNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<Nanos>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+void SleepUntil(Nanos deadline) {
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(deadline / 1'000'000'000);
+  ts.tv_nsec = static_cast<long>(deadline % 1'000'000'000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+struct Timer {
+  UINT id = 0;
+  Nanos period = 0;
+  Nanos deadline = 0;
+  LPTIMECALLBACK callback = nullptr;
+  DWORD_PTR user = 0;
+  bool periodic = false;
+  bool dead = false;
+};
+
+class TimerService {
+ public:
+  UINT Start(UINT delayMs, LPTIMECALLBACK callback, DWORD_PTR user, bool periodic) {
+    std::lock_guard lock(m_mutex);
+    Timer timer;
+    timer.id = m_nextId++;
+    if (m_nextId == 0) m_nextId = 1;
+    timer.period = static_cast<Nanos>(delayMs) * kMs;
+    timer.deadline = MonotonicNow() + timer.period;
+    timer.callback = callback;
+    timer.user = user;
+    timer.periodic = periodic;
+    m_timers.push_back(timer);
+    if (!m_threadStarted) {
+      // The service lives as long as the process (it is never destroyed), so its thread may
+      // outlast every static object.
+      std::thread([this] { Run(); }).detach();
+      m_threadStarted = true;
+    }
+    m_wake.notify_all();
+    return timer.id;
+  }
+
+  MMRESULT Kill(UINT id) {
+    std::unique_lock lock(m_mutex);
+    Timer* timer = Find(id);
+    if (timer == nullptr || timer->dead) return MMSYSERR_INVALPARAM;
+    timer->dead = true;
+    if (m_runningId == id) {
+      // From its own callback: only mark it, the firing code drops it once the callback returns.
+      if (m_runningThread == std::this_thread::get_id()) return TIMERR_NOERROR;
+      m_done.wait(lock, [&] { return m_runningId != id; });
+    } else {
+      Erase(id);
+    }
+    m_wake.notify_all();
+    return TIMERR_NOERROR;
+  }
+
+  void SetManual(bool manual) {
+    std::lock_guard lock(m_mutex);
+    m_manual = manual;
+    // Deadlines restart from now, so that leaving manual mode fires no burst.
+    for (Timer& timer : m_timers) timer.deadline = MonotonicNow() + timer.period;
+    m_wake.notify_all();
+  }
+
+  int FireAll() {
+    std::unique_lock lock(m_mutex);
+    std::vector<UINT> ids;
+    for (const Timer& timer : m_timers)
+      if (!timer.dead) ids.push_back(timer.id);
+    int fired = 0;
+    for (UINT id : ids) {
+      Timer* timer = Find(id);
+      if (timer == nullptr || timer->dead) continue;
+      Fire(id, lock, false);
+      ++fired;
+    }
+    return fired;
+  }
+
+  int LiveCount() {
+    std::lock_guard lock(m_mutex);
+    int count = 0;
+    for (const Timer& timer : m_timers) count += timer.dead ? 0 : 1;
+    return count;
+  }
+
+ private:
+  Timer* Find(UINT id) {
+    for (Timer& timer : m_timers)
+      if (timer.id == id) return &timer;
+    return nullptr;
+  }
+
+  void Erase(UINT id) {
+    std::erase_if(m_timers, [id](const Timer& timer) { return timer.id == id; });
+  }
+
+  // Runs one callback without holding the lock, then schedules the timer's next deadline or
+  // drops it.
+  void Fire(UINT id, std::unique_lock<std::mutex>& lock, bool schedule) {
+    Timer* timer = Find(id);
+    LPTIMECALLBACK callback = timer->callback;
+    DWORD_PTR user = timer->user;
+    m_runningId = id;
+    m_runningThread = std::this_thread::get_id();
+    lock.unlock();
+    callback(id, 0, user, 0, 0);
+    lock.lock();
+    m_runningId = 0;
+    m_runningThread = {};
+    m_done.notify_all();
+    timer = Find(id);
+    if (timer == nullptr) return;
+    if (timer->dead || !timer->periodic) {
+      Erase(id);
+      return;
+    }
+    if (!schedule) return;
+    timer->deadline += timer->period;
+    // More than a period late: skip the missed ticks instead of firing them in a burst.
+    Nanos late = MonotonicNow() - timer->deadline;
+    if (late > timer->period) timer->deadline += (late / timer->period) * timer->period;
+  }
+
+  void Run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      Timer* next = nullptr;
+      if (!m_manual)
+        for (Timer& timer : m_timers)
+          if (!timer.dead && (next == nullptr || timer.deadline < next->deadline)) next = &timer;
+      if (next == nullptr) {
+        m_wake.wait(lock);
+        continue;
+      }
+      Nanos deadline = next->deadline;
+      Nanos now = MonotonicNow();
+      if (deadline - now > 2 * kMs) {
+        // A long wait stays interruptible, so a new or killed timer is seen at once; the last
+        // millisecond is slept exactly.
+        auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline - kMs));
+        m_wake.wait_until(lock, until);
+        continue;
+      }
+      if (deadline > now) {
+        lock.unlock();
+        SleepUntil(deadline);
+        lock.lock();
+        continue;
+      }
+      Fire(next->id, lock, true);
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::condition_variable m_done;
+  std::vector<Timer> m_timers;  // in the order they were started
+  UINT m_nextId = 1;
+  UINT m_runningId = 0;
+  std::thread::id m_runningThread;
+  bool m_manual = false;
+  bool m_threadStarted = false;
+};
+
+TimerService& Service() {
+  static TimerService* service = new TimerService;
+  return *service;
+}
+
+}  // namespace
+
+UINT timeSetEvent(UINT delayMs, UINT resolutionMs, LPTIMECALLBACK callback, DWORD_PTR user,
+                  UINT flags) {
+  (void)resolutionMs;  // every deadline is kept to the clock's precision
+  constexpr UINT kKnownFlags = TIME_PERIODIC | TIME_CALLBACK_FUNCTION;
+  if (callback == nullptr || delayMs < 1 || (flags & ~kKnownFlags) != 0) return 0;
+  return Service().Start(delayMs, callback, user, (flags & TIME_PERIODIC) != 0);
+}
+
+MMRESULT timeKillEvent(UINT timerId) { return Service().Kill(timerId); }
+
+namespace mm {
+void SetManualTimers(bool manual) { Service().SetManual(manual); }
+int FireTimers() { return Service().FireAll(); }
+int LiveTimerCount() { return Service().LiveCount(); }
+}  // namespace mm
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// Test seam of the multimedia timer. In manual mode the timer thread leaves every timer alone and
+// a test delivers ticks itself with FireTimers, on its own thread, exactly as the timer thread
+// would (a callback may kill its own timer or start new ones). Whole-program tests use it too,
+// so that music runs tick by tick under a virtual clock.
+#pragma once
+
+namespace platform::mm {
+
+void SetManualTimers(bool manual);
+// Runs one tick of every live timer, in the order the timers were started; one-shot timers die
+// after theirs. Returns how many callbacks ran.
+int FireTimers();
+int LiveTimerCount();
+// timeBeginPeriod requests not yet ended by timeEndPeriod.
+int OpenPeriodRequests();
+
+}  // namespace platform::mm
