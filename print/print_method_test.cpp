@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "print/print.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test runs in a fresh empty folder, as the program runs in its book folder.
+class PrintMethodFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/pw_print_method_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::permissions(folder_ / "printer.dta", fs::perms::owner_all, fs::perm_options::add,
+                    ignored_);
+    fs::remove_all(folder_);
+  }
+  static void Write(const std::string& bytes) {
+    std::ofstream("printer.dta", std::ios::binary) << bytes;
+  }
+  static std::string Read() {
+    std::ifstream in("printer.dta", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path folder_;
+  fs::path previous_;
+  std::error_code ignored_;
+};
+
+TEST_F(PrintMethodFile, MissingFileIsCreatedHoldingTheDefault) {
+  nPrintMethod = 2;
+  LoadPrintMethod();
+  EXPECT_EQ(nPrintMethod, 0);
+  EXPECT_EQ(Read(), std::string(4, '\0'));
+}
+
+TEST_F(PrintMethodFile, ReadsWhatTheFirstFourBytesHold) {
+  struct CASE {
+    std::string bytes;
+    int method;
+  };
+  const CASE cases[] = {
+      {std::string("\x01\0\0\0", 4), 1},
+      {std::string("\x02", 1), 2},  // a short file fills the low-order end
+      {std::string("\x07\0\0\0", 4), 7},
+      {std::string("\x02\0\0\0\x55\x66", 6), 2},
+      {std::string("\xff\xff\xff\xff", 4), -1},
+      {std::string(), 0},
+  };
+  for (const CASE& c : cases) {
+    Write(c.bytes);
+    nPrintMethod = 99;
+    LoadPrintMethod();
+    EXPECT_EQ(nPrintMethod, c.method) << "file of " << c.bytes.size() << " bytes";
+  }
+}
+
+TEST_F(PrintMethodFile, SaveWritesTheValueAndKeepsLaterBytes) {
+  Write(std::string("\x01\0\0\0\x55\x66", 6));
+  nPrintMethod = 7;  // an unknown value read earlier goes back as it was
+  SavePrintMethod();
+  EXPECT_EQ(Read(), std::string("\x07\0\0\0\x55\x66", 6));
+  nPrintMethod = 0;
+  LoadPrintMethod();
+  EXPECT_EQ(nPrintMethod, 7);
+}
+
+TEST_F(PrintMethodFile, SaveCreatesAMissingFile) {
+  nPrintMethod = 2;
+  SavePrintMethod();
+  EXPECT_EQ(Read(), std::string("\x02\0\0\0", 4));
+}
+
+TEST_F(PrintMethodFile, ReadOnlyFileYieldsTheDefaultAndStaysUnchanged) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+  Write(std::string("\x02\0\0\0", 4));
+  chmod("printer.dta", 0444);
+  LoadPrintMethod();
+  EXPECT_EQ(nPrintMethod, 0);
+  nPrintMethod = 1;
+  SavePrintMethod();
+  EXPECT_EQ(Read(), std::string("\x02\0\0\0", 4));
+}
+
+}  // namespace
