@@ -1,0 +1,140 @@
+// The three printing methods draw the same picture: the page turned a quarter turn
+// anticlockwise, framed in black, on three quarters of the sheet's height, centred, with
+// uncoloured paper printed white. Checked on a printer raster of the real platform.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "pages/pages.h"
+#include "platform/gdi/gdi_internal.h"
+#include "print/print.h"
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0x00FFFFFF;
+constexpr std::uint32_t kBlack = 0x00000000;
+
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  void add(int x, int y) {
+    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+  }
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+};
+
+class PrintRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page.assign(PAGE_BYTES, INDEX_PAPER);
+    scratch.assign(PAGE_BYTES, 0);
+    print.assign(PRINT_BUFFER_BYTES, 0);
+    lpDib = page.data();
+    lpDibClear = scratch.data();
+    lpDibPrint = print.data();
+    BuildPalette();
+    BITMAPINFOHEADER& h = PageInfo.bmiHeader;
+    h = BITMAPINFOHEADER{40, PAGE_WIDTH, PAGE_HEIGHT, 1, 8, 0, PAGE_BYTES, 0, 0, 0, 0};
+    // A red mark in the page's top-left corner and a line of ink along its top edge.
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 30; ++x) *PagePixel(x, y) = 117;  // family 4 shade 4: pure red
+    for (int x = 0; x < PAGE_WIDTH; ++x) *PagePixel(x, 40) = INDEX_INK;
+  }
+  void TearDown() override { lpDib = lpDibClear = lpDibPrint = nullptr; }
+
+  // Renders on a sheet of W x H device pixels and returns the black frame's box.
+  Box Render(int method, int W, int H) {
+    nPrintMethod = method;
+    hdc = gdi::CreatePrinterDc(W, H, 300);
+    sheet = gdi::DcSurface(hdc);
+    std::fill(sheet->pixels.begin(), sheet->pixels.end(), kWhite);
+    if (method == 0)
+      EXPECT_EQ(RenderPageDefault(hdc, W, H), 1);
+    else
+      EXPECT_EQ(RenderPageAlternate(hdc, W, H), 1);
+    Box box;
+    for (int y = 0; y < sheet->height; ++y)
+      for (int x = 0; x < sheet->width; ++x)
+        if (sheet->at(x, y) == kBlack) box.add(x, y);
+    return box;
+  }
+  void TearDownSheet() {
+    DeleteDC(hdc);
+    hdc = nullptr;
+  }
+
+  std::vector<BYTE> page, scratch, print;
+  HDC hdc = nullptr;
+  core::Surface* sheet = nullptr;
+};
+
+struct Placement {
+  int method, W, H;
+  int left, top, width, height;
+};
+
+// The frame's place on three sheets for each method.
+const Placement kPlacements[] = {
+    {0, 2400, 3150, 373, 394, 1654, 2361}, {0, 4800, 6360, 729, 795, 3341, 4770},
+    {0, 800, 1000, 137, 125, 525, 750},    {1, 2400, 3150, 374, 394, 1651, 2360},
+    {1, 4800, 6360, 731, 795, 3337, 4770}, {1, 800, 1000, 138, 125, 524, 750},
+    {2, 2400, 3150, 268, 243, 1864, 2664}, {2, 4800, 6360, 536, 516, 3728, 5328},
+};
+
+}  // namespace
+
+TEST_F(PrintRender, EachMethodPlacesTheFramedPageOnTheSheet) {
+  for (const Placement& p : kPlacements) {
+    SCOPED_TRACE(testing::Message() << "method " << p.method << " on " << p.W << " x " << p.H);
+    const Box box = Render(p.method, p.W, p.H);
+    EXPECT_EQ(box.left, p.left);
+    EXPECT_EQ(box.top, p.top);
+    EXPECT_EQ(box.width(), p.width);
+    EXPECT_EQ(box.height(), p.height);
+    TearDownSheet();
+  }
+}
+
+TEST_F(PrintRender, ThePageIsTurnedAnticlockwiseWithPaperInWhite) {
+  for (int method : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "method " << method);
+    const Box box = Render(method, 2400, 3150);
+    // The page's top-left corner lands at the bottom-left inside the frame: red there.
+    const int frame = method == 0 ? 4 : 3;
+    const double scale = double(box.height()) / (660 + 2 * frame);
+    const int x = box.left + int((frame + 5) * scale);
+    const int y = box.bottom - int((frame + 5) * scale);
+    EXPECT_EQ(sheet->at(x, y), 0x00FF0000u);
+    // The ink line along the page's top edge runs up the left side, 40 pixels in.
+    const int ink_x = box.left + int((frame + 40.5) * scale);
+    EXPECT_EQ(sheet->at(ink_x, (box.top + box.bottom) / 2), kBlack);
+    // Uncoloured paper prints white, not the screen's grey.
+    const int paper_x = box.left + int((frame + 200) * scale);
+    EXPECT_EQ(sheet->at(paper_x, (box.top + box.bottom) / 2), kWhite);
+    TearDownSheet();
+  }
+}
+
+TEST_F(PrintRender, TheTileMethodClipsOnASmallSheet) {
+  // s = 3 on an 800 x 1000 sheet: 1398 x 1998 at -299, -499, larger than the sheet on every
+  // side. With a page of ink the whole sheet is black: nothing is shifted onto the sheet.
+  std::fill(page.begin(), page.end(), INDEX_INK);
+  const Box box = Render(2, 800, 1000);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.top, 0);
+  EXPECT_EQ(box.right, 799);
+  EXPECT_EQ(box.bottom, 999);
+  int white = 0;
+  for (std::uint32_t p : sheet->pixels) white += p != kBlack;
+  EXPECT_EQ(white, 0);
+  TearDownSheet();
+}
+
+TEST_F(PrintRender, WithoutAPageNothingIsDrawn) {
+  lpDib = nullptr;
+  hdc = gdi::CreatePrinterDc(100, 100, 300);
+  EXPECT_EQ(RenderPageDefault(hdc, 100, 100), 0);
+  EXPECT_EQ(RenderPageAlternate(hdc, 100, 100), 0);
+  TearDownSheet();
+}
