@@ -1,0 +1,55 @@
+// The built-in synthesizer, MIDI out device 0: FluidSynth rendering into the audio mixer.
+// Implements: open (returns at once; the SoundFont loads on a thread of its own, and messages
+// that arrive before it is ready are dropped), every channel message, reset (all sounds off,
+// then a system reset, so no voice rings on), close (leaves the mix; the loaded SoundFont is
+// kept, so the next open is instant).
+// Leaves out: system exclusive, FluidSynth's own audio drivers and MIDI drivers.
+// Prints nothing: FluidSynth's log is silenced. Without a SoundFont or an audio output it stays
+// silent and every call still succeeds.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/mixer.h"
+#include "platform/midi/device.h"
+
+namespace platform::midi::fluidsynth {
+
+struct SynthOptions {
+  // Files tried in order; empty means FluidSynth's synth.default-soundfont setting, then
+  // Debian's General MIDI SoundFonts (sf3, then sf2).
+  std::vector<std::string> soundfonts;
+  // Tests render by hand through source() instead of joining the host's audio output.
+  bool joinMixer = true;
+};
+
+class SynthDevice : public Device {
+ public:
+  explicit SynthDevice(SynthOptions options = {});
+  ~SynthDevice() override;
+
+  bool caps(std::string& name) override;
+  WORD technology() const override;
+  bool open() override;
+  void short_message(DWORD message) override;
+  void reset() override;
+  void close() override;
+
+  // Waits (real time) until the SoundFont has loaded or failed; true when it is ready.
+  bool wait_ready(int timeoutMs);
+  audio::Source* source();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+// The search order of the SoundFont when none is given.
+std::vector<std::string> DefaultSoundFonts();
+
+// Adds the synthesizer to the device registry (the real entry point does this first).
+void RegisterSynthesizer();
+
+}  // namespace platform::midi::fluidsynth
