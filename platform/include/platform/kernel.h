@@ -10,8 +10,20 @@ namespace platform {
 inline constexpr DWORD ERROR_SUCCESS = 0;
 inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
+inline constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+inline constexpr DWORD ERROR_TOO_MANY_OPEN_FILES = 4;
+inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
 inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr DWORD ERROR_GEN_FAILURE = 31;
+inline constexpr DWORD ERROR_FILE_EXISTS = 80;
+inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_DISK_FULL = 112;
+inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
+inline constexpr DWORD ERROR_NOT_LOCKED = 158;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr DWORD ERROR_NOT_OWNER = 288;
 DWORD GetLastError();
 void SetLastError(DWORD error);
 
@@ -27,8 +39,14 @@ inline constexpr int FILE_BEGIN = 0;
 inline constexpr int FILE_CURRENT = 1;
 inline constexpr int FILE_END = 2;
 
-HFILE _lopen(LPCSTR path, int mode);
-HFILE _lcreat(LPCSTR path, int attribute);  // create or truncate, open for reading and writing
+// An HFILE is a POSIX file descriptor (close-on-exec). The share flags of _lopen are accepted
+// but not enforced: Linux has no mandatory sharing modes, so another process may still open
+// the file. Reads and writes loop over short transfers and interrupted calls; every failure
+// returns the classic failure value and sets the last error.
+HFILE _lopen(LPCSTR path, int mode);  // an existing file; OF_READ, OF_WRITE or OF_READWRITE
+// Create or truncate, open for reading and writing; mode 0644 less the umask (the attribute,
+// read-only or hidden on the classic platform, is ignored).
+HFILE _lcreat(LPCSTR path, int attribute);
 LONG _llseek(HFILE file, LONG offset, int origin);
 UINT _lread(HFILE file, LPVOID buffer, UINT bytes);  // HFILE_ERROR cast to UINT on failure
 LONG _hread(HFILE file, LPVOID buffer, LONG bytes);
@@ -39,7 +57,8 @@ HFILE _lclose(HFILE file);
 // Beyond the classic set: make written data durable and replace a file in one step, so a save
 // can never leave a half-written page behind.
 BOOL FlushFileBuffers(HFILE file);
-BOOL MoveFileReplaceA(LPCSTR from, LPCSTR to);  // atomic rename over an existing file
+BOOL MoveFileReplaceA(LPCSTR from, LPCSTR to);  // atomic rename over an existing file, then the
+                                                // folder is flushed so the rename is durable
 BOOL DeleteFileA(LPCSTR path);
 
 inline constexpr DWORD GENERIC_READ = 0x80000000;
@@ -50,6 +69,7 @@ inline constexpr DWORD CREATE_NEW = 1;
 inline constexpr DWORD CREATE_ALWAYS = 2;
 inline constexpr DWORD OPEN_EXISTING = 3;
 inline constexpr DWORD OPEN_ALWAYS = 4;
+inline constexpr DWORD TRUNCATE_EXISTING = 5;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 inline constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
 
@@ -58,6 +78,8 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, void* security, D
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, DWORD* bytesRead, void* overlapped);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 BOOL CloseHandle(HANDLE handle);  // files and mutexes
+// The length without the terminator; when the buffer is too small (or null), the size needed
+// including the terminator; 0 on failure.
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 
 // ---- Global memory --------------------------------------------------------------------------
