@@ -31,9 +31,10 @@ struct AxisMap {
 
   // From classic start/extent pairs (negative extents as described above).
   static AxisMap FromExtents(int dest, int destExtent, int source, int sourceExtent);
+  // A mirrored axis is exactly the unmirrored one read backwards.
   int source(int i) const {
-    const std::int64_t k = ((2 * std::int64_t(i) + 1) * sourceCount) / (2 * std::int64_t(count));
-    return sourceLo + (mirror ? sourceCount - 1 - int(k) : int(k));
+    const std::int64_t j = mirror ? count - 1 - i : i;
+    return sourceLo + int(((2 * j + 1) * sourceCount) / (2 * std::int64_t(count)));
   }
   bool identity() const { return count == sourceCount && !mirror; }
 };

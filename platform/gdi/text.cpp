@@ -1,0 +1,221 @@
+// Text calls: fonts as drawing objects, colours and modes of a DC, DrawTextA's layout.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/font.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/raster.h"
+
+namespace platform {
+
+using core::IRect;
+
+namespace {
+
+gdi::SizedFont* FontOf(const gdi::Dc& dc) {
+  gdi::GdiObject* o = gdi::FindObject(dc.font);
+  const gdi::FontObject* f = o ? o->font() : nullptr;
+  if (!f) return nullptr;
+  return gdi::FindFont(gdi::IsBoldFace(f->face, f->weight), f->height);
+}
+
+int Length(LPCSTR text, int count) {
+  if (!text) return 0;
+  return count < 0 ? int(std::strlen(text)) : count;
+}
+
+// One line of text at (x, y) (logical), its cell filled first in OPAQUE mode, clipped to
+// `limit` (logical, or null for no limit besides the DC's own clip).
+void DrawRun(HDC hdc, gdi::Dc& dc, gdi::SizedFont* font, int x, int y, const char* text, int count,
+             const IRect* limit, const std::vector<int>& underlined = {}) {
+  const gdi::Target t = gdi::TargetOf(hdc);
+  if (!t || !font) return;
+  const int width = gdi::MeasureText(font, text, count);
+  const int height = gdi::MetricsOf(font).height();
+  const int sx = x + t.dx, sy = y + t.dy;
+  // Ink may reach a little beyond the cell (italic overhangs, the first glyph's bearing).
+  IRect touched{sx - height, sy, sx + width + height, sy + height};
+  if (limit) touched = core::Intersect(touched, limit->offset(t.dx, t.dy));
+  const std::uint32_t ink = core::PixelFromColorref(dc.textColour);
+  const std::uint32_t paper = core::PixelFromColorref(dc.bkColour);
+  const IRect cell{sx, sy, sx + width, sy + height};
+  t.each(touched, [&](const IRect& clip) {
+    if (dc.bkMode == OPAQUE) gdi::FillPixels(*t.surface, cell, paper, clip);
+    gdi::DrawTextRun(*t.surface, font, sx, sy, text, count, ink, clip, underlined);
+  });
+}
+
+struct Line {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  int width = 0;
+};
+
+// Splits text into the lines DrawTextA draws: at line breaks (unless single-line) and, with
+// word breaking, at spaces so that each line fits `maxWidth` where it can.
+std::vector<Line> LayOut(gdi::SizedFont* font, const std::string& s, UINT format, int maxWidth) {
+  std::vector<Line> lines;
+  const auto measure = [&](std::size_t b, std::size_t e) {
+    return gdi::MeasureText(font, s.data() + b, int(e - b));
+  };
+  std::vector<std::pair<std::size_t, std::size_t>> paragraphs;
+  if (format & DT_SINGLELINE) {
+    paragraphs.push_back({0, s.size()});
+  } else {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+      if (i == s.size() || s[i] == '\n' || s[i] == '\r') {
+        paragraphs.push_back({start, i});
+        if (i < s.size() && s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        start = i + 1;
+      }
+    }
+  }
+  for (auto [b, e] : paragraphs) {
+    if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)) {
+      lines.push_back({b, e, measure(b, e)});
+      continue;
+    }
+    std::size_t lineBegin = b;
+    while (true) {
+      // Grow the line word by word while it fits; a word wider than the space stands alone.
+      std::size_t lineEnd = lineBegin;
+      std::size_t pos = lineBegin;
+      while (pos < e) {
+        std::size_t wordEnd = pos;
+        while (wordEnd < e && s[wordEnd] == ' ') ++wordEnd;
+        while (wordEnd < e && s[wordEnd] != ' ') ++wordEnd;
+        if (lineEnd > lineBegin && measure(lineBegin, wordEnd) > maxWidth) break;
+        lineEnd = wordEnd;
+        pos = wordEnd;
+      }
+      lines.push_back({lineBegin, lineEnd, measure(lineBegin, lineEnd)});
+      std::size_t next = lineEnd;
+      while (next < e && s[next] == ' ') ++next;  // spaces at a break are not drawn
+      if (next >= e) break;
+      lineBegin = next;
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName) {
+  // Width, angles, styles and precisions are not drawn: the program asks for none of them.
+  (void)width, (void)escapement, (void)orientation, (void)italic, (void)underline;
+  (void)strikeOut, (void)charSet, (void)outPrecision, (void)clipPrecision, (void)quality;
+  (void)pitchAndFamily;
+  try {
+    gdi::FontObject f{height, weight, faceName ? std::string(faceName) : std::string()};
+    return static_cast<HFONT>(gdi::AddObject({std::move(f)}));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+int SetBkMode(HDC hdc, int mode) {
+  gdi::Dc* dc = gdi::FindDc(hdc);
+  if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  const int previous = dc->bkMode;
+  dc->bkMode = mode;
+  return previous;
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF colour) {
+  gdi::Dc* dc = gdi::FindDc(hdc);
+  if (!dc) return 0xFFFFFFFF;
+  const COLORREF previous = dc->textColour;
+  dc->textColour = colour & 0x00FFFFFF;
+  return previous;
+}
+
+COLORREF SetBkColor(HDC hdc, COLORREF colour) {
+  gdi::Dc* dc = gdi::FindDc(hdc);
+  if (!dc) return 0xFFFFFFFF;
+  const COLORREF previous = dc->bkColour;
+  dc->bkColour = colour & 0x00FFFFFF;
+  return previous;
+}
+
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
+  gdi::Dc* dc = gdi::FindDc(hdc);
+  if (!dc || !text || count < 0) return FALSE;
+  DrawRun(hdc, *dc, FontOf(*dc), x, y, text, count, nullptr);
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, SIZE* size) {
+  gdi::Dc* dc = gdi::FindDc(hdc);
+  if (!dc || !size || (count > 0 && !text) || count < 0) return FALSE;
+  gdi::SizedFont* font = FontOf(*dc);
+  size->cx = gdi::MeasureText(font, text, count);
+  size->cy = gdi::MetricsOf(font).height();
+  return TRUE;
+}
+
+int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
+  gdi::Dc* dc = gdi::FindDc(hdc);
+  if (!dc || !rect) return 0;
+  const int n = Length(text, count);
+  gdi::SizedFont* font = FontOf(*dc);
+  const int lineHeight = gdi::MetricsOf(font).height();
+
+  // The '&' prefix: "&x" draws x underlined, "&&" draws one '&'.
+  std::string s;
+  std::vector<int> marks;
+  s.reserve(std::size_t(n));
+  for (int i = 0; i < n; ++i) {
+    if (text[i] == '&' && !(format & DT_NOPREFIX)) {
+      if (++i >= n) break;
+      if (text[i] != '&') marks.push_back(int(s.size()));
+    }
+    s.push_back(text[i]);
+  }
+
+  const int boxWidth = rect->right - rect->left;
+  const std::vector<Line> lines = s.empty() ? std::vector<Line>{} : LayOut(font, s, format, boxWidth);
+  const int total = int(lines.size()) * lineHeight;
+
+  int top = rect->top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER)
+      top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      top = rect->bottom - lineHeight;
+  }
+  const int result = (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))
+                         ? top - rect->top + total
+                         : total;
+
+  if (format & DT_CALCRECT) {
+    int widest = 0;
+    for (const Line& l : lines) widest = std::max(widest, l.width);
+    rect->right = rect->left + widest;
+    rect->bottom = rect->top + total;
+    return result;
+  }
+
+  const IRect box{rect->left, rect->top, rect->right, rect->bottom};
+  const IRect* limit = (format & DT_NOCLIP) ? nullptr : &box;
+  int y = top;
+  for (const Line& l : lines) {
+    int x = rect->left;
+    if (format & DT_CENTER)
+      x = rect->left + (boxWidth - l.width) / 2;
+    else if (format & DT_RIGHT)
+      x = rect->right - l.width;
+    std::vector<int> underlined;
+    for (int m : marks)
+      if (std::size_t(m) >= l.begin && std::size_t(m) < l.end) underlined.push_back(m - int(l.begin));
+    DrawRun(hdc, *dc, font, x, y, s.data() + l.begin, int(l.end - l.begin), limit, underlined);
+    y += lineHeight;
+  }
+  return result;
+}
+
+}  // namespace platform
