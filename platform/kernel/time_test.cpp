@@ -1,0 +1,101 @@
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/clock.h"
+#include "platform/kernel.h"
+
+using namespace platform;
+
+namespace {
+
+class ManualClock : public core::Clock {
+ public:
+  std::uint64_t now_us() override { return now; }
+  void sleep_until_us(std::uint64_t deadline) override {
+    ++sleeps;
+    if (deadline > now) now = deadline;
+  }
+  std::uint64_t now = 0;
+  int sleeps = 0;
+};
+
+class TimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { core::set_clock(&clock_); }
+  void TearDown() override { core::set_clock(nullptr); }
+  ManualClock clock_;
+};
+
+TEST_F(TimeTest, TickCountAdvancesIn64thsOfASecond) {
+  struct Case {
+    std::uint64_t us;
+    DWORD ticks;
+  };
+  const Case cases[] = {
+      {0, 0},          {15624, 0},       {15625, 15},  {31249, 15},      {31250, 31},
+      {46875, 46},     {62500, 62},      {999999, 984}, {1000000, 1000}, {1015625, 1015},
+      {64000000, 64000},
+  };
+  for (const Case& c : cases) {
+    clock_.now = c.us;
+    EXPECT_EQ(GetTickCount(), c.ticks) << c.us;
+  }
+}
+
+TEST_F(TimeTest, SleepWaitsOnTheClock) {
+  clock_.now = 1000;
+  Sleep(250);
+  EXPECT_EQ(clock_.now, 251000u);
+  EXPECT_EQ(clock_.sleeps, 1);
+  Sleep(0);  // only yields
+  EXPECT_EQ(clock_.now, 251000u);
+}
+
+TEST(RealClock, IsMonotonicAndSleepsToItsDeadline) {
+  core::Clock& c = core::clock();
+  std::uint64_t a = c.now_us();
+  c.sleep_until_us(a + 2000);
+  std::uint64_t b = c.now_us();
+  EXPECT_GE(b, a + 2000);
+  c.sleep_until_us(a);  // a past deadline returns at once
+  EXPECT_GE(c.now_us(), b);
+}
+
+TEST(Random15, MatchesTheClassicSequence) {
+  // Seed 1: state 1*214013+2531011 = 2745024, and 2745024 >> 16 = 41; the next state is
+  // 2745024*214013+2531011 mod 2^32 = 1210316419, giving 18467.
+  srand15(1);
+  const int expected[] = {41, 18467, 6334, 26500, 19169};
+  for (int e : expected) EXPECT_EQ(rand15(), e);
+  // Seed 0: state 2531011 >> 16 = 38.
+  srand15(0);
+  EXPECT_EQ(rand15(), 38);
+}
+
+TEST(Random15, SameSeedSameSequenceAndAlwaysFifteenBits) {
+  srand15(12345);
+  std::vector<int> first;
+  int lo = RAND_MAX_15, hi = 0;
+  for (int i = 0; i < 10000; ++i) {
+    int v = rand15();
+    first.push_back(v);
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  EXPECT_GE(lo, 0);
+  EXPECT_LE(hi, RAND_MAX_15);
+  EXPECT_GT(hi - lo, 30000);  // spread over the range
+  srand15(12345);
+  for (int v : first) ASSERT_EQ(rand15(), v);
+}
+
+TEST(Random15, EachThreadHasItsOwnState) {
+  srand15(1);
+  int other = -1;
+  std::thread([&] { other = rand15(); }).join();  // a new thread starts as if seeded with 1
+  EXPECT_EQ(other, 41);
+  EXPECT_EQ(rand15(), 41);
+}
+
+}  // namespace
