@@ -41,12 +41,14 @@ extern PALETTE_ENTRY MasterPalette[256];
 extern const char* const aPageFiles[PAGE_COUNT];
 extern const int TitleRow[PAGE_COUNT];
 extern int nCurrentPage;
+extern int bPageLoaded;  // 1 once a page has loaded: the page image then holds the child's page
 int LoadPage(const char* fileName);
 int SavePage(const char* fileName);
 
 // Page memory and palette.
 using ALLOC_FAIL_HANDLER = int (*)(DWORD bytes);
 int AllocPageBuffers();
+void ReleasePageBuffers();  // frees all three (null ones too) and clears the pointers
 void* GAlloc(DWORD bytes);
 void GFree(void* block);
 ALLOC_FAIL_HANDLER SetAllocFailHandler(ALLOC_FAIL_HANDLER handler);

@@ -1,0 +1,201 @@
+// The main window procedure: routes each message to the part that does the work, and owns the
+// screen state, the busy flag and the cursor.
+#include "app/app_internal.h"
+#include "dialogs/dialogs.h"
+#include "music/music.h"
+#include "pages/pages.h"
+#include "paint/paint.h"
+#include "print/print.h"
+#include "screen/screen.h"
+
+int nScreenState = 3;
+int bBusy = 0;
+HCURSOR hCurArrow = nullptr;
+HCURSOR hCurEdit = nullptr;
+HCURSOR hCurWait = nullptr;
+HCURSOR hCurCurrent = nullptr;
+POINT ptPointer = {0, 0};
+HBRUSH hbrNull = nullptr;
+int bSavedForClose = 0;
+
+namespace {
+
+int bClosing = 0;  // the closing screen is up: a second close request waits for it
+
+void SaveCurrentPage() {
+  if (!bPageLoaded) return;  // nothing of the child's is in the buffer yet
+  SavePage(aPageFiles[nCurrentPage]);
+}
+
+int OnCreate() {
+  BuildPalette();
+  hCurArrow = LoadCursorA(nullptr, IDC_ARROW);
+  hCurEdit = LoadCursorA(hInst, "EditCursor");
+  hCurWait = LoadCursorA(nullptr, IDC_WAIT);
+  hCurCurrent = hCurArrow;
+  hbrNull = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  return 0;
+}
+
+// The change from the intro to the colouring screen: the first page that can be read becomes
+// the current one. Returns 0 when the program had to end because none can.
+int ShowColouringScreen(HWND hwnd) {
+  nScreenState = 0;
+  PostMessageA(hwnd, UM_CREATEBUTTONS, 0, 0);
+  while (!LoadPage(aPageFiles[nCurrentPage])) {
+    if (nCurrentPage == PAGE_COUNT - 1) {
+      MessageBoxA(hWndMain, LoadText(9, 0), LoadText(5, 1), MB_OK);
+      ShutdownApplication(hWndMain);
+      return 0;
+    }
+    ++nCurrentPage;
+  }
+  // While a failed load's box was open the colouring screen may have been painted without a
+  // page; paint it again with the page that loaded.
+  if (nCurrentPage != 0) InvalidateRect(hwnd, nullptr, FALSE);
+  hCurCurrent = hCurEdit;
+  SetCursor(hCurCurrent);
+  return 1;
+}
+
+void OnPaint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(hwnd, &ps);
+  if (nScreenState == 0) ComposeMainScreen(hdc);
+  if (nScreenState == 3) {
+    nScreenState = 2;
+    PostMessageA(hwnd, UM_CREATEINTROBUTTON, 0, 0);
+  }
+  if (nScreenState != 0) PaintIntroScreen(hdc);
+  EndPaint(hwnd, &ps);
+  if (nScreenState == 1) ShowColouringScreen(hwnd);
+}
+
+// Every close shows the closing screen. A close that does not come from Quit saves the page
+// first as well, so no way of closing loses the child's colouring.
+void OnClose(HWND hwnd) {
+  if (bClosing) return;
+  bClosing = 1;
+  if (!bSavedForClose) {
+    SaveCurrentPage();
+    bSavedForClose = 1;
+  }
+  RunTableDialog(hwnd, DLG_CLOSING, ClosingDlgProc, 0);
+  DestroyWindow(hwnd);
+}
+
+LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  int id = LOWORD(wParam);
+  if (id >= IDM_FIRST_FAMILY && id <= IDM_LAST_FAMILY) {
+    ChooseFamily(hwnd, id);
+    return 0;
+  }
+  if (id >= IDM_FIRST_SHADE && id <= IDM_LAST_SHADE) {
+    ChooseShade(hwnd, id);
+    return 0;
+  }
+  switch (id) {
+    case IDM_QUIT:
+      MidiManager.StopMusic();
+      SaveCurrentPage();
+      bSavedForClose = 1;
+      PostMessageA(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case IDM_PRINT:
+      PrintPage(hInst, hwnd);
+      SetFocus(hwnd);
+      return 1;
+    case IDM_CLEAR:
+      return ClearPageCommand(hwnd);
+    case IDM_INFO:
+      RunTableDialog(hwnd, DLG_INFO, InfoDlgProc, 0);
+      SetFocus(hwnd);
+      return 1;
+    case IDM_PREVIOUS_PAGE:
+      PreviousPage(hwnd);
+      return 0;
+    case IDM_NEXT_PAGE:
+      NextPage(hwnd);
+      return 0;
+    case IDM_LEAVE_INTRO:
+      LeaveIntro(hwnd);
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, WM_COMMAND, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+void UpdatePointerCursor(LPARAM position) {
+  if (nScreenState != 0) return;
+  ptPointer.x = LOWORD(static_cast<std::uintptr_t>(position));
+  ptPointer.y = HIWORD(static_cast<std::uintptr_t>(position));
+  bool overPage = ptPointer.x >= PAGE_LEFT && ptPointer.x < PAGE_LEFT + PAGE_WIDTH &&
+                  ptPointer.y >= PAGE_TOP && ptPointer.y < PAGE_TOP + PAGE_HEIGHT;
+  hCurCurrent = overPage ? hCurEdit : hCurArrow;
+  SetCursor(hCurCurrent);
+}
+
+LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE:
+      return OnCreate();
+    case WM_DESTROY:
+      return ShutdownApplication(hWndMain);
+    case WM_SETFOCUS:
+      SetCursor(hCurCurrent);
+      return 0;
+    case WM_KILLFOCUS:
+      return 0;
+    case WM_PAINT:
+      OnPaint(hwnd);
+      return 0;
+    case WM_CLOSE:
+      OnClose(hwnd);
+      return 0;
+    case WM_ACTIVATEAPP:
+      LogMessage("WM_ACTIVATEAPP HWnd %i",
+                 static_cast<int>(reinterpret_cast<std::intptr_t>(hwnd)));
+      MidiManager.ActivateApp(static_cast<BOOL>(wParam), hwnd);
+      return 0;
+    case WM_SETCURSOR:
+      SetCursor(hCurCurrent);
+      SetFocus(hWndMain);
+      return 0;
+    case WM_DRAWITEM:
+      return DrawButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    case WM_KEYDOWN:
+      return OnKeyDown(hwnd, static_cast<UINT>(wParam));
+    case WM_TIMER:
+      return 0;
+    case UM_CREATEBUTTONS:
+      CreateMainButtons(hwnd);
+      return 0;
+    case UM_CREATEINTROBUTTON:
+      CreateIntroButton(hwnd);
+      return 0;
+    default:
+      break;
+  }
+
+  // Input while a dialog, the closing screen or a print job runs is dropped, not queued.
+  switch (msg) {
+    case WM_CHAR:
+      if (bBusy) return 0;
+      return OnChar(hwnd, static_cast<UINT>(wParam));
+    case WM_COMMAND:
+      if (bBusy) return 0;
+      return OnCommand(hwnd, wParam, lParam);
+    case WM_MOUSEMOVE:
+      if (bBusy) return 0;
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      UpdatePointerCursor(lParam);
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (bBusy) return 0;
+      return OnPageClick(hwnd, lParam);
+    default:
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}

@@ -1,0 +1,91 @@
+// Start-up: the window class, the hidden main window, the display switch, and everything the
+// screens need before the window is shown.
+#include "app/app_internal.h"
+#include "dialogs/dialogs.h"
+#include "pages/pages.h"
+#include "sound/sound.h"
+
+HINSTANCE hInst = nullptr;
+HWND hWndMain = nullptr;
+UINT uTimerPeriod = 50;
+
+HBITMAP hbmTopBottomBorder = nullptr;
+HBITMAP hbmLeftRightBorder = nullptr;
+HBITMAP hbmDotPattern = nullptr;
+HBITMAP hbmDotPatternShadow = nullptr;
+HBITMAP hbmTitles = nullptr;
+
+namespace {
+
+LPDIRECTDRAW lpDirectDraw = nullptr;
+
+}  // namespace
+
+ATOM RegisterMainClass(HINSTANCE instance) {
+  WNDCLASSA wc{};
+  wc.style = CS_BYTEALIGNCLIENT;
+  wc.lpfnWndProc = MainWndProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(instance, "PWKIcon");
+  // No class cursor (the window procedure chooses it) and no brush (nothing is ever erased).
+  wc.lpszClassName = szMainClass;
+  return RegisterClassA(&wc);
+}
+
+int SetFullScreenMode() {
+  if (DirectDrawCreate(nullptr, &lpDirectDraw, nullptr) != DD_OK) {
+    lpDirectDraw = nullptr;
+    LogMessage("DirectDrawCreateEx");
+    return 0;
+  }
+  // After a later failure the object is kept, so RestoreScreenMode still releases it.
+  if (lpDirectDraw->SetCooperativeLevel(hWndMain, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE) != DD_OK) {
+    LogMessage("SetCooperativeLevel");
+    return 0;
+  }
+  if (lpDirectDraw->SetDisplayMode(800, 600, 32) != DD_OK) {
+    LogMessage("SetDisplayMode");
+    return 0;
+  }
+  return 1;
+}
+
+void RestoreScreenMode() {
+  if (!lpDirectDraw) return;
+  lpDirectDraw->RestoreDisplayMode();
+  lpDirectDraw->Release();
+  lpDirectDraw = nullptr;
+}
+
+int InitApplication(HINSTANCE instance, int showCommand) {
+  hInst = instance;
+  HWND hwnd = CreateWindowExA(0, szMainClass, "Paintwick 7", WS_POPUP, 0, 0, 800, 600, nullptr,
+                              nullptr, instance, nullptr);
+  if (!hwnd) return 0;
+  hWndFirstInstance = hwnd;
+  hWndMain = hwnd;
+
+  SetFullScreenMode();  // the program also runs in whatever mode is current
+
+  SetAllocFailHandler(OutOfMemoryRetry);
+  if (!AllocPageBuffers()) return 0;
+
+  InitDialogTables();
+
+  hbmTopBottomBorder = LoadBitmapA(hInst, "TopBottomBorder");
+  hbmLeftRightBorder = LoadBitmapA(hInst, "LeftRightBorder");
+  hbmDotPattern = LoadBitmapA(hInst, "DotPattern");
+  hbmDotPatternShadow = LoadBitmapA(hInst, "DotPatternShadow");
+  hbmTitles = LoadBitmapA(hInst, "Titles");
+
+  LoadSounds(hInst);
+
+  if (!SetTimer(hWndMain, MAIN_TIMER_ID, uTimerPeriod, nullptr)) {
+    MessageBoxA(hWndMain, LoadText(2, 0), LoadText(1, 1), MB_ICONEXCLAMATION | MB_OK);
+    ShutdownApplication(hWndMain);
+    return 0;
+  }
+
+  ShowWindow(hWndMain, showCommand);
+  return 1;
+}

@@ -1,0 +1,44 @@
+// The entry point: single-instance check, start-up, the music, and the message loop.
+#include <cstring>
+
+#include "app/app_internal.h"
+#include "music/music.h"
+
+const LPCSTR MidiFileNames[1] = {"pwick7.mid"};
+
+namespace {
+
+// Our own fixed value: every build that must recognise a running copy uses the same one.
+constexpr char szInstanceGuid[] = "6f3c2a1e-8b4d-4e7a-9c15-2d7e0b9a4f63";
+
+}  // namespace
+
+char* BuildMutexName(char* buffer) {
+  buffer[0] = '\0';
+  std::strcat(buffer, szMainClass);
+  std::strcat(buffer, "S");
+  std::strcat(buffer, "-");
+  std::strcat(buffer, szInstanceGuid);
+  return buffer;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+  char szMutexName[64];
+  BuildMutexName(szMutexName);
+  if (!SingleInstance.IsFirstInstance(szMutexName)) return 0;
+
+  RegisterMainClass(instance);
+  if (!InitApplication(instance, showCommand)) return 0;
+
+  // From here on a re-activation of the program restarts the music.
+  MidiManager.InitializeFileNames(MidiFileNames, hWndMain);
+  MidiManager.InitializedMIDI();
+  LogMessage("MidiManager.InitializedMIDI();");
+
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}

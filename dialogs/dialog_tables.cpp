@@ -1,0 +1,66 @@
+// The four dialogs as tables: a header and a control list each, in units of two pixels.
+#include "dialogs/dialogs_internal.h"
+
+namespace {
+
+constexpr DWORD OWNER_DRAWN = WS_VISIBLE | BS_OWNERDRAW;
+constexpr DWORD RADIO = WS_VISIBLE | BS_RADIOBUTTON;  // checked by the dialog procedure
+constexpr DWORD ICON = WS_VISIBLE | SS_ICON;
+constexpr DWORD CENTRED = WS_VISIBLE | SS_CENTER;
+
+constexpr const WCHAR* BUTTON = u"BUTTON";
+constexpr const WCHAR* STATIC = u"STATIC";
+
+const DIALOG_ITEM aInfoItems[] = {
+    {39, 124, 104, 23, IDOK, OWNER_DRAWN, BUTTON, u"&Done"},
+    {39, 35, 104, 23, 110, OWNER_DRAWN, BUTTON, u"&About"},
+    {39, 68, 104, 23, 111, OWNER_DRAWN, BUTTON, u"&Printing Options"},
+    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
+};
+
+// The labels of the radio buttons are part of the dialog's artwork.
+const DIALOG_ITEM aPrintOptionsItems[] = {
+    {39, 53, 105, 12, 112, RADIO, BUTTON, u""},
+    {39, 70, 105, 12, 113, RADIO, BUTTON, u""},
+    {39, 87, 105, 12, 114, RADIO, BUTTON, u""},
+    {64, 150, 48, 23, IDOK, OWNER_DRAWN, BUTTON, u"&OK"},
+    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
+};
+
+const DIALOG_ITEM aAboutItems[] = {
+    {82, 22, 16, 16, 2500, ICON, STATIC, u"PWKIcon"},
+    {0, 48, 180, 9, 2501, CENTRED, STATIC, u"Paintwick 7: A Book of Colours"},
+    {0, 58, 180, 9, 2502, CENTRED, STATIC, u"Version 4.22"},
+    {0, 77, 180, 9, 2503, CENTRED, STATIC, u"Pick a colour and touch the picture!"},
+    {0, 87, 180, 9, 2519, CENTRED, STATIC, u"Paintwick 7 is free software:"},
+    {0, 93, 180, 9, 2520, CENTRED, STATIC, u"you may share and change it"},
+    {0, 99, 180, 9, 2521, CENTRED, STATIC, u"under the terms of its licence."},
+    {0, 111, 180, 9, 2510, CENTRED, STATIC, u"Parents: pages keep their colours."},
+    {0, 67, 180, 9, 2508, CENTRED, STATIC, u"Made by the Paintwick team"},
+    {0, 125, 180, 9, 2509, CENTRED, STATIC, u"Happy colouring!"},
+    {64, 150, 48, 23, IDOK, OWNER_DRAWN, BUTTON, u"&OK"},
+    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
+};
+
+const DIALOG_ITEM aClosingItems[] = {
+    {177, 272, 48, 23, IDOK, OWNER_DRAWN, BUTTON, u"&OK"},
+    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
+};
+
+}  // namespace
+
+const DIALOG_DEF DialogDefs[DIALOG_COUNT] = {
+    {WS_POPUP, 0, 0, 180, 180, u"", u"", u"", 0, u""},
+    {WS_POPUP, 0, 0, 180, 180, u"", u"", u"", 0, u""},
+    {WS_POPUP, 0, 0, 180, 180, u"", u"", u"", 0, u""},
+    {WS_POPUP, 0, 0, 400, 300, u"", u"", u"", 0, u""},
+};
+
+const DIALOG_ITEM* DialogItems[DIALOG_COUNT] = {};
+
+void InitDialogTables() {
+  DialogItems[DLG_INFO] = aInfoItems;
+  DialogItems[DLG_PRINT_OPTIONS] = aPrintOptionsItems;
+  DialogItems[DLG_ABOUT] = aAboutItems;
+  DialogItems[DLG_CLOSING] = aClosingItems;
+}

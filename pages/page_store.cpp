@@ -1,0 +1,142 @@
+// The page store: the six page files, the current page, and loading and saving a page.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/app.h"
+#include "pages/pages_internal.h"
+
+const char* const aPageFiles[PAGE_COUNT] = {"compgam.pw7",  "dollhous.pw7", "farmset.pw7",
+                                            "stuffed.pw7",  "tricycle.pw7", "buy_me7.pw7"};
+const int TitleRow[PAGE_COUNT] = {11, 13, 17, 38, 45, 0};
+int nCurrentPage = 0;
+int bPageLoaded = 0;
+
+namespace {
+
+void ShowMissingFile(const char* fileName) {
+  char text[1024];
+  std::snprintf(text, sizeof text, LoadText(8, 0), fileName);
+  MessageBoxA(hWndMain, text, LoadText(5, 1), MB_ICONWARNING | MB_OK);
+}
+
+void ShowNotAPage() { MessageBoxA(hWndMain, LoadText(7, 0), LoadText(5, 1), MB_OK); }
+
+int PixelBytesInFile(const PAGE_INFO& info) {
+  return info.bmiHeader.biBitCount == 1 ? PAGE_ROW_BYTES_1BIT * PAGE_HEIGHT : PAGE_BYTES;
+}
+
+// Only a file whose pixels fit the 660 x 460 buffers exactly, and are all there, is read.
+bool FitsPageBuffers(const BITMAPFILEHEADER& header, const PAGE_INFO& info, long long fileSize) {
+  const BITMAPINFOHEADER& bi = info.bmiHeader;
+  if (bi.biSize != sizeof(BITMAPINFOHEADER)) return false;
+  if (bi.biWidth != PAGE_WIDTH || bi.biHeight != PAGE_HEIGHT) return false;
+  if (bi.biPlanes != 1 || bi.biCompression != BI_RGB) return false;
+  if (bi.biBitCount != 1 && bi.biBitCount != 8) return false;
+  if (bi.biBitCount == 8 && bi.biSizeImage != static_cast<DWORD>(PAGE_BYTES)) return false;
+  long long offset = header.bfOffBits;
+  return offset < fileSize && offset + PixelBytesInFile(info) <= fileSize;
+}
+
+bool ReadPixels(HFILE file, const BITMAPFILEHEADER& header, const PAGE_INFO& info, BYTE* pixels) {
+  if (_llseek(file, static_cast<LONG>(header.bfOffBits), FILE_BEGIN) !=
+      static_cast<LONG>(header.bfOffBits)) {
+    return false;
+  }
+  if (info.bmiHeader.biBitCount != 1) return _hread(file, pixels, PAGE_BYTES) == PAGE_BYTES;
+
+  // Rows stay in file order (bottom row first), as the working buffer keeps them.
+  BYTE row[PAGE_ROW_BYTES_1BIT];
+  for (int y = 0; y < PAGE_HEIGHT; ++y) {
+    if (_lread(file, row, sizeof row) != sizeof row) return false;
+    Expand1BitRow(row, pixels + y * PAGE_WIDTH, PAGE_WIDTH);
+  }
+  return true;
+}
+
+// A line drawing becomes an 8-bit working page with the master palette.
+void ConvertToWorkingPage(BITMAPFILEHEADER& header, PAGE_INFO& info) {
+  for (int i = 0; i < 256; ++i) {
+    info.bmiColors[i] = {MasterPalette[i].blue, MasterPalette[i].green, MasterPalette[i].red, 0};
+  }
+  BITMAPINFOHEADER& bi = info.bmiHeader;
+  bi.biClrUsed = 0;
+  bi.biBitCount = 8;
+  bi.biSizeImage = static_cast<DWORD>(bi.biWidth * bi.biHeight);
+  header.bfOffBits = bi.biSize + 1038;
+  header.bfSize = bi.biSizeImage + header.bfOffBits;
+}
+
+}  // namespace
+
+void Expand1BitRow(const BYTE* row, BYTE* pixels, int width) {
+  for (int x = 0; x < width; ++x) {
+    bool paper = (row[x / 8] >> (7 - x % 8)) & 1;
+    pixels[x] = paper ? INDEX_PAPER : INDEX_INK;
+  }
+}
+
+// The file is read into staging memory first: the page in memory changes only when the whole
+// new page has been read, so a damaged file never costs the page on screen.
+int LoadPage(const char* fileName) {
+  HFILE file = _lopen(fileName, OF_READ | OF_SHARE_DENY_WRITE);
+  if (file == HFILE_ERROR) {
+    ShowMissingFile(fileName);
+    return 0;
+  }
+  long long fileSize = _llseek(file, 0, FILE_END);
+  _llseek(file, 0, FILE_BEGIN);
+
+  BITMAPFILEHEADER header;
+  PAGE_INFO info;
+  bool ok = _lread(file, &header, sizeof header) == sizeof header && header.bfType == PAGE_MAGIC &&
+            _lread(file, &info, sizeof info) == sizeof info &&
+            FitsPageBuffers(header, info, fileSize);
+  BYTE* staging = nullptr;
+  if (ok) {
+    staging = static_cast<BYTE*>(GAlloc(PAGE_BYTES));
+    if (!staging || !lpDib) {  // the allocator has told the user already
+      GFree(staging);
+      _lclose(file);
+      return 0;
+    }
+    ok = ReadPixels(file, header, info, staging);
+  }
+  _lclose(file);
+  if (!ok) {
+    GFree(staging);
+    ShowNotAPage();
+    return 0;
+  }
+
+  if (info.bmiHeader.biBitCount == 1) ConvertToWorkingPage(header, info);
+  PageHeader = header;
+  PageInfo = info;
+  std::memcpy(lpDib, staging, PAGE_BYTES);
+  GFree(staging);
+  bPageLoaded = 1;
+  return 1;
+}
+
+// The new page goes to a temporary file beside the old one, reaches the disk, and only then
+// replaces the old file in one step: a failed save leaves the old page as it was.
+int SavePage(const char* fileName) {
+  if (!bPageLoaded || !lpDib) return 0;  // nothing of a page is in memory to write
+  std::string tempName = std::string(fileName) + ".tmp";
+  HFILE file = _lcreat(tempName.c_str(), 0);
+  if (file == HFILE_ERROR) return 0;
+
+  bool ok = _lwrite(file, reinterpret_cast<LPCSTR>(&PageHeader), sizeof PageHeader) ==
+                sizeof PageHeader &&
+            _lwrite(file, reinterpret_cast<LPCSTR>(&PageInfo), sizeof PageInfo) ==
+                sizeof PageInfo &&
+            _hwrite(file, reinterpret_cast<LPCSTR>(lpDib), PAGE_BYTES) == PAGE_BYTES &&
+            FlushFileBuffers(file);
+  if (_lclose(file) == HFILE_ERROR) ok = false;
+  if (ok) ok = MoveFileReplaceA(tempName.c_str(), fileName);
+  if (!ok) {
+    DeleteFileA(tempName.c_str());
+    return 0;
+  }
+  return 1;
+}

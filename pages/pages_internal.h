@@ -1,0 +1,13 @@
+// What the page store's files share with the shell's tests beyond pages/pages.h.
+#pragma once
+
+#include "pages/pages.h"
+
+// "P7" as the little-endian word at the start of a page file.
+inline constexpr WORD PAGE_MAGIC = 0x3750;
+// A 1-bit row is padded to whole 32-bit words: 84 bytes for 660 pixels.
+inline constexpr int PAGE_ROW_BYTES_1BIT = (PAGE_WIDTH + 31) / 32 * 4;
+inline constexpr int PAGE_FILE_BYTES = 14 + 1064 + PAGE_BYTES;  // 304678
+
+// Expands one 1-bit row, most significant bit first: 1 is paper, 0 is ink; padding is dropped.
+void Expand1BitRow(const BYTE* row, BYTE* pixels, int width);
