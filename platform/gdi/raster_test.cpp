@@ -71,6 +71,8 @@ struct BlitCase {
 
 constexpr IRect kAll{-1000, -1000, 1000, 1000};
 
+void PrintTo(const BlitCase& c, std::ostream* os) { *os << c.name; }
+
 const BlitCase kBlitCases[] = {
     {"one to one inside", 5, 4, 20, 10, 3, 2, 20, 10, kAll},
     {"clipped at the left and top edges", -6, -3, 20, 12, 0, 0, 20, 12, kAll},

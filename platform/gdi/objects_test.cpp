@@ -1,0 +1,278 @@
+// DCs and drawing objects: the live-object count, selection rules, stock objects, device caps,
+// and window DCs on the screen.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/gdi.h"
+#include "platform/gdi/gdi_internal.h"
+
+namespace platform {
+namespace {
+
+struct Cycle {
+  const char* name;
+  std::function<void()> run;
+};
+
+TEST(GdiLiveObjectCount, ReturnsToItsStartAfterCreateSelectDeleteCycles) {
+  const Cycle cycles[] = {
+      {"memory DC alone",
+       [] { EXPECT_TRUE(DeleteDC(CreateCompatibleDC(nullptr))); }},
+      {"back buffer: DC, bitmap selected, DC deleted first, then bitmap",
+       [] {
+         HDC dc = CreateCompatibleDC(nullptr);
+         HBITMAP bm = CreateCompatibleBitmap(dc, 800, 600);
+         SelectObject(dc, bm);
+         EXPECT_TRUE(DeleteDC(dc));
+         EXPECT_TRUE(DeleteObject(bm));
+       }},
+      {"bitmap deselected by putting the old one back",
+       [] {
+         HDC dc = CreateCompatibleDC(nullptr);
+         HBITMAP bm = CreateCompatibleBitmap(dc, 10, 10);
+         HGDIOBJ old = SelectObject(dc, bm);
+         SelectObject(dc, old);
+         EXPECT_TRUE(DeleteObject(bm));
+         EXPECT_TRUE(DeleteDC(dc));
+       }},
+      {"pen, brush and font selected and restored",
+       [] {
+         HDC dc = CreateCompatibleDC(nullptr);
+         HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+         HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+         HFONT font = CreateFontA(-13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "arial");
+         HGDIOBJ oldPen = SelectObject(dc, pen);
+         HGDIOBJ oldBrush = SelectObject(dc, brush);
+         HGDIOBJ oldFont = SelectObject(dc, font);
+         SelectObject(dc, oldPen);
+         SelectObject(dc, oldBrush);
+         SelectObject(dc, oldFont);
+         EXPECT_TRUE(DeleteObject(pen));
+         EXPECT_TRUE(DeleteObject(brush));
+         EXPECT_TRUE(DeleteObject(font));
+         EXPECT_TRUE(DeleteDC(dc));
+       }},
+      {"objects still selected when the DC goes",
+       [] {
+         HDC dc = CreateCompatibleDC(nullptr);
+         HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+         SelectObject(dc, brush);
+         SelectObject(dc, GetStockObject(NULL_PEN));
+         EXPECT_TRUE(DeleteDC(dc));
+         EXPECT_TRUE(DeleteObject(brush));
+       }},
+      {"stock objects selected and deleted in vain",
+       [] {
+         HDC dc = CreateCompatibleDC(nullptr);
+         for (int i : {WHITE_BRUSH, BLACK_BRUSH, NULL_BRUSH, BLACK_PEN, WHITE_PEN, NULL_PEN,
+                       SYSTEM_FONT, DEFAULT_GUI_FONT}) {
+           SelectObject(dc, GetStockObject(i));
+           EXPECT_FALSE(DeleteObject(GetStockObject(i)));
+         }
+         EXPECT_TRUE(DeleteDC(dc));
+       }},
+      {"window and printer DCs",
+       [] {
+         EXPECT_TRUE(DeleteDC(gdi::CreateWindowDc(nullptr, {0, 0}, core::Region({0, 0, 800, 600}))));
+         EXPECT_TRUE(DeleteDC(gdi::CreatePrinterDc(240, 315, 30)));
+       }},
+      {"bitmap from pixels",
+       [] {
+         const std::uint32_t px[4] = {1, 2, 3, 4};
+         EXPECT_TRUE(DeleteObject(gdi::CreateBitmapFromPixels(2, 2, px)));
+       }},
+  };
+  for (const Cycle& c : cycles) {
+    const int start = GdiLiveObjectCount();
+    for (int i = 0; i < 3; ++i) c.run();
+    EXPECT_EQ(GdiLiveObjectCount(), start) << c.name;
+  }
+}
+
+TEST(GdiLiveObjectCount, CountsDcsAndObjectsButNotStockObjects) {
+  const int start = GdiLiveObjectCount();
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(GdiLiveObjectCount(), start + 1);
+  HBITMAP bm = CreateCompatibleBitmap(dc, 4, 4);
+  EXPECT_EQ(GdiLiveObjectCount(), start + 2);
+  GetStockObject(WHITE_BRUSH);
+  GetStockObject(DEFAULT_GUI_FONT);
+  EXPECT_EQ(GdiLiveObjectCount(), start + 2);
+  DeleteObject(bm);
+  DeleteDC(dc);
+  EXPECT_EQ(GdiLiveObjectCount(), start);
+}
+
+TEST(SelectObject, ReturnsThePreviousObjectOfTheSameKind) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP a = CreateCompatibleBitmap(dc, 2, 2);
+  HBITMAP b = CreateCompatibleBitmap(dc, 3, 3);
+  HBRUSH brush = CreateSolidBrush(RGB(9, 9, 9));
+  HGDIOBJ defaultBitmap = SelectObject(dc, a);
+  ASSERT_NE(defaultBitmap, nullptr);
+  BITMAP info{};
+  ASSERT_EQ(GetObject(defaultBitmap, sizeof info, &info), int(sizeof info));
+  EXPECT_EQ(info.bmWidth, 1) << "a fresh memory DC holds a 1x1 bitmap";
+  EXPECT_EQ(info.bmHeight, 1);
+  EXPECT_EQ(SelectObject(dc, brush), GetStockObject(WHITE_BRUSH));
+  EXPECT_EQ(SelectObject(dc, b), a) << "selecting a brush does not disturb the bitmap";
+  EXPECT_EQ(SelectObject(dc, defaultBitmap), b);
+  EXPECT_EQ(SelectObject(dc, GetStockObject(WHITE_BRUSH)), brush);
+  DeleteObject(a);
+  DeleteObject(b);
+  DeleteObject(brush);
+  DeleteDC(dc);
+}
+
+TEST(SelectObject, BitmapInAnotherDcCannotBeSelectedUntilReleased) {
+  HDC one = CreateCompatibleDC(nullptr);
+  HDC two = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(one, 5, 5);
+  ASSERT_NE(SelectObject(one, bm), nullptr);
+  EXPECT_EQ(SelectObject(two, bm), nullptr);
+  EXPECT_EQ(SelectObject(one, bm), bm) << "selecting it again into its own DC is allowed";
+  DeleteDC(one);  // deselects everything
+  EXPECT_NE(SelectObject(two, bm), nullptr);
+  DeleteDC(two);
+  EXPECT_TRUE(DeleteObject(bm));
+}
+
+TEST(DeleteObject, RefusesSelectedStockAndUnknownObjectsAndKeepsThem) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(dc, 2, 2);
+  HPEN pen = CreatePen(PS_SOLID, 1, 0);
+  HGDIOBJ oldBitmap = SelectObject(dc, bm);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  EXPECT_FALSE(DeleteObject(bm));
+  EXPECT_FALSE(DeleteObject(pen));
+  EXPECT_NE(gdi::BitmapSurface(bm), nullptr) << "a refused delete keeps the bitmap";
+  EXPECT_TRUE(PatBlt(dc, 0, 0, 2, 2, WHITENESS)) << "and the DC still draws on it";
+  EXPECT_FALSE(DeleteObject(GetStockObject(BLACK_PEN)));
+  EXPECT_FALSE(DeleteObject(nullptr));
+  SelectObject(dc, oldBitmap);
+  SelectObject(dc, oldPen);
+  EXPECT_TRUE(DeleteObject(bm));
+  EXPECT_TRUE(DeleteObject(pen));
+  EXPECT_FALSE(DeleteObject(bm)) << "a deleted handle is stale";
+  EXPECT_EQ(SelectObject(dc, bm), nullptr);
+  DeleteDC(dc);
+  EXPECT_FALSE(DeleteDC(dc));
+}
+
+TEST(SelectObject, BitmapsGoOnlyIntoMemoryDcs) {
+  HDC printer = gdi::CreatePrinterDc(100, 100, 300);
+  HBITMAP bm = CreateCompatibleBitmap(printer, 2, 2);
+  EXPECT_EQ(SelectObject(printer, bm), nullptr);
+  DeleteObject(bm);
+  DeleteDC(printer);
+}
+
+TEST(CreateCompatibleBitmap, IsBlack32BitOfTheAskedSize) {
+  HBITMAP bm = CreateCompatibleBitmap(nullptr, 7, 3);
+  BITMAP info{};
+  ASSERT_EQ(GetObjectA(bm, sizeof info, &info), int(sizeof info));
+  EXPECT_EQ(info.bmWidth, 7);
+  EXPECT_EQ(info.bmHeight, 3);
+  EXPECT_EQ(info.bmBitsPixel, 32);
+  for (std::uint32_t p : gdi::BitmapSurface(bm)->pixels) EXPECT_EQ(p, 0u);
+  DeleteObject(bm);
+  EXPECT_EQ(CreateCompatibleBitmap(nullptr, -1, 5), nullptr);
+}
+
+TEST(GetDeviceCaps, AnswersForScreenMemoryAndPrinterDcs) {
+  HDC memory = CreateCompatibleDC(nullptr);
+  HDC printer = gdi::CreatePrinterDc(2400, 3150, 300);
+  HDC screen = gdi::CreateWindowDc(nullptr, {0, 0}, core::Region({0, 0, 800, 600}));
+  struct Row {
+    HDC dc;
+    int horz, vert, dpi;
+  };
+  for (const Row& r : {Row{memory, 800, 600, 96}, Row{screen, 800, 600, 96},
+                       Row{printer, 2400, 3150, 300}}) {
+    EXPECT_EQ(GetDeviceCaps(r.dc, HORZRES), r.horz);
+    EXPECT_EQ(GetDeviceCaps(r.dc, VERTRES), r.vert);
+    EXPECT_EQ(GetDeviceCaps(r.dc, BITSPIXEL), 32);
+    EXPECT_EQ(GetDeviceCaps(r.dc, LOGPIXELSX), r.dpi);
+    EXPECT_EQ(GetDeviceCaps(r.dc, LOGPIXELSY), r.dpi);
+  }
+  EXPECT_EQ(gdi::KindOfDc(memory), gdi::DcKind::Memory);
+  EXPECT_EQ(gdi::KindOfDc(screen), gdi::DcKind::Screen);
+  EXPECT_EQ(gdi::KindOfDc(printer), gdi::DcKind::Printer);
+  DeleteDC(memory);
+  DeleteDC(printer);
+  DeleteDC(screen);
+}
+
+TEST(WindowDc, DrawsOffsetByTheOriginClippedToTheRegionAndMarksTheScreen) {
+  core::Screen& screen = core::screen();
+  std::fill(screen.surface.pixels.begin(), screen.surface.pixels.end(), 0x123456u);
+  screen.dirty = {};
+  HWND owner = reinterpret_cast<HWND>(std::uintptr_t(0x99));
+  // A window at 100,50 of which only two pieces are visible.
+  core::Region visible({100, 50, 160, 80});
+  visible.subtract({120, 50, 140, 80});
+  HDC dc = gdi::CreateWindowDc(owner, {100, 50}, visible);
+  EXPECT_EQ(gdi::WindowDcOwner(dc), owner);
+  EXPECT_EQ(gdi::KindOfDc(dc), gdi::DcKind::Window);
+  ASSERT_TRUE(PatBlt(dc, -10, -10, 1000, 1000, BLACKNESS));
+  for (int y = 40; y < 90; ++y)
+    for (int x = 90; x < 170; ++x)
+      EXPECT_EQ(screen.surface.at(x, y) == 0, visible.contains(x, y)) << x << "," << y;
+  EXPECT_EQ(screen.dirty, (core::IRect{100, 50, 160, 80}));
+
+  // Moving the window moves where it draws.
+  screen.dirty = {};
+  gdi::SetWindowDcClip(dc, {300, 300}, core::Region({300, 300, 310, 305}));
+  EXPECT_EQ(SetPixel(dc, 2, 3, RGB(255, 0, 0)), RGB(255, 0, 0));
+  EXPECT_EQ(screen.surface.at(302, 303), 0xFF0000u);
+  EXPECT_EQ(GetPixel(dc, 2, 3), RGB(255, 0, 0));
+  EXPECT_EQ(SetPixel(dc, 20, 3, RGB(255, 0, 0)), COLORREF(0xFFFFFFFF)) << "outside the clip";
+  EXPECT_EQ(screen.dirty, (core::IRect{302, 303, 303, 304}));
+  DeleteDC(dc);
+}
+
+TEST(PatBlt, PatcopyPaintsTheBrushAndTheNullBrushNothing) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(dc, 4, 4);
+  HGDIOBJ old = SelectObject(dc, bm);
+  core::Surface& s = *gdi::BitmapSurface(bm);
+  HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  PatBlt(dc, 1, 1, 2, 2, PATCOPY);
+  EXPECT_EQ(s.at(1, 1), 0x0A141Eu);
+  EXPECT_EQ(s.at(0, 0), 0u);
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  PatBlt(dc, 0, 0, 4, 4, PATCOPY);
+  EXPECT_EQ(s.at(0, 0), 0u);
+  PatBlt(dc, 0, 0, 4, 4, WHITENESS);
+  EXPECT_EQ(s.at(3, 3), 0xFFFFFFu);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, old);
+  DeleteObject(brush);
+  DeleteObject(bm);
+  DeleteDC(dc);
+}
+
+TEST(Polygon, StockBlackPenAndBrushFillExactly466By333) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(dc, 500, 400);
+  HGDIOBJ old = SelectObject(dc, bm);
+  PatBlt(dc, 0, 0, 500, 400, WHITENESS);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  const POINT block[] = {{0, 0}, {465, 0}, {465, 332}, {0, 332}};
+  ASSERT_TRUE(Polygon(dc, block, 4));
+  const core::Surface& s = *gdi::BitmapSurface(bm);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 500; ++x)
+      ASSERT_EQ(s.at(x, y), (x < 466 && y < 333) ? 0u : 0xFFFFFFu) << x << "," << y;
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, old);
+  DeleteObject(bm);
+  DeleteDC(dc);
+}
+
+}  // namespace
+}  // namespace platform
