@@ -1,6 +1,7 @@
 #include "platform/gdi/dib.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -43,17 +44,35 @@ void DrawRows(core::Surface& dest, const core::IRect& r, const AxisMap& my,
   }
 }
 
-// The page redraw: 1:1, 8 bits, one table lookup per pixel and nothing else.
+// The page redraw: 1:1, 8 bits, one table lookup per pixel and nothing else. The table is
+// copied to the stack and the row read eight indices at a time, so the compiler knows that
+// the stores cannot change the table or the indices.
+void LookUpRow(const std::uint32_t* __restrict palette, const std::uint8_t* __restrict in,
+               std::uint32_t* __restrict out, int n) {
+  static_assert(std::endian::native == std::endian::little, "indices are unpacked low byte first");
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, in + i, sizeof v);
+    out[i + 0] = palette[v & 0xFF];
+    out[i + 1] = palette[(v >> 8) & 0xFF];
+    out[i + 2] = palette[(v >> 16) & 0xFF];
+    out[i + 3] = palette[(v >> 24) & 0xFF];
+    out[i + 4] = palette[(v >> 32) & 0xFF];
+    out[i + 5] = palette[(v >> 40) & 0xFF];
+    out[i + 6] = palette[(v >> 48) & 0xFF];
+    out[i + 7] = palette[v >> 56];
+  }
+  for (; i < n; ++i) out[i] = palette[in[i]];
+}
+
 void DrawRows8Direct(core::Surface& dest, const core::IRect& r, int sourceLeft, int sourceTop,
                      const DibSource& dib) {
-  const std::uint32_t* palette = dib.palette.data();
-  const int n = r.width();
+  std::uint32_t palette[256];
+  std::memcpy(palette, dib.palette.data(), sizeof palette);
   for (int dy = r.top; dy < r.bottom; ++dy) {
     const std::uint8_t* in = dib.rowFromTop(sourceTop + (dy - r.top));
-    if (!in) continue;
-    in += sourceLeft;
-    std::uint32_t* out = dest.row(dy) + r.left;
-    for (int i = 0; i < n; ++i) out[i] = palette[in[i]];
+    if (in) LookUpRow(palette, in + sourceLeft, dest.row(dy) + r.left, r.width());
   }
 }
 
