@@ -1,0 +1,110 @@
+// PlaySoundA: RIFF WAVE images from memory on the one sound channel. Each image is converted to
+// the output format the first time it is played and kept, keyed by where it lies and how long
+// it is (resource images never move); a fingerprint of its bytes guards against a different
+// image later placed at the same address.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/audio/mixer.h"
+#include "platform/audio/sound_channel.h"
+#include "platform/audio/sound_log.h"
+#include "platform/audio/wave.h"
+#include "platform/core/clock.h"
+#include "platform/mmsystem.h"
+#include "platform/resources.h"
+
+namespace platform {
+namespace {
+
+std::uint64_t Fingerprint(const std::uint8_t* bytes, std::size_t size) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  return hash;
+}
+
+struct CachedSound {
+  std::uint64_t fingerprint = 0;
+  std::shared_ptr<const audio::Pcm> pcm;  // null: the image is not a sound we play
+};
+
+std::mutex g_cacheMutex;
+std::map<std::pair<const void*, std::size_t>, CachedSound> g_cache;
+
+// The length the image declares, but never past the end of the resource it lies in: a resource
+// whose header claims more than it holds is read no further than its own bytes.
+std::size_t ImageSize(const std::uint8_t* image) {
+  if (image == nullptr) return 0;
+  std::size_t limit = SIZE_MAX;
+  std::size_t count = 0;
+  const RESOURCE_ENTRY* entries = GetModuleResources(&count);
+  for (std::size_t i = 0; entries != nullptr && i < count; ++i) {
+    const std::uint8_t* begin = entries[i].data;
+    if (begin != nullptr && image >= begin && image < begin + entries[i].size)
+      limit = static_cast<std::size_t>(begin + entries[i].size - image);
+  }
+  if (limit < 12) return 0;
+  return std::min(limit, audio::WaveImageSize(image));
+}
+
+std::shared_ptr<const audio::Pcm> ConvertedSound(const std::uint8_t* image) {
+  const std::size_t size = ImageSize(image);
+  if (size == 0) return nullptr;
+  const std::uint64_t fingerprint = Fingerprint(image, size);
+  std::lock_guard lock(g_cacheMutex);
+  auto [entry, added] = g_cache.try_emplace({image, size});
+  CachedSound& cached = entry->second;
+  if (added || cached.fingerprint != fingerprint) {
+    const auto wave = audio::ParseWave(image, size);
+    cached.fingerprint = fingerprint;
+    cached.pcm = wave ? audio::ConvertWave(*wave) : nullptr;
+  }
+  return cached.pcm;
+}
+
+audio::SoundChannel& Channel() {
+  // Created and put into the mix on the first request; it lives for the rest of the process.
+  static audio::SoundChannel* channel = [] {
+    auto* c = new audio::SoundChannel;
+    audio::AddSource(c);
+    return c;
+  }();
+  return *channel;
+}
+
+BOOL Play(LPCSTR sound, DWORD flags) {
+  audio::SoundChannel& channel = Channel();
+  if (sound == nullptr) {
+    channel.stop();
+    return TRUE;
+  }
+  if ((flags & SND_NOSTOP) && channel.playing()) return FALSE;
+  // Only images in memory are played; file names and aliases are not part of this platform.
+  std::shared_ptr<const audio::Pcm> pcm;
+  if (flags & SND_MEMORY) pcm = ConvertedSound(reinterpret_cast<const std::uint8_t*>(sound));
+  if (!pcm) {
+    channel.stop();
+    return FALSE;
+  }
+  const bool loop = (flags & SND_LOOP) != 0;
+  channel.play(pcm, loop ? audio::Repeat::Loop : audio::Repeat::Once);
+  // A looped sound never ends, so it is always played asynchronously.
+  if (!(flags & SND_ASYNC) && !loop) {
+    core::Clock& clock = core::clock();
+    clock.sleep_until_us(clock.now_us() + pcm->frames * 1000000ull / audio::kSampleRate);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
+  const DWORD time = timeGetTime();
+  const BOOL result = Play(sound, flags);
+  audio::RecordSoundRequest({time, sound, flags, result});
+  return result;
+}
+
+}  // namespace platform
