@@ -9,6 +9,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/test_canvas.h"
 
 namespace platform {
 namespace {
@@ -74,22 +75,7 @@ TestDib MakeDib(int width, int height, int bitCount) {
   return d;
 }
 
-// A memory DC with a bitmap of known content, and a way to read it back.
-struct Canvas {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap;
-  HGDIOBJ old;
-  Canvas(int w, int h) : bitmap(CreateCompatibleBitmap(dc, w, h)), old(SelectObject(dc, bitmap)) {
-    Surface& s = surface();
-    for (std::size_t i = 0; i < s.pixels.size(); ++i) s.pixels[i] = 0x00C0FFEE ^ std::uint32_t(i);
-  }
-  ~Canvas() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  Surface& surface() { return *gdi::BitmapSurface(bitmap); }
-};
+using Canvas = gdi::TestCanvas;
 
 int NearestSource(int i, int n, int lo, int m, bool mirror) {
   const int j = mirror ? n - 1 - i : i;

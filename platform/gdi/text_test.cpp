@@ -1,0 +1,230 @@
+// Text: where the ink of a string lands, measured against the real metrics of Liberation Sans
+// Bold (the values below are read from the font file: 2048 units per em, Windows ascent 1854,
+// descent 434; "Paintwick" advances 9447 units, its ink runs from 137 to 9449 units across and
+// from 20 units below the baseline to 1484 above).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/gdi.h"
+#include "platform/gdi/test_canvas.h"
+
+namespace platform {
+namespace {
+
+using core::IRect;
+using gdi::TestCanvas;
+
+constexpr std::uint32_t kBackground = 0x00C8E0F0;
+
+HFONT Font(int height, const char* face, int weight = 0) {
+  return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, 0, 0, 0, 0, 0, face);
+}
+
+// The pixels that differ from the background.
+IRect InkBox(const core::Surface& s, const IRect& within = {0, 0, 1 << 20, 1 << 20}) {
+  IRect box;
+  for (int y = std::max(0, within.top); y < std::min(s.height, within.bottom); ++y)
+    for (int x = std::max(0, within.left); x < std::min(s.width, within.right); ++x)
+      if (s.at(x, y) != kBackground) box = core::Bounds(box, {x, y, x + 1, y + 1});
+  return box;
+}
+
+struct SelectedFont {
+  HDC dc;
+  HFONT font;
+  HGDIOBJ old;
+  SelectedFont(HDC d, HFONT f) : dc(d), font(f), old(SelectObject(d, f)) {}
+  ~SelectedFont() {
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+};
+
+TEST(TextOutA, PaintwickInArialBold13CoversTheBoxOfItsInkOnATransparentBackground) {
+  TestCanvas canvas(120, 40, kBackground);
+  SelectedFont font(canvas.dc, Font(-13, "arial bold"));
+  SetBkMode(canvas.dc, TRANSPARENT);
+  SetTextColor(canvas.dc, RGB(0, 0, 0));
+
+  const double px = 13.0 / 2048.0;
+  SIZE extent{};
+  ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc, "Paintwick", 9, &extent));
+  EXPECT_EQ(extent.cy, std::lround(1854 * px) + std::lround(434 * px));  // 12 + 3
+  // Hinting rounds each of the nine advances to whole pixels.
+  EXPECT_NEAR(extent.cx, 9447 * px, 3.0);
+
+  const int x = 20, y = 10, baseline = y + 12;
+  ASSERT_TRUE(TextOutA(canvas.dc, x, y, "Paintwick", 9));
+  const core::Surface& s = canvas.surface();
+  const IRect ink = InkBox(s);
+  EXPECT_NEAR(ink.left, x + 137 * px, 1.0);
+  EXPECT_NEAR(ink.right, x + 9449 * px, 1.5);
+  EXPECT_NEAR(ink.top, baseline - 1484 * px, 1.0);
+  EXPECT_NEAR(ink.bottom, baseline + 20 * px, 1.0);
+  EXPECT_LE(ink.right, x + extent.cx + 1);
+
+  // Black text: every touched pixel lies between the background and black, many are solid.
+  int solid = 0;
+  for (int py = ink.top; py < ink.bottom; ++py)
+    for (int qx = ink.left; qx < ink.right; ++qx) {
+      const std::uint32_t p = s.at(qx, py);
+      if (p == 0) ++solid;
+      EXPECT_LE(p >> 16, kBackground >> 16);
+      EXPECT_LE(p & 0xFF, kBackground & 0xFF);
+    }
+  EXPECT_GT(solid, 40);
+}
+
+TEST(TextOutA, OpaqueModeFillsTheCellWithTheBackgroundColourFirst) {
+  TestCanvas canvas(100, 30, kBackground);
+  SelectedFont font(canvas.dc, Font(-13, "arial"));
+  SetBkColor(canvas.dc, RGB(255, 0, 0));
+  SetTextColor(canvas.dc, RGB(0, 0, 255));
+  SIZE extent{};
+  GetTextExtentPoint32A(canvas.dc, "Hello", 5, &extent);
+  TextOutA(canvas.dc, 5, 6, "Hello", 5);  // OPAQUE is the default mode
+  const core::Surface& s = canvas.surface();
+  EXPECT_EQ(InkBox(s), (IRect{5, 6, 5 + extent.cx, 6 + extent.cy}));
+  EXPECT_EQ(s.at(5, 6), 0xFF0000u);
+  int blue = 0;
+  for (std::uint32_t p : s.pixels) blue += p == 0x0000FFu;
+  EXPECT_GT(blue, 10);
+}
+
+TEST(CreateFontA, FacesAndHeightsMapToLiberationSans) {
+  TestCanvas canvas(10, 10);
+  const auto measure = [&](HFONT f) {
+    SelectedFont sel(canvas.dc, f);
+    SIZE size{};
+    GetTextExtentPoint32A(canvas.dc, "Paintwick", 9, &size);
+    return size;
+  };
+  const SIZE bold = measure(Font(-13, "arial bold"));
+  const SIZE regular = measure(Font(-13, "arial"));
+  EXPECT_GT(bold.cx, regular.cx);
+  EXPECT_EQ(measure(Font(-13, "arial", FW_BOLD)).cx, bold.cx) << "weight makes it bold too";
+  EXPECT_EQ(measure(Font(-13, "ARIAL BOLD")).cx, bold.cx);
+  EXPECT_EQ(measure(Font(-13, "Some Other Face")).cx, regular.cx) << "unknown faces fall back";
+  // A positive height is the cell: 15 pixels of cell is the 13-pixel em again.
+  EXPECT_EQ(measure(Font(15, "arial")).cy, 15);
+  EXPECT_EQ(measure(Font(15, "arial")).cx, regular.cx);
+  for (int em : {11, 13, 15, 16, 24, 32, 48})
+    EXPECT_EQ(measure(Font(-em, "arial")).cy,
+              std::lround(1854.0 * em / 2048) + std::lround(434.0 * em / 2048))
+        << "em " << em;
+}
+
+class DrawTextTest : public testing::Test {
+ protected:
+  TestCanvas canvas{200, 120, kBackground};
+  SelectedFont font{canvas.dc, Font(-13, "arial")};
+  void SetUp() override {
+    SetBkMode(canvas.dc, TRANSPARENT);
+    SetTextColor(canvas.dc, 0);
+  }
+  int width(const char* text) {
+    SIZE s{};
+    GetTextExtentPoint32A(canvas.dc, text, int(std::strlen(text)), &s);
+    return s.cx;
+  }
+};
+
+TEST_F(DrawTextTest, WordBreakWrapsAtSpacesAndCentresEachLine) {
+  const int lineWidth = std::max(width("one two"), width("three four"));
+  ASSERT_LT(lineWidth, width("one two three"));
+  RECT box{10, 5, 10 + lineWidth + 2, 100};
+  RECT measured = box;
+  const int height =
+      DrawTextA(canvas.dc, "one two three four", -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_EQ(height, 30);
+  EXPECT_EQ(measured.bottom, 35);
+  EXPECT_EQ(measured.right, 10 + lineWidth);
+  EXPECT_EQ(InkBox(canvas.surface()), IRect{}) << "DT_CALCRECT draws nothing";
+
+  EXPECT_EQ(DrawTextA(canvas.dc, "one two three four", -1, &box, DT_CENTER | DT_WORDBREAK), 30);
+  const core::Surface& s = canvas.surface();
+  const struct {
+    const char* text;
+    int top;
+  } lines[] = {{"one two", 5}, {"three four", 20}};
+  for (const auto& l : lines) {
+    const IRect ink = InkBox(s, {0, l.top, 200, l.top + 15});
+    const int left = 10 + (box.right - box.left - width(l.text)) / 2;
+    EXPECT_GE(ink.left, left) << l.text;
+    EXPECT_LE(ink.left, left + 2) << l.text;
+    EXPECT_LE(ink.right, left + width(l.text) + 1) << l.text;
+    EXPECT_GE(ink.right, left + width(l.text) - 2) << l.text;
+  }
+  EXPECT_EQ(InkBox(s, {0, 35, 200, 120}), IRect{}) << "no third line";
+}
+
+TEST_F(DrawTextTest, LineBreaksAndAWordTooWideForTheBox) {
+  RECT r{0, 0, 20, 100};
+  EXPECT_EQ(DrawTextA(canvas.dc, "a\nb\r\nc", -1, &r, DT_CALCRECT), 45);
+  r = {0, 0, 20, 100};
+  EXPECT_EQ(DrawTextA(canvas.dc, "extraordinarily long", -1, &r, DT_WORDBREAK | DT_CALCRECT), 30);
+  EXPECT_EQ(r.right, width("extraordinarily")) << "the box grows to the widest word";
+  r = {0, 0, 20, 100};
+  EXPECT_EQ(DrawTextA(canvas.dc, "a\nb", -1, &r, DT_SINGLELINE | DT_CALCRECT), 15);
+}
+
+TEST_F(DrawTextTest, SingleLineVerticalCentreAndBottom) {
+  RECT r{0, 10, 200, 60};
+  EXPECT_EQ(DrawTextA(canvas.dc, "Hx", -1, &r, DT_SINGLELINE | DT_VCENTER | DT_RIGHT), 32)
+      << "the offset from the top to the text's bottom";
+  const IRect ink = InkBox(canvas.surface());
+  EXPECT_GE(ink.top, 27);  // cell from 27 to 42
+  EXPECT_LE(ink.bottom, 42);
+  EXPECT_GE(ink.right, 198);
+  EXPECT_LE(ink.right, 200);
+  RECT b{0, 10, 200, 60};
+  EXPECT_EQ(DrawTextA(canvas.dc, "Hx", -1, &b, DT_SINGLELINE | DT_BOTTOM | DT_CALCRECT), 50);
+}
+
+TEST_F(DrawTextTest, PrefixAmpersands) {
+  const auto calc = [&](const char* text, UINT format) {
+    RECT r{0, 0, 200, 100};
+    DrawTextA(canvas.dc, text, -1, &r, format | DT_CALCRECT);
+    return r.right;
+  };
+  EXPECT_EQ(calc("&Open", DT_SINGLELINE), width("Open"));
+  EXPECT_EQ(calc("Salt && pepper", DT_SINGLELINE), width("Salt & pepper"));
+  EXPECT_EQ(calc("&Open", DT_SINGLELINE | DT_NOPREFIX), width("&Open"));
+  EXPECT_EQ(calc("end&", DT_SINGLELINE), width("end"));
+
+  // The prefixed letter is underlined one row below the baseline (the cell's row 13), where
+  // letters without descenders leave no ink.
+  RECT r{0, 0, 200, 100};
+  DrawTextA(canvas.dc, "&Mode", -1, &r, DT_SINGLELINE);
+  EXPECT_NE(InkBox(canvas.surface(), {0, 13, 200, 14}), IRect{});
+  TestCanvas plain(200, 100, kBackground);
+  SelectedFont f(plain.dc, Font(-13, "arial"));
+  SetBkMode(plain.dc, TRANSPARENT);
+  DrawTextA(plain.dc, "Mode", -1, &r, DT_SINGLELINE);
+  EXPECT_EQ(InkBox(plain.surface(), {0, 13, 200, 14}), IRect{});
+}
+
+TEST_F(DrawTextTest, ClipsToTheRectangleUnlessNoClip) {
+  RECT r{0, 0, 12, 15};
+  DrawTextA(canvas.dc, "Wide words here", -1, &r, DT_SINGLELINE);
+  EXPECT_LE(InkBox(canvas.surface()).right, 12);
+  DrawTextA(canvas.dc, "Wide words here", -1, &r, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_GT(InkBox(canvas.surface()).right, 50);
+}
+
+TEST(Text, BadArgumentsFailQuietly) {
+  TestCanvas canvas(10, 10);
+  SIZE size{};
+  EXPECT_FALSE(GetTextExtentPoint32A(nullptr, "a", 1, &size));
+  EXPECT_FALSE(TextOutA(canvas.dc, 0, 0, nullptr, 1));
+  EXPECT_EQ(DrawTextA(canvas.dc, "a", 1, nullptr, 0), 0);
+  RECT r{0, 0, 10, 10};
+  EXPECT_EQ(DrawTextA(nullptr, "a", 1, &r, 0), 0);
+  EXPECT_EQ(SetBkMode(canvas.dc, 7), 0);
+}
+
+}  // namespace
+}  // namespace platform
