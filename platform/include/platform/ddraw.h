@@ -10,6 +10,8 @@ namespace platform {
 using HRESULT = LONG;
 inline constexpr HRESULT DD_OK = 0;
 inline constexpr HRESULT DDERR_GENERIC = static_cast<HRESULT>(0x80004005u);
+inline constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
+inline constexpr HRESULT DDERR_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 inline constexpr DWORD DDSCL_FULLSCREEN = 0x00000001;
 inline constexpr DWORD DDSCL_EXCLUSIVE = 0x00000010;
 inline constexpr DWORD DDSCL_NORMAL = 0x00000008;
