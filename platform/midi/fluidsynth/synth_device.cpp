@@ -114,8 +114,12 @@ bool SynthDevice::open() {
     if (impl.synth == nullptr) return false;
     impl.loader = std::thread([&impl] { impl.Load(); });
   }
-  // No audio output (no sound card, a container): the synthesizer still takes messages.
-  if (impl.options.joinMixer && !impl.joined) impl.joined = audio::AddSource(&impl);
+  // The mixer keeps the source even when no audio output opens (no sound card, a container);
+  // then nothing is heard, and the synthesizer still takes every message.
+  if (impl.options.joinMixer && !impl.joined) {
+    audio::AddSource(&impl);
+    impl.joined = true;
+  }
   return true;
 }
 

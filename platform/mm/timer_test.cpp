@@ -1,0 +1,177 @@
+// The multimedia timer on the real clock (short periods, bounded waits) and through its manual
+// seam, and the time calls.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/mm/timer_control.h"
+#include "platform/mmsystem.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+
+// Polls `done` for up to two seconds of real time; the timers tick every few milliseconds.
+template <typename F>
+bool WaitFor(F done) {
+  auto until = Steady::now() + 2s;
+  while (!done()) {
+    if (Steady::now() > until) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+struct Ticks {
+  std::atomic<int> count{0};
+  std::mutex mutex;
+  std::vector<Steady::time_point> times;
+  std::atomic<int> sleepOnTick{-1};  // this tick sleeps 40 ms
+  std::atomic<UINT> killSelfOnTick{0};
+  std::atomic<bool> inside{false};
+};
+
+void Callback(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+  auto& ticks = *reinterpret_cast<Ticks*>(user);
+  ticks.inside = true;
+  int n = ++ticks.count;
+  {
+    std::lock_guard lock(ticks.mutex);
+    ticks.times.push_back(Steady::now());
+  }
+  if (n == ticks.sleepOnTick) std::this_thread::sleep_for(40ms);
+  if (static_cast<UINT>(n) == ticks.killSelfOnTick) {
+    EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  }
+  ticks.inside = false;
+}
+
+TEST(MultimediaTimer, PeriodicTicksUntilKilled) {
+  Ticks ticks;
+  UINT id = timeSetEvent(2, 0, Callback, reinterpret_cast<DWORD_PTR>(&ticks), TIME_PERIODIC);
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(WaitFor([&] { return ticks.count >= 5; }));
+  EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  int after = ticks.count;
+  std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(ticks.count, after);
+  EXPECT_EQ(timeKillEvent(id), MMSYSERR_INVALPARAM);
+}
+
+TEST(MultimediaTimer, OneShotFiresOnce) {
+  Ticks ticks;
+  ASSERT_NE(timeSetEvent(1, 0, Callback, reinterpret_cast<DWORD_PTR>(&ticks), TIME_ONESHOT), 0u);
+  ASSERT_TRUE(WaitFor([&] { return ticks.count == 1; }));
+  std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(ticks.count, 1);
+}
+
+TEST(MultimediaTimer, KillWaitsForARunningCallback) {
+  Ticks ticks;
+  ticks.sleepOnTick = 1;
+  UINT id = timeSetEvent(1, 0, Callback, reinterpret_cast<DWORD_PTR>(&ticks), TIME_PERIODIC);
+  ASSERT_TRUE(WaitFor([&] { return ticks.inside.load(); }));
+  EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  EXPECT_FALSE(ticks.inside);  // the 40 ms callback had finished
+  EXPECT_EQ(ticks.count, 1);
+}
+
+TEST(MultimediaTimer, KillFromItsOwnCallbackOnlyMarksItDead) {
+  Ticks ticks;
+  ticks.killSelfOnTick = 3;
+  UINT id = timeSetEvent(1, 0, Callback, reinterpret_cast<DWORD_PTR>(&ticks), TIME_PERIODIC);
+  ASSERT_TRUE(WaitFor([&] { return ticks.count >= 3 && !ticks.inside; }));
+  std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(ticks.count, 3);
+  EXPECT_EQ(timeKillEvent(id), MMSYSERR_INVALPARAM);
+}
+
+TEST(MultimediaTimer, LateTickSkipsTheMissedOnes) {
+  Ticks ticks;
+  ticks.sleepOnTick = 2;  // 40 ms inside a 4 ms period: ten ticks are missed
+  UINT id = timeSetEvent(4, 0, Callback, reinterpret_cast<DWORD_PTR>(&ticks), TIME_PERIODIC);
+  ASSERT_TRUE(WaitFor([&] { return ticks.count >= 6; }));
+  timeKillEvent(id);
+  std::lock_guard lock(ticks.mutex);
+  // After the slow tick at most one catches up at once; the rest keep their distance.
+  Steady::time_point slowEnd = ticks.times[1] + 40ms;
+  int burst = 0;
+  for (std::size_t i = 2; i < ticks.times.size(); ++i)
+    if (ticks.times[i] < slowEnd + 2ms) ++burst;
+  EXPECT_LE(burst, 1);
+}
+
+TEST(MultimediaTimer, RefusesWhatItCannotDo) {
+  Ticks ticks;
+  auto user = reinterpret_cast<DWORD_PTR>(&ticks);
+  EXPECT_EQ(timeSetEvent(0, 0, Callback, user, TIME_PERIODIC), 0u);
+  EXPECT_EQ(timeSetEvent(5, 0, nullptr, user, TIME_PERIODIC), 0u);
+  EXPECT_EQ(timeSetEvent(5, 0, Callback, user, TIME_PERIODIC | 0x10), 0u);  // event callbacks
+  EXPECT_EQ(timeKillEvent(0), MMSYSERR_INVALPARAM);
+}
+
+TEST(MultimediaTimer, ManualModeTicksOnlyWhenFired) {
+  mm::SetManualTimers(true);
+  Ticks periodic, once;
+  periodic.killSelfOnTick = 3;
+  timeSetEvent(1, 0, Callback, reinterpret_cast<DWORD_PTR>(&periodic), TIME_PERIODIC);
+  timeSetEvent(1, 0, Callback, reinterpret_cast<DWORD_PTR>(&once), TIME_ONESHOT);
+  std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(periodic.count, 0);
+  EXPECT_EQ(mm::LiveTimerCount(), 2);
+  EXPECT_EQ(mm::FireTimers(), 2);
+  EXPECT_EQ(mm::FireTimers(), 1);
+  EXPECT_EQ(mm::FireTimers(), 1);  // the third tick kills itself from inside
+  EXPECT_EQ(mm::FireTimers(), 0);
+  EXPECT_EQ(periodic.count, 3);
+  EXPECT_EQ(once.count, 1);
+  EXPECT_EQ(mm::LiveTimerCount(), 0);
+  mm::SetManualTimers(false);
+}
+
+TEST(TimeCalls, DevCapsAndPeriodRequests) {
+  TIMECAPS caps{};
+  ASSERT_EQ(timeGetDevCaps(&caps, sizeof caps), TIMERR_NOERROR);
+  EXPECT_EQ(caps.wPeriodMin, 1u);
+  EXPECT_GE(caps.wPeriodMax, caps.wPeriodMin);
+  EXPECT_EQ(timeGetDevCaps(&caps, 4), TIMERR_NOCANDO);
+  EXPECT_EQ(timeGetDevCaps(nullptr, sizeof caps), TIMERR_NOCANDO);
+
+  int open = mm::OpenPeriodRequests();
+  EXPECT_EQ(timeBeginPeriod(0), TIMERR_NOCANDO);
+  EXPECT_EQ(timeEndPeriod(3), TIMERR_NOCANDO);  // never begun
+  EXPECT_EQ(timeBeginPeriod(1), TIMERR_NOERROR);
+  EXPECT_EQ(timeBeginPeriod(1), TIMERR_NOERROR);
+  EXPECT_EQ(mm::OpenPeriodRequests(), open + 2);
+  EXPECT_EQ(timeEndPeriod(1), TIMERR_NOERROR);
+  EXPECT_EQ(timeEndPeriod(1), TIMERR_NOERROR);
+  EXPECT_EQ(timeEndPeriod(1), TIMERR_NOCANDO);
+  EXPECT_EQ(mm::OpenPeriodRequests(), open);
+}
+
+class FixedClock : public core::Clock {
+ public:
+  std::uint64_t now_us() override { return value; }
+  void sleep_until_us(std::uint64_t deadline) override { value = deadline; }
+  std::uint64_t value = 0;
+};
+
+TEST(TimeCalls, TimeGetTimeIsTheClockInWholeMilliseconds) {
+  FixedClock clock;
+  clock.value = 5'250'999;
+  core::set_clock(&clock);
+  EXPECT_EQ(timeGetTime(), 5250u);
+  clock.value += 1;
+  EXPECT_EQ(timeGetTime(), 5251u);
+  core::set_clock(nullptr);
+}
+
+}  // namespace
+}  // namespace platform
