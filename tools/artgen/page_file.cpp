@@ -1,0 +1,137 @@
+#include "tools/artgen/page_file.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <stdexcept>
+
+#include "tools/artgen/bmp_file.h"
+
+namespace artgen {
+
+Page rasterisePage(const std::string& svgPath) {
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_file(svgPath.c_str(), &error);
+  if (!handle) {
+    std::string message = error ? error->message : "unknown error";
+    if (error) g_error_free(error);
+    throw std::runtime_error("cannot read " + svgPath + ": " + message);
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPageW, kPageH);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  RsvgRectangle viewport{0, 0, double(kPageW), double(kPageH)};
+  bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+  cairo_destroy(cr);
+  g_object_unref(handle);
+  if (!ok) {
+    std::string message = error ? error->message : "unknown error";
+    if (error) g_error_free(error);
+    cairo_surface_destroy(surface);
+    throw std::runtime_error("cannot render " + svgPath + ": " + message);
+  }
+  cairo_surface_flush(surface);
+  Page page;
+  page.ink.resize(size_t(kPageW) * kPageH);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < kPageH; ++y)
+    for (int x = 0; x < kPageW; ++x) {
+      uint32_t p = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+      int luma = (int((p >> 16) & 255) * 3 + int((p >> 8) & 255) * 4 + int(p & 255)) / 8;
+      page.ink[size_t(y) * kPageW + x] = luma < 128;  // half covered or more is ink
+    }
+  cairo_surface_destroy(surface);
+  return page;
+}
+
+std::vector<int> regionSizes(const Page& page, std::vector<int>* labelsOut) {
+  std::vector<int> labels(page.ink.size(), -1);
+  std::vector<int> sizes;
+  std::vector<int> stack;
+  for (size_t start = 0; start < page.ink.size(); ++start) {
+    if (page.ink[start] || labels[start] >= 0) continue;
+    const int id = int(sizes.size());
+    int count = 0;
+    stack.push_back(int(start));
+    labels[start] = id;
+    while (!stack.empty()) {
+      int at = stack.back();
+      stack.pop_back();
+      ++count;
+      int x = at % kPageW, y = at / kPageW;
+      const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+      for (const auto& n : next) {
+        if (n[0] < 0 || n[0] >= kPageW || n[1] < 0 || n[1] >= kPageH) continue;
+        int i = n[1] * kPageW + n[0];
+        if (page.ink[i] || labels[i] >= 0) continue;
+        labels[i] = id;
+        stack.push_back(i);
+      }
+    }
+    sizes.push_back(count);
+  }
+  if (labelsOut) *labelsOut = std::move(labels);
+  return sizes;
+}
+
+int fillSpecks(Page& page, int minPixels) {
+  std::vector<int> labels;
+  std::vector<int> sizes = regionSizes(page, &labels);
+  int filled = 0;
+  for (int s : sizes) filled += s < minPixels;
+  for (size_t i = 0; i < labels.size(); ++i)
+    if (labels[i] >= 0 && sizes[labels[i]] < minPixels) page.ink[i] = 1;
+  return filled;
+}
+
+std::vector<uint8_t> encodePage(const Page& page) {
+  const uint32_t rowBytes = ((kPageW + 31) / 32) * 4;  // 84
+  const uint32_t offset = 14 + 40 + 2 * 4;
+  const uint32_t imageBytes = rowBytes * kPageH;
+  std::vector<uint8_t> b;
+  auto put16 = [&b](uint32_t v) {
+    b.push_back(v & 255);
+    b.push_back((v >> 8) & 255);
+  };
+  auto put32 = [&](uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  b.push_back(0x50);
+  b.push_back(0x37);
+  put32(offset + imageBytes);
+  put16(1);  // clean: nothing coloured yet
+  put16(0);
+  put32(offset);
+  put32(40);
+  put32(kPageW);
+  put32(kPageH);
+  put16(1);
+  put16(1);
+  put32(0);
+  put32(imageBytes);
+  put32(2835);
+  put32(2835);
+  put32(2);
+  put32(2);
+  for (uint8_t grey : {0, 255}) {  // entry 0 ink, entry 1 paper
+    b.push_back(grey);
+    b.push_back(grey);
+    b.push_back(grey);
+    b.push_back(0);
+  }
+  for (int y = kPageH - 1; y >= 0; --y) {
+    std::vector<uint8_t> row(rowBytes, 0);
+    for (int x = 0; x < kPageW; ++x)
+      if (!page.ink[size_t(y) * kPageW + x]) row[x / 8] |= uint8_t(0x80 >> (x % 8));
+    b.insert(b.end(), row.begin(), row.end());
+  }
+  // The loader always reads 1064 bytes after the file header before it seeks to the pixels.
+  const size_t minimum = 14 + 1064;
+  if (b.size() < minimum) b.resize(minimum, 0);
+  return b;
+}
+
+}  // namespace artgen

@@ -1,0 +1,32 @@
+// The book's line drawings: rasterising an SVG into a clean 1-bit page and writing it in the
+// page file format ("P7", 1 bit a pixel, 1 = paper, 0 = ink, rows bottom-up).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace artgen {
+
+inline constexpr int kPageW = 660, kPageH = 460;
+
+// The six page files of the book, without their extension "pw7", in book order.
+inline constexpr const char* kPageNames[6] = {"compgam", "dollhous", "farmset", "stuffed", "tricycle", "buy_me7"};
+
+struct Page {
+  std::vector<uint8_t> ink;  // one a pixel, row 0 at the top; 1 = ink
+};
+
+// Renders the SVG at 660x460 and thresholds its coverage: no grey, only ink and paper.
+Page rasterisePage(const std::string& svgPath);
+
+// Every 4-connected paper region smaller than minPixels becomes ink, so no speck is left that
+// a fill could barely reach. Returns how many regions were filled in.
+int fillSpecks(Page& page, int minPixels);
+
+// Sizes of the 4-connected paper regions.
+std::vector<int> regionSizes(const Page& page, std::vector<int>* labels = nullptr);
+
+std::vector<uint8_t> encodePage(const Page& page);
+
+}  // namespace artgen
