@@ -11,6 +11,11 @@ namespace platform::user {
 // thread; wakes a GetMessage that sleeps). Used to serve another process's window calls.
 void RunOnUiThread(std::function<void()> work);
 
+// Takes one message from the queue (waiting for one if need be), gives dialogs their keys and
+// dispatches it: the one step of every modal loop (dialogs, message boxes, the print dialog).
+// Returns false when it took the quit message, which it posts again for the outer loop.
+bool PumpOne();
+
 // A window of another copy of the program, as read from SHARED_HWND. IsIconic, ShowWindow,
 // SetForegroundWindow and EnableWindow forward calls on such a handle to `RemoteWindowCall`.
 enum class RemoteOp { IsIconic, ShowWindow, SetForegroundWindow, EnableWindow };

@@ -1,0 +1,64 @@
+// Kept in a file of its own, so that only test binaries link GoogleTest through it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/host/headless/headless_host.h"
+
+namespace platform::headless {
+namespace {
+
+// Counts the assertion failures of the child only (the parent's earlier ones are not its own).
+class FailureCounter : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (result.failed()) ++failures;
+  }
+  int failures = 0;
+};
+
+// A run that hangs for this long is stuck for good; the child is ended so the suite goes on.
+constexpr unsigned kChildTimeLimitSeconds = 120;
+
+}  // namespace
+
+int RunIsolated(std::function<void()> body) {
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t pid = fork();
+  if (pid < 0) {
+    std::perror("RunIsolated: fork");
+    return -1;
+  }
+  if (pid == 0) {
+    alarm(kChildTimeLimitSeconds);
+    auto* counter = new FailureCounter;
+    ::testing::UnitTest::GetInstance()->listeners().Append(counter);
+    int code = 0;
+    try {
+      body();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "RunIsolated: exception: %s\n", e.what());
+      code = 1;
+    } catch (...) {
+      std::fprintf(stderr, "RunIsolated: unknown exception\n");
+      code = 1;
+    }
+    if (counter->failures > 0) code = 1;
+    std::fflush(nullptr);
+    _exit(code);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) {
+    std::fprintf(stderr, "RunIsolated: the child died of signal %d\n", WTERMSIG(status));
+    return 128 + WTERMSIG(status);
+  }
+  return -1;
+}
+
+}  // namespace platform::headless

@@ -1,0 +1,34 @@
+// Where the parts of a message box go: measured with the box's own fonts, the text wrapped at
+// a fixed width, the box as small as its text, caption and buttons allow.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/user.h"
+
+namespace platform::user {
+
+enum class MessageBoxIcon { None, Warning, Stop };
+
+struct MessageBoxButton {
+  int id;
+  const char* label;
+  RECT rect;  // box client coordinates
+};
+
+struct MessageBoxLayout {
+  int width = 0;
+  int height = 0;
+  RECT caption_bar{};
+  RECT text{};  // the wrapped text fits inside
+  MessageBoxIcon icon = MessageBoxIcon::None;
+  RECT icon_rect{};
+  std::vector<MessageBoxButton> buttons;  // the first is the one Enter chooses
+};
+
+// MB_OK, MB_OKCANCEL and MB_RETRYCANCEL; any other button type is shown as MB_OK.
+MessageBoxLayout LayoutMessageBox(HDC measure, HFONT font, HFONT caption_font, const std::string& text,
+                                  const std::string& caption, UINT type);
+
+}  // namespace platform::user

@@ -1,0 +1,322 @@
+// The one message queue of the user-interface thread: posted messages and input in arrival
+// order, then the quit message, then WM_PAINT and WM_TIMER when nothing else waits. Every
+// message check also drains the cross-thread inbox, presents what changed on the screen and,
+// at most every 2 ms of clock time, asks the host for new input.
+#include <atomic>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/clock.h"
+#include "platform/core/surface.h"
+#include "platform/host/host.h"
+#include "platform/user/user_internal.h"
+#include "platform/user/wm.h"
+
+namespace platform::user {
+namespace {
+
+constexpr std::uint64_t kPumpIntervalUs = 2000;
+constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+constexpr UINT kMinTimerMs = 10;
+
+struct Queued {
+  MSG msg;
+  unsigned keys;  // modifier state when a key message was made
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  std::uint64_t period_us;
+  std::uint64_t due_us;
+  TIMERPROC proc;
+};
+
+// What other threads hand to the user-interface thread.
+struct Inbox {
+  std::mutex mutex;
+  std::vector<MSG> posted;
+  std::vector<std::function<void()>> work;
+  std::atomic<bool> pending{false};
+  std::atomic<bool> ui_thread_known{false};
+  std::thread::id ui_thread;
+};
+
+struct Queue {
+  std::deque<Queued> fifo;
+  std::vector<Timer> timers;
+  std::uint64_t next_due = kNever;
+  bool quit = false;
+  int quit_code = 0;
+  std::uint64_t last_pump = 0;
+  bool pumped = false;
+  unsigned key_state = 0;
+  UINT_PTR next_thread_timer = 0x7F00;
+};
+
+Queue& Q() {
+  static Queue* q = new Queue;
+  return *q;
+}
+
+Inbox& In() {
+  static Inbox* in = new Inbox;
+  return *in;
+}
+
+void NoteUiThread() {
+  Inbox& in = In();
+  if (!in.ui_thread_known.load(std::memory_order_acquire)) {
+    std::lock_guard lock(in.mutex);
+    in.ui_thread = std::this_thread::get_id();
+    in.ui_thread_known.store(true, std::memory_order_release);
+  }
+}
+
+void DrainInbox() {
+  Inbox& in = In();
+  std::vector<MSG> posted;
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(in.mutex);
+    posted.swap(in.posted);
+    work.swap(in.work);
+    in.pending.store(false, std::memory_order_relaxed);
+  }
+  for (const MSG& m : posted) Q().fifo.push_back({m, 0});
+  for (auto& w : work) w();
+}
+
+bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
+  if (filter && m.hwnd != filter && !IsSelfOrDescendant(filter, m.hwnd)) return false;
+  return (lo == 0 && hi == 0) || (m.message >= lo && m.message <= hi);
+}
+
+bool InRange(UINT message, UINT lo, UINT hi) {
+  return (lo == 0 && hi == 0) || (message >= lo && message <= hi);
+}
+
+bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
+
+bool TakeFromFifo(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
+  auto& fifo = Q().fifo;
+  for (auto it = fifo.begin(); it != fifo.end(); ++it) {
+    if (!Matches(it->msg, filter, lo, hi)) continue;
+    *out = it->msg;
+    if (remove) {
+      if (IsKeyMessage(it->msg.message)) Q().key_state = it->keys;
+      fifo.erase(it);
+    }
+    return true;
+  }
+  return false;
+}
+
+void RecomputeNextDue() {
+  std::uint64_t next = kNever;
+  for (const Timer& t : Q().timers) next = std::min(next, t.due_us);
+  Q().next_due = next;
+}
+
+bool TakeTimer(MSG* out, HWND filter, std::uint64_t now, bool remove) {
+  for (Timer& t : Q().timers) {
+    if (t.due_us > now) continue;
+    if (filter && t.hwnd != filter && !IsSelfOrDescendant(filter, t.hwnd)) continue;
+    *out = {t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), DWORD(now / 1000), {}};
+    if (remove) {
+      // One message however late the timer is: no burst after a long paint.
+      t.due_us = now + t.period_us;
+      RecomputeNextDue();
+    }
+    return true;
+  }
+  return false;
+}
+
+void Present() {
+  core::Screen& s = core::screen();
+  if (s.dirty.empty()) return;
+  if (host::current().present(s.surface, s.dirty)) s.dirty = {};
+}
+
+MSG Stamp(MSG m) {
+  m.time = DWORD(core::clock().now_us() / 1000);
+  m.pt = host::current().cursor_pos();
+  return m;
+}
+
+// One look at everything that may wait, in priority order.
+bool Check(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
+  if (In().pending.load(std::memory_order_acquire)) DrainInbox();
+  Present();
+  Queue& q = Q();
+  host::Host& host = host::current();
+  const std::uint64_t now = core::clock().now_us();
+  if (!q.pumped || now - q.last_pump >= kPumpIntervalUs) {
+    q.pumped = true;
+    q.last_pump = now;
+    host.pump();
+  }
+  if (!q.fifo.empty() && TakeFromFifo(msg, filter, lo, hi, remove)) return true;
+  if (q.quit) {
+    *msg = Stamp(MSG{nullptr, WM_QUIT, WPARAM(q.quit_code), 0, 0, {}});
+    if (remove) q.quit = false;
+    return true;
+  }
+  // Input becomes messages one event at a time, when it is wanted: a button pressed by the
+  // previous event holds the capture before the next one is aimed.
+  host::Event e;
+  while (host.next_event(e)) {
+    TranslateHostEvent(e);
+    if (In().pending.load(std::memory_order_acquire)) DrainInbox();
+    if (!q.fifo.empty() && TakeFromFifo(msg, filter, lo, hi, remove)) return true;
+    if (q.quit) return Check(msg, filter, lo, hi, remove);
+  }
+  if (AnyUpdatePending() && InRange(WM_PAINT, lo, hi)) {
+    if (HWND h = NextWindowToPaint(filter)) {
+      *msg = Stamp(MSG{h, WM_PAINT, 0, 0, 0, {}});
+      return true;
+    }
+  }
+  if (now >= q.next_due && InRange(WM_TIMER, lo, hi)) {
+    if (TakeTimer(msg, filter, now, remove)) {
+      msg->pt = host.cursor_pos();
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void QueueInput(const MSG& msg, unsigned key_state) { Q().fifo.push_back({Stamp(msg), key_state}); }
+
+void QueueInputFront(const MSG& msg, unsigned key_state) {
+  Q().fifo.push_front({Stamp(msg), key_state});
+}
+
+unsigned CurrentKeyState() { return Q().key_state; }
+
+void RemoveTimersOf(HWND hwnd) {
+  std::erase_if(Q().timers, [&](const Timer& t) { return t.hwnd == hwnd; });
+  RecomputeNextDue();
+}
+
+void RunOnUiThread(std::function<void()> work) {
+  Inbox& in = In();
+  {
+    std::lock_guard lock(in.mutex);
+    in.work.push_back(std::move(work));
+    in.pending.store(true, std::memory_order_release);
+  }
+  host::current().wake();
+}
+
+bool PumpOne() {
+  MSG msg;
+  if (!GetMessageA(&msg, nullptr, 0, 0)) {
+    PostQuitMessage(int(msg.wParam));  // for the loop outside this one
+    return false;
+  }
+  if (!HandleDialogKeys(msg)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return true;
+}
+
+}  // namespace platform::user
+
+namespace platform {
+using namespace user;
+
+BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+  MSG local;
+  return Check(msg ? msg : &local, hwnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0) ? TRUE
+                                                                                            : FALSE;
+}
+
+BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  NoteUiThread();
+  MSG local;
+  MSG* out = msg ? msg : &local;
+  for (;;) {
+    if (Check(out, hwnd, filterMin, filterMax, true)) return out->message == WM_QUIT ? FALSE : TRUE;
+    std::optional<std::uint64_t> deadline;
+    if (Q().next_due != kNever) deadline = Q().next_due;
+    if (!core::screen().dirty.empty()) {
+      // The host refused a present (too soon after the last): come back for it shortly.
+      const std::uint64_t soon = core::clock().now_us() + kPumpIntervalUs;
+      deadline = deadline ? std::min(*deadline, soon) : soon;
+    }
+    host::current().wait(deadline);
+    Q().pumped = false;  // whatever woke us, look at the host's input at once
+  }
+}
+
+BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Inbox& in = In();
+  const bool on_ui = !in.ui_thread_known.load(std::memory_order_acquire) ||
+                     in.ui_thread == std::this_thread::get_id();
+  if (on_ui && hwnd && !Find(hwnd)) return FALSE;
+  MSG m{hwnd, msg, wParam, lParam, DWORD(core::clock().now_us() / 1000), {}};
+  {
+    std::lock_guard lock(in.mutex);
+    in.posted.push_back(m);
+    in.pending.store(true, std::memory_order_release);
+  }
+  if (!on_ui) host::current().wake();
+  return TRUE;
+}
+
+LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = Find(hwnd);
+  if (!w || !w->proc) return 0;
+  return w->proc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+  if (!msg) return 0;
+  if (msg->message == WM_TIMER && msg->lParam) {
+    auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+    return 0;
+  }
+  Window* w = Find(msg->hwnd);
+  if (!w || !w->proc) return 0;
+  if (msg->message != WM_PAINT) return w->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  const unsigned paints = w->paint_count;
+  const LRESULT r = w->proc(msg->hwnd, WM_PAINT, msg->wParam, msg->lParam);
+  // A procedure that ignores WM_PAINT would be asked again and again; its window counts as
+  // painted.
+  if ((w = Find(msg->hwnd)) && w->paint_count == paints) Validate(*w);
+  return r;
+}
+
+void PostQuitMessage(int exitCode) {
+  Q().quit = true;
+  Q().quit_code = exitCode;
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
+  if (hwnd && !Find(hwnd)) return 0;
+  Queue& q = Q();
+  if (!hwnd) id = ++q.next_thread_timer;
+  const std::uint64_t period = std::uint64_t(std::max(elapseMs, kMinTimerMs)) * 1000;
+  const std::uint64_t due = core::clock().now_us() + period;
+  std::erase_if(q.timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  q.timers.push_back({hwnd, id, period, due, proc});
+  RecomputeNextDue();
+  return id ? id : 1;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+  const std::size_t n =
+      std::erase_if(Q().timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  RecomputeNextDue();
+  return n ? TRUE : FALSE;
+}
+
+}  // namespace platform
