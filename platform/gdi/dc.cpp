@@ -83,7 +83,11 @@ HDC CreateCompatibleDC(HDC reference) {
   auto dc = Make<Dc>();
   if (!dc) return nullptr;
   dc->kind = DcKind::Memory;
-  if (const Dc* ref = FindDc(reference)) dc->dpi = ref->dpi;
+  if (const Dc* ref = FindDc(reference)) {
+    dc->dpi = ref->dpi;
+    dc->horzRes = ref->horzRes;
+    dc->vertRes = ref->vertRes;
+  }
   return NewDc(std::move(dc));
 }
 
@@ -161,9 +165,9 @@ int GetDeviceCaps(HDC hdc, int index) {
   if (!dc) return 0;
   switch (index) {
     case HORZRES:
-      return dc->page ? dc->page->width : core::kScreenWidth;
+      return dc->horzRes;
     case VERTRES:
-      return dc->page ? dc->page->height : core::kScreenHeight;
+      return dc->vertRes;
     case BITSPIXEL:
       return 32;
     case PLANES:
@@ -225,6 +229,8 @@ HDC CreatePrinterDc(int width, int height, int dpi) {
   }
   dc->kind = DcKind::Printer;
   dc->dpi = dpi;
+  dc->horzRes = width;
+  dc->vertRes = height;
   return NewDc(std::move(dc));
 }
 

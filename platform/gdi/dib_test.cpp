@@ -9,7 +9,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/test_canvas.h"
+#include "platform/gdi/test_support.h"
 
 namespace platform {
 namespace {
@@ -76,11 +76,9 @@ TestDib MakeDib(int width, int height, int bitCount) {
 }
 
 using Canvas = gdi::TestCanvas;
-
-int NearestSource(int i, int n, int lo, int m, bool mirror) {
-  const int j = mirror ? n - 1 - i : i;
-  return lo + int(std::floor((j + 0.5) * double(m) / double(n)));
-}
+using gdi::CaseName;
+using gdi::NearestSource;
+using gdi::SurfaceDiff;
 
 // Where StretchDIBits puts the DIB, per pixel. The source rectangle's rows run from srcY up
 // (bottom-up) and its top meets the destination's top; for top-down DIBs y runs downwards.
@@ -102,14 +100,6 @@ Surface ReferenceStretchDib(const Surface& before, const TestDib& dib, int x, in
       out.at(px, py) = dib.pixel(u, v);
     }
   return out;
-}
-
-std::string Diff(const Surface& a, const Surface& b) {
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      if (a.at(x, y) != b.at(x, y))
-        return "first difference at " + std::to_string(x) + "," + std::to_string(y);
-  return "";
 }
 
 struct DibCase {
@@ -148,7 +138,7 @@ TEST_P(StretchDibTest, RowsLandWhereTheReferencePutsThem) {
                 dib.header(), DIB_RGB_COLORS, SRCCOPY);
   const Surface want =
       ReferenceStretchDib(before, dib, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh);
-  EXPECT_EQ(Diff(canvas.surface(), want), "");
+  EXPECT_EQ(SurfaceDiff(canvas.surface(), want), "");
 }
 
 TEST_P(StretchDibTest, SetDIBitsToDeviceDrawsTheSameAtOneToOne) {
@@ -162,16 +152,10 @@ TEST_P(StretchDibTest, SetDIBitsToDeviceDrawsTheSameAtOneToOne) {
   SetDIBitsToDevice(canvas.dc, c.x, c.y, DWORD(w), DWORD(h), sx, sy, 0, UINT(dib.rows()),
                     dib.bits.data(), dib.header(), DIB_RGB_COLORS);
   const Surface want = ReferenceStretchDib(before, dib, c.x, c.y, w, h, sx, sy, w, h);
-  EXPECT_EQ(Diff(canvas.surface(), want), "");
+  EXPECT_EQ(SurfaceDiff(canvas.surface(), want), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StretchDibTest, testing::ValuesIn(kDibCases),
-                         [](const testing::TestParamInfo<DibCase>& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, StretchDibTest, testing::ValuesIn(kDibCases), CaseName());
 
 TEST(StretchDIBits, PageRedrawPutsPagePixelXYAtScreen70PlusXY) {
   const TestDib page = MakeDib(660, 460, 8);
@@ -222,7 +206,7 @@ TEST(StretchDIBits, RefusesWhatItCannotDraw) {
   EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 4, 4, 0, 0, 4, 4, nullptr, dib.header(),
                           DIB_RGB_COLORS, SRCCOPY),
             0);
-  EXPECT_EQ(Diff(canvas.surface(), before), "");
+  EXPECT_EQ(SurfaceDiff(canvas.surface(), before), "");
 }
 
 // The scan-line window: bits hold only scan lines startScan .. startScan + lines - 1.
@@ -251,7 +235,7 @@ TEST(SetDIBitsToDevice, DrawsOnlyTheScanLinesTheBufferHolds) {
                                         c.startScan, c.lines, band, dib.header(), DIB_RGB_COLORS);
     const Surface want = ReferenceStretchDib(before, dib, 1, 2, 9, c.height, 0, c.srcY, 9, c.height,
                                              int(c.startScan), int(c.lines));
-    EXPECT_EQ(Diff(canvas.surface(), want), "") << c.name;
+    EXPECT_EQ(SurfaceDiff(canvas.surface(), want), "") << c.name;
     EXPECT_EQ(drawn, c.expectedReturn) << c.name;
   }
 }
@@ -291,7 +275,7 @@ TEST(SetDIBitsToDevice, PrintHalvesLandRowForRow) {
                               turned.bits.data() + turned.rowOffset(330), turned.header(),
                               DIB_RGB_COLORS),
             330);
-  EXPECT_EQ(Diff(upperBanded.surface(), upper.surface()), "");
+  EXPECT_EQ(SurfaceDiff(upperBanded.surface(), upper.surface()), "");
   // Lower half: source rows 0..329 passed as the first 330 scan lines of the buffer.
   EXPECT_EQ(SetDIBitsToDevice(lower.dc, 3, 0, 460, 330, 0, 0, 0, 330, turned.bits.data(),
                               turned.header(), DIB_RGB_COLORS),

@@ -60,6 +60,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     }
     default: return FALSE;
   }
+  if (!gdi::SaneCoordinates({x, y, width, height})) return FALSE;
   const IRect r = RectOf(x, y, width, height).offset(t.dx, t.dy);
   t.each(r, [&](const IRect& clip) { gdi::FillPixels(*t.surface, r, pixel, clip); });
   return TRUE;
@@ -70,6 +71,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (!t || !rect) return 0;
   std::uint32_t pixel = 0;
   if (!BrushPixel(brush, pixel)) return gdi::FindObject(brush) ? 1 : 0;
+  if (!gdi::SaneCoordinates({rect->left, rect->top, rect->right, rect->bottom})) return 0;
   const IRect r = IRect{rect->left, rect->top, rect->right, rect->bottom}.offset(t.dx, t.dy);
   t.each(r, [&](const IRect& clip) { gdi::FillPixels(*t.surface, r, pixel, clip); });
   return 1;
@@ -83,6 +85,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   const Target s = TargetOf(src);
   if (!d || !s) return FALSE;
   if (width <= 0 || height <= 0) return TRUE;
+  if (!gdi::SaneCoordinates({x, y, width, height, srcX, srcY})) return FALSE;
   const int dx = x + d.dx, dy = y + d.dy, sx = srcX + s.dx, sy = srcY + s.dy;
   d.each(IRect{dx, dy, dx + width, dy + height}, [&](const IRect& clip) {
     gdi::CopyPixels(*d.surface, dx, dy, width, height, *s.surface, sx, sy, clip);
@@ -96,6 +99,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
   const Target d = TargetOf(dest);
   const Target s = TargetOf(src);
   if (!d || !s) return FALSE;
+  if (!gdi::SaneCoordinates({x, y, width, height, srcX, srcY, srcWidth, srcHeight})) return FALSE;
   const int dx = x + d.dx, dy = y + d.dy, sx = srcX + s.dx, sy = srcY + s.dy;
   d.each(StretchedRect(dx, dy, width, height), [&](const IRect& clip) {
     gdi::StretchPixels(*d.surface, dx, dy, width, height, *s.surface, sx, sy, srcWidth, srcHeight,
@@ -115,6 +119,8 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   std::uint32_t fill = 0;
   const bool filled = BrushPixel(dc->brush, fill);
 
+  for (int i = 0; i < count; ++i)
+    if (!gdi::SaneCoordinates({points[i].x, points[i].y})) return FALSE;
   IRect box{points[0].x, points[0].y, points[0].x + 1, points[0].y + 1};
   for (int i = 1; i < count; ++i)
     box = core::Bounds(box, {points[i].x, points[i].y, points[i].x + 1, points[i].y + 1});
@@ -137,6 +143,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
   const Target t = TargetOf(hdc);
   if (!t) return kInvalidColour;
+  if (!gdi::SaneCoordinates({x, y})) return kInvalidColour;
   const int px = x + t.dx, py = y + t.dy;
   bool set = false;
   const std::uint32_t pixel = core::PixelFromColorref(colour);
@@ -150,6 +157,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
 COLORREF GetPixel(HDC hdc, int x, int y) {
   const Target t = TargetOf(hdc);
   if (!t) return kInvalidColour;
+  if (!gdi::SaneCoordinates({x, y})) return kInvalidColour;
   const int px = x + t.dx, py = y + t.dy;
   if (!t.surface->bounds().contains(px, py)) return kInvalidColour;
   if (t.region && !t.region->contains(px, py)) return kInvalidColour;
@@ -162,6 +170,7 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int sr
   const Target t = TargetOf(hdc);
   gdi::DibSource dib;
   if (!t || !gdi::ReadDib(info, usage, bits, 0, INT_MAX, dib)) return 0;
+  if (!gdi::SaneCoordinates({x, y, width, height, srcX, srcY, srcWidth, srcHeight})) return 0;
   const int dx = x + t.dx, dy = y + t.dy;
   t.each(StretchedRect(dx, dy, width, height), [&](const IRect& clip) {
     gdi::DrawDib(*t.surface, dx, dy, width, height, dib, srcX, srcY, srcWidth, srcHeight, clip);
@@ -178,6 +187,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX
   gdi::DibSource dib;
   if (!t || !gdi::ReadDib(info, usage, bits, int(startScan), int(std::min(lines, UINT(INT_MAX))), dib))
     return 0;
+  if (!gdi::SaneCoordinates({x, y, width, height, srcX, srcY})) return 0;
   const int w = int(width), h = int(height), dx = x + t.dx, dy = y + t.dy;
   t.each(IRect{dx, dy, dx + w, dy + h}, [&](const IRect& clip) {
     gdi::DrawDib(*t.surface, dx, dy, w, h, dib, srcX, srcY, w, h, clip);

@@ -53,6 +53,10 @@ struct Dc {
   core::Region clip;        // window DCs: where they may draw, screen coordinates
   std::unique_ptr<core::Surface> page;  // printer DCs
   int dpi = 96;
+  // The device a DC draws for (GetDeviceCaps): the screen, or the printer's page; a memory DC
+  // takes it from the DC it was made compatible with.
+  int horzRes = core::kScreenWidth;
+  int vertRes = core::kScreenHeight;
   HBITMAP bitmap = nullptr;  // memory DCs (the default 1x1 bitmap at first)
   HPEN pen = nullptr;
   HBRUSH brush = nullptr;

@@ -2,7 +2,9 @@
 // and window DCs on the screen.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/gdi/gdi_internal.h"
@@ -196,6 +198,10 @@ TEST(GetDeviceCaps, AnswersForScreenMemoryAndPrinterDcs) {
     EXPECT_EQ(GetDeviceCaps(r.dc, LOGPIXELSX), r.dpi);
     EXPECT_EQ(GetDeviceCaps(r.dc, LOGPIXELSY), r.dpi);
   }
+  HDC forPrinter = CreateCompatibleDC(printer);
+  EXPECT_EQ(GetDeviceCaps(forPrinter, HORZRES), 2400) << "a memory DC answers for its device";
+  EXPECT_EQ(GetDeviceCaps(forPrinter, LOGPIXELSY), 300);
+  DeleteDC(forPrinter);
   EXPECT_EQ(gdi::KindOfDc(memory), gdi::DcKind::Memory);
   EXPECT_EQ(gdi::KindOfDc(screen), gdi::DcKind::Screen);
   EXPECT_EQ(gdi::KindOfDc(printer), gdi::DcKind::Printer);
@@ -229,6 +235,24 @@ TEST(WindowDc, DrawsOffsetByTheOriginClippedToTheRegionAndMarksTheScreen) {
   EXPECT_EQ(GetPixel(dc, 2, 3), RGB(255, 0, 0));
   EXPECT_EQ(SetPixel(dc, 20, 3, RGB(255, 0, 0)), COLORREF(0xFFFFFFFF)) << "outside the clip";
   EXPECT_EQ(screen.dirty, (core::IRect{302, 303, 303, 304}));
+  DeleteDC(dc);
+}
+
+TEST(Drawing, AbsurdCoordinatesAndBadHandlesDrawNothing) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(dc, 8, 8);
+  HGDIOBJ old = SelectObject(dc, bm);
+  const std::vector<std::uint32_t> before = gdi::BitmapSurface(bm)->pixels;
+  EXPECT_FALSE(PatBlt(dc, INT_MAX, 0, INT_MAX, 5, WHITENESS));
+  EXPECT_FALSE(BitBlt(dc, INT_MIN + 1, 0, INT_MAX, 8, dc, 0, 0, SRCCOPY));
+  EXPECT_FALSE(StretchBlt(dc, 0, 0, 8, 8, dc, 0, 0, INT_MIN, INT_MAX, SRCCOPY));
+  const POINT far[] = {{INT_MAX, 0}, {0, INT_MIN}, {5, 5}};
+  EXPECT_FALSE(Polygon(dc, far, 3));
+  EXPECT_FALSE(PatBlt(nullptr, 0, 0, 8, 8, WHITENESS));
+  EXPECT_FALSE(BitBlt(dc, 0, 0, 8, 8, reinterpret_cast<HDC>(std::uintptr_t(12345)), 0, 0, SRCCOPY));
+  EXPECT_EQ(gdi::BitmapSurface(bm)->pixels, before);
+  SelectObject(dc, old);
+  DeleteObject(bm);
   DeleteDC(dc);
 }
 

@@ -29,6 +29,7 @@ IRect ClipToSurface(const Surface& s, const IRect& clip) { return core::Intersec
 
 AxisMap AxisMap::FromExtents(int dest, int destExtent, int source, int sourceExtent) {
   AxisMap m;
+  if (!SaneCoordinates({dest, destExtent, source, sourceExtent})) return m;
   Normalise(dest, destExtent, m.lo, m.count);
   Normalise(source, sourceExtent, m.sourceLo, m.sourceCount);
   m.mirror = (destExtent < 0) != (sourceExtent < 0);
@@ -43,7 +44,7 @@ void FillPixels(Surface& dest, const IRect& rect, std::uint32_t pixel, const IRe
 
 void CopyPixels(Surface& dest, int x, int y, int width, int height, const Surface& src, int srcX,
                 int srcY, const IRect& clip) {
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0 || !SaneCoordinates({x, y, width, height, srcX, srcY})) return;
   IRect r = core::Intersect({x, y, x + width, y + height}, ClipToSurface(dest, clip));
   // Only where the source exists.
   r = core::Intersect(r, src.bounds().offset(x - srcX, y - srcY));
@@ -94,7 +95,7 @@ void StretchPixels(Surface& dest, int x, int y, int width, int height, const Sur
 
 void FillPolygon(Surface& dest, const POINT* points, int count, int dx, int dy, std::uint32_t pixel,
                  const IRect& clip) {
-  if (count < 3) return;
+  if (count < 3 || !SaneCoordinates({dx, dy})) return;
   const IRect area = ClipToSurface(dest, clip);
   int top = points[0].y, bottom = points[0].y;
   for (int i = 1; i < count; ++i) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/core/geometry.h"
@@ -19,6 +20,14 @@
 #include "platform/types.h"
 
 namespace platform::gdi {
+
+// Coordinates and extents beyond this draw nothing, so that no sum of them can overflow.
+inline constexpr int kMaxCoordinate = 1 << 28;
+inline bool SaneCoordinates(std::initializer_list<std::int64_t> values) {
+  for (std::int64_t v : values)
+    if (v > kMaxCoordinate || v < -kMaxCoordinate) return false;
+  return true;
+}
 
 // One axis of a stretch: destination pixels lo .. lo + count - 1, each taking source pixel
 // source(i) for i = 0 .. count - 1.

@@ -1,6 +1,7 @@
 // The raster operations against slow per-pixel references that follow the rules of raster.h
 // literally: a copy or stretch decides every destination pixel on its own.
 #include "platform/gdi/raster.h"
+#include "platform/gdi/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,6 @@ void Span(int start, int extent, int& lo, int& n) {
   n = std::abs(extent);
 }
 
-// Nearest source pixel by the pixel-centre rule, in floating point.
-int NearestSource(int i, int n, int sLo, int m, bool mirror) {
-  const int j = mirror ? n - 1 - i : i;
-  return sLo + int(std::floor((j + 0.5) * double(m) / double(n)));
-}
-
 Surface ReferenceStretch(const Surface& before, int x, int y, int w, int h, const Surface& src,
                          int sx, int sy, int sw, int sh, const IRect& clip) {
   Surface out = before;
@@ -52,15 +47,6 @@ Surface ReferenceStretch(const Surface& before, int x, int y, int w, int h, cons
       out.at(px, py) = src.at(u, v);
     }
   return out;
-}
-
-// First differing pixel, for a readable failure.
-std::string Diff(const Surface& a, const Surface& b) {
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      if (a.at(x, y) != b.at(x, y))
-        return "first difference at " + std::to_string(x) + "," + std::to_string(y);
-  return "";
 }
 
 struct BlitCase {
@@ -99,7 +85,7 @@ TEST_P(StretchTest, MatchesThePerPixelReference) {
   Surface fast = dest;
   StretchPixels(fast, c.x, c.y, c.w, c.h, src, c.sx, c.sy, c.sw, c.sh, c.clip);
   const Surface want = ReferenceStretch(dest, c.x, c.y, c.w, c.h, src, c.sx, c.sy, c.sw, c.sh, c.clip);
-  EXPECT_EQ(Diff(fast, want), "");
+  EXPECT_EQ(SurfaceDiff(fast, want), "");
 }
 
 // The same table for the 1:1 copy, over the cases with positive extents.
@@ -112,17 +98,11 @@ TEST(CopyPixels, MatchesThePerPixelReference) {
     CopyPixels(fast, c.x, c.y, c.w, c.h, src, c.sx, c.sy, c.clip);
     const Surface want =
         ReferenceStretch(dest, c.x, c.y, c.w, c.h, src, c.sx, c.sy, c.w, c.h, c.clip);
-    EXPECT_EQ(Diff(fast, want), "") << c.name;
+    EXPECT_EQ(SurfaceDiff(fast, want), "") << c.name;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StretchTest, testing::ValuesIn(kBlitCases),
-                         [](const testing::TestParamInfo<BlitCase>& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, StretchTest, testing::ValuesIn(kBlitCases), CaseName());
 
 TEST(CopyPixels, OverlappingMoveWithinOneSurfaceReadsThePictureAsItWas) {
   for (const auto& [dx, dy] : {std::pair{3, 2}, {-3, -2}, {4, -1}, {-2, 5}}) {
@@ -130,7 +110,7 @@ TEST(CopyPixels, OverlappingMoveWithinOneSurfaceReadsThePictureAsItWas) {
     const Surface before = s;
     CopyPixels(s, 5 + dx, 5 + dy, 15, 10, s, 5, 5, kAll);
     const Surface want = ReferenceStretch(before, 5 + dx, 5 + dy, 15, 10, before, 5, 5, 15, 10, kAll);
-    EXPECT_EQ(Diff(s, want), "") << "move by " << dx << "," << dy;
+    EXPECT_EQ(SurfaceDiff(s, want), "") << "move by " << dx << "," << dy;
   }
 }
 

@@ -31,7 +31,7 @@ int Length(LPCSTR text, int count) {
 void DrawRun(HDC hdc, gdi::Dc& dc, gdi::SizedFont* font, int x, int y, const char* text, int count,
              const IRect* limit, const std::vector<int>& underlined = {}) {
   const gdi::Target t = gdi::TargetOf(hdc);
-  if (!t || !font) return;
+  if (!t || !font || !gdi::SaneCoordinates({x, y})) return;
   const int width = gdi::MeasureText(font, text, count);
   const int height = gdi::MetricsOf(font).height();
   const int sx = x + t.dx, sy = y + t.dy;
@@ -45,6 +45,14 @@ void DrawRun(HDC hdc, gdi::Dc& dc, gdi::SizedFont* font, int x, int y, const cha
     if (dc.bkMode == OPAQUE) gdi::FillPixels(*t.surface, cell, paper, clip);
     gdi::DrawTextRun(*t.surface, font, sx, sy, text, count, ink, clip, underlined);
   });
+}
+
+COLORREF SwapColour(HDC hdc, COLORREF gdi::Dc::*field, COLORREF colour) {
+  gdi::Dc* dc = gdi::FindDc(hdc);
+  if (!dc) return 0xFFFFFFFF;  // CLR_INVALID
+  const COLORREF previous = dc->*field;
+  dc->*field = colour & 0x00FFFFFF;
+  return previous;
 }
 
 struct Line {
@@ -126,21 +134,9 @@ int SetBkMode(HDC hdc, int mode) {
   return previous;
 }
 
-COLORREF SetTextColor(HDC hdc, COLORREF colour) {
-  gdi::Dc* dc = gdi::FindDc(hdc);
-  if (!dc) return 0xFFFFFFFF;
-  const COLORREF previous = dc->textColour;
-  dc->textColour = colour & 0x00FFFFFF;
-  return previous;
-}
+COLORREF SetTextColor(HDC hdc, COLORREF colour) { return SwapColour(hdc, &gdi::Dc::textColour, colour); }
 
-COLORREF SetBkColor(HDC hdc, COLORREF colour) {
-  gdi::Dc* dc = gdi::FindDc(hdc);
-  if (!dc) return 0xFFFFFFFF;
-  const COLORREF previous = dc->bkColour;
-  dc->bkColour = colour & 0x00FFFFFF;
-  return previous;
-}
+COLORREF SetBkColor(HDC hdc, COLORREF colour) { return SwapColour(hdc, &gdi::Dc::bkColour, colour); }
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
   gdi::Dc* dc = gdi::FindDc(hdc);
@@ -160,7 +156,8 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, SIZE* size) {
 
 int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   gdi::Dc* dc = gdi::FindDc(hdc);
-  if (!dc || !rect) return 0;
+  if (!dc || !rect || !gdi::SaneCoordinates({rect->left, rect->top, rect->right, rect->bottom}))
+    return 0;
   const int n = Length(text, count);
   gdi::SizedFont* font = FontOf(*dc);
   const int lineHeight = gdi::MetricsOf(font).height();

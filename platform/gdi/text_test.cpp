@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/gdi.h"
-#include "platform/gdi/test_canvas.h"
+#include "platform/gdi/test_support.h"
 
 namespace platform {
 namespace {
