@@ -145,9 +145,11 @@ void SynthDevice::short_message(DWORD message) {
 void SynthDevice::reset() {
   Impl& impl = *m_impl;
   if (!impl.ready) return;
-  // A system reset alone lets sounding voices ring on through their release.
-  fluid_synth_all_sounds_off(impl.synth, -1);
+  // A system reset alone lets sounding voices ring on through their release, and one that
+  // follows an all-sounds-off cancels it (FluidSynth 2.3 keeps those voices playing). Reset first
+  // (controllers, programs, the reverb and chorus lines), then cut every voice.
   fluid_synth_system_reset(impl.synth);
+  fluid_synth_all_sounds_off(impl.synth, -1);
 }
 
 void SynthDevice::close() {

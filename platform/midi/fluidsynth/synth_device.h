@@ -1,7 +1,7 @@
 // The built-in synthesizer, MIDI out device 0: FluidSynth rendering into the audio mixer.
 // Implements: open (returns at once; the SoundFont loads on a thread of its own, and messages
-// that arrive before it is ready are dropped), every channel message, reset (all sounds off,
-// then a system reset, so no voice rings on), close (leaves the mix; the loaded SoundFont is
+// that arrive before it is ready are dropped), every channel message, reset (a system reset,
+// then all sounds off, so no voice rings on), close (leaves the mix; the loaded SoundFont is
 // kept, so the next open is instant).
 // Leaves out: system exclusive, FluidSynth's own audio drivers and MIDI drivers.
 // Prints nothing: FluidSynth's log is silenced. Without a SoundFont or an audio output it stays
