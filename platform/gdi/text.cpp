@@ -35,8 +35,8 @@ void DrawRun(HDC hdc, gdi::Dc& dc, gdi::SizedFont* font, int x, int y, const cha
   const int width = gdi::MeasureText(font, text, count);
   const int height = gdi::MetricsOf(font).height();
   const int sx = x + t.dx, sy = y + t.dy;
-  // Ink may reach a little beyond the cell (italic overhangs, the first glyph's bearing).
-  IRect touched{sx - height, sy, sx + width + height, sy + height};
+  // Ink may reach a little beyond the cell (negative bearings, accents above capitals).
+  IRect touched{sx - height, sy - height / 2, sx + width + height, sy + height + height / 2};
   if (limit) touched = core::Intersect(touched, limit->offset(t.dx, t.dy));
   const std::uint32_t ink = core::PixelFromColorref(dc.textColour);
   const std::uint32_t paper = core::PixelFromColorref(dc.bkColour);

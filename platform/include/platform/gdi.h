@@ -150,9 +150,11 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour);
 COLORREF GetPixel(HDC hdc, int x, int y);
 
-// 8-bit (and 24-bit) bottom-up DIBs. Source rectangles are in DIB coordinates with the origin
-// at the bottom-left; SetDIBitsToDevice's bits hold scan lines startScan..startScan+lines-1.
-// Both return the number of scan lines drawn, 0 on failure.
+// 8-bit (and 1-, 4-, 24-, 32-bit) DIBs with their colour table (DIB_RGB_COLORS). Source
+// rectangles are in DIB coordinates with the origin at the bottom-left (top-left for top-down
+// DIBs); SetDIBitsToDevice's bits hold scan lines startScan..startScan+lines-1 (counted from
+// the bottom) and only the part of the source rectangle they cover is drawn. Both return the
+// number of the source rectangle's scan lines they had, 0 on failure.
 int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
                   int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX, int srcY,
