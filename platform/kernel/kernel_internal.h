@@ -2,7 +2,10 @@
 // named mutexes) behind HANDLE, and the mapping of errno values onto the classic error codes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
+#include <string>
 
 #include "platform/kernel.h"
 
@@ -34,5 +37,9 @@ class FileObject final : public KernelObject {
 HANDLE AddHandle(std::shared_ptr<KernelObject> object);
 std::shared_ptr<KernelObject> LookUpHandle(HANDLE handle);
 std::shared_ptr<KernelObject> RemoveHandle(HANDLE handle);
+
+// The abstract socket name (without its leading NUL) behind the named mutex `name` of user
+// `uid`; empty when it would not fit a socket address.
+std::string MutexSocketName(const char* name, uid_t uid);
 
 }  // namespace platform::kernel

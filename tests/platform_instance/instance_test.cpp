@@ -1,0 +1,311 @@
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/kernel.h"
+#include "platform/kernel/kernel_internal.h"
+#include "platform/user.h"
+#include "platform/user/user_internal.h"
+
+extern char** environ;
+
+using namespace platform;
+
+// ---- A stand-in for the window manager: one window with a few flags, and a work queue that
+// the test's own "user-interface thread" (the main thread) runs when it pumps.
+namespace {
+
+constexpr std::uintptr_t kRemoteBit = std::uintptr_t{1} << 62;
+const HWND kWindow = reinterpret_cast<HWND>(std::uintptr_t{0x5678});
+
+std::mutex g_workMutex;
+std::deque<std::function<void()>> g_work;
+
+struct FakeWindow {
+  bool iconic = true;
+  bool enabled = false;
+  bool foreground = false;
+  std::vector<std::string> calls;  // "op(window,arg)" for every call that reached it
+} g_window;
+
+std::string Call(const char* op, HWND hwnd, long arg) {
+  std::ostringstream s;
+  s << op << "(" << std::hex << reinterpret_cast<std::uintptr_t>(hwnd) << std::dec << "," << arg
+    << ")";
+  return s.str();
+}
+
+void PumpUi() {
+  for (;;) {
+    std::function<void()> work;
+    {
+      std::lock_guard lock(g_workMutex);
+      if (g_work.empty()) return;
+      work = std::move(g_work.front());
+      g_work.pop_front();
+    }
+    work();
+  }
+}
+
+}  // namespace
+
+namespace platform {
+namespace user {
+void RunOnUiThread(std::function<void()> work) {
+  std::lock_guard lock(g_workMutex);
+  g_work.push_back(std::move(work));
+}
+bool IsRemoteWindow(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd) & kRemoteBit; }
+HWND MakeRemoteWindow(UINT_PTR value) { return reinterpret_cast<HWND>(value | kRemoteBit); }
+UINT_PTR RemoteWindowValue(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd) & ~kRemoteBit; }
+}  // namespace user
+
+BOOL IsIconic(HWND hwnd) {
+  if (user::IsRemoteWindow(hwnd)) return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::IsIconic, 0));
+  g_window.calls.push_back(Call("IsIconic", hwnd, 0));
+  return g_window.iconic;
+}
+BOOL ShowWindow(HWND hwnd, int cmd) {
+  if (user::IsRemoteWindow(hwnd)) return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::ShowWindow, cmd));
+  g_window.calls.push_back(Call("ShowWindow", hwnd, cmd));
+  if (cmd == SW_RESTORE) g_window.iconic = false;
+  return TRUE;
+}
+BOOL SetForegroundWindow(HWND hwnd) {
+  if (user::IsRemoteWindow(hwnd)) return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::SetForegroundWindow, 0));
+  g_window.calls.push_back(Call("SetForegroundWindow", hwnd, 0));
+  g_window.foreground = true;
+  return TRUE;
+}
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  if (user::IsRemoteWindow(hwnd)) return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::EnableWindow, enable));
+  g_window.calls.push_back(Call("EnableWindow", hwnd, enable));
+  const BOOL wasDisabled = !g_window.enabled;
+  g_window.enabled = enable;
+  return wasDisabled;
+}
+}  // namespace platform
+
+namespace {
+
+SHARED_HWND hWndFirstInstance;
+
+// The later copy, as the program's single-instance check does it, reporting each step.
+int SecondCopy(const char* name) {
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name);
+  const DWORD error = GetLastError();
+  if (mutex) ReleaseMutex(mutex);
+  std::printf("handle=%d error=%u\n", mutex != nullptr, static_cast<unsigned>(error));
+  if (error == ERROR_ALREADY_EXISTS) {
+    HWND first = hWndFirstInstance;
+    std::printf("window=%lx\n", first ? static_cast<unsigned long>(user::RemoteWindowValue(first)) : 0ul);
+    if (first) {
+      std::printf("iconic=%d\n", IsIconic(first));
+      std::printf("show=%d\n", ShowWindow(first, SW_RESTORE));
+      std::printf("iconic=%d\n", IsIconic(first));
+      std::printf("foreground=%d\n", SetForegroundWindow(first));
+      std::printf("enable=%d\n", EnableWindow(first, TRUE));
+      // A window value other than the published one is refused by the first copy.
+      std::printf("other=%d\n", ShowWindow(user::MakeRemoteWindow(0x9999), SW_HIDE));
+    }
+  }
+  if (mutex) CloseHandle(mutex);
+  return 0;
+}
+
+std::string g_self;
+
+// Runs the second copy while this process keeps pumping its interface queue; returns its
+// report.
+std::string RunSecondCopy(const std::string& name) {
+  int out[2];
+  EXPECT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string mode = "--second-copy";
+  char* argv[] = {g_self.data(), mode.data(), const_cast<char*>(name.c_str()), nullptr};
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, g_self.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string report;
+  for (;;) {
+    PumpUi();
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 5) <= 0) continue;
+    char buf[256];
+    ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    report.append(buf, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return report;
+}
+
+std::string UniqueName(const char* what) {
+  return std::string("PWICKWIN7S-test-") + what + "-" + std::to_string(getpid());
+}
+
+TEST(SingleInstance, SecondCopyFindsTheFirstAndActsOnItsWindow) {
+  const std::string name = UniqueName("window");
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_FALSE(ReleaseMutex(mutex));  // released already
+  EXPECT_EQ(GetLastError(), ERROR_NOT_OWNER);
+
+  hWndFirstInstance = kWindow;
+  g_window = FakeWindow{};
+  EXPECT_EQ(static_cast<HWND>(hWndFirstInstance), kWindow);  // the first copy reads its own
+
+  const std::string report = RunSecondCopy(name);
+  EXPECT_EQ(report,
+            "handle=1 error=183\n"
+            "window=5678\n"
+            "iconic=1\n"
+            "show=1\n"
+            "iconic=0\n"
+            "foreground=1\n"
+            "enable=1\n"
+            "other=0\n");
+  EXPECT_EQ(g_window.calls,
+            (std::vector<std::string>{"IsIconic(5678,0)", "ShowWindow(5678,9)", "IsIconic(5678,0)",
+                                      "SetForegroundWindow(5678,0)", "EnableWindow(5678,1)"}));
+  EXPECT_TRUE(g_window.enabled && g_window.foreground && !g_window.iconic);
+
+  EXPECT_TRUE(CloseHandle(mutex));
+  hWndFirstInstance = nullptr;
+  // Once the first copy has closed its mutex the name is free again.
+  EXPECT_EQ(RunSecondCopy(name), "handle=1 error=0\n");
+}
+
+TEST(SingleInstance, BeforeTheFirstWindowExistsTheSecondCopyReadsNone) {
+  const std::string name = UniqueName("early");
+  hWndFirstInstance = nullptr;
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+  ASSERT_NE(mutex, nullptr);
+  g_window = FakeWindow{};
+  EXPECT_EQ(RunSecondCopy(name), "handle=1 error=183\nwindow=0\n");
+  EXPECT_TRUE(g_window.calls.empty());
+  CloseHandle(mutex);
+}
+
+TEST(SingleInstance, UnnamedAndOverlongNames) {
+  HANDLE plain = CreateMutexA(nullptr, FALSE, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_FALSE(ReleaseMutex(plain));  // never owned
+  EXPECT_TRUE(CloseHandle(plain));
+  EXPECT_EQ(CreateMutexA(nullptr, TRUE, std::string(200, 'x').c_str()), nullptr);
+  EXPECT_FALSE(ReleaseMutex(nullptr));
+}
+
+// Runs `body` in a child process under another user id (needs root to switch); returns the
+// child's exit status, or -1 when it could not switch.
+int AsOtherUser(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 99) return -1;
+  return WEXITSTATUS(status);
+}
+
+sockaddr_un Address(const std::string& name, socklen_t& len) {
+  const std::string path = kernel::MutexSocketName(name.c_str(), getuid());
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path + 1, path.data(), path.size());
+  len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+  return addr;
+}
+
+TEST(SingleInstance, PeersOfAnotherUserAreRefusedBothWays) {
+  if (geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
+
+  // A stranger knocking on the first copy's socket gets no answer: the connection is closed.
+  const std::string name = UniqueName("stranger");
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+  ASSERT_NE(mutex, nullptr);
+  hWndFirstInstance = kWindow;
+  socklen_t len = 0;
+  const sockaddr_un addr = Address(name, len);
+  const int knocked = AsOtherUser([&] {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) != 0) return 2;
+    char request[24] = {'P', 'W', '7', 'I'};
+    (void)!send(fd, request, sizeof request, MSG_NOSIGNAL);
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) != 1) return 3;
+    char reply[16];
+    return recv(fd, reply, sizeof reply, 0) <= 0 ? 0 : 4;  // closed, nothing said
+  });
+  EXPECT_EQ(knocked, 0);
+  CloseHandle(mutex);
+  hWndFirstInstance = nullptr;
+
+  // A stranger squatting on our name does not make us think another copy of ours runs.
+  const std::string squatted = UniqueName("squat");
+  const sockaddr_un squat = Address(squatted, len);
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setresuid(65534, 65534, 65534) != 0) _exit(1);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&squat), len) != 0 || listen(fd, 4) != 0) _exit(1);
+    (void)!write(ready[1], "r", 1);
+    char c;
+    (void)!read(done[0], &c, 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  HANDLE mine = CreateMutexA(nullptr, TRUE, squatted.c_str());
+  EXPECT_NE(mine, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_EQ(static_cast<HWND>(hWndFirstInstance), nullptr);
+  (void)!write(done[1], "d", 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  CloseHandle(mine);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) g_self.assign(self, static_cast<std::size_t>(n));
+  if (argc == 3 && std::strcmp(argv[1], "--second-copy") == 0) return SecondCopy(argv[2]);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
