@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "platform/user/user_test_util.h"
+
+namespace platform::test {
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// A parent that paints all of itself red and draws its owner-drawn children blue.
+std::optional<LRESULT> RedParentBlueButtons(HWND h, UINT m, WPARAM, LPARAM l) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(h, &ps);
+    FillClient(hdc, h, kRed);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  if (m == WM_DRAWITEM) {
+    auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+    HBRUSH b = CreateSolidBrush(kBlue);
+    FillRect(dis->hDC, &dis->rcItem, b);
+    DeleteObject(b);
+    return TRUE;
+  }
+  return std::nullopt;
+}
+
+TEST(Painting, ParentPaintIsFollowedByItsButtonsDrawingThemselves) {
+  Isolated([](headless::HeadlessHost& host) {
+    Rec().hook = RedParentBlueButtons;
+    HWND main = Popup(0, 0, 800, 600);
+    HWND button = Child(main, "button", BS_OWNERDRAW, 100, 100, 50, 40, 7);
+    ShowWindow(main, SW_SHOW);
+    Drain();
+    EXPECT_EQ(host.pixel(120, 120), Px(kBlue));
+    EXPECT_EQ(host.pixel(99, 120), Px(kRed));
+
+    // A full repaint of the parent covers the button; the button then draws again on top.
+    Rec().log.clear();
+    InvalidateRect(main, nullptr, FALSE);
+    Drain();
+    EXPECT_EQ(host.pixel(120, 120), Px(kBlue));
+    int paint = -1, draw = -1;
+    for (int i = 0; i < int(Rec().log.size()); ++i) {
+      if (Rec().log[i].message == WM_PAINT && paint < 0) paint = i;
+      if (Rec().log[i].message == WM_DRAWITEM && draw < 0) draw = i;
+    }
+    ASSERT_GE(paint, 0);
+    EXPECT_GT(draw, paint);
+    EXPECT_EQ(Rec().log[draw].wParam, 7u);
+    (void)button;
+  });
+}
+
+TEST(Painting, PaintLeaksNoDrawingObjects) {
+  Isolated([](headless::HeadlessHost&) {
+    Rec().hook = RedParentBlueButtons;
+    HWND main = Popup(0, 0, 800, 600);
+    Child(main, "button", BS_OWNERDRAW, 100, 100, 50, 40, 7);
+    ShowWindow(main, SW_SHOW);
+    Drain();
+    const int before = GdiLiveObjectCount();
+    InvalidateRect(main, nullptr, TRUE);
+    Drain();
+    EXPECT_EQ(GdiLiveObjectCount(), before);
+  });
+}
+
+TEST(Painting, BeginPaintIsClippedToTheUpdateRegion) {
+  Isolated([](headless::HeadlessHost& host) {
+    HWND main = Popup(0, 0, 800, 600);
+    ShowWindow(main, SW_SHOW);
+    Drain();
+    Rec().hook = RedParentBlueButtons;
+    RECT part{10, 10, 20, 20};
+    InvalidateRect(main, &part, FALSE);
+    Drain();
+    EXPECT_EQ(host.pixel(15, 15), Px(kRed));
+    EXPECT_NE(host.pixel(25, 15), Px(kRed));
+  });
+}
+
+TEST(Painting, NothingWaitingMeansNoPaintMessage) {
+  Isolated([](headless::HeadlessHost&) {
+    HWND main = Popup(0, 0, 200, 200);
+    ShowWindow(main, SW_SHOW);
+    Drain();
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    InvalidateRect(main, nullptr, FALSE);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_PAINT);
+    EXPECT_EQ(msg.hwnd, main);
+  });
+}
+
+HWND g_blue_window = nullptr;
+
+TEST(Painting, HidingOrDestroyingAPopupRepaintsWhatItCovered) {
+  Isolated([](headless::HeadlessHost& host) {
+    Rec().hook = [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (m != WM_PAINT) return std::nullopt;
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(h, &ps);
+      FillClient(hdc, h, h == g_blue_window ? kBlue : kRed);
+      EndPaint(h, &ps);
+      return 0;
+    };
+    HWND main = Popup(0, 0, 800, 600);
+    ShowWindow(main, SW_SHOW);
+    g_blue_window = Popup(300, 200, 100, 100, 0, main);
+    ShowWindow(g_blue_window, SW_SHOW);
+    Drain();
+    EXPECT_EQ(host.pixel(350, 250), Px(kBlue));
+    // A paint of the window below does not reach into the popup above it.
+    InvalidateRect(main, nullptr, FALSE);
+    Drain();
+    EXPECT_EQ(host.pixel(350, 250), Px(kBlue));
+    EXPECT_EQ(host.pixel(299, 250), Px(kRed));
+
+    ShowWindow(g_blue_window, SW_HIDE);
+    Drain();
+    EXPECT_EQ(host.pixel(350, 250), Px(kRed));
+    ShowWindow(g_blue_window, SW_SHOW);
+    Drain();
+    EXPECT_EQ(host.pixel(350, 250), Px(kBlue));
+    DestroyWindow(g_blue_window);
+    Drain();
+    EXPECT_EQ(host.pixel(350, 250), Px(kRed));
+    EXPECT_FALSE(IsWindow(g_blue_window));
+  });
+}
+
+}  // namespace
+}  // namespace platform::test
