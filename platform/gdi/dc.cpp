@@ -46,7 +46,9 @@ const std::array<HGDIOBJ, kStockCount>& StockObjects() {
   return stock;
 }
 
-HDC NewDc(std::unique_ptr<Dc> dc) { return gdi::AddDc(std::move(dc)); }
+HDC NewDc(std::unique_ptr<Dc> dc) {
+  return gdi::AddDc(std::move(dc));
+}
 
 template <class T>
 std::unique_ptr<T> Make() {
@@ -108,7 +110,8 @@ HBITMAP CreateCompatibleBitmap(HDC reference, int width, int height) {
   if (width == 0 || height == 0) width = height = 1;
   if (std::int64_t(width) * height > (std::int64_t(1) << 28)) return nullptr;
   try {
-    return static_cast<HBITMAP>(gdi::AddObject({BitmapObject{core::Surface(width, height), nullptr}}));
+    return static_cast<HBITMAP>(
+        gdi::AddObject({BitmapObject{core::Surface(width, height), nullptr}}));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -189,7 +192,9 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
   return static_cast<HBRUSH>(gdi::AddObject({BrushObject{false, colour & 0x00FFFFFF}}));
 }
 
-int GdiLiveObjectCount() { return gdi::LiveObjects(); }
+int GdiLiveObjectCount() {
+  return gdi::LiveObjects();
+}
 
 namespace gdi {
 
@@ -239,7 +244,9 @@ DcKind KindOfDc(HDC hdc) {
   return dc ? dc->kind : DcKind::Memory;
 }
 
-core::Surface* DcSurface(HDC hdc) { return TargetOf(hdc).surface; }
+core::Surface* DcSurface(HDC hdc) {
+  return TargetOf(hdc).surface;
+}
 
 core::Surface* BitmapSurface(HBITMAP bitmap) {
   BitmapObject* b = FindBitmap(bitmap);

@@ -106,8 +106,8 @@ bool ReadDib(const BITMAPINFO* info, UINT usage, const void* bits, int startScan
   if (bitCount <= 8) {
     const DWORD full = 1u << bitCount;
     const DWORD used = (h.biClrUsed == 0 || h.biClrUsed > full) ? full : h.biClrUsed;
-    const auto* table = reinterpret_cast<const RGBQUAD*>(
-        reinterpret_cast<const std::uint8_t*>(info) + h.biSize);
+    const auto* table =
+        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(info) + h.biSize);
     for (DWORD i = 0; i < used; ++i)
       out.palette[i] = (std::uint32_t(table[i].rgbRed) << 16) |
                        (std::uint32_t(table[i].rgbGreen) << 8) | table[i].rgbBlue;
@@ -142,11 +142,21 @@ void DrawDib(core::Surface& dest, int x, int y, int width, int height, const Dib
     columns[std::size_t(dx - r.left)] = (sx >= 0 && sx < dib.width) ? sx : -1;
   }
   switch (dib.bitCount) {
-    case 1: DrawRows<1>(dest, r, my, columns, dib); break;
-    case 4: DrawRows<4>(dest, r, my, columns, dib); break;
-    case 8: DrawRows<8>(dest, r, my, columns, dib); break;
-    case 24: DrawRows<24>(dest, r, my, columns, dib); break;
-    default: DrawRows<32>(dest, r, my, columns, dib); break;
+    case 1:
+      DrawRows<1>(dest, r, my, columns, dib);
+      break;
+    case 4:
+      DrawRows<4>(dest, r, my, columns, dib);
+      break;
+    case 8:
+      DrawRows<8>(dest, r, my, columns, dib);
+      break;
+    case 24:
+      DrawRows<24>(dest, r, my, columns, dib);
+      break;
+    default:
+      DrawRows<32>(dest, r, my, columns, dib);
+      break;
   }
 }
 

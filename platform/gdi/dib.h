@@ -48,9 +48,9 @@ bool ReadDib(const BITMAPINFO* info, UINT usage, const void* bits, int startScan
 
 // Draws the source rectangle srcX, srcY, srcWidth x srcHeight (in the DIB's own coordinates:
 // srcY counts from the bottom-left for a bottom-up DIB, from the top-left for a top-down one,
-// and the rectangle's top meets the destination's top) onto x, y, width x height of `dest`, nearest pixel, with the stretch and mirror rules of
-// raster.h. Rows and columns the DIB does not hold leave the destination unchanged. The 1:1
-// 8-bit case is a row-by-row table lookup.
+// and the rectangle's top meets the destination's top) onto x, y, width x height of `dest`, nearest
+// pixel, with the stretch and mirror rules of raster.h. Rows and columns the DIB does not hold
+// leave the destination unchanged. The 1:1 8-bit case is a row-by-row table lookup.
 void DrawDib(core::Surface& dest, int x, int y, int width, int height, const DibSource& dib,
              int srcX, int srcY, int srcWidth, int srcHeight, const core::IRect& clip);
 

@@ -40,8 +40,10 @@ struct TestDib {
              table[i].rgbBlue;
     };
     switch (bitCount) {
-      case 1: return fromTable((row[x / 8] >> (7 - x % 8)) & 1);
-      case 8: return fromTable(row[x]);
+      case 1:
+        return fromTable((row[x / 8] >> (7 - x % 8)) & 1);
+      case 8:
+        return fromTable(row[x]);
       default:
         return (std::uint32_t(row[3 * x + 2]) << 16) | (std::uint32_t(row[3 * x + 1]) << 8) |
                row[3 * x];
@@ -71,7 +73,8 @@ TestDib MakeDib(int width, int height, int bitCount) {
   d.bits.resize(d.stride * std::size_t(d.rows()));
   for (int y = 0; y < d.rows(); ++y)
     for (std::size_t b = 0; b < d.stride; ++b)
-      d.bits[std::size_t(y) * d.stride + b] = std::uint8_t((y * 37 + int(b) * 11 + y * int(b)) & 0xFF);
+      d.bits[std::size_t(y) * d.stride + b] =
+          std::uint8_t((y * 37 + int(b) * 11 + y * int(b)) & 0xFF);
   return d;
 }
 
@@ -83,7 +86,8 @@ using gdi::SurfaceDiff;
 // Where StretchDIBits puts the DIB, per pixel. The source rectangle's rows run from srcY up
 // (bottom-up) and its top meets the destination's top; for top-down DIBs y runs downwards.
 Surface ReferenceStretchDib(const Surface& before, const TestDib& dib, int x, int y, int w, int h,
-                            int sx, int sy, int sw, int sh, int firstScan = 0, int scans = 1 << 30) {
+                            int sx, int sy, int sw, int sh, int firstScan = 0,
+                            int scans = 1 << 30) {
   Surface out = before;
   const int dxLo = w >= 0 ? x : x + w + 1, dn = std::abs(w);
   const int dyLo = h >= 0 ? y : y + h + 1, dm = std::abs(h);
@@ -108,7 +112,9 @@ struct DibCase {
   int x, y, w, h, sx, sy, sw, sh;
 };
 
-void PrintTo(const DibCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DibCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const DibCase kDibCases[] = {
     {"8 bit whole image 1 to 1", 8, 20, 3, 4, 23, 20, 0, 0, 23, 20},
@@ -136,8 +142,7 @@ TEST_P(StretchDibTest, RowsLandWhereTheReferencePutsThem) {
   const Surface before = canvas.surface();
   StretchDIBits(canvas.dc, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, dib.bits.data(),
                 dib.header(), DIB_RGB_COLORS, SRCCOPY);
-  const Surface want =
-      ReferenceStretchDib(before, dib, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh);
+  const Surface want = ReferenceStretchDib(before, dib, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh);
   EXPECT_EQ(SurfaceDiff(canvas.surface(), want), "");
 }
 
@@ -167,8 +172,7 @@ TEST(StretchDIBits, PageRedrawPutsPagePixelXYAtScreen70PlusXY) {
   for (const auto& [x, y] : {std::pair{0, 0}, {659, 459}, {659, 0}, {0, 459}, {321, 123}})
     EXPECT_EQ(screen.surface().at(70 + x, 70 + y), pagePixel(x, y)) << x << "," << y;
   // Top-left page pixel is byte 459 * 660 of the bits, bottom-right byte 659.
-  const auto* table =
-      reinterpret_cast<const RGBQUAD*>(page.info.data() + sizeof(BITMAPINFOHEADER));
+  const auto* table = reinterpret_cast<const RGBQUAD*>(page.info.data() + sizeof(BITMAPINFOHEADER));
   const RGBQUAD tl = table[page.bits[459 * 660]];
   EXPECT_EQ(screen.surface().at(70, 70),
             (std::uint32_t(tl.rgbRed) << 16) | (std::uint32_t(tl.rgbGreen) << 8) | tl.rgbBlue);
@@ -200,11 +204,11 @@ TEST(StretchDIBits, RefusesWhatItCannotDraw) {
   EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 4, 4, 0, 0, 4, 4, dib.bits.data(), compressed.header(),
                           DIB_RGB_COLORS, SRCCOPY),
             0);
-  EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 4, 4, 0, 0, 4, 4, dib.bits.data(),
-                          fourteenBits.header(), DIB_RGB_COLORS, SRCCOPY),
-            0);
-  EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 4, 4, 0, 0, 4, 4, nullptr, dib.header(),
+  EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 4, 4, 0, 0, 4, 4, dib.bits.data(), fourteenBits.header(),
                           DIB_RGB_COLORS, SRCCOPY),
+            0);
+  EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 4, 4, 0, 0, 4, 4, nullptr, dib.header(), DIB_RGB_COLORS,
+                          SRCCOPY),
             0);
   EXPECT_EQ(SurfaceDiff(canvas.surface(), before), "");
 }
@@ -212,8 +216,8 @@ TEST(StretchDIBits, RefusesWhatItCannotDraw) {
 // The scan-line window: bits hold only scan lines startScan .. startScan + lines - 1.
 struct ScanCase {
   const char* name;
-  int srcY, height;         // source rectangle rows, from the bottom
-  UINT startScan, lines;    // what the buffer holds
+  int srcY, height;       // source rectangle rows, from the bottom
+  UINT startScan, lines;  // what the buffer holds
   int expectedReturn;
 };
 
@@ -231,8 +235,8 @@ TEST(SetDIBitsToDevice, DrawsOnlyTheScanLinesTheBufferHolds) {
     Canvas canvas(12, 24);
     const Surface before = canvas.surface();
     const std::uint8_t* band = dib.bits.data() + dib.rowOffset(int(c.startScan));
-    const int drawn = SetDIBitsToDevice(canvas.dc, 1, 2, 9, DWORD(c.height), 0, c.srcY,
-                                        c.startScan, c.lines, band, dib.header(), DIB_RGB_COLORS);
+    const int drawn = SetDIBitsToDevice(canvas.dc, 1, 2, 9, DWORD(c.height), 0, c.srcY, c.startScan,
+                                        c.lines, band, dib.header(), DIB_RGB_COLORS);
     const Surface want = ReferenceStretchDib(before, dib, 1, 2, 9, c.height, 0, c.srcY, 9, c.height,
                                              int(c.startScan), int(c.lines));
     EXPECT_EQ(SurfaceDiff(canvas.surface(), want), "") << c.name;

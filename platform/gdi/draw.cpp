@@ -51,14 +51,19 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   if (!t) return FALSE;
   std::uint32_t pixel = 0;
   switch (rop) {
-    case WHITENESS: pixel = 0x00FFFFFF; break;
-    case BLACKNESS: pixel = 0; break;
+    case WHITENESS:
+      pixel = 0x00FFFFFF;
+      break;
+    case BLACKNESS:
+      pixel = 0;
+      break;
     case PATCOPY: {
       const gdi::Dc* dc = gdi::FindDc(hdc);
       if (!BrushPixel(dc->brush, pixel)) return TRUE;  // the null brush paints nothing
       break;
     }
-    default: return FALSE;
+    default:
+      return FALSE;
   }
   if (!gdi::SaneCoordinates({x, y, width, height})) return FALSE;
   const IRect r = RectOf(x, y, width, height).offset(t.dx, t.dy);
@@ -125,7 +130,8 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   for (int i = 1; i < count; ++i)
     box = core::Bounds(box, {points[i].x, points[i].y, points[i].x + 1, points[i].y + 1});
   const int grow = penWidth / 2 + 1;
-  box = IRect{box.left - grow, box.top - grow, box.right + grow, box.bottom + grow}.offset(t.dx, t.dy);
+  box = IRect{box.left - grow, box.top - grow, box.right + grow, box.bottom + grow}.offset(t.dx,
+                                                                                           t.dy);
 
   t.each(box, [&](const IRect& clip) {
     if (filled) gdi::FillPolygon(*t.surface, points, count, t.dx, t.dy, fill, clip);
@@ -185,7 +191,8 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX
   if (width > DWORD(INT_MAX) || height > DWORD(INT_MAX) || startScan > UINT(INT_MAX)) return 0;
   const Target t = TargetOf(hdc);
   gdi::DibSource dib;
-  if (!t || !gdi::ReadDib(info, usage, bits, int(startScan), int(std::min(lines, UINT(INT_MAX))), dib))
+  if (!t ||
+      !gdi::ReadDib(info, usage, bits, int(startScan), int(std::min(lines, UINT(INT_MAX))), dib))
     return 0;
   if (!gdi::SaneCoordinates({x, y, width, height, srcX, srcY})) return 0;
   const int w = int(width), h = int(height), dx = x + t.dx, dy = y + t.dy;

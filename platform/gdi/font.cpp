@@ -175,7 +175,9 @@ SizedFont* FindFont(bool bold, int height) {
   return slot.get();
 }
 
-FontMetrics MetricsOf(SizedFont* font) { return font ? font->metrics() : FontMetrics{}; }
+FontMetrics MetricsOf(SizedFont* font) {
+  return font ? font->metrics() : FontMetrics{};
+}
 
 int MeasureText(SizedFont* font, const char* text, int count) {
   if (!font || !text) return 0;
@@ -211,7 +213,8 @@ void DrawTextRun(core::Surface& dest, SizedFont* font, int x, int y, const char*
         const auto mix = [a](std::uint32_t fg, std::uint32_t bg) {
           return (fg * a + bg * (255 - a) + 127) / 255;
         };
-        out[px] = (mix(r, (d >> 16) & 0xFF) << 16) | (mix(g, (d >> 8) & 0xFF) << 8) | mix(b, d & 0xFF);
+        out[px] =
+            (mix(r, (d >> 16) & 0xFF) << 16) | (mix(g, (d >> 8) & 0xFF) << 8) | mix(b, d & 0xFF);
       }
     }
     if (std::find(underlined.begin(), underlined.end(), i) != underlined.end()) {

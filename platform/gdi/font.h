@@ -20,11 +20,11 @@ struct FontMetrics {
 };
 
 struct Glyph {
-  int left = 0;     // ink left of the pen position
-  int top = 0;      // ink top above the baseline
+  int left = 0;  // ink left of the pen position
+  int top = 0;   // ink top above the baseline
   int width = 0;
   int rows = 0;
-  int advance = 0;  // whole pixels
+  int advance = 0;                     // whole pixels
   std::vector<std::uint8_t> coverage;  // width * rows, 0..255
 };
 

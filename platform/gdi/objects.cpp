@@ -81,11 +81,15 @@ Tables& tables() {
   return *t;
 }
 
-std::uintptr_t Value(const void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
+std::uintptr_t Value(const void* handle) {
+  return reinterpret_cast<std::uintptr_t>(handle);
+}
 
 }  // namespace
 
-GdiObject* FindObject(HGDIOBJ handle) { return tables().objects.find(Value(handle)); }
+GdiObject* FindObject(HGDIOBJ handle) {
+  return tables().objects.find(Value(handle));
+}
 
 HGDIOBJ AddObject(GdiObject object) {
   try {
@@ -98,9 +102,13 @@ HGDIOBJ AddObject(GdiObject object) {
   }
 }
 
-bool RemoveObject(HGDIOBJ handle) { return tables().objects.remove(Value(handle)); }
+bool RemoveObject(HGDIOBJ handle) {
+  return tables().objects.remove(Value(handle));
+}
 
-Dc* FindDc(HDC handle) { return tables().dcs.find(Value(handle)); }
+Dc* FindDc(HDC handle) {
+  return tables().dcs.find(Value(handle));
+}
 
 HDC AddDc(std::unique_ptr<Dc> dc) {
   dc->pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
@@ -114,7 +122,9 @@ HDC AddDc(std::unique_ptr<Dc> dc) {
   }
 }
 
-bool RemoveDc(HDC handle) { return tables().dcs.remove(Value(handle)); }
+bool RemoveDc(HDC handle) {
+  return tables().dcs.remove(Value(handle));
+}
 
 int LiveObjects() {
   const Tables& t = tables();

@@ -11,8 +11,8 @@
 
 #include "platform/core/geometry.h"
 #include "platform/core/surface.h"
-#include "platform/gdi/gdi_internal.h"
 #include "platform/gdi.h"
+#include "platform/gdi/gdi_internal.h"
 
 namespace platform::gdi {
 
@@ -49,8 +49,8 @@ struct GdiObject {
 struct Dc {
   DcKind kind = DcKind::Memory;
   HWND owner = nullptr;
-  POINT origin{0, 0};       // window DCs: client origin on the screen
-  core::Region clip;        // window DCs: where they may draw, screen coordinates
+  POINT origin{0, 0};                   // window DCs: client origin on the screen
+  core::Region clip;                    // window DCs: where they may draw, screen coordinates
   std::unique_ptr<core::Surface> page;  // printer DCs
   int dpi = 96;
   // The device a DC draws for (GetDeviceCaps): the screen, or the printer's page; a memory DC

@@ -19,8 +19,7 @@ struct Cycle {
 
 TEST(GdiLiveObjectCount, ReturnsToItsStartAfterCreateSelectDeleteCycles) {
   const Cycle cycles[] = {
-      {"memory DC alone",
-       [] { EXPECT_TRUE(DeleteDC(CreateCompatibleDC(nullptr))); }},
+      {"memory DC alone", [] { EXPECT_TRUE(DeleteDC(CreateCompatibleDC(nullptr))); }},
       {"back buffer: DC, bitmap selected, DC deleted first, then bitmap",
        [] {
          HDC dc = CreateCompatibleDC(nullptr);
@@ -76,7 +75,8 @@ TEST(GdiLiveObjectCount, ReturnsToItsStartAfterCreateSelectDeleteCycles) {
        }},
       {"window and printer DCs",
        [] {
-         EXPECT_TRUE(DeleteDC(gdi::CreateWindowDc(nullptr, {0, 0}, core::Region({0, 0, 800, 600}))));
+         EXPECT_TRUE(
+             DeleteDC(gdi::CreateWindowDc(nullptr, {0, 0}, core::Region({0, 0, 800, 600}))));
          EXPECT_TRUE(DeleteDC(gdi::CreatePrinterDc(240, 315, 30)));
        }},
       {"bitmap from pixels",
@@ -190,8 +190,8 @@ TEST(GetDeviceCaps, AnswersForScreenMemoryAndPrinterDcs) {
     HDC dc;
     int horz, vert, dpi;
   };
-  for (const Row& r : {Row{memory, 800, 600, 96}, Row{screen, 800, 600, 96},
-                       Row{printer, 2400, 3150, 300}}) {
+  for (const Row& r :
+       {Row{memory, 800, 600, 96}, Row{screen, 800, 600, 96}, Row{printer, 2400, 3150, 300}}) {
     EXPECT_EQ(GetDeviceCaps(r.dc, HORZRES), r.horz);
     EXPECT_EQ(GetDeviceCaps(r.dc, VERTRES), r.vert);
     EXPECT_EQ(GetDeviceCaps(r.dc, BITSPIXEL), 32);

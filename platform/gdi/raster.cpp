@@ -23,7 +23,9 @@ void Normalise(int start, int extent, int& lo, int& count) {
   }
 }
 
-IRect ClipToSurface(const Surface& s, const IRect& clip) { return core::Intersect(s.bounds(), clip); }
+IRect ClipToSurface(const Surface& s, const IRect& clip) {
+  return core::Intersect(s.bounds(), clip);
+}
 
 }  // namespace
 
@@ -61,8 +63,8 @@ void CopyPixels(Surface& dest, int x, int y, int width, int height, const Surfac
   }
 }
 
-void StretchPixels(Surface& dest, int x, int y, int width, int height, const Surface& src,
-                   int srcX, int srcY, int srcWidth, int srcHeight, const IRect& clip) {
+void StretchPixels(Surface& dest, int x, int y, int width, int height, const Surface& src, int srcX,
+                   int srcY, int srcWidth, int srcHeight, const IRect& clip) {
   const AxisMap mx = AxisMap::FromExtents(x, width, srcX, srcWidth);
   const AxisMap my = AxisMap::FromExtents(y, height, srcY, srcHeight);
   if (mx.count == 0 || my.count == 0) return;
@@ -75,8 +77,8 @@ void StretchPixels(Surface& dest, int x, int y, int width, int height, const Sur
     StretchPixels(dest, x, y, width, height, copy, srcX, srcY, srcWidth, srcHeight, clip);
     return;
   }
-  const IRect r =
-      core::Intersect({mx.lo, my.lo, mx.lo + mx.count, my.lo + my.count}, ClipToSurface(dest, clip));
+  const IRect r = core::Intersect({mx.lo, my.lo, mx.lo + mx.count, my.lo + my.count},
+                                  ClipToSurface(dest, clip));
   if (r.empty()) return;
   std::vector<int> columns(std::size_t(r.width()));
   for (int dx = r.left; dx < r.right; ++dx) {
@@ -126,7 +128,8 @@ void FillPolygon(Surface& dest, const POINT* points, int count, int dx, int dy, 
   }
 }
 
-void DrawLine(Surface& dest, int x0, int y0, int x1, int y1, std::uint32_t pixel, const IRect& clip) {
+void DrawLine(Surface& dest, int x0, int y0, int x1, int y1, std::uint32_t pixel,
+              const IRect& clip) {
   const IRect area = ClipToSurface(dest, clip);
   const int ddx = std::abs(x1 - x0), ddy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;

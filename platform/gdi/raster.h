@@ -32,9 +32,9 @@ inline bool SaneCoordinates(std::initializer_list<std::int64_t> values) {
 // One axis of a stretch: destination pixels lo .. lo + count - 1, each taking source pixel
 // source(i) for i = 0 .. count - 1.
 struct AxisMap {
-  int lo = 0;          // first destination pixel
-  int count = 0;       // destination pixels
-  int sourceLo = 0;    // first source pixel of the (normalised) source range
+  int lo = 0;        // first destination pixel
+  int count = 0;     // destination pixels
+  int sourceLo = 0;  // first source pixel of the (normalised) source range
   int sourceCount = 0;
   bool mirror = false;
 

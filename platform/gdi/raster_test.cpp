@@ -1,12 +1,13 @@
 // The raster operations against slow per-pixel references that follow the rules of raster.h
 // literally: a copy or stretch decides every destination pixel on its own.
 #include "platform/gdi/raster.h"
-#include "platform/gdi/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+
+#include "platform/gdi/test_support.h"
 
 namespace platform::gdi {
 namespace {
@@ -18,7 +19,8 @@ using core::Surface;
 Surface Pattern(int w, int h, std::uint32_t seed) {
   Surface s(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) s.at(x, y) = (seed + std::uint32_t(y) * 977u + std::uint32_t(x) * 31u) & 0xFFFFFF;
+    for (int x = 0; x < w; ++x)
+      s.at(x, y) = (seed + std::uint32_t(y) * 977u + std::uint32_t(x) * 31u) & 0xFFFFFF;
   return s;
 }
 
@@ -57,7 +59,9 @@ struct BlitCase {
 
 constexpr IRect kAll{-1000, -1000, 1000, 1000};
 
-void PrintTo(const BlitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BlitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const BlitCase kBlitCases[] = {
     {"one to one inside", 5, 4, 20, 10, 3, 2, 20, 10, kAll},
@@ -84,7 +88,8 @@ TEST_P(StretchTest, MatchesThePerPixelReference) {
   const Surface dest = Pattern(40, 30, 0x800000);
   Surface fast = dest;
   StretchPixels(fast, c.x, c.y, c.w, c.h, src, c.sx, c.sy, c.sw, c.sh, c.clip);
-  const Surface want = ReferenceStretch(dest, c.x, c.y, c.w, c.h, src, c.sx, c.sy, c.sw, c.sh, c.clip);
+  const Surface want =
+      ReferenceStretch(dest, c.x, c.y, c.w, c.h, src, c.sx, c.sy, c.sw, c.sh, c.clip);
   EXPECT_EQ(SurfaceDiff(fast, want), "");
 }
 
@@ -109,7 +114,8 @@ TEST(CopyPixels, OverlappingMoveWithinOneSurfaceReadsThePictureAsItWas) {
     Surface s = Pattern(30, 20, 7);
     const Surface before = s;
     CopyPixels(s, 5 + dx, 5 + dy, 15, 10, s, 5, 5, kAll);
-    const Surface want = ReferenceStretch(before, 5 + dx, 5 + dy, 15, 10, before, 5, 5, 15, 10, kAll);
+    const Surface want =
+        ReferenceStretch(before, 5 + dx, 5 + dy, 15, 10, before, 5, 5, 15, 10, kAll);
     EXPECT_EQ(SurfaceDiff(s, want), "") << "move by " << dx << "," << dy;
   }
 }

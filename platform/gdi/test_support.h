@@ -19,7 +19,8 @@ struct TestCanvas {
   HGDIOBJ old;
 
   // Every pixel different unless a fill colour is given.
-  TestCanvas(int w, int h) : bitmap(CreateCompatibleBitmap(dc, w, h)), old(SelectObject(dc, bitmap)) {
+  TestCanvas(int w, int h)
+      : bitmap(CreateCompatibleBitmap(dc, w, h)), old(SelectObject(dc, bitmap)) {
     core::Surface& s = surface();
     for (std::size_t i = 0; i < s.pixels.size(); ++i) s.pixels[i] = 0x00C0FFEE ^ std::uint32_t(i);
   }

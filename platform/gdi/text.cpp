@@ -134,9 +134,13 @@ int SetBkMode(HDC hdc, int mode) {
   return previous;
 }
 
-COLORREF SetTextColor(HDC hdc, COLORREF colour) { return SwapColour(hdc, &gdi::Dc::textColour, colour); }
+COLORREF SetTextColor(HDC hdc, COLORREF colour) {
+  return SwapColour(hdc, &gdi::Dc::textColour, colour);
+}
 
-COLORREF SetBkColor(HDC hdc, COLORREF colour) { return SwapColour(hdc, &gdi::Dc::bkColour, colour); }
+COLORREF SetBkColor(HDC hdc, COLORREF colour) {
+  return SwapColour(hdc, &gdi::Dc::bkColour, colour);
+}
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
   gdi::Dc* dc = gdi::FindDc(hdc);
@@ -175,7 +179,8 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   }
 
   const int boxWidth = rect->right - rect->left;
-  const std::vector<Line> lines = s.empty() ? std::vector<Line>{} : LayOut(font, s, format, boxWidth);
+  const std::vector<Line> lines =
+      s.empty() ? std::vector<Line>{} : LayOut(font, s, format, boxWidth);
   const int total = int(lines.size()) * lineHeight;
 
   int top = rect->top;
@@ -208,7 +213,8 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
       x = rect->right - l.width;
     std::vector<int> underlined;
     for (int m : marks)
-      if (std::size_t(m) >= l.begin && std::size_t(m) < l.end) underlined.push_back(m - int(l.begin));
+      if (std::size_t(m) >= l.begin && std::size_t(m) < l.end)
+        underlined.push_back(m - int(l.begin));
     DrawRun(hdc, *dc, font, x, y, s.data() + l.begin, int(l.end - l.begin), limit, underlined);
     y += lineHeight;
   }

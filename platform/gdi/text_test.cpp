@@ -137,8 +137,8 @@ TEST_F(DrawTextTest, WordBreakWrapsAtSpacesAndCentresEachLine) {
   ASSERT_LT(lineWidth, width("one two three"));
   RECT box{10, 5, 10 + lineWidth + 2, 100};
   RECT measured = box;
-  const int height =
-      DrawTextA(canvas.dc, "one two three four", -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+  const int height = DrawTextA(canvas.dc, "one two three four", -1, &measured,
+                               DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
   EXPECT_EQ(height, 30);
   EXPECT_EQ(measured.bottom, 35);
   EXPECT_EQ(measured.right, 10 + lineWidth);
