@@ -1,0 +1,254 @@
+// Loading and saving pages: the 1-bit and 8-bit forms, what is refused and why, and saves that
+// never damage the page file on disk.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "app/app.h"
+#include "tests/pages/box_host.h"
+#include "tests/pages/page_files.h"
+
+namespace fs = std::filesystem;
+using page_files::Fields;
+
+namespace {
+
+class PageStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::host::install(&host);
+    old = fs::current_path();
+    dir = fs::temp_directory_path() / ("pw-pages-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    BuildPalette();
+    ASSERT_EQ(AllocPageBuffers(), 1);
+    bPageLoaded = 0;
+  }
+  void TearDown() override {
+    ReleasePageBuffers();
+    fs::current_path(old);
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove_all(dir);
+  }
+
+  // Puts a recognisable 8-bit page into memory, as if loaded.
+  void LoadMarkerPage() {
+    page_files::Write("marker.pw7", page_files::Build(Fields{.bitCount = 8}, [](int x, int y) {
+                        return static_cast<BYTE>(1 + (x + y) % 224);
+                      }));
+    ASSERT_EQ(LoadPage("marker.pw7"), 1);
+    host.boxes.clear();
+  }
+
+  test_host::BoxHost host;
+  fs::path old, dir;
+};
+
+TEST_F(PageStore, LineDrawingBecomesAWorkingPage) {
+  // Ink at the top-left pixel and along row 100; the padding bits of every row are ink bits
+  // and must not show anywhere.
+  auto ink = [](int x, int y) { return (x == 0 && y == 0) || y == 100 ? INDEX_INK : INDEX_PAPER; };
+  page_files::Write("compgam.pw7", page_files::Build(Fields{.cleanMark = 1}, ink));
+  ASSERT_EQ(LoadPage("compgam.pw7"), 1);
+  EXPECT_TRUE(host.boxes.empty());
+
+  EXPECT_EQ(lpDib[302940], INDEX_INK);  // page pixel (0, 0): the top row is stored last
+  EXPECT_EQ(lpDib[659], INDEX_PAPER);   // page pixel (659, 459)
+  for (int y = 0; y < PAGE_HEIGHT; ++y)
+    for (int x = 0; x < PAGE_WIDTH; ++x) ASSERT_EQ(*PagePixel(x, y), ink(x, y)) << x << "," << y;
+
+  const BITMAPINFOHEADER& bi = PageInfo.bmiHeader;
+  EXPECT_EQ(bi.biBitCount, 8);
+  EXPECT_EQ(bi.biClrUsed, 0u);
+  EXPECT_EQ(bi.biSizeImage, static_cast<DWORD>(PAGE_BYTES));
+  EXPECT_EQ(PageHeader.bfOffBits, 1078u);
+  EXPECT_EQ(PageHeader.bfSize, 304678u);
+  EXPECT_EQ(PageHeader.bfReserved1, 1);
+  EXPECT_EQ(PageHeader.bfReserved2, 0x1234);
+  for (int i = 0; i < 256; ++i) {  // the file's own two-colour table is not used
+    EXPECT_EQ(PageInfo.bmiColors[i].rgbRed, MasterPalette[i].red) << i;
+    EXPECT_EQ(PageInfo.bmiColors[i].rgbBlue, MasterPalette[i].blue) << i;
+  }
+}
+
+TEST_F(PageStore, SavedLineDrawingIsAWorkingPageThatLoadsTheSame) {
+  auto ink = [](int x, int y) { return (x * 7 + y * 3) % 11 == 0 ? INDEX_INK : INDEX_PAPER; };
+  page_files::Write("farmset.pw7", page_files::Build(Fields{.cleanMark = 1}, ink));
+  ASSERT_EQ(LoadPage("farmset.pw7"), 1);
+  std::vector<BYTE> pixels(lpDib, lpDib + PAGE_BYTES);
+  PAGE_INFO info = PageInfo;
+
+  ASSERT_EQ(SavePage("farmset.pw7"), 1);
+  std::vector<BYTE> file = page_files::Read("farmset.pw7");
+  ASSERT_EQ(file.size(), 304678u);
+  EXPECT_FALSE(fs::exists("farmset.pw7.tmp"));
+  auto u16 = [&](int at) { return file[at] | file[at + 1] << 8; };
+  auto u32 = [&](int at) { return static_cast<DWORD>(u16(at) | u16(at + 2) << 16); };
+  EXPECT_EQ(file[0], 0x50);
+  EXPECT_EQ(file[1], 0x37);
+  EXPECT_EQ(u32(2), 304678u);
+  EXPECT_EQ(u16(6), 1);
+  EXPECT_EQ(u16(8), 0x1234);
+  EXPECT_EQ(u32(10), 1078u);
+  EXPECT_EQ(u16(28), 8);
+  EXPECT_EQ(u32(34), 303600u);
+  EXPECT_EQ(u32(46), 0u);
+  EXPECT_EQ(file[54 + 4 * 225 + 2], 239);  // paper, red
+
+  std::fill(lpDib, lpDib + PAGE_BYTES, 7);
+  ASSERT_EQ(LoadPage("farmset.pw7"), 1);
+  EXPECT_EQ(std::vector<BYTE>(lpDib, lpDib + PAGE_BYTES), pixels);
+  EXPECT_EQ(std::memcmp(&PageInfo, &info, sizeof info), 0);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(PageStore, MissingFileIsReportedByName) {
+  EXPECT_EQ(LoadPage("dollhous.pw7"), 0);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "The file dollhous.pw7 is missing.");
+  EXPECT_EQ(host.boxes[0].caption, "Paintwick");
+  EXPECT_EQ(host.boxes[0].type, MB_ICONWARNING | MB_OK);
+}
+
+// Every file that does not fit the buffers, or is cut short, is refused before a pixel is read,
+// and the page in memory stays as it was.
+TEST_F(PageStore, FilesThatDoNotFitAreRefusedAndThePageSurvives) {
+  struct Case {
+    const char* what;
+    std::vector<BYTE> bytes;
+  };
+  auto eight = [](Fields f) {
+    f.bitCount = 8;
+    return page_files::Build(f, page_files::AllPaper);
+  };
+  auto one = [](Fields f) { return page_files::Build(f, page_files::AllPaper); };  // as given
+  std::vector<BYTE> cutEight = eight({});
+  cutEight.resize(200000);
+  std::vector<BYTE> cutOne = one({});
+  cutOne.resize(cutOne.size() - 1);
+  std::vector<BYTE> lateOffset = eight({.offBits = 2000});  // right length, pixels start late
+  lateOffset.resize(PAGE_FILE_BYTES);
+  std::vector<BYTE> outside = one({.offBits = 400000});
+  outside.resize(62 + PAGE_ROW_BYTES_1BIT * PAGE_HEIGHT);
+  std::vector<BYTE> headerOnly = eight({});
+  headerOnly.resize(20);
+  const Case cases[] = {
+      {"an ordinary bitmap", one({.magic = 0x4D42})},
+      {"8-bit cut short", cutEight},
+      {"1-bit cut short by a byte", cutOne},
+      {"only part of the header", headerOnly},
+      {"too wide", one({.width = 640})},
+      {"too tall", eight({.height = 480})},
+      {"top-down rows", one({.height = -PAGE_HEIGHT})},
+      {"two planes", one({.planes = 2})},
+      {"4-bit", one({.bitCount = 4})},
+      {"24-bit", one({.bitCount = 24})},
+      {"compressed", eight({.compression = 1})},
+      {"wrong image size", eight({.sizeImage = 303604})},
+      {"pixels past the end", lateOffset},
+      {"pixel offset outside the file", outside},
+      {"a larger info header", eight({.infoSize = 108})},
+  };
+  LoadMarkerPage();
+  std::vector<BYTE> pixels(lpDib, lpDib + PAGE_BYTES);
+  BITMAPFILEHEADER header = PageHeader;
+  PAGE_INFO info = PageInfo;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    page_files::Write("stuffed.pw7", c.bytes);
+    host.boxes.clear();
+    EXPECT_EQ(LoadPage("stuffed.pw7"), 0);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "This is not a Paintwick page.");
+    EXPECT_EQ(host.boxes[0].caption, "Paintwick");
+    EXPECT_EQ(host.boxes[0].type, MB_OK);
+    EXPECT_EQ(std::memcmp(&PageHeader, &header, sizeof header), 0);
+    EXPECT_EQ(std::memcmp(&PageInfo, &info, sizeof info), 0);
+    EXPECT_EQ(std::memcmp(lpDib, pixels.data(), PAGE_BYTES), 0);
+  }
+}
+
+TEST_F(PageStore, EightBitPageKeepsItsOwnColourTable) {
+  std::vector<BYTE> file = page_files::Build(Fields{.cleanMark = 0, .bitCount = 8},
+                                             [](int x, int) { return static_cast<BYTE>(x % 226); });
+  page_files::Write("tricycle.pw7", file);
+  ASSERT_EQ(LoadPage("tricycle.pw7"), 1);
+  EXPECT_EQ(std::memcmp(&PageInfo, &file[14], sizeof PageInfo), 0);
+  EXPECT_EQ(std::memcmp(lpDib, &file[1078], PAGE_BYTES), 0);
+  EXPECT_EQ(PageHeader.bfReserved1, 0);
+}
+
+// Forks, so the child can give up root (whom no folder refuses) or lower its file-size limit.
+template <class Body>
+int InChild(Body body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST_F(PageStore, SaveIntoAReadOnlyFolderChangesNothing) {
+  LoadMarkerPage();
+  std::vector<BYTE> old = page_files::Build(Fields{}, page_files::AllPaper);
+  page_files::Write("buy_me7.pw7", old);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  int result = InChild([] {
+    if (geteuid() == 0 && setuid(65534) != 0) return 99;
+    return SavePage("buy_me7.pw7");
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(page_files::Read("buy_me7.pw7"), old);
+  EXPECT_FALSE(fs::exists("buy_me7.pw7.tmp"));
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(PageStore, SaveThatFailsHalfwayLeavesTheOldFile) {
+  LoadMarkerPage();
+  std::vector<BYTE> old = page_files::Build(Fields{}, page_files::AllPaper);
+  page_files::Write("compgam.pw7", old);
+  int result = InChild([] {
+    // The disk "fills up" 100000 bytes into the new page.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100000, 100000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return SavePage("compgam.pw7");
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(page_files::Read("compgam.pw7"), old);
+  EXPECT_FALSE(fs::exists("compgam.pw7.tmp"));
+
+  ASSERT_EQ(SavePage("compgam.pw7"), 1);  // and with room on the disk it goes through
+  EXPECT_EQ(page_files::Read("compgam.pw7"), page_files::Read("marker.pw7"));
+}
+
+TEST_F(PageStore, NothingIsSavedBeforeAPageHasLoaded) {
+  EXPECT_EQ(SavePage("compgam.pw7"), 0);
+  EXPECT_FALSE(fs::exists("compgam.pw7"));
+}
+
+TEST(Palette, FixedEntriesAfterBuilding) {
+  PageInfo = PAGE_INFO{};
+  ASSERT_EQ(BuildPalette(), 1);
+  auto rgb = [](int i) {
+    const RGBQUAD& q = PageInfo.bmiColors[i];
+    return std::vector<int>{q.rgbRed, q.rgbGreen, q.rgbBlue};
+  };
+  EXPECT_EQ(rgb(0), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(rgb(225), (std::vector<int>{239, 239, 239}));
+  for (int i = 226; i < 255; ++i) EXPECT_EQ(rgb(i), (std::vector<int>{0, 0, 0})) << i;
+  EXPECT_EQ(rgb(255), (std::vector<int>{255, 255, 255}));
+  EXPECT_EQ(rgb(28 * 7 + 27 + 1), (std::vector<int>{255, 253, 208}));  // family 7, shade 27: 224
+  EXPECT_EQ(rgb(56), (std::vector<int>{255, 255, 255}));               // white, not paper
+  EXPECT_EQ(PageInfo.bmiHeader.biSize, 0u);  // the header waits for the first page
+}
+
+}  // namespace
