@@ -42,11 +42,14 @@ struct TestDib {
     switch (bitCount) {
       case 1:
         return fromTable((row[x / 8] >> (7 - x % 8)) & 1);
+      case 4:
+        return fromTable(x % 2 ? row[x / 2] & 15 : row[x / 2] >> 4);
       case 8:
         return fromTable(row[x]);
-      default:
-        return (std::uint32_t(row[3 * x + 2]) << 16) | (std::uint32_t(row[3 * x + 1]) << 8) |
-               row[3 * x];
+      default: {  // blue, green, red (and an unused byte for 32 bits)
+        const std::uint8_t* p = row + std::size_t(x) * std::size_t(bitCount / 8);
+        return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+      }
     }
   }
 };
@@ -131,6 +134,9 @@ const DibCase kDibCases[] = {
     {"24 bit scaled", 24, 20, 0, 0, 31, 27, 3, 2, 17, 15},
     {"1 bit 1 to 1", 1, 20, 0, 0, 23, 20, 0, 0, 23, 20},
     {"1 bit scaled", 1, -20, 0, 0, 37, 33, 1, 1, 20, 18},
+    {"4 bit 1 to 1", 4, 20, 2, 0, 23, 20, 0, 0, 23, 20},
+    {"4 bit odd source column mirrored", 4, 20, 20, 0, -19, 20, 3, 0, 19, 20},
+    {"32 bit scaled down", 32, -20, 0, 0, 13, 11, 1, 2, 22, 18},
 };
 
 class StretchDibTest : public testing::TestWithParam<DibCase> {};
@@ -211,6 +217,25 @@ TEST(StretchDIBits, RefusesWhatItCannotDraw) {
                           SRCCOPY),
             0);
   EXPECT_EQ(SurfaceDiff(canvas.surface(), before), "");
+}
+
+// The page redraw onto a window partly covered by another: only the visible pieces change.
+TEST(StretchDIBits, WindowDcDrawsOnlyInsideItsRegion) {
+  const TestDib page = MakeDib(23, 20, 8);
+  core::Surface& screen = core::screen().surface;
+  for (std::size_t i = 0; i < screen.pixels.size(); ++i) screen.pixels[i] = std::uint32_t(i * 7);
+  core::Region visible({100, 100, 140, 130});
+  visible.subtract({110, 105, 120, 140});  // a dialog over the middle
+  HDC dc = gdi::CreateWindowDc(reinterpret_cast<HWND>(std::uintptr_t(5)), {95, 98}, visible);
+  const Surface before = screen;
+  StretchDIBits(dc, 7, 4, 23, 20, 0, 0, 23, 20, page.bits.data(), page.header(), DIB_RGB_COLORS,
+                SRCCOPY);
+  const Surface drawn = ReferenceStretchDib(before, page, 102, 102, 23, 20, 0, 0, 23, 20);
+  for (int y = 90; y < 140; ++y)
+    for (int x = 90; x < 150; ++x)
+      ASSERT_EQ(screen.at(x, y), visible.contains(x, y) ? drawn.at(x, y) : before.at(x, y))
+          << x << "," << y;
+  DeleteDC(dc);
 }
 
 // The scan-line window: bits hold only scan lines startScan .. startScan + lines - 1.
