@@ -1,0 +1,25 @@
+// What the shell provides to the music subsystem, for the music tests alone: the log keeps its
+// lines in memory, and the table of music file names.
+#include <cstdarg>
+#include <cstdio>
+
+#include "app/app.h"
+#include "music/music.h"
+#include "music/music_test_support.h"
+
+std::vector<std::string>& LoggedLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+int LogMessage(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  LoggedLines().push_back(line);
+  return 1;
+}
+
+const LPCSTR MidiFileNames[1] = {"pwick7.mid"};

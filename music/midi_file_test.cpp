@@ -1,0 +1,244 @@
+// The reader against tiny files built here, one per rule, and against the real-world corpus.
+#include "music/midi_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "music/music_test_support.h"
+
+namespace {
+
+Bytes Track(Bytes events, bool end = true) {
+  if (end) Append(events, kEndOfTrack);
+  return events;
+}
+
+Bytes Riff(const char* firstChunk, const Bytes& body) {
+  Bytes out = {'R', 'I', 'F', 'F'};
+  Append(out, Big(0, 4));
+  Append(out, {'R', 'M', 'I', 'D'});
+  Append(out, Bytes(firstChunk, firstChunk + 4));
+  Append(out, Big(static_cast<std::uint32_t>(body.size()), 4));
+  Append(out, body);
+  return out;
+}
+
+Bytes LongDeltas(int count) {
+  Bytes events;
+  for (int i = 0; i < count; ++i) Append(events, {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x00});
+  return events;
+}
+
+const Bytes kNote = {0x00, 0x90, 0x3C, 0x40};
+
+struct LoadCase {
+  const char* name;
+  Bytes file;
+  const char* message;  // null: loads
+};
+
+std::string InFile(const std::string& track) { return "Error encountered in file: " + track; }
+
+class MidiFileLoad : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(MidiFileLoad, GivesItsVerdict) {
+  const LoadCase& c = GetParam();
+  ScratchFolder folder;
+  std::string path = folder.Write("song.mid", c.file);
+  MIDI_FILE song = {};
+  const char* message = LoadMidiFile(path.c_str(), &song);
+  if (c.message == nullptr) {
+    EXPECT_EQ(message, nullptr) << message;
+    EXPECT_NE(song.lpTracks, nullptr);
+    EXPECT_EQ(song.dwTempo, 500000);
+  } else {
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(std::string(message), c.message);
+    EXPECT_EQ(song.lpTracks, nullptr);  // nothing left allocated
+  }
+  FreeMidiFile(&song);
+  EXPECT_EQ(song.lpTracks, nullptr);
+}
+
+const std::string kDelta0 = InFile("Track 0 Offset 0: Delta-time problem.");
+const std::string kSecond3 = InFile("Track 0 Offset 3: Message second data byte problem.");
+const std::string kBadFirst = InFile("Track 0 Offset 2: Incorrect first byte.");
+const std::string kNoSecond = InFile("Track 0 Offset 3: Message second data byte problem.");
+const std::string kOverflow = InFile("Track 0 Offset 60: Total ticks can't fit in integer.");
+const std::string kTextData = InFile("Track 0 Offset 5: Variable-length data on meta-event.");
+const std::string kMetaData = InFile("Track 0 Offset 5: Data problem on meta-event.");
+const std::string kSysexData = InFile("Track 0 Offset 4 Variable-Length data on SysEx message.");
+const std::string kLongDelta = InFile("Track 0 Offset 5: Delta-time problem.");
+const std::string kNoEnd = InFile("Track 0 Offset 4: Delta-time problem.");
+const std::string kSecondTrack = InFile("Track 1 Offset 2: Incorrect first byte.");
+const std::string kNoType = InFile("Track 0 Offset 2: Second byte problem on meta-event.");
+const std::string kNoFirst = InFile("Track 0 Offset 1: First byte problem.");
+const std::string kStatusOnly = InFile("Track 0 Offset 2: Message first data byte problem.");
+const std::string kStatusStatus = InFile("Track 0 Offset 3: Message first data byte problem.");
+const std::string kMetaLength = InFile("Track 0 Offset 8: Length problem on meta-event.");
+
+Bytes WithTrailing(Bytes file, const Bytes& tail) {
+  Append(file, tail);
+  return file;
+}
+
+Bytes Truncated(Bytes file, std::size_t by) {
+  file.resize(file.size() - by);
+  return file;
+}
+
+Bytes Renamed(Bytes file, std::size_t at, const char* id) {
+  std::copy(id, id + 4, file.begin() + static_cast<std::ptrdiff_t>(at));
+  return file;
+}
+
+const char* const kHeaderRead = "Error encountered when reading the MIDI file header.";
+const char* const kHeaderChunk = "Error encountered when reading the MIDI header chunk.";
+const char* const kSmpte = "The SMPTE time codes used in this file are not supported by this program.";
+const char* const kInconsistent = "Error due to inconsistent information in MIDI header chunk.";
+const char* const kFormat = "The format of this MIDI file is not supported by this program.";
+const char* const kMemory = "Error encountered when allocating memory for this file.";
+const char* const kTrackChunk = "Error encountered when reading track chunk.";
+
+Bytes HeaderLength8() {
+  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 8, 0, 0, 0, 1, 0, 96, 0, 0};
+  Append(file, Chunk(Track({})));
+  return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, MidiFileLoad,
+    ::testing::Values(
+        LoadCase{"ShortHeader", Bytes{'M', 'T', 'h', 'd', 0, 0}, kHeaderRead},
+        LoadCase{"RiffWrapped", Riff("data", Smf(0, 96, {Track(kNote)})), nullptr},
+        LoadCase{"RiffListFirst", WithTrailing(Riff("LIST", {'I', 'N', 'F', 'O'}), Riff("data", Smf(0, 96, {Track(kNote)}))),
+                 kHeaderChunk},
+        LoadCase{"RiffTwice", Riff("data", Riff("data", Smf(0, 96, {Track(kNote)}))), kHeaderChunk},
+        LoadCase{"HeaderLength8", HeaderLength8(), kHeaderChunk},
+        LoadCase{"Format2Smpte", Smf(2, 0xE728, {Track({})}), kSmpte},
+        LoadCase{"Format0TwoTracks", Smf(0, 96, {Track({}), Track({})}), kInconsistent},
+        LoadCase{"Format3", Smf(3, 96, {Track({})}), kInconsistent},
+        LoadCase{"Format32768", Smf(0x8000, 96, {Track({})}), kInconsistent},
+        LoadCase{"Format2", Smf(2, 96, {Track({})}), kFormat},
+        LoadCase{"Format1NoTracks", Smf(1, 96, {}), nullptr},
+        LoadCase{"NegativeTrackCount", Header(1, 0x8000, 96), kMemory},
+        LoadCase{"Division0", Smf(1, 0, {Track(kNote)}), nullptr},
+        LoadCase{"EmptyTrackChunk", Smf(0, 96, {Bytes{}}), kDelta0.c_str()},
+        LoadCase{"NoteOnLacksSecondByte", Smf(0, 96, {Bytes{0x00, 0x90, 0x3C}}), kSecond3.c_str()},
+        LoadCase{"SystemCommonByte", Smf(0, 96, {Track({0x00, 0xF4})}), kBadFirst.c_str()},
+        LoadCase{"BytesAfterEndIgnored", WithTrailing(Smf(0, 96, {Track(kNote, true)}), {0xF4, 0xF4}),
+                 nullptr},
+        LoadCase{"GarbageInsideChunkAfterEnd", Smf(0, 96, {WithTrailing(Track(kNote), {0xF4, 0x99})}),
+                 nullptr},
+        LoadCase{"DataByteBeforeStatus", Smf(0, 96, {Track({0x00, 0x3C, 0x40})}), nullptr},
+        LoadCase{"DataByteBeforeStatusNeedsTwo", Smf(0, 96, {Bytes{0x00, 0x3C, 0x80}}), kNoSecond.c_str()},
+        LoadCase{"RunningStatusThroughMetaAndSysex",
+                 Smf(0, 96, {Track({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x01, 'A', 0x00, 0x3C, 0x00,
+                                    0x00, 0xF0, 0x01, 0xF7, 0x10, 0x3C, 0x40})}),
+                 nullptr},
+        LoadCase{"EightLongestDeltasFit", Smf(0, 96, {Track(LongDeltas(8))}), nullptr},
+        LoadCase{"NinthLongestDeltaOverflows", Smf(0, 96, {Track(LongDeltas(9))}), kOverflow.c_str()},
+        LoadCase{"LongMetaSteppedOverWhole",
+                 Smf(0, 96, {Track(WithTrailing({0x00, 0xFF, 0x7E, 0x81, 0x48}, Bytes(200, 0x99)))}), nullptr},
+        LoadCase{"TextMetaCutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x01, 0x05, 0x41}}), kTextData.c_str()},
+        LoadCase{"OtherMetaCutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x58, 0x05, 0x01}}), kMetaData.c_str()},
+        LoadCase{"OtherMetaLengthTooLong",
+                 Smf(0, 96, {Bytes{0x00, 0xFF, 0x58, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}), kMetaLength.c_str()},
+        LoadCase{"SysexCutShort", Smf(0, 96, {Bytes{0x00, 0xF0, 0x05, 0x01}}), kSysexData.c_str()},
+        LoadCase{"FiveByteDelta", Smf(0, 96, {Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}), kLongDelta.c_str()},
+        LoadCase{"LeadingZeroGroupsInDelta", Smf(0, 96, {Track({0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0xC0, 0x05})}),
+                 nullptr},
+        LoadCase{"NoEndOfTrack", Smf(0, 96, {kNote}), kNoEnd.c_str()},
+        LoadCase{"SecondTrackFails", Smf(1, 96, {Track(kNote), Track({0x00, 0xF4})}), kSecondTrack.c_str()},
+        LoadCase{"MetaWithoutType", Smf(0, 96, {Bytes{0x00, 0xFF}}), kNoType.c_str()},
+        LoadCase{"NoFirstByte", Smf(0, 96, {Bytes{0x00}}), kNoFirst.c_str()},
+        LoadCase{"StatusAtEnd", Smf(0, 96, {Bytes{0x00, 0x90}}), kStatusOnly.c_str()},
+        LoadCase{"StatusAfterStatus", Smf(0, 96, {Bytes{0x00, 0x90, 0x80}}), kStatusStatus.c_str()},
+        LoadCase{"ProgramChangeHasOneDataByte", Smf(0, 96, {Track({0x00, 0xC0, 0x05})}), nullptr},
+        LoadCase{"TrackChunkMissing", Header(1, 2, 96), kTrackChunk},
+        LoadCase{"TrackChunkOtherId", Renamed(Smf(0, 96, {Track(kNote)}), 14, "XTrk"), kTrackChunk},
+        LoadCase{"TrackDataShort", Truncated(Smf(0, 96, {Track(kNote)}), 2), kTrackChunk},
+        LoadCase{"TrackLengthBeyondTheFile",
+                 WithTrailing(WithTrailing(Header(0, 1, 96), {'M', 'T', 'r', 'k', 0x7F, 0xFF, 0xFF, 0xFF}), kEndOfTrack),
+                 kTrackChunk}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST(MidiFileReader, MissingFile) {
+  MIDI_FILE song = {};
+  EXPECT_STREQ(LoadMidiFile("/nonexistent/pwick7.mid", &song), "File cannot be loaded for reading.");
+  EXPECT_EQ(song.lpTracks, nullptr);
+}
+
+TEST(MidiFileReader, LoadedSongHoldsHeaderAndRawTracks) {
+  ScratchFolder folder;
+  Bytes first = Track({0x00, 0x90, 0x3C, 0x40, 0x83, 0x60, 0x80, 0x3C, 0x00});
+  Bytes second = Track({0x81, 0x00, 0xC1, 0x05});
+  std::string path = folder.Write("a.mid", Smf(1, 480, {first, second}));
+  MIDI_FILE song = {};
+  song.hMidiOut = reinterpret_cast<HMIDIOUT>(7);  // carried over by the caller, left alone
+  ASSERT_EQ(LoadMidiFile(path.c_str(), &song), nullptr);
+  EXPECT_EQ(song.nFormat, 1);
+  EXPECT_EQ(song.nTracks, 2);
+  EXPECT_EQ(song.nDivision, 480);
+  EXPECT_EQ(song.hMidiOut, reinterpret_cast<HMIDIOUT>(7));
+  ASSERT_EQ(song.lpTracks[0].dwLength, static_cast<LONG>(first.size()));
+  EXPECT_EQ(Bytes(song.lpTracks[0].lpData, song.lpTracks[0].lpData + first.size()), first);
+  EXPECT_EQ(song.lpTracks[0].dwTotalTicks, 480);
+  EXPECT_EQ(song.lpTracks[1].dwTotalTicks, 128);
+  EXPECT_EQ(song.lpTracks[1].lpCursor, nullptr);
+  FreeMidiFile(&song);
+}
+
+TEST(MidiFileReader, ByteOrderConversions) {
+  EXPECT_EQ(SwapWord(0x1234), 0x3412);
+  EXPECT_EQ(SwapDWord(0x12345678u), 0x78563412u);
+}
+
+TEST(MidiFileReader, VariableLengthQuantities) {
+  struct Case {
+    Bytes bytes;
+    LONG value;
+    long consumed;
+  };
+  for (const Case& c : {Case{{0x00}, 0, 1}, Case{{0x7F}, 127, 1}, Case{{0x81, 0x00}, 128, 2},
+                        Case{{0xFF, 0xFF, 0xFF, 0x7F}, 0x0FFFFFFF, 4}, Case{{0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, -1, 5},
+                        Case{{0x81}, -1, 1}, Case{{}, -1, 0}}) {
+    const BYTE* cursor = c.bytes.data();
+    EXPECT_EQ(ReadVarLen(&cursor, c.bytes.data() + c.bytes.size()), c.value);
+    EXPECT_EQ(cursor - c.bytes.data(), c.consumed);
+  }
+}
+
+// Real-world and broken files: every one gets a verdict from the list, nothing reads outside
+// the file (the sanitizer build runs this too).
+TEST(MidiFileReader, CorpusFilesGetAClearVerdict) {
+  std::filesystem::path corpus = std::filesystem::path(PW_CORPUS_DIR) / "midi";
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  const std::vector<std::string> verdicts = {
+      "File cannot be loaded for reading.", "Error encountered when reading the MIDI file header.",
+      "Error encountered when reading the MIDI header chunk.", kSmpte, kInconsistent, kFormat, kMemory,
+      kTrackChunk, "Error encountered in file: Track "};
+  int files = 0, loaded = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    MIDI_FILE song = {};
+    const char* message = LoadMidiFile(entry.path().c_str(), &song);
+    if (message == nullptr) {
+      ++loaded;
+      ASSERT_NE(song.lpTracks, nullptr);
+      for (int i = 0; i < song.nTracks; ++i) EXPECT_GE(song.lpTracks[i].dwTotalTicks, 0);
+    } else {
+      bool known = false;
+      for (const std::string& verdict : verdicts) known = known || std::string(message).rfind(verdict, 0) == 0;
+      EXPECT_TRUE(known) << entry.path() << ": " << message;
+      EXPECT_EQ(song.lpTracks, nullptr);
+    }
+    FreeMidiFile(&song);
+  }
+  EXPECT_GT(files, 0);
+  EXPECT_GT(loaded, 0);
+}
+
+}  // namespace
