@@ -1,0 +1,61 @@
+// paintwick-pagecheck FILE...: loads each file with the program's own page loader, without a
+// display, and says per file what loaded or the exact message the program would show. Parents
+// use it to check a page of their own before putting it into the book.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/app.h"
+#include "pages/pages.h"
+#include "platform/host/headless/headless_host.h"
+
+namespace {
+
+// The loader turns a line drawing into a working page, so the depth is read from the file.
+int BitDepthInFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[30] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+  return header[28] | header[29] << 8;
+}
+
+std::string DescribePage(int bitDepth) {
+  std::string text = "a Paintwick page, ";
+  text += bitDepth == 1 ? "1-bit line drawing" : "8-bit working page";
+  int mark = PageHeader.bfReserved1;
+  text += mark == 1 ? ", not coloured yet" : ", coloured";
+  return text + " (clean mark " + std::to_string(mark) + ")";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: paintwick-pagecheck FILE...\n");
+    return 2;
+  }
+  platform::headless::HeadlessHost host;  // answers every box with OK and records it
+  hInst = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(1));
+  BuildPalette();
+  if (!AllocPageBuffers()) {
+    std::fprintf(stderr, "paintwick-pagecheck: not enough memory\n");
+    return 2;
+  }
+
+  int failures = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* path = argv[i];
+    std::size_t boxesBefore = host.message_boxes().size();
+    if (LoadPage(path)) {
+      std::printf("%s: %s\n", path, DescribePage(BitDepthInFile(path)).c_str());
+      continue;
+    }
+    ++failures;
+    auto boxes = host.message_boxes();
+    std::string message =
+        boxes.size() > boxesBefore ? boxes.back().text : std::string("could not be read");
+    std::printf("%s: %s\n", path, message.c_str());
+  }
+  ReleasePageBuffers();
+  return failures ? 1 : 0;
+}
