@@ -45,14 +45,14 @@ constexpr FillRecipe kFillRecipes[34] = {
     {Style::Boing, 72, Timbre::Ocarina, 1},     {Style::Strum, 79, Timbre::Glock, 1},
     {Style::Run, 69, Timbre::Pluck, 1},         {Style::Bubbles, 77, Timbre::Ocarina, 1},
     {Style::Whistle, 72, Timbre::SoftSquare, 1}, {Style::WhooshUp, 79, Timbre::Glock, 1},
-    {Style::Trill, 81, Timbre::Marimba, 1},     {Style::TaDa, 72, Timbre::Marimba, 1},
-    {Style::Arpeggio, 70, Timbre::Bell, 2},     {Style::Sparkle, 88, Timbre::Glock, 2},
+    {Style::Trill, 81, Timbre::Marimba, 1},     {Style::TaDa, 69, Timbre::Marimba, 1},
+    {Style::Arpeggio, 82, Timbre::Bell, 2},     {Style::Sparkle, 88, Timbre::Glock, 2},
     {Style::Boing, 65, Timbre::Pluck, 2},       {Style::Strum, 74, Timbre::Kalimba, 2},
     {Style::Run, 79, Timbre::Glock, 2},         {Style::Bubbles, 69, Timbre::SoftSquare, 2},
     {Style::Whistle, 74, Timbre::Ocarina, 2},   {Style::WhooshUp, 77, Timbre::Kalimba, 2},
     {Style::Trill, 84, Timbre::Glock, 2},       {Style::TaDa, 76, Timbre::Kalimba, 2},
-    {Style::Arpeggio, 74, Timbre::SoftSquare, 3}, {Style::Run, 72, Timbre::Bell, 3},
-    {Style::Arpeggio, 67, Timbre::Pluck, 4},    {Style::Sparkle, 81, Timbre::Kalimba, 3},
+    {Style::Arpeggio, 74, Timbre::SoftSquare, 3}, {Style::Bubbles, 76, Timbre::Kalimba, 3},
+    {Style::Arpeggio, 67, Timbre::Pluck, 4},    {Style::Sparkle, 86, Timbre::Kalimba, 3},
 };
 
 constexpr int kPentatonic[5] = {0, 2, 4, 7, 9};
@@ -139,13 +139,24 @@ void MakeBubbles(Buffer& b, double length, const FillRecipe& r) {
 }
 
 void MakeWhistle(Buffer& b, double length, const FillRecipe& r) {
-  static const int kTop[3] = {12, 9, 7};
-  const int top = r.root + kTop[r.variant % 3];
+  const double vibrato = 0.35;
+  if (r.variant % 3 == 2) {
+    // Down from the octave and back up to the fifth: "wheee-oop".
+    AddTone(b, Tone{.at = 0, .dur = length * 0.45, .hz0 = MidiToHz(r.root + 12),
+                    .hz1 = MidiToHz(r.root), .timbre = r.timbre, .amp = 1, .vibratoHz = 6,
+                    .vibratoSemitones = vibrato});
+    AddTone(b, Tone{.at = length * 0.4, .dur = length * 0.6, .hz0 = MidiToHz(r.root),
+                    .hz1 = MidiToHz(r.root + 7), .timbre = r.timbre, .amp = 0.9,
+                    .vibratoHz = 6, .vibratoSemitones = vibrato});
+    return;
+  }
+  static const int kTop[2] = {12, 9};
+  const int top = r.root + kTop[r.variant % 2];
   AddTone(b, Tone{.at = 0, .dur = length * 0.72, .hz0 = MidiToHz(r.root), .hz1 = MidiToHz(top),
-                  .timbre = r.timbre, .amp = 1, .vibratoHz = 5.5, .vibratoSemitones = 0.35});
+                  .timbre = r.timbre, .amp = 1, .vibratoHz = 5.5, .vibratoSemitones = vibrato});
   AddTone(b, Tone{.at = length * 0.66, .dur = length * 0.34, .hz0 = MidiToHz(top),
                   .hz1 = MidiToHz(top - 3), .timbre = r.timbre, .amp = 0.9, .vibratoHz = 5.5,
-                  .vibratoSemitones = 0.35});
+                  .vibratoSemitones = vibrato});
 }
 
 void MakeWhooshUp(Buffer& b, double length, const FillRecipe& r) {
