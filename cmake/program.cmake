@@ -2,11 +2,12 @@
 # the screens read the shell's globals), so they are linked as one group.
 add_library(paintwick_program INTERFACE)
 set(_pw_program_libs pw_app pw_pages pw_paint pw_screen pw_dialogs pw_print pw_music pw_sound)
-if(TARGET pw_resources)
-  list(APPEND _pw_program_libs pw_resources)
-endif()
 string(REPLACE ";" "," _pw_group "${_pw_program_libs}")
 target_link_libraries(paintwick_program INTERFACE "$<LINK_GROUP:RESCAN,${_pw_group}>" platform)
+if(TARGET pw_resources)
+  target_sources(paintwick_program INTERFACE $<TARGET_OBJECTS:pw_resources>)
+  add_dependencies(paintwick_program pw_resources)
+endif()
 
 # The real program: the platform's `main` with the SDL host and devices, and the program.
 include(GNUInstallDirs)
