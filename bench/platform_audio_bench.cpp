@@ -14,7 +14,6 @@
 #include "platform/audio/audio_test_support.h"
 #include "platform/audio/mixer.h"
 #include "platform/mmsystem.h"
-#include "platform/resources.h"
 
 using namespace platform;
 namespace testing = platform::audio::testing;
@@ -125,14 +124,5 @@ void BM_PlaySoundFirstTime(benchmark::State& state) {
 BENCHMARK(BM_PlaySoundFirstTime)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// No resources: the sounds here are built in memory. (Defined here rather than taken from
-// platform_no_resources, which the link line places before the platform libraries that need it.)
-namespace platform {
-const RESOURCE_ENTRY* GetModuleResources(std::size_t* count) {
-  *count = 0;
-  return nullptr;
-}
-}  // namespace platform
 
 BENCHMARK_MAIN();
