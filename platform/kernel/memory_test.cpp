@@ -6,9 +6,10 @@
 
 using namespace platform;
 
-// Under the address sanitizer a request the heap cannot meet must fail as it does in a normal
-// build instead of stopping the test.
+// Under the sanitizers a request the heap cannot meet must fail as it does in a normal build
+// instead of stopping the test.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace {
 
