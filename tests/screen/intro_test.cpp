@@ -1,0 +1,141 @@
+// The intro screen and the way from it to the colouring screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/app.h"
+#include "pages/pages.h"
+#include "screen/screen.h"
+#include "tests/screen/program_run.h"
+
+namespace book_test {
+namespace {
+
+void ExpectIntroShown(const HeadlessHost& host) {
+  EXPECT_EQ(ScreenDiffersFromBitmap(host, "DotPattern", 0, 0, 8, 8), 0);
+  EXPECT_EQ(ScreenDiffersFromBitmap(host, "DotPattern", 792, 592, 8, 8), 0);
+  EXPECT_EQ(ScreenDiffersFromBitmap(host, "DotPatternShadow", 576, 480, 8, 8), 0);
+  EXPECT_EQ(ScreenDiffersFromBitmap(host, "DotPatternShadow", 576, 128, 8, 8), 0);
+  EXPECT_EQ(ScreenDiffersFromBitmap(host, "DotPatternShadow", 224, 480, 8, 8), 0);
+  EXPECT_EQ(ScreenDiffersFromBitmap(host, "IntroBackGrd", 216, 120, 360, 14), 0);
+  EXPECT_EQ(ScreenDiffersFromBitmap(host, "IntroScr", 230, 134, 332, 212), 0);
+  EXPECT_EQ(ScreenDiffersFromBitmap(host, "CopyRight", 235, 354, 320, 55), 0);
+  EXPECT_EQ(ScreenDiffersFromBitmap(host, "OKButtonUp", 344, 420, 96, 46), 0);
+}
+
+TEST(IntroScreen, PaintsOnceWithOneOkButtonHoweverOftenItRepaints) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  HWND firstButton = nullptr;
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    host.then([&] {
+      EXPECT_EQ(nScreenState, 2);
+      firstButton = aCommandButtons[0].hwnd;
+      ASSERT_NE(firstButton, nullptr);
+      ExpectIntroShown(host);
+      // Cover and uncover, and repaint outright: still the one button.
+      InvalidateRect(hWndMain, nullptr, FALSE);
+      host.expose();
+    });
+    host.then([&] {
+      InvalidateRect(hWndMain, nullptr, TRUE);
+      UpdateWindow(hWndMain);
+      EXPECT_EQ(aCommandButtons[0].hwnd, firstButton);
+      EXPECT_TRUE(IsWindow(firstButton));
+      EXPECT_EQ(nScreenState, 2);
+      ExpectIntroShown(host);
+      // Mouse moves and clicks off the button do nothing.
+      host.click(100, 100);
+      host.click(400, 300);
+    });
+    host.then([&] {
+      EXPECT_EQ(nScreenState, 2);
+      EXPECT_EQ(aCommandButtons[0].hwnd, firstButton);
+      EXPECT_TRUE(SoundsPlayed().empty());
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(IntroScreen, LettersAndPageKeysDoNothingThere) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    host.then([&] {
+      host.type("qcip");
+      host.key(VK_NEXT);
+      host.key(VK_UP);
+    });
+    host.then([&] {
+      EXPECT_EQ(nScreenState, 2);
+      EXPECT_TRUE(IsWindow(hWndMain));
+      EXPECT_EQ(nCurrentPage, 0);
+      EXPECT_EQ(PageInfo.bmiHeader.biWidth, 0);  // no page loaded yet
+      EXPECT_EQ(GetFocus(), hWndMain);
+    });
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / "printer.dta"));
+}
+
+enum WAY { BY_ENTER, BY_SPACE, BY_CLICK };
+
+class LeavingTheIntro : public testing::TestWithParam<WAY> {};
+
+TEST_P(LeavingTheIntro, LeadsToPageZeroWithAllButtons) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  HWND okButton = nullptr;
+  DWORD pressedAt = 0;
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    host.then([&] {
+      okButton = aCommandButtons[0].hwnd;
+      pressedAt = GetTickCount();
+      switch (GetParam()) {
+        case BY_ENTER:
+          host.key(VK_RETURN);
+          break;
+        case BY_SPACE:
+          host.key(VK_SPACE);
+          break;
+        case BY_CLICK:
+          host.click(344 + 48, 420 + 23);
+          break;
+      }
+    });
+    host.then([&] {
+      // Enter and Space show the button pressed for 125 ms first.
+      if (GetParam() != BY_CLICK) EXPECT_GE(GetTickCount() - pressedAt, 125u);
+      EXPECT_EQ(nScreenState, 0);
+      EXPECT_EQ(aCommandButtons[0].hwnd, nullptr);
+      EXPECT_FALSE(IsWindow(okButton));
+      EXPECT_TRUE(IsWindowEnabled(hWndMain));
+      EXPECT_EQ(nCurrentPage, 0);
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, "Titles", 330, 561, 140, 10, 0, 110), 0);
+      for (int i = 1; i < 7; ++i) EXPECT_TRUE(IsWindow(aCommandButtons[i].hwnd)) << i;
+      for (const BUTTON_DEF& b : aFamilyButtons) EXPECT_TRUE(IsWindow(b.hwnd)) << b.id;
+      for (const BUTTON_DEF& b : aShadeButtons) EXPECT_TRUE(IsWindow(b.hwnd)) << b.id;
+      // The frame and the page.
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, "TopBottomBorder", 114, 0, 150, 12, 114, 0), 0);
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, "LeftRightBorder", 730, 70, 13, 460, 70, 0), 0);
+      EXPECT_EQ(ShownIndex(host, 0, 0), INDEX_INK);
+      EXPECT_EQ(ShownIndex(host, 300, 300), INDEX_PAPER);
+    });
+  });
+  EXPECT_EQ(status, 0);
+  std::ifstream in(folder / "printer.dta", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(bytes, std::string(4, '\0'));
+}
+
+INSTANTIATE_TEST_SUITE_P(IntroScreen, LeavingTheIntro,
+                         testing::Values(BY_ENTER, BY_SPACE, BY_CLICK), [](const auto& info) {
+                           return std::string(info.param == BY_ENTER   ? "Enter"
+                                              : info.param == BY_SPACE ? "Space"
+                                                                       : "ClickOnOk");
+                         });
+
+}  // namespace
+}  // namespace book_test
