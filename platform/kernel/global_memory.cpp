@@ -18,15 +18,23 @@ struct Block {
 };
 
 std::mutex g_memMutex;
-std::map<std::uintptr_t, Block*> g_byHandle;
-std::map<std::uintptr_t, HGLOBAL> g_byPointer;
 std::atomic<int> g_failNext{0};
+
+// Never destroyed, so that blocks freed by destructors of program globals are still known.
+struct Tables {
+  std::map<std::uintptr_t, Block*> byHandle;
+  std::map<std::uintptr_t, HGLOBAL> byPointer;
+};
+Tables& T() {
+  static auto* tables = new Tables;
+  return *tables;
+}
 
 std::uintptr_t Key(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 Block* FindLocked(HGLOBAL mem) {
-  auto it = g_byHandle.find(Key(mem));
-  return it == g_byHandle.end() ? nullptr : it->second;
+  auto it = T().byHandle.find(Key(mem));
+  return it == T().byHandle.end() ? nullptr : it->second;
 }
 
 }  // namespace
@@ -49,8 +57,8 @@ HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes) {
   }
   HGLOBAL handle = block->moveable ? static_cast<HGLOBAL>(block) : data;
   std::lock_guard lock(g_memMutex);
-  g_byHandle[Key(handle)] = block;
-  g_byPointer[Key(data)] = handle;
+  T().byHandle[Key(handle)] = block;
+  T().byPointer[Key(data)] = handle;
   return handle;
 }
 
@@ -95,8 +103,8 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
       SetLastError(ERROR_INVALID_HANDLE);
       return mem;  // the classic failure value: the handle itself
     }
-    g_byHandle.erase(Key(mem));
-    g_byPointer.erase(Key(block->data));
+    T().byHandle.erase(Key(mem));
+    T().byPointer.erase(Key(block->data));
   }
   std::free(block->data);
   delete block;
@@ -105,8 +113,8 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
 
 HGLOBAL GlobalHandle(LPCVOID pointer) {
   std::lock_guard lock(g_memMutex);
-  auto it = g_byPointer.find(Key(pointer));
-  if (it == g_byPointer.end()) {
+  auto it = T().byPointer.find(Key(pointer));
+  if (it == T().byPointer.end()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -117,7 +125,7 @@ void GlobalFailNextAllocations(int count) { g_failNext.store(count > 0 ? count :
 
 int GlobalLiveBlockCount() {
   std::lock_guard lock(g_memMutex);
-  return static_cast<int>(g_byHandle.size());
+  return static_cast<int>(T().byHandle.size());
 }
 
 }  // namespace platform

@@ -13,9 +13,16 @@ namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 
 std::mutex g_handleMutex;
-std::map<std::uintptr_t, std::shared_ptr<kernel::KernelObject>> g_handles;
 // Odd values in the low page: never a pointer to anything, never -1.
 std::uintptr_t g_nextHandle = 0x11;
+
+// Never destroyed: program globals close their handles in their destructors, which may run
+// after this file's globals would be gone. Objects still open at exit simply end with the
+// process (a mutex server's thread included).
+std::map<std::uintptr_t, std::shared_ptr<kernel::KernelObject>>& Handles() {
+  static auto* handles = new std::map<std::uintptr_t, std::shared_ptr<kernel::KernelObject>>;
+  return *handles;
+}
 
 }  // namespace
 
@@ -66,23 +73,23 @@ HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
   std::uintptr_t value = g_nextHandle;
   g_nextHandle += 2;
   if (g_nextHandle >= 0x1000) g_nextHandle = 0x11;
-  while (g_handles.count(value)) value += 2;  // only after a wrap-around
-  g_handles.emplace(value, std::move(object));
+  while (Handles().count(value)) value += 2;  // only after a wrap-around
+  Handles().emplace(value, std::move(object));
   return reinterpret_cast<HANDLE>(value);
 }
 
 std::shared_ptr<KernelObject> LookUpHandle(HANDLE handle) {
   std::lock_guard lock(g_handleMutex);
-  auto it = g_handles.find(reinterpret_cast<std::uintptr_t>(handle));
-  return it == g_handles.end() ? nullptr : it->second;
+  auto it = Handles().find(reinterpret_cast<std::uintptr_t>(handle));
+  return it == Handles().end() ? nullptr : it->second;
 }
 
 std::shared_ptr<KernelObject> RemoveHandle(HANDLE handle) {
   std::lock_guard lock(g_handleMutex);
-  auto it = g_handles.find(reinterpret_cast<std::uintptr_t>(handle));
-  if (it == g_handles.end()) return nullptr;
+  auto it = Handles().find(reinterpret_cast<std::uintptr_t>(handle));
+  if (it == Handles().end()) return nullptr;
   auto object = std::move(it->second);
-  g_handles.erase(it);
+  Handles().erase(it);
   return object;
 }
 
