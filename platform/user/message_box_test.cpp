@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "platform/user/message_box_layout.h"
+#include "platform/user/user_test_util.h"
+
+namespace platform::test {
+namespace {
+
+using headless::HeadlessHost;
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+std::optional<LRESULT> PaintRed(HWND h, UINT m, WPARAM, LPARAM) {
+  if (m != WM_PAINT) return std::nullopt;
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(h, &ps);
+  FillClient(hdc, h, kRed);
+  EndPaint(h, &ps);
+  return 0;
+}
+
+HWND RedMainWindow() {
+  Rec().hook = PaintRed;
+  HWND main = Popup(0, 0, 800, 600);
+  ShowWindow(main, SW_SHOW);
+  Drain();
+  return main;
+}
+
+// Clicks the centre of the button `id` of the box that is active now.
+void ClickBoxButton(HeadlessHost& host, int id) {
+  RECT r{};
+  ASSERT_TRUE(GetWindowRect(GetDlgItem(GetActiveWindow(), id), &r));
+  host.click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+struct BoxCase {
+  const char* name;
+  UINT type;
+  std::function<void(HeadlessHost&)> act;
+  int result;
+};
+
+TEST(MessageBoxes, ReturnTheChosenButton) {
+  const std::vector<BoxCase> cases = {
+      {"OK, Enter", MB_OK, [](HeadlessHost& h) { h.key(VK_RETURN); }, IDOK},
+      {"OK, Escape", MB_OK, [](HeadlessHost& h) { h.key(VK_ESCAPE); }, IDOK},
+      {"OK, click", MB_OK | MB_ICONEXCLAMATION, [](HeadlessHost& h) { ClickBoxButton(h, IDOK); }, IDOK},
+      {"OK/Cancel, Enter", MB_OKCANCEL, [](HeadlessHost& h) { h.key(VK_RETURN); }, IDOK},
+      {"OK/Cancel, Escape", MB_OKCANCEL, [](HeadlessHost& h) { h.key(VK_ESCAPE); }, IDCANCEL},
+      {"OK/Cancel, click Cancel", MB_OKCANCEL, [](HeadlessHost& h) { ClickBoxButton(h, IDCANCEL); }, IDCANCEL},
+      {"Retry/Cancel, Enter", MB_RETRYCANCEL | MB_ICONSTOP, [](HeadlessHost& h) { h.key(VK_RETURN); }, IDRETRY},
+      {"Retry/Cancel, Escape", MB_RETRYCANCEL, [](HeadlessHost& h) { h.key(VK_ESCAPE); }, IDCANCEL},
+      {"Retry/Cancel, click Retry", MB_RETRYCANCEL, [](HeadlessHost& h) { ClickBoxButton(h, IDRETRY); }, IDRETRY},
+      {"Retry/Cancel, space on Retry", MB_RETRYCANCEL, [](HeadlessHost& h) { h.key(VK_SPACE); }, IDRETRY},
+      {"close request", MB_OKCANCEL, [](HeadlessHost& h) { h.request_close(); }, IDCANCEL},
+  };
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Isolated([&](HeadlessHost& host) {
+      HWND main = RedMainWindow();
+      host.set_message_box_policy([](const headless::MessageBoxRecord&) { return std::nullopt; });
+      BOOL owner_enabled = TRUE;
+      host.then([&] {
+        owner_enabled = IsWindowEnabled(main);
+        c.act(host);
+      });
+      EXPECT_EQ(MessageBoxA(main, "Really?", "Paintwick", c.type | MB_TASKMODAL), c.result);
+      EXPECT_FALSE(owner_enabled);
+      EXPECT_TRUE(IsWindowEnabled(main));
+      ASSERT_EQ(host.message_boxes().size(), 1u);
+      EXPECT_EQ(host.message_boxes()[0].text, "Really?");
+      EXPECT_EQ(host.message_boxes()[0].caption, "Paintwick");
+      EXPECT_EQ(host.message_boxes()[0].type, c.type | MB_TASKMODAL);
+    });
+  }
+}
+
+TEST(MessageBoxes, APolicyAnswersAtOnceAfterTheBoxWasDrawnOnce) {
+  Isolated([](HeadlessHost& host) {
+    HWND main = RedMainWindow();
+    std::uint32_t centre_when_asked = 0;
+    host.set_message_box_policy([&](const headless::MessageBoxRecord& r) -> std::optional<int> {
+      centre_when_asked = host.pixel(400, 300);
+      return r.type == MB_RETRYCANCEL ? IDCANCEL : IDOK;
+    });
+    EXPECT_EQ(MessageBoxA(main, "Out of memory.", "Paintwick", MB_RETRYCANCEL), IDCANCEL);
+    EXPECT_NE(centre_when_asked, Px(kRed));
+    EXPECT_EQ(host.waits(), 0u);
+    // The default policy: the first button.
+    host.set_message_box_policy(nullptr);
+    EXPECT_EQ(MessageBoxA(main, "Retry?", "Paintwick", MB_RETRYCANCEL), IDRETRY);
+    EXPECT_EQ(MessageBoxA(main, "OK?", "Paintwick", MB_OKCANCEL), IDOK);
+    const auto boxes = host.message_boxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].answer, std::optional<int>(IDCANCEL));
+    Drain();
+    EXPECT_EQ(host.pixel(400, 300), Px(kRed));  // no trace left
+  });
+}
+
+TEST(MessageBoxes, TextIsWrappedInsideTheBox) {
+  Isolated([](HeadlessHost& host) {
+    HWND main = RedMainWindow();
+    const std::string text =
+        "All of the Paintwick pages are missing or damaged. The program is unusable. "
+        "This sentence makes the text long enough to need several lines in any box.";
+    HDC screen = GetDC(nullptr);
+    HFONT font = CreateFontA(-13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "arial");
+    const user::MessageBoxLayout l = user::LayoutMessageBox(screen, font, font, text, "Paintwick", MB_OK);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    EXPECT_GT(l.text.bottom - l.text.top, 3 * 13);  // more than one line
+    EXPECT_LE(l.text.right, l.width);
+    EXPECT_LT(l.text.bottom, l.buttons[0].rect.top);
+
+    host.set_message_box_policy([&](const headless::MessageBoxRecord&) -> std::optional<int> {
+      const int left = (800 - l.width) / 2, top = (600 - l.height) / 2;
+      int ink = 0, ink_outside_text = 0;
+      for (int y = top + l.caption_bar.bottom; y < top + l.buttons[0].rect.top; ++y)
+        for (int x = left + 3; x < left + l.width - 3; ++x)
+          if (host.pixel(x, y) == 0) {
+            ++ink;
+            if (x < left + l.text.left || x >= left + l.text.right || y < top + l.text.top ||
+                y >= top + l.text.bottom)
+              ++ink_outside_text;
+          }
+      EXPECT_GT(ink, 200);
+      EXPECT_EQ(ink_outside_text, 0);
+      EXPECT_EQ(host.pixel(left - 1, top + 40), Px(kRed));  // nothing drawn outside the box
+      return IDOK;
+    });
+    EXPECT_EQ(MessageBoxA(main, text.c_str(), "Paintwick", MB_OK), IDOK);
+  });
+}
+
+TEST(MessageBoxes, APaintBelowNeverDrawsOverTheBox) {
+  Isolated([](HeadlessHost& host) {
+    HWND main = RedMainWindow();
+    host.set_message_box_policy([](const headless::MessageBoxRecord&) { return std::nullopt; });
+    std::uint32_t centre = 0, corner = 0;
+    host.then([&] { InvalidateRect(main, nullptr, FALSE); })
+        .then([&] {
+          centre = host.pixel(400, 300);
+          corner = host.pixel(5, 5);
+          host.key(VK_RETURN);
+        });
+    Rec().log.clear();
+    EXPECT_EQ(MessageBoxA(main, "Hello", "Paintwick", MB_OK), IDOK);
+    EXPECT_GE(Count(main, WM_PAINT), 1);  // the main window did paint meanwhile
+    EXPECT_EQ(corner, Px(kRed));
+    EXPECT_NE(centre, Px(kRed));
+  });
+}
+
+// The pattern of the program's animations: a loop that dispatches one message per step, with a
+// message box opened from inside it.
+TEST(MessageBoxes, ABoxFromInsideAPeekMessageLoopReturnsAndTheLoopGoesOn) {
+  Isolated([](HeadlessHost& host) {
+    HWND main = RedMainWindow();
+    host.set_message_box_policy([](const headless::MessageBoxRecord&) { return std::nullopt; });
+    int steps = 0, answer = 0;
+    SetTimer(main, 1, 10, nullptr);
+    host.then([&] { host.key(VK_RETURN); });
+    Rec().log.clear();
+    for (; steps < 2000; ++steps) {
+      if (steps == 500) answer = MessageBoxA(main, "Halfway", "Paintwick", MB_OKCANCEL);
+      MSG msg;
+      if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    }
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(steps, 2000);
+    EXPECT_GT(Count(main, WM_TIMER), 0);
+    Drain();
+    EXPECT_EQ(host.pixel(400, 300), Px(kRed));
+    EXPECT_EQ(Count(main, WM_KEYDOWN), 0);  // the box's Enter was not the window's
+  });
+}
+
+TEST(MessageBoxes, BeepGoesToTheHost) {
+  Isolated([](HeadlessHost& host) {
+    EXPECT_TRUE(MessageBeep(0));
+    EXPECT_EQ(host.beeps(), 1);
+  });
+}
+
+}  // namespace
+}  // namespace platform::test
