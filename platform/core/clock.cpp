@@ -1,12 +1,12 @@
 // The real clock: CLOCK_MONOTONIC, so that time never runs backwards when the wall clock is set,
 // and absolute-deadline sleeps, so that a wake-up late by some microseconds does not push the
 // next deadline back (no drift for periodic work).
+#include "platform/core/clock.h"
+
 #include <time.h>
 
 #include <atomic>
 #include <cerrno>
-
-#include "platform/core/clock.h"
 
 namespace platform::core {
 namespace {
@@ -42,6 +42,8 @@ Clock& clock() {
   return monotonic;
 }
 
-void set_clock(Clock* replacement) { g_clock.store(replacement, std::memory_order_release); }
+void set_clock(Clock* replacement) {
+  g_clock.store(replacement, std::memory_order_release);
+}
 
 }  // namespace platform::core

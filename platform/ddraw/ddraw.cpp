@@ -2,9 +2,10 @@
 // 800x600 at 32 bits, is the size of the screen surface, so "switching" to it means showing the
 // host window full screen with the picture scaled to fit (the host letterboxes it and maps the
 // pointer back). Any other mode is refused.
+#include "platform/ddraw.h"
+
 #include <new>
 
-#include "platform/ddraw.h"
 #include "platform/host/host.h"
 
 namespace platform {
@@ -20,7 +21,8 @@ class DirectDraw final : public IDirectDraw {
 
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) override {
     constexpr DWORD kExclusive = DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE;
-    if (width != 800 || height != 600 || bitsPerPixel != 32 || (flags_ & kExclusive) != kExclusive) {
+    if (width != 800 || height != 600 || bitsPerPixel != 32 ||
+        (flags_ & kExclusive) != kExclusive) {
       return DDERR_GENERIC;
     }
     if (!host::current().set_fullscreen(true)) return DDERR_GENERIC;

@@ -1,8 +1,9 @@
-#include <vector>
+#include "platform/ddraw.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/ddraw.h"
+#include <vector>
+
 #include "platform/host/host.h"
 
 using namespace platform;

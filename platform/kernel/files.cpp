@@ -80,10 +80,18 @@ int OpenWithFlags(LPCSTR path, int flags) {
 HFILE _lopen(LPCSTR path, int mode) {
   int flags;
   switch (mode & 0x3) {
-    case OF_READ: flags = O_RDONLY; break;
-    case OF_WRITE: flags = O_WRONLY; break;
-    case OF_READWRITE: flags = O_RDWR; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return HFILE_ERROR;
+    case OF_READ:
+      flags = O_RDONLY;
+      break;
+    case OF_WRITE:
+      flags = O_WRONLY;
+      break;
+    case OF_READWRITE:
+      flags = O_RDWR;
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return HFILE_ERROR;
   }
   int fd = OpenWithFlags(path, flags);
   if (fd < 0) return FailWithErrno();
@@ -105,10 +113,18 @@ HFILE _lcreat(LPCSTR path, int /*attribute*/) {
 LONG _llseek(HFILE file, LONG offset, int origin) {
   int whence;
   switch (origin) {
-    case FILE_BEGIN: whence = SEEK_SET; break;
-    case FILE_CURRENT: whence = SEEK_CUR; break;
-    case FILE_END: whence = SEEK_END; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return HFILE_ERROR;
+    case FILE_BEGIN:
+      whence = SEEK_SET;
+      break;
+    case FILE_CURRENT:
+      whence = SEEK_CUR;
+      break;
+    case FILE_END:
+      whence = SEEK_END;
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return HFILE_ERROR;
   }
   off_t at = ::lseek(file, offset, whence);
   if (at < 0) return FailWithErrno();
@@ -200,8 +216,12 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*shareMode*/, void* /*secur
   bool existed = false;
   int fd = -1;
   switch (creation) {
-    case CREATE_NEW: fd = OpenWithFlags(path, flags | O_CREAT | O_EXCL); break;
-    case OPEN_EXISTING: fd = OpenWithFlags(path, flags); break;
+    case CREATE_NEW:
+      fd = OpenWithFlags(path, flags | O_CREAT | O_EXCL);
+      break;
+    case OPEN_EXISTING:
+      fd = OpenWithFlags(path, flags);
+      break;
     case TRUNCATE_EXISTING:
       if (!write) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -225,7 +245,9 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*shareMode*/, void* /*secur
       }
       break;
     }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_HANDLE_VALUE;
   }
   if (fd < 0) {
     kernel::SetLastErrorFromErrno(errno);
@@ -267,22 +289,28 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytes, DWORD* bytesRead, void*
 DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD method) {
   auto file = FileOf(handle);
   if (!file) return INVALID_SET_FILE_POINTER;
-  long long move = distanceHigh
-                       ? static_cast<long long>((static_cast<std::uint64_t>(
-                                                     static_cast<std::uint32_t>(*distanceHigh))
-                                                 << 32) |
-                                                static_cast<std::uint32_t>(distance))
-                       : distance;
+  long long move =
+      distanceHigh
+          ? static_cast<long long>(
+                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh)) << 32) |
+                static_cast<std::uint32_t>(distance))
+          : distance;
   long long base;
   switch (method) {
-    case FILE_BEGIN: base = 0; break;
-    case FILE_CURRENT: base = ::lseek(file->fd(), 0, SEEK_CUR); break;
+    case FILE_BEGIN:
+      base = 0;
+      break;
+    case FILE_CURRENT:
+      base = ::lseek(file->fd(), 0, SEEK_CUR);
+      break;
     case FILE_END: {
       struct stat st {};
       base = fstat(file->fd(), &st) == 0 ? st.st_size : -1;
       break;
     }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_SET_FILE_POINTER;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_SET_FILE_POINTER;
   }
   if (base < 0) {
     kernel::SetLastErrorFromErrno(errno);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "platform/kernel.h"
 
@@ -157,7 +156,8 @@ TEST_F(FilesTest, ReadOnlyFolderFailsCleanly) {
     if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) _exit(10);
     int fails = 0;
     SetLastError(0);
-    fails += _lcreat(Path("new.pw7").c_str(), 0) == HFILE_ERROR && GetLastError() == ERROR_ACCESS_DENIED;
+    fails +=
+        _lcreat(Path("new.pw7").c_str(), 0) == HFILE_ERROR && GetLastError() == ERROR_ACCESS_DENIED;
     fails += CreateFileA(Path("new.mid").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
                          nullptr) == INVALID_HANDLE_VALUE;
     fails += !MoveFileReplaceA(Path("kept").c_str(), Path("moved").c_str());

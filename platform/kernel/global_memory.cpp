@@ -30,7 +30,9 @@ Tables& T() {
   return *tables;
 }
 
-std::uintptr_t Key(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+std::uintptr_t Key(const void* p) {
+  return reinterpret_cast<std::uintptr_t>(p);
+}
 
 Block* FindLocked(HGLOBAL mem) {
   auto it = T().byHandle.find(Key(mem));
@@ -121,7 +123,9 @@ HGLOBAL GlobalHandle(LPCVOID pointer) {
   return it->second;
 }
 
-void GlobalFailNextAllocations(int count) { g_failNext.store(count > 0 ? count : 0); }
+void GlobalFailNextAllocations(int count) {
+  g_failNext.store(count > 0 ? count : 0);
+}
 
 int GlobalLiveBlockCount() {
   std::lock_guard lock(g_memMutex);

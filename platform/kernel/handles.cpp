@@ -26,30 +26,58 @@ std::map<std::uintptr_t, std::shared_ptr<kernel::KernelObject>>& Handles() {
 
 }  // namespace
 
-DWORD GetLastError() { return t_lastError; }
-void SetLastError(DWORD error) { t_lastError = error; }
+DWORD GetLastError() {
+  return t_lastError;
+}
+void SetLastError(DWORD error) {
+  t_lastError = error;
+}
 
 namespace kernel {
 
 void SetLastErrorFromErrno(int err) {
   switch (err) {
-    case 0: SetLastError(ERROR_SUCCESS); break;
-    case ENOENT: SetLastError(ERROR_FILE_NOT_FOUND); break;
-    case ENOTDIR: SetLastError(ERROR_PATH_NOT_FOUND); break;
+    case 0:
+      SetLastError(ERROR_SUCCESS);
+      break;
+    case ENOENT:
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      break;
+    case ENOTDIR:
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      break;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: SetLastError(ERROR_ACCESS_DENIED); break;
-    case EBADF: SetLastError(ERROR_INVALID_HANDLE); break;
-    case ENOMEM: SetLastError(ERROR_NOT_ENOUGH_MEMORY); break;
-    case EEXIST: SetLastError(ERROR_FILE_EXISTS); break;
+    case EISDIR:
+      SetLastError(ERROR_ACCESS_DENIED);
+      break;
+    case EBADF:
+      SetLastError(ERROR_INVALID_HANDLE);
+      break;
+    case ENOMEM:
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      break;
+    case EEXIST:
+      SetLastError(ERROR_FILE_EXISTS);
+      break;
     case ENOSPC:
-    case EDQUOT: SetLastError(ERROR_DISK_FULL); break;
+    case EDQUOT:
+      SetLastError(ERROR_DISK_FULL);
+      break;
     case EMFILE:
-    case ENFILE: SetLastError(ERROR_TOO_MANY_OPEN_FILES); break;
-    case EINVAL: SetLastError(ERROR_INVALID_PARAMETER); break;
-    case ENAMETOOLONG: SetLastError(ERROR_FILENAME_EXCED_RANGE); break;
-    default: SetLastError(ERROR_GEN_FAILURE); break;
+    case ENFILE:
+      SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+      break;
+    case EINVAL:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      break;
+    case ENAMETOOLONG:
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      break;
+    default:
+      SetLastError(ERROR_GEN_FAILURE);
+      break;
   }
 }
 

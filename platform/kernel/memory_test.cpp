@@ -1,6 +1,6 @@
-#include <cstring>
-
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "platform/kernel.h"
 
@@ -8,8 +8,12 @@ using namespace platform;
 
 // Under the sanitizers a request the heap cannot meet must fail as it does in a normal build
 // instead of stopping the test.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
+extern "C" const char* __tsan_default_options() {
+  return "allocator_may_return_null=1";
+}
 
 namespace {
 
@@ -27,7 +31,7 @@ TEST(GlobalMemory, FixedAndMoveableHandlesRoundTrip) {
   ASSERT_NE(p, nullptr);
   EXPECT_NE(static_cast<void*>(p), moveable);
   EXPECT_EQ(GlobalHandle(p), moveable);
-  EXPECT_EQ(GlobalLock(moveable), p);  // second lock, same bytes
+  EXPECT_EQ(GlobalLock(moveable), p);   // second lock, same bytes
   EXPECT_TRUE(GlobalUnlock(moveable));  // still locked once
   EXPECT_FALSE(GlobalUnlock(moveable));
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);

@@ -8,7 +8,9 @@ namespace {
 thread_local std::uint32_t t_state = 1;
 }
 
-void srand15(unsigned int seed) { t_state = seed; }
+void srand15(unsigned int seed) {
+  t_state = seed;
+}
 
 int rand15() {
   t_state = t_state * 214013u + 2531011u;

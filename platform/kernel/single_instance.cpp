@@ -39,7 +39,13 @@ constexpr int kClientTimeoutMs = 2000;
 constexpr auto kUiTimeout = std::chrono::milliseconds(1500);
 constexpr std::size_t kMaxClients = 8;
 
-enum class Op : std::uint32_t { GetWindow = 1, IsIconic, ShowWindow, SetForegroundWindow, EnableWindow };
+enum class Op : std::uint32_t {
+  GetWindow = 1,
+  IsIconic,
+  ShowWindow,
+  SetForegroundWindow,
+  EnableWindow
+};
 
 struct Request {
   std::uint32_t magic;
@@ -210,11 +216,20 @@ class MutexServer final : public MutexObject {
     user::RunOnUiThread([pending, hwnd, op, arg] {
       LONG_PTR result = 0;
       switch (op) {
-        case Op::IsIconic: result = IsIconic(hwnd); break;
-        case Op::ShowWindow: result = ShowWindow(hwnd, static_cast<int>(arg)); break;
-        case Op::SetForegroundWindow: result = SetForegroundWindow(hwnd); break;
-        case Op::EnableWindow: result = EnableWindow(hwnd, arg ? TRUE : FALSE); break;
-        default: break;
+        case Op::IsIconic:
+          result = IsIconic(hwnd);
+          break;
+        case Op::ShowWindow:
+          result = ShowWindow(hwnd, static_cast<int>(arg));
+          break;
+        case Op::SetForegroundWindow:
+          result = SetForegroundWindow(hwnd);
+          break;
+        case Op::EnableWindow:
+          result = EnableWindow(hwnd, arg ? TRUE : FALSE);
+          break;
+        default:
+          break;
       }
       std::lock_guard lock(pending->m);
       pending->result = result;
@@ -273,11 +288,13 @@ class MutexClient final : public MutexObject {
   bool Transfer(void* buffer, std::size_t size, bool sending) {
     auto* p = static_cast<char*>(buffer);
     std::size_t done = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientTimeoutMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientTimeoutMs);
     while (done < size) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !WaitFor(fd_, sending ? POLLOUT : POLLIN, static_cast<int>(left.count()))) {
+      if (left.count() <= 0 ||
+          !WaitFor(fd_, sending ? POLLOUT : POLLIN, static_cast<int>(left.count()))) {
         return false;
       }
       ssize_t n = sending ? ::send(fd_, p + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT)
@@ -372,7 +389,8 @@ HANDLE CreateMutexA(void* /*security*/, BOOL initialOwner, LPCSTR name) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return h;
       }
-      case Outcome::Free: continue;
+      case Outcome::Free:
+        continue;
       case Outcome::Failed: {
         int err = errno;
         kernel::SetLastErrorFromErrno(err);
@@ -420,11 +438,20 @@ LONG_PTR RemoteWindowCall(HWND hwnd, RemoteOp op, LONG_PTR arg) {
   if (!client) return 0;
   Op wire;
   switch (op) {
-    case RemoteOp::IsIconic: wire = Op::IsIconic; break;
-    case RemoteOp::ShowWindow: wire = Op::ShowWindow; break;
-    case RemoteOp::SetForegroundWindow: wire = Op::SetForegroundWindow; break;
-    case RemoteOp::EnableWindow: wire = Op::EnableWindow; break;
-    default: return 0;
+    case RemoteOp::IsIconic:
+      wire = Op::IsIconic;
+      break;
+    case RemoteOp::ShowWindow:
+      wire = Op::ShowWindow;
+      break;
+    case RemoteOp::SetForegroundWindow:
+      wire = Op::SetForegroundWindow;
+      break;
+    case RemoteOp::EnableWindow:
+      wire = Op::EnableWindow;
+      break;
+    default:
+      return 0;
   }
   std::int64_t value = 0;
   if (!client->Call(wire, RemoteWindowValue(hwnd), arg, value)) return 0;

@@ -1,6 +1,6 @@
-#include <thread>
-
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "platform/core/clock.h"
 #include "platform/kernel.h"
@@ -33,9 +33,8 @@ TEST_F(TimeTest, TickCountAdvancesIn64thsOfASecond) {
     DWORD ticks;
   };
   const Case cases[] = {
-      {0, 0},          {15624, 0},       {15625, 15},  {31249, 15},      {31250, 31},
-      {46875, 46},     {62500, 62},      {999999, 984}, {1000000, 1000}, {1015625, 1015},
-      {64000000, 64000},
+      {0, 0},      {15624, 0},    {15625, 15},     {31249, 15},     {31250, 31},       {46875, 46},
+      {62500, 62}, {999999, 984}, {1000000, 1000}, {1015625, 1015}, {64000000, 64000},
   };
   for (const Case& c : cases) {
     clock_.now = c.us;

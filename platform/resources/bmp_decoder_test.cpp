@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -5,8 +7,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/resources/bmp_test_util.h"
 #include "platform/resources/resources_internal.h"
@@ -27,11 +27,11 @@ TEST(DecodeBmp, PaletteAndTrueColourDepthsBothRowOrders) {
   for (int bits : {1, 4, 8, 24, 32}) {
     for (bool topDown : {false, true}) {
       for (std::uint32_t headerSize : {40u, 108u, 124u}) {
-        SCOPED_TRACE(testing::Message() << bits << " bits, top-down " << topDown << ", header "
-                                        << headerSize);
+        SCOPED_TRACE(testing::Message()
+                     << bits << " bits, top-down " << topDown << ", header " << headerSize);
         std::vector<std::uint32_t> picture(want, want + 6);
-        if (bits == 1) picture = {0xFF000000, 0xFFFFFFFF, 0xFF000000,
-                                  0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000};
+        if (bits == 1)
+          picture = {0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000};
         Bmp bmp(3, 2, bits, topDown, headerSize);
         std::vector<BYTE> file = bmp.Encode(picture);
         DecodedImage img;
@@ -101,8 +101,8 @@ TEST(DecodeBmp, RefusesBadFiles) {
       {"pixel offset past the end", [](Bmp& b) { b.forceOffset = 0xFFFFFFFFu; }, nullptr},
       {"truncated pixels", nullptr, [](std::vector<BYTE>& f) { f.pop_back(); }},
       {"truncated header", nullptr, [](std::vector<BYTE>& f) { f.resize(30); }},
-      {"index past a short palette",
-       [](Bmp& b) { b.clrUsed = 1; }, nullptr},  // the picture uses index 0 and 1 below
+      {"index past a short palette", [](Bmp& b) { b.clrUsed = 1; },
+       nullptr},  // the picture uses index 0 and 1 below
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,24 +135,27 @@ TEST(DecodeBmp, Corpus) {
   const fs::path root = fs::path(PW_CORPUS_DIR) / "bmp";
   if (!fs::exists(root)) GTEST_SKIP() << "no corpus at " << root;
   const std::set<std::string> mustDecode = {
-      "bmpsuite-2.8/g/pal1.bmp",      "bmpsuite-2.8/g/pal1bg.bmp",    "bmpsuite-2.8/g/pal1wb.bmp",
-      "bmpsuite-2.8/g/pal4.bmp",      "bmpsuite-2.8/g/pal4gs.bmp",    "bmpsuite-2.8/g/pal8.bmp",
-      "bmpsuite-2.8/g/pal8-0.bmp",    "bmpsuite-2.8/g/pal8gs.bmp",    "bmpsuite-2.8/g/pal8os2.bmp",
-      "bmpsuite-2.8/g/pal8topdown.bmp", "bmpsuite-2.8/g/pal8v4.bmp",  "bmpsuite-2.8/g/pal8v5.bmp",
-      "bmpsuite-2.8/g/pal8w124.bmp",  "bmpsuite-2.8/g/pal8w125.bmp",  "bmpsuite-2.8/g/pal8w126.bmp",
-      "bmpsuite-2.8/g/rgb24.bmp",     "bmpsuite-2.8/g/rgb24pal.bmp",  "bmpsuite-2.8/g/rgb32.bmp",
-      "image-rs/good/Info_8_Bit.bmp", "image-rs/good/Info_8_Bit_Top_Down.bmp",
+      "bmpsuite-2.8/g/pal1.bmp",         "bmpsuite-2.8/g/pal1bg.bmp",
+      "bmpsuite-2.8/g/pal1wb.bmp",       "bmpsuite-2.8/g/pal4.bmp",
+      "bmpsuite-2.8/g/pal4gs.bmp",       "bmpsuite-2.8/g/pal8.bmp",
+      "bmpsuite-2.8/g/pal8-0.bmp",       "bmpsuite-2.8/g/pal8gs.bmp",
+      "bmpsuite-2.8/g/pal8os2.bmp",      "bmpsuite-2.8/g/pal8topdown.bmp",
+      "bmpsuite-2.8/g/pal8v4.bmp",       "bmpsuite-2.8/g/pal8v5.bmp",
+      "bmpsuite-2.8/g/pal8w124.bmp",     "bmpsuite-2.8/g/pal8w125.bmp",
+      "bmpsuite-2.8/g/pal8w126.bmp",     "bmpsuite-2.8/g/rgb24.bmp",
+      "bmpsuite-2.8/g/rgb24pal.bmp",     "bmpsuite-2.8/g/rgb32.bmp",
+      "image-rs/good/Info_8_Bit.bmp",    "image-rs/good/Info_8_Bit_Top_Down.bmp",
       "image-rs/good/Info_R8_G8_B8.bmp", "image-rs/good/Info_R8_G8_B8_Top_Down.bmp",
   };
   const std::set<std::string> mustRefuse = {
-      "bmpsuite-2.8/b/badbitcount.bmp", "bmpsuite-2.8/b/badheadersize.bmp",
-      "bmpsuite-2.8/b/badplanes.bmp",   "bmpsuite-2.8/b/badwidth.bmp",
-      "bmpsuite-2.8/b/reallybig.bmp",   "bmpsuite-2.8/b/shortfile.bmp",
+      "bmpsuite-2.8/b/badbitcount.bmp",  "bmpsuite-2.8/b/badheadersize.bmp",
+      "bmpsuite-2.8/b/badplanes.bmp",    "bmpsuite-2.8/b/badwidth.bmp",
+      "bmpsuite-2.8/b/reallybig.bmp",    "bmpsuite-2.8/b/shortfile.bmp",
       "bmpsuite-2.8/b/pal8badindex.bmp", "bmpsuite-2.8/b/badpalettesize.bmp",
-      "bmpsuite-2.8/b/badrle.bmp",      "bmpsuite-2.8/b/rletopdown.bmp",
-      "bmpsuite-2.8/g/pal8rle.bmp",     "bmpsuite-2.8/g/rgb16.bmp",
-      "bmpsuite-2.8/g/rgb32bf.bmp",     "bmpsuite-2.8/q/rgb24jpeg.bmp",
-      "bmpsuite-2.8/q/rgb24png.bmp",    "bmpsuite-2.8/x/ba-bm.bmp",
+      "bmpsuite-2.8/b/badrle.bmp",       "bmpsuite-2.8/b/rletopdown.bmp",
+      "bmpsuite-2.8/g/pal8rle.bmp",      "bmpsuite-2.8/g/rgb16.bmp",
+      "bmpsuite-2.8/g/rgb32bf.bmp",      "bmpsuite-2.8/q/rgb24jpeg.bmp",
+      "bmpsuite-2.8/q/rgb24png.bmp",     "bmpsuite-2.8/x/ba-bm.bmp",
   };
   std::map<std::string, DecodedImage> decoded;
   int files = 0;
@@ -196,15 +199,17 @@ TEST(DecodeBmp, Corpus) {
   EXPECT_GT(files, 100);
   // The same picture stored in different ways decodes to the same pixels.
   const std::string base = "bmpsuite-2.8/g/pal8.bmp";
-  for (const char* same : {"bmpsuite-2.8/g/pal8topdown.bmp", "bmpsuite-2.8/g/pal8v4.bmp",
-                           "bmpsuite-2.8/g/pal8v5.bmp", "bmpsuite-2.8/g/pal8-0.bmp",
-                           "bmpsuite-2.8/g/pal8os2.bmp"}) {
+  for (const char* same :
+       {"bmpsuite-2.8/g/pal8topdown.bmp", "bmpsuite-2.8/g/pal8v4.bmp", "bmpsuite-2.8/g/pal8v5.bmp",
+        "bmpsuite-2.8/g/pal8-0.bmp", "bmpsuite-2.8/g/pal8os2.bmp"}) {
     SCOPED_TRACE(same);
     ASSERT_TRUE(decoded.count(base) && decoded.count(same));
     EXPECT_EQ(decoded[same].pixels, decoded[base].pixels);
   }
-  ASSERT_TRUE(decoded.count("bmpsuite-2.8/g/rgb24pal.bmp") && decoded.count("bmpsuite-2.8/g/rgb24.bmp"));
-  EXPECT_EQ(decoded["bmpsuite-2.8/g/rgb24pal.bmp"].pixels, decoded["bmpsuite-2.8/g/rgb24.bmp"].pixels);
+  ASSERT_TRUE(decoded.count("bmpsuite-2.8/g/rgb24pal.bmp") &&
+              decoded.count("bmpsuite-2.8/g/rgb24.bmp"));
+  EXPECT_EQ(decoded["bmpsuite-2.8/g/rgb24pal.bmp"].pixels,
+            decoded["bmpsuite-2.8/g/rgb24.bmp"].pixels);
 }
 
 }  // namespace

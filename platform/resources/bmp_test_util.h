@@ -91,7 +91,8 @@ struct Bmp {
           const std::size_t bit = static_cast<std::size_t>(x) * bits;
           dst[bit / 8] |= static_cast<BYTE>(i << (8 - bits - bit % 8));
         } else {
-          for (int c = 0; c < bits / 8; ++c) dst[x * (bits / 8) + c] = static_cast<BYTE>(p >> (8 * c));
+          for (int c = 0; c < bits / 8; ++c)
+            dst[x * (bits / 8) + c] = static_cast<BYTE>(p >> (8 * c));
         }
       }
     }

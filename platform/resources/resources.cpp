@@ -19,11 +19,16 @@ const char* TypeName(LPCSTR type) {
   if (type == nullptr) return nullptr;
   if (!IS_INTRESOURCE(type)) return type;
   switch (reinterpret_cast<std::uintptr_t>(type)) {
-    case 1: return "CURSOR";
-    case 2: return "BITMAP";
-    case 3: return "ICON";
-    case 6: return "STRING";
-    default: return nullptr;
+    case 1:
+      return "CURSOR";
+    case 2:
+      return "BITMAP";
+    case 3:
+      return "ICON";
+    case 6:
+      return "STRING";
+    default:
+      return nullptr;
   }
 }
 
@@ -103,7 +108,9 @@ HGLOBAL LoadResource(HMODULE, HRSRC resource) {
   return const_cast<BYTE*>(e->data);
 }
 
-LPVOID LockResource(HGLOBAL resource) { return resource; }
+LPVOID LockResource(HGLOBAL resource) {
+  return resource;
+}
 
 DWORD SizeofResource(HMODULE, HRSRC resource) {
   const RESOURCE_ENTRY* e = EntryOf(resource);

@@ -1,9 +1,9 @@
 // The resource calls over a table of this test's own: a named bitmap, bitmaps by id, a sound, a
 // string, a cursor and a broken bitmap.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/gdi.h"
 #include "platform/gdi/gdi_internal.h"

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -14,8 +15,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/kernel.h"
 #include "platform/kernel/kernel_internal.h"
@@ -71,30 +70,40 @@ void RunOnUiThread(std::function<void()> work) {
   std::lock_guard lock(g_workMutex);
   g_work.push_back(std::move(work));
 }
-bool IsRemoteWindow(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd) & kRemoteBit; }
-HWND MakeRemoteWindow(UINT_PTR value) { return reinterpret_cast<HWND>(value | kRemoteBit); }
-UINT_PTR RemoteWindowValue(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd) & ~kRemoteBit; }
+bool IsRemoteWindow(HWND hwnd) {
+  return reinterpret_cast<std::uintptr_t>(hwnd) & kRemoteBit;
+}
+HWND MakeRemoteWindow(UINT_PTR value) {
+  return reinterpret_cast<HWND>(value | kRemoteBit);
+}
+UINT_PTR RemoteWindowValue(HWND hwnd) {
+  return reinterpret_cast<std::uintptr_t>(hwnd) & ~kRemoteBit;
+}
 }  // namespace user
 
 BOOL IsIconic(HWND hwnd) {
-  if (user::IsRemoteWindow(hwnd)) return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::IsIconic, 0));
+  if (user::IsRemoteWindow(hwnd))
+    return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::IsIconic, 0));
   g_window.calls.push_back(Call("IsIconic", hwnd, 0));
   return g_window.iconic;
 }
 BOOL ShowWindow(HWND hwnd, int cmd) {
-  if (user::IsRemoteWindow(hwnd)) return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::ShowWindow, cmd));
+  if (user::IsRemoteWindow(hwnd))
+    return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::ShowWindow, cmd));
   g_window.calls.push_back(Call("ShowWindow", hwnd, cmd));
   if (cmd == SW_RESTORE) g_window.iconic = false;
   return TRUE;
 }
 BOOL SetForegroundWindow(HWND hwnd) {
-  if (user::IsRemoteWindow(hwnd)) return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::SetForegroundWindow, 0));
+  if (user::IsRemoteWindow(hwnd))
+    return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::SetForegroundWindow, 0));
   g_window.calls.push_back(Call("SetForegroundWindow", hwnd, 0));
   g_window.foreground = true;
   return TRUE;
 }
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
-  if (user::IsRemoteWindow(hwnd)) return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::EnableWindow, enable));
+  if (user::IsRemoteWindow(hwnd))
+    return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::EnableWindow, enable));
   g_window.calls.push_back(Call("EnableWindow", hwnd, enable));
   const BOOL wasDisabled = !g_window.enabled;
   g_window.enabled = enable;
@@ -114,7 +123,8 @@ int SecondCopy(const char* name) {
   std::printf("handle=%d error=%u\n", mutex != nullptr, static_cast<unsigned>(error));
   if (error == ERROR_ALREADY_EXISTS) {
     HWND first = hWndFirstInstance;
-    std::printf("window=%lx\n", first ? static_cast<unsigned long>(user::RemoteWindowValue(first)) : 0ul);
+    std::printf("window=%lx\n",
+                first ? static_cast<unsigned long>(user::RemoteWindowValue(first)) : 0ul);
     if (first) {
       std::printf("iconic=%d\n", IsIconic(first));
       std::printf("show=%d\n", ShowWindow(first, SW_RESTORE));
@@ -279,7 +289,8 @@ TEST(SingleInstance, PeersOfAnotherUserAreRefusedBothWays) {
   if (pid == 0) {
     if (setresuid(65534, 65534, 65534) != 0) _exit(1);
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&squat), len) != 0 || listen(fd, 4) != 0) _exit(1);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&squat), len) != 0 || listen(fd, 4) != 0)
+      _exit(1);
     (void)!write(ready[1], "r", 1);
     char c;
     (void)!read(done[0], &c, 1);

@@ -1,6 +1,7 @@
 // The single-instance check between two real copies over the real window manager: the first
 // copy's window is minimised and disabled; the second copy restores, raises and enables it, as
 // the program's start-up does when a copy is already running.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,8 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/host/headless/headless_host.h"
 #include "platform/platform.h"

@@ -1,6 +1,7 @@
 // Runs the real rescomp binary on tiny scripts in a temporary folder: a good script must give
 // a table that compiles and holds the files' bytes; a bad one a one-line error naming its line.
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/resources.h"
 

@@ -101,8 +101,8 @@ std::vector<Item> ParseScript(const std::string& text) {
     }
     const std::string& type = words[0].first;
     if (!kTypes.count(type)) {
-      throw ScriptError(lineNo, "unknown resource type '" + type +
-                                    "' (BITMAP, WAVE, CURSOR, ICON or STRING)");
+      throw ScriptError(
+          lineNo, "unknown resource type '" + type + "' (BITMAP, WAVE, CURSOR, ICON or STRING)");
     }
     if (words.size() < 3) throw ScriptError(lineNo, "expected TYPE NAME-OR-ID FILE");
     const std::string& key = words[1].first;
@@ -144,8 +144,8 @@ std::vector<Item> ParseScript(const std::string& text) {
       } else if (!key.empty() && std::isdigit(static_cast<unsigned char>(key[0]))) {
         ids.push_back(ParseId(key, lineNo));
       } else {
-        throw ScriptError(lineNo, "bad name '" + key +
-                                      "' (a letter, then letters, digits or _; or a number)");
+        throw ScriptError(
+            lineNo, "bad name '" + key + "' (a letter, then letters, digits or _; or a number)");
       }
     }
 
