@@ -1,0 +1,100 @@
+// The animated clear as the child meets it: the Clear button of the running program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "pages/pages.h"
+#include "platform/audio/sound_log.h"
+#include "tests/screen/program_run.h"
+
+namespace book_test {
+namespace {
+
+constexpr int kClearX = 403 + 40;
+constexpr int kClearY = 12 + 22;
+
+// Fixture page 0 with colours on both sides of closed lines.
+PAGE_BITS ColouredPage() {
+  PAGE_BITS page = FixturePage(0);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (page.at(x, y) != kInk) page.at(x, y) = static_cast<std::uint8_t>(1 + (x * 7 + y) % 224);
+    }
+  }
+  return page;
+}
+
+void ExpectOnlyInkAndPaper(const PAGE_BITS& before) {
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const BYTE want = before.at(x, y) == kInk ? kInk : kPaper;
+      ASSERT_EQ(*PagePixel(x, y), want) << x << "," << y;
+    }
+  }
+}
+
+TEST(Clear, LeavesInkOnPaperAndMarksThePageClean) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const PAGE_BITS before = ColouredPage();
+  WritePage(folder / kPageFiles[0], before, 0);
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      platform::audio::ClearSoundLog();
+      host.click(kClearX, kClearY);
+    });
+    host.then([&] {
+      ExpectOnlyInkAndPaper(before);
+      EXPECT_EQ(PageHeader.bfReserved1, 1);
+      EXPECT_TRUE(IsWindowEnabled(hWndMain));
+      EXPECT_EQ(ShownIndex(host, 300, 300), kPaper);
+      const std::vector<int> sounds = SoundsPlayed();
+      ASSERT_GE(sounds.size(), 2u);
+      EXPECT_EQ(sounds[0], 37);
+      EXPECT_EQ(sounds.back(), 0);
+      platform::audio::ClearSoundLog();
+      // A fill makes the page coloured again, and Clear takes it off again.
+      host.click(70 + 300, 70 + 300);
+    });
+    host.then([&] {
+      EXPECT_EQ(PageHeader.bfReserved1, 0);
+      host.click(kClearX, kClearY);
+    });
+    host.then([&] {
+      ExpectOnlyInkAndPaper(before);
+      EXPECT_EQ(PageHeader.bfReserved1, 1);
+      host.type("q");  // Quit saves the page
+    });
+    host.then([&] { host.key(VK_RETURN); });
+  });
+  EXPECT_EQ(status, 0);
+  PAGE_BITS saved;
+  int mark = -1;
+  ASSERT_TRUE(ReadPage(folder / kPageFiles[0], &saved, &mark));
+  EXPECT_EQ(mark, 1);
+
+  // After a restart the clean page stays as it is: Clear does nothing at all, even when the
+  // file holds colour (as a page delivered coloured with its mark set would).
+  WritePage(folder / kPageFiles[0], before, 1);
+  const int second = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      platform::audio::ClearSoundLog();
+      host.click(kClearX, kClearY);
+      host.type("c");
+    });
+    host.then([&] {
+      EXPECT_TRUE(SoundsPlayed().empty());
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) ASSERT_EQ(*PagePixel(x, y), before.at(x, y));
+      }
+      EXPECT_EQ(PageHeader.bfReserved1, 1);
+    });
+  });
+  EXPECT_EQ(second, 0);
+}
+
+}  // namespace
+}  // namespace book_test

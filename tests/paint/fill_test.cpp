@@ -1,0 +1,144 @@
+// The animated fill as the child meets it: a click on the page of the running program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/app.h"
+#include "pages/pages.h"
+#include "platform/audio/sound_log.h"
+#include "screen/screen.h"
+#include "tests/screen/program_run.h"
+
+namespace book_test {
+namespace {
+
+// Page 0 of the fixture book with an area already in the first colour (29) and a box of two
+// colours: box 0 spans page x 20-70, y 20-70 (ink 2 pixels wide).
+PAGE_BITS TestPage() {
+  PAGE_BITS page = FixturePage(0);
+  page.Box(100, 100, 200, 200);
+  for (int y = 102; y <= 198; ++y) {
+    for (int x = 102; x <= 198; ++x) page.at(x, y) = 29;
+  }
+  page.Box(300, 100, 400, 200);
+  for (int y = 102; y <= 198; ++y) {
+    for (int x = 302; x <= 350; ++x) page.at(x, y) = 40;
+  }
+  return page;
+}
+
+BYTE PageByte(int x, int y) {
+  return *PagePixel(x, y);
+}
+
+bool PageEquals(const PAGE_BITS& page) {
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (PageByte(x, y) != page.at(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+TEST(Fill, PaintsExactlyTheAreaClickedWithTheCurrentColour) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder, 1);
+  const PAGE_BITS before = TestPage();
+  WritePage(folder / kPageFiles[0], before, 1);
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      platform::audio::ClearSoundLog();
+      host.click(70 + 45, 70 + 45);  // inside box 0
+    });
+    host.then([&] {
+      PAGE_BITS expected = before;
+      for (int y = 22; y <= 68; ++y) {
+        for (int x = 22; x <= 68; ++x) expected.at(x, y) = 29;
+      }
+      EXPECT_TRUE(PageEquals(expected));
+      EXPECT_EQ(ShownIndex(host, 45, 45), 29);  // the final redraw is on the screen
+      EXPECT_EQ(ShownIndex(host, 20, 20), INDEX_INK);
+      EXPECT_EQ(PageHeader.bfReserved1, 0);
+      EXPECT_TRUE(IsWindowEnabled(hWndMain));
+      EXPECT_EQ(hCurCurrent, hCurEdit);  // the pointer is still over the page
+      const std::vector<int> sounds = SoundsPlayed();
+      ASSERT_FALSE(sounds.empty());
+      EXPECT_GE(sounds[0], 1);
+      EXPECT_LE(sounds[0], 34);  // a fill start sound; a short fill loops nothing
+      EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 35), 0);
+      // Two colours not separated by ink go in one fill.
+      host.click(70 + 320, 70 + 150);
+    });
+    host.then([&] {
+      for (int y = 102; y <= 198; ++y) {
+        for (int x = 302; x <= 398; ++x) ASSERT_EQ(PageByte(x, y), 29) << x << "," << y;
+      }
+      EXPECT_EQ(PageByte(300, 150), INDEX_INK);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(Fill, ClicksThatPaintNothingChangeNothing) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder, 1);
+  const PAGE_BITS before = TestPage();
+  WritePage(folder / kPageFiles[0], before, 1);
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    host.then([&] {
+      host.click(70 + 45, 70 + 45);  // on the intro: before any page
+    });
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      platform::audio::ClearSoundLog();
+      host.click(70 + 20, 70 + 20);    // ink
+      host.click(70 + 150, 70 + 150);  // already the current colour
+      host.click(62, 300);             // the frame, beside the buttons
+      host.click(70 + 659 + 3, 70 + 459 + 3);
+    });
+    host.then([&] {
+      EXPECT_TRUE(PageEquals(before));
+      EXPECT_EQ(PageHeader.bfReserved1, 1);
+      EXPECT_TRUE(SoundsPlayed().empty());
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(Fill, WholeEmptyPageIsPaintedAndTheInputMeanwhileIsDropped) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder, 1);
+  PAGE_BITS empty;  // no ink at all
+  WritePage(folder / kPageFiles[0], empty, 1);
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      platform::audio::ClearSoundLog();
+      host.click(70 + 330, 70 + 230);
+      // All of this arrives while the fill runs: a Clear key, a family button, a second click.
+      host.type("c");
+      host.click(641 + 20, 12 + 20);
+      host.key(VK_NEXT);
+    });
+    host.then([&] {
+      EXPECT_EQ(std::count(lpDib, lpDib + PAGE_BYTES, BYTE(29)), PAGE_BYTES);
+      EXPECT_EQ(PageHeader.bfReserved1, 0);
+      EXPECT_EQ(nCurrentFamily, 2001);
+      EXPECT_EQ(nCurrentPage, 0);
+      const std::vector<int> sounds = SoundsPlayed();
+      ASSERT_GE(sounds.size(), 3u);
+      EXPECT_LE(sounds[0], 34);
+      EXPECT_EQ(sounds[1], 35);     // the loop sound once the fill lasts
+      EXPECT_EQ(sounds.back(), 0);  // and silence at its end
+      EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 38), 0);
+      EXPECT_EQ(ShownIndex(host, 0, 0), 29);
+      EXPECT_EQ(ShownIndex(host, 659, 459), 29);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace book_test
