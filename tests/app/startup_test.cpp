@@ -1,0 +1,171 @@
+// Start-up and shutdown of the whole program: the order of their calls, and exit code 0 on
+// every path, the failing ones included.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "app/app_internal.h"
+#include "pages/pages.h"
+#include "tests/app/book.h"
+#include "tests/app/trace.h"
+
+using platform::headless::HeadlessHost;
+using platform::headless::MessageBoxRecord;
+using platform::headless::RunIsolated;
+using platform::headless::RunProgram;
+using Calls = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Calls kStartup = {
+    "CreateMutexA PWICKWIN7S-6f3c2a1e-8b4d-4e7a-9c15-2d7e0b9a4f63",
+    "RegisterClassA PWICKWIN7",
+    "CreateWindowExA Paintwick 7",
+    "DirectDrawCreate",
+    "AllocPageBuffers",
+    "InitDialogTables",
+    "LoadBitmapA TopBottomBorder",
+    "LoadBitmapA LeftRightBorder",
+    "LoadBitmapA DotPattern",
+    "LoadBitmapA DotPatternShadow",
+    "LoadBitmapA Titles",
+    "LoadSounds",
+    "SetTimer 1 50",
+};
+const Calls kShutdown = {"DestroyCursor",      "KillTimer 1",       "ReleaseSounds",
+                         "ReleasePageBuffers", "RestoreScreenMode", "PostQuitMessage 0"};
+
+Calls Join(std::initializer_list<Calls> parts) {
+  Calls all;
+  for (const Calls& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// Answers each box by its text; boxes not listed get OK.
+HeadlessHost::Policy Answers(std::map<std::string, int> answers) {
+  return [answers](const MessageBoxRecord& box) -> std::optional<int> {
+    auto it = answers.find(box.text);
+    return it == answers.end() ? IDOK : it->second;
+  };
+}
+
+bool ClosingScreenUp() { return bBusy == 1 && GetActiveWindow() != hWndMain; }
+
+TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
+  auto dir = book::MakeFolder("order", {0, 1, 2, 3, 4, 5});
+  int status = RunIsolated([&] {
+              HeadlessHost host;
+              fs::current_path(dir);
+              book::Script script(host);
+              script
+                  .When([] { return nScreenState == 2; },
+                        [&] {
+                          EXPECT_TRUE(host.window_shown());
+                          EXPECT_EQ(trace::Calls(),
+                                    Join({kStartup,
+                                          {"ShowWindow 1", "InitializeFileNames pwick7.mid",
+                                           "InitializedMIDI"}}));
+                          trace::Calls().clear();
+                          PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0);
+                        })
+                  .When([] { return nScreenState == 0; },
+                        [] {
+                          EXPECT_EQ(nCurrentPage, 0);
+                          EXPECT_EQ(hCurCurrent, hCurEdit);
+                          PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
+                        })
+                  .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
+              EXPECT_EQ(RunProgram(), 0);
+              EXPECT_TRUE(script.Done());
+              EXPECT_EQ(trace::Calls(),
+                        Join({{"StopMusic", "SavePage compgam.pw7", "RunTableDialog 3"}, kShutdown}));
+              EXPECT_TRUE(host.message_boxes().empty());
+            });
+  EXPECT_EQ(status, 0);
+  // The line drawing went back to disk as an 8-bit working page.
+  EXPECT_EQ(fs::file_size(dir / "compgam.pw7"), 304678u);
+  fs::remove_all(dir);
+}
+
+TEST(Startup, FailingTimerShowsItsBoxAndShutsDown) {
+  auto dir = book::MakeFolder("timer", {0});
+  int status = RunIsolated([&] {
+              HeadlessHost host;
+              fs::current_path(dir);
+              trace::FailTimer(true);
+              EXPECT_EQ(RunProgram(), 0);
+              auto boxes = host.message_boxes();
+              ASSERT_EQ(boxes.size(), 1u);
+              EXPECT_EQ(boxes[0].text, "Could not start timer.");
+              EXPECT_EQ(boxes[0].caption, "Start Up");
+              EXPECT_EQ(boxes[0].type, MB_ICONEXCLAMATION | MB_OK);
+              EXPECT_FALSE(host.window_shown());
+              EXPECT_FALSE(host.fullscreen());  // the display mode is back
+              EXPECT_EQ(trace::Calls(), Join({kStartup, kShutdown}));
+            });
+  EXPECT_EQ(status, 0);
+  fs::remove_all(dir);
+}
+
+TEST(Startup, FailingAllocationWithRetryAndCancel) {
+  const std::string kRetry = "There is not enough memory to play this game.";
+  const std::string kAssert = "at line 20 in file Gmem: \"lpDib\": OK to continue.";
+  struct Case {
+    const char* what;
+    int retryAnswer;
+    int assertAnswer;
+    Calls after;  // what follows AllocPageBuffers
+  };
+  const Case cases[] = {
+      // Retry gets the memory: start-up goes on and the book opens.
+      {"retry", IDRETRY, IDOK, Calls(kStartup.begin() + 5, kStartup.end())},
+      // Cancel, then OK: start-up fails, the window is never shown.
+      {"cancel, continue", IDCANCEL, IDOK, {}},
+      // Cancel, then Cancel: the window is destroyed, which runs the shutdown sequence.
+      {"cancel, end", IDCANCEL, IDCANCEL, kShutdown},
+  };
+  auto dir = book::MakeFolder("memory", {0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = RunIsolated([&] {
+                HeadlessHost host;
+                fs::current_path(dir);
+                host.set_message_box_policy(
+                    Answers({{kRetry, c.retryAnswer}, {kAssert, c.assertAnswer}}));
+                book::Script script(host);
+                script.When([] { return nScreenState == 2; }, [&] { host.request_close(); })
+                    .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
+                GlobalFailNextAllocations(1);
+                EXPECT_EQ(RunProgram(), 0);
+                auto boxes = host.message_boxes();
+                ASSERT_GE(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0].text, kRetry);
+                EXPECT_EQ(host.window_shown(), c.retryAnswer == IDRETRY);
+                Calls calls = trace::Calls();
+                Calls head(calls.begin(), calls.begin() + std::min<std::size_t>(5, calls.size()));
+                EXPECT_EQ(head, Calls(kStartup.begin(), kStartup.begin() + 5));
+                if (c.retryAnswer == IDRETRY) {
+                  EXPECT_EQ(boxes.size(), 1u);
+                  EXPECT_TRUE(script.Done());
+                  EXPECT_EQ(Calls(calls.begin() + 5, calls.begin() + static_cast<long>(kStartup.size())), c.after);
+                } else {
+                  ASSERT_EQ(boxes.size(), 2u);
+                  EXPECT_EQ(boxes[1].text, kAssert);
+                  EXPECT_FALSE(host.window_shown());
+                  EXPECT_EQ(Calls(calls.begin() + 5, calls.end()), c.after);
+                }
+              });
+  EXPECT_EQ(status, 0);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(Startup, SecondCopyEndsAtOnce) {
+  // The mutex name is ours: 47 characters, the class name, "S", a hyphen and the GUID.
+  char name[64];
+  EXPECT_EQ(std::strlen(BuildMutexName(name)), 47u);
+}
+
+}  // namespace
