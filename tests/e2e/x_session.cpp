@@ -198,7 +198,7 @@ std::string XSession::Output(const std::vector<std::string>& args) const {
   return out;
 }
 
-Image XSession::Screenshot() const { return ParsePpm(Output({"import", "-silent", "-window", "root", "ppm:-"})); }
+Image XSession::Screenshot() const { return ParsePpm(Output({"import", "-silent", "-window", "root", "-depth", "8", "ppm:-"})); }
 
 bool XSession::SavePng(const std::string& path) const {
   return Run({"import", "-silent", "-window", "root", path}) == 0;
