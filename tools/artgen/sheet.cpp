@@ -145,6 +145,120 @@ void writePageSheets(const std::string& bookDir, const std::string& outDir) {
   cairo_surface_write_to_png(areas.surface(), (outDir + "/areas.png").c_str());
 }
 
+// The colouring screen and the intro as the program puts them together, to judge how the
+// pieces meet.
+void writeScreenMockups(const std::string& artDir, const std::string& bookDir, const std::string& path) {
+  auto load = [&](const std::string& name) {
+    auto c = readBmp(artDir + "/bitmaps/" + name + ".bmp");
+    if (!c) throw std::runtime_error("cannot read " + name);
+    return c;
+  };
+  Canvas sheet(1610, 980);
+  cairo_t* cr = sheet.cr();
+  auto put = [&](const Canvas& c, int sx, int sy, int w, int h, int dx, int dy) {
+    cairo_save(cr);
+    cairo_rectangle(cr, dx, dy, w, h);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, c.surface(), dx - sx, dy - sy);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  };
+  auto tb = load("TopBottomBorder"), lr = load("LeftRightBorder"), titles = load("Titles");
+  put(*tb, 0, 0, 800, 70, 0, 0);
+  put(*tb, 0, 70, 800, 70, 0, 530);
+  put(*lr, 0, 0, 70, 460, 0, 70);
+  put(*lr, 70, 0, 70, 460, 730, 70);
+  {
+    std::ifstream in(bookDir + "/compgam.pw7", std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const uint32_t offset = b.size() > 14 ? b[10] | b[11] << 8 : 0;
+    if (offset && offset + 84u * kPageH <= b.size())
+      for (int y = 0; y < kPageH; ++y)
+        for (int x = 0; x < kPageW; ++x)
+          sheet.setPixel(70 + x, 70 + y,
+                         b[offset + 84 * (kPageH - 1 - y) + x / 8] & (0x80 >> (x % 8)) ? 0xFFEFEFEFu : 0xFF000000u);
+  }
+  put(*titles, 0, 110, 140, 10, 330, 561);
+  const struct {
+    const char* name;
+    int x, y, sy;
+  } buttons[] = {{"QuitBtn", 12, 12, 0}, {"PrintBtn", 318, 12, 0}, {"ClearBtnDn", 403, 12, 0}, {"InfoBtn", 692, 12, 0},
+                 {"UpBtn", 267, 543, 0}, {"DownBtn", 480, 543, 0}};
+  for (const auto& b : buttons) {
+    auto c = load(b.name);
+    put(*c, 0, 0, c->width(), c->height(), b.x, b.y);
+  }
+  const int familyX[8] = {114, 165, 216, 267, 488, 539, 590, 641};
+  for (int f = 0; f < 8; ++f) put(*load(std::to_string(91 + f)), 0, f == 1 ? 45 : 0, 45, 45, familyX[f], 12);
+  const int shadeXY[28][2] = {{12, 84},   {12, 135},  {12, 186},  {12, 237},  {12, 288},  {12, 339},  {12, 390},
+                              {12, 441},  {12, 492},  {12, 543},  {62, 543},  {114, 543}, {165, 543}, {216, 543},
+                              {539, 543}, {590, 543}, {641, 543}, {692, 543}, {743, 543}, {743, 492}, {743, 441},
+                              {743, 390}, {743, 339}, {743, 288}, {743, 237}, {743, 186}, {743, 135}, {743, 84}};
+  for (int s = 0; s < 28; ++s)
+    put(*load(std::to_string(101 + 28 + s)), 0, s == 0 ? 45 : 0, 45, 45, shadeXY[s][0], shadeXY[s][1]);
+
+  // The intro, right of it.
+  const int ox = 810;
+  auto dots = load("DotPattern"), shadow = load("DotPatternShadow");
+  for (int y = 0; y < 600; y += 8)
+    for (int x = 0; x < 800; x += 8) put(*dots, 0, 0, 8, 8, ox + x, y);
+  for (int y = 128; y < 488; y += 8) put(*shadow, 0, 0, 8, 8, ox + 576, y);
+  for (int x = 224; x < 576; x += 8) put(*shadow, 0, 0, 8, 8, ox + x, 480);
+  put(*load("IntroBackGrd"), 0, 0, 360, 360, ox + 216, 120);
+  put(*load("IntroScr"), 0, 0, 332, 212, ox + 230, 134);
+  put(*load("CopyRight"), 0, 0, 320, 55, ox + 235, 354);
+  put(*load("OKButtonUp"), 0, 0, 96, 46, ox + 344, 420);
+
+  // The Info, About and Printing Options dialogs below, and a small goodbye screen.
+  cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+  cairo_rectangle(cr, 0, 600, 1610, 380);
+  cairo_fill(cr);
+  auto panel = load("IntroBackGrd"), frame = load("AboutTextFrame");
+  const int dy = 610;
+  put(*panel, 0, 0, 360, 360, 10, dy);
+  put(*load("AboutUp"), 0, 0, 208, 46, 10 + 78, dy + 70);
+  put(*load("PrintOptDown"), 0, 0, 208, 46, 10 + 78, dy + 136);
+  put(*load("DoneBtnUp"), 0, 0, 208, 46, 10 + 78, dy + 248);
+  for (int d = 0; d < 2; ++d) {
+    const int x0 = 380 + d * 370;
+    put(*panel, 0, 0, 360, 360, x0, dy);
+    put(*frame, 0, 0, 324, 265, x0 + 18, dy + 20);
+    put(*load("OKButtonUp"), 0, 0, 96, 46, x0 + 128, dy + 300);
+    if (d == 0) {
+      auto icon = readBmp(artDir + "/icons/PWKIcon.bmp");
+      if (icon) {
+        cairo_set_source_surface(cr, icon->surface(), x0 + 164, dy + 44);
+        cairo_paint(cr);
+      }
+      const char* lines[] = {"Paintwick 7: a colouring book", "Version 4.22", "text line", "text line", "text line"};
+      for (int i = 0; i < 5; ++i) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        centredText(cr, lines[i], x0 + 180, dy + 104 + i * 22, i == 0 ? 13 : 11, i == 0 ? Weight::Bold : Weight::Regular);
+      }
+    } else {
+      put(*load("PrintOptions"), 0, 0, 248, 133, x0 + 54, dy + 82);
+      for (int i = 0; i < 3; ++i) {  // where the platform draws the radio buttons' checks
+        cairo_arc(cr, x0 + 78 + 7, dy + 106 + 34 * i + 12, 6.5, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+      }
+    }
+  }
+  auto ending = load("EndingScrn");
+  cairo_save(cr);
+  cairo_translate(cr, 1120, dy);
+  cairo_scale(cr, 0.6, 0.6);
+  cairo_set_source_surface(cr, ending->surface(), 0, 0);
+  cairo_paint(cr);
+  cairo_set_source_surface(cr, load("QuitBtnUpEnd")->surface(), 354, 544);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_write_to_png(sheet.surface(), path.c_str());
+}
+
 }  // namespace
 
 void writeSheets(const std::string& rcPath, const std::string& artDir, const std::string& bookDir,
@@ -152,6 +266,7 @@ void writeSheets(const std::string& rcPath, const std::string& artDir, const std
   makeParentDirs(outDir + "/x");
   writeBitmapSheet(rcPath, artDir, outDir + "/bitmaps.png");
   writePageSheets(bookDir, outDir);
+  writeScreenMockups(artDir, bookDir, outDir + "/screens.png");
 }
 
 }  // namespace artgen
