@@ -15,13 +15,15 @@ void MIDI_MANAGER::InitializeFileNames(const LPCSTR* names, HWND hwnd) {
   MIDI_FILENAME& entry = aFiles[0];
   entry.lpszName = names[0];
 
-  // The directory is taken afresh every time. A directory that cannot be read, or a path that
-  // would not fit, leaves the path empty: the song then simply does not load.
+  // The directory is taken afresh every time. The separator is the platform's own: its file
+  // calls take POSIX paths, where a backslash would be part of the file's name. A directory that
+  // cannot be read, or a path that would not fit, leaves the path empty: the song then simply
+  // does not load.
   char szDirectory[260] = {};
   char szPath[sizeof entry.szPath] = {};
   DWORD dwLength = GetCurrentDirectoryA(sizeof szDirectory, szDirectory);
   if (dwLength > 0 && dwLength < sizeof szDirectory) {
-    int nLength = std::snprintf(szPath, sizeof szPath, "%s\\%s", szDirectory, entry.lpszName);
+    int nLength = std::snprintf(szPath, sizeof szPath, "%s/%s", szDirectory, entry.lpszName);
     if (nLength < 0 || nLength >= static_cast<int>(sizeof szPath)) szPath[0] = '\0';
   }
   // The player may be reading the path for a restart on the timer thread: write only a change.
