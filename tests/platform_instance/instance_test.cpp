@@ -20,8 +20,7 @@
 #include "platform/kernel/kernel_internal.h"
 #include "platform/user.h"
 #include "platform/user/user_internal.h"
-
-extern char** environ;
+#include "tests/platform_instance/two_copies.h"
 
 using namespace platform;
 
@@ -139,40 +138,6 @@ int SecondCopy(const char* name) {
   return 0;
 }
 
-std::string g_self;
-
-// Runs the second copy while this process keeps pumping its interface queue; returns its
-// report.
-std::string RunSecondCopy(const std::string& name) {
-  int out[2];
-  EXPECT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string mode = "--second-copy";
-  char* argv[] = {g_self.data(), mode.data(), const_cast<char*>(name.c_str()), nullptr};
-  pid_t pid = -1;
-  EXPECT_EQ(posix_spawn(&pid, g_self.c_str(), &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string report;
-  for (;;) {
-    PumpUi();
-    pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, 5) <= 0) continue;
-    char buf[256];
-    ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    report.append(buf, static_cast<std::size_t>(n));
-  }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return report;
-}
-
 std::string UniqueName(const char* what) {
   return std::string("PWICKWIN7S-test-") + what + "-" + std::to_string(getpid());
 }
@@ -190,7 +155,7 @@ TEST(SingleInstance, SecondCopyFindsTheFirstAndActsOnItsWindow) {
   g_window = FakeWindow{};
   EXPECT_EQ(static_cast<HWND>(hWndFirstInstance), kWindow);  // the first copy reads its own
 
-  const std::string report = RunSecondCopy(name);
+  const std::string report = two_copies::RunSecondCopy(name, PumpUi);
   EXPECT_EQ(report,
             "handle=1 error=183\n"
             "window=5678\n"
@@ -208,7 +173,7 @@ TEST(SingleInstance, SecondCopyFindsTheFirstAndActsOnItsWindow) {
   EXPECT_TRUE(CloseHandle(mutex));
   hWndFirstInstance = nullptr;
   // Once the first copy has closed its mutex the name is free again.
-  EXPECT_EQ(RunSecondCopy(name), "handle=1 error=0\n");
+  EXPECT_EQ(two_copies::RunSecondCopy(name, PumpUi), "handle=1 error=0\n");
 }
 
 TEST(SingleInstance, BeforeTheFirstWindowExistsTheSecondCopyReadsNone) {
@@ -217,7 +182,7 @@ TEST(SingleInstance, BeforeTheFirstWindowExistsTheSecondCopyReadsNone) {
   HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
   ASSERT_NE(mutex, nullptr);
   g_window = FakeWindow{};
-  EXPECT_EQ(RunSecondCopy(name), "handle=1 error=183\nwindow=0\n");
+  EXPECT_EQ(two_copies::RunSecondCopy(name, PumpUi), "handle=1 error=183\nwindow=0\n");
   EXPECT_TRUE(g_window.calls.empty());
   CloseHandle(mutex);
 }
@@ -313,10 +278,5 @@ TEST(SingleInstance, PeersOfAnotherUserAreRefusedBothWays) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) g_self.assign(self, static_cast<std::size_t>(n));
-  if (argc == 3 && std::strcmp(argv[1], "--second-copy") == 0) return SecondCopy(argv[2]);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return two_copies::Main(argc, argv, SecondCopy);
 }

@@ -13,15 +13,13 @@
 
 #include "platform/host/headless/headless_host.h"
 #include "platform/platform.h"
-
-extern char** environ;
+#include "tests/platform_instance/two_copies.h"
 
 using namespace platform;
 
 namespace {
 
 SHARED_HWND hWndFirstInstance;
-std::string g_self;
 
 int SecondCopy(const char* name) {
   headless::HeadlessHost host;
@@ -62,36 +60,12 @@ TEST(SingleInstanceWithWindows, SecondCopyRestoresRaisesAndEnablesTheFirst) {
   ReleaseMutex(mutex);
   hWndFirstInstance = hwnd;
 
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string mode = "--second-copy";
-  char* argv[] = {g_self.data(), mode.data(), const_cast<char*>(name.c_str()), nullptr};
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, g_self.c_str(), &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
   // This thread is the first copy's interface thread: it keeps checking its messages, which
   // runs the calls the second copy sends.
-  std::string report;
-  for (;;) {
+  const std::string report = two_copies::RunSecondCopy(name, [] {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, 2) <= 0) continue;
-    char buf[256];
-    ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    report.append(buf, static_cast<std::size_t>(n));
-  }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
+  });
   EXPECT_EQ(report, "error=183\nwas iconic\niconic=0\n");
   EXPECT_FALSE(IsIconic(hwnd));
   EXPECT_TRUE(IsWindowEnabled(hwnd));
@@ -104,10 +78,5 @@ TEST(SingleInstanceWithWindows, SecondCopyRestoresRaisesAndEnablesTheFirst) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) g_self.assign(self, static_cast<std::size_t>(n));
-  if (argc == 3 && std::strcmp(argv[1], "--second-copy") == 0) return SecondCopy(argv[2]);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return two_copies::Main(argc, argv, SecondCopy);
 }
