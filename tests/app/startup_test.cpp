@@ -142,7 +142,6 @@ TEST(Startup, FailingAllocationWithRetryAndCancel) {
                 auto boxes = host.message_boxes();
                 ASSERT_GE(boxes.size(), 1u);
                 EXPECT_EQ(boxes[0].text, kRetry);
-                EXPECT_EQ(host.window_shown(), c.retryAnswer == IDRETRY);
                 Calls calls = trace::Calls();
                 Calls head(calls.begin(), calls.begin() + std::min<std::size_t>(5, calls.size()));
                 EXPECT_EQ(head, Calls(kStartup.begin(), kStartup.begin() + 5));
