@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/beep.h"
 #include "platform/core/clock.h"
 #include "platform/user.h"
 
@@ -298,5 +299,11 @@ void Host::close_audio() {
   m_audio_device = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
+
+}  // namespace platform::sdl_host
+
+namespace platform::sdl_host {
+
+void Host::beep() { audio::Beep(); }
 
 }  // namespace platform::sdl_host
