@@ -1,0 +1,161 @@
+// The buttons, the colour choice and the keys of the colouring screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "pages/pages.h"
+#include "platform/audio/sound_log.h"
+#include "screen/screen.h"
+#include "tests/screen/program_run.h"
+
+namespace book_test {
+namespace {
+
+std::string Picture(int id) {
+  return std::to_string(id);
+}
+
+// Whether a family or shade button shows `picture` in its chosen (lower) or normal look.
+void ExpectButtonLook(const HeadlessHost& host, const BUTTON_DEF& button, int picture,
+                      bool chosen) {
+  EXPECT_EQ(ScreenDiffersFromBitmap(host, MAKEINTRESOURCE(WORD(picture)), button.x, button.y, 45,
+                                    45, 0, chosen ? 45 : 0),
+            0)
+      << "button " << button.id << " picture " << picture << (chosen ? " chosen" : " normal");
+}
+
+void ClickButton(HeadlessHost& host, const BUTTON_DEF& button) {
+  host.click(button.x + button.width / 2, button.y + button.height / 2);
+}
+
+TEST(Palette, StartsOnFamilyOneShadeZeroAndFollowsTheChoice) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      EXPECT_EQ(nCurrentFamily, 2001);
+      EXPECT_EQ(nCurrentShade, 2008);
+      EXPECT_EQ(nCurrentColour, 29);
+      ExpectButtonLook(host, aFamilyButtons[1], 92, true);
+      ExpectButtonLook(host, aFamilyButtons[0], 91, false);
+      ExpectButtonLook(host, aShadeButtons[0], 101 + 28, true);
+      ExpectButtonLook(host, aShadeButtons[1], 101 + 29, false);
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, "QuitBtn", 12, 12, 96, 45), 0);
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, "DownBtn", 480, 543, 53, 45), 0);
+      platform::audio::ClearSoundLog();
+      ClickButton(host, aFamilyButtons[7]);
+      ClickButton(host, aShadeButtons[27]);
+    });
+    host.then([&] {
+      EXPECT_EQ(nCurrentColour, 224);
+      ClickButton(host, aFamilyButtons[0]);
+    });
+    host.then([&] {
+      EXPECT_EQ(nCurrentFamily, 2000);
+      EXPECT_EQ(nCurrentShade, 2035);
+      EXPECT_EQ(nCurrentColour, 28);
+      EXPECT_EQ(SoundsPlayed(), (std::vector<int>{38, 38, 38}));
+      // Every shade button shows family 0's pictures; only the chosen shade its chosen look.
+      for (int s = 0; s < 28; ++s) ExpectButtonLook(host, aShadeButtons[s], 101 + s, s == 27);
+      ExpectButtonLook(host, aFamilyButtons[0], 91, true);
+      ExpectButtonLook(host, aFamilyButtons[7], 98, false);
+      // Choosing the chosen shade again only clicks.
+      platform::audio::ClearSoundLog();
+      ClickButton(host, aShadeButtons[27]);
+    });
+    host.then([&] {
+      EXPECT_EQ(nCurrentColour, 28);
+      EXPECT_EQ(SoundsPlayed(), (std::vector<int>{38}));
+      host.click(70 + 300, 70 + 300);  // a fill paints with the colour chosen
+    });
+    host.then([&] { EXPECT_EQ(*PagePixel(300, 300), 28); });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+struct KEY_CASE {
+  const char* name;
+  bool typed;  // WM_CHAR (typed text) or WM_KEYDOWN (a key)
+  const char* text;
+  UINT vk;
+  int page;         // the page shown afterwards
+  DWORD atLeastMs;  // how long the flash keeps the program
+};
+
+const KEY_CASE kKeys[] = {
+    {"LetterC", true, "c", 0, 0, 125},        {"CapitalC", true, "C", 0, 0, 125},
+    {"PageDown", false, "", VK_NEXT, 1, 125}, {"DownArrow", false, "", VK_DOWN, 1, 125},
+    {"PageUp", false, "", VK_PRIOR, 5, 125},  {"UpArrow", false, "", VK_UP, 5, 125},
+};
+
+void PrintTo(const KEY_CASE& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Keys : public testing::TestWithParam<KEY_CASE> {};
+
+TEST_P(Keys, FlashTheirButtonAndPostTheCommand) {
+  const KEY_CASE& c = GetParam();
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder, 1);  // clean pages: C flashes the button, the clear does nothing
+  DWORD start = 0;
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      platform::audio::ClearSoundLog();
+      start = GetTickCount();
+      if (c.typed) {
+        host.type(c.text);
+      } else {
+        host.key(c.vk);
+      }
+    });
+    host.then([&] {
+      EXPECT_GE(GetTickCount() - start, c.atLeastMs);
+      EXPECT_EQ(nCurrentPage, c.page);
+      EXPECT_TRUE(SoundsPlayed().empty());
+      EXPECT_EQ(GetFocus(), hWndMain);
+      // The button is raised again.
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, "ClearBtn", 403, 12, 79, 45), 0);
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, "UpBtn", 267, 543, 53, 45), 0);
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, "DownBtn", 480, 543, 53, 45), 0);
+      // A key that is not a shortcut does nothing and takes no time to speak of.
+      start = GetTickCount();
+      host.type("x");
+      host.key(VK_RETURN);
+    });
+    host.then([&] {
+      EXPECT_LT(GetTickCount() - start, 100u);
+      EXPECT_EQ(nCurrentPage, c.page);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, Keys, testing::ValuesIn(kKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Buttons, QuitKeyHoldsThePressedAndRaisedButtonThenQuits) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  DWORD start = 0;
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      start = GetTickCount();
+      host.type("q");
+    });
+    host.then([&] {
+      // The closing screen is up: pressed 125 ms, raised 125 ms, then the command.
+      EXPECT_GE(GetTickCount() - start, 250u);
+      EXPECT_EQ(bBusy, 1);
+      host.key(VK_RETURN);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace book_test
