@@ -138,8 +138,8 @@ void drawIntroPicture(Canvas& c) {
   setColour(cr, rgb255(60, 140, 50));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  bouncyTitle(cr, "Paintwick", w / 2 - 22, 88, 44);
-  sevenBadge(cr, w - 42, 92, 30);
+  bouncyTitle(cr, "Paintwick", w / 2 - 26, 88, 40);
+  sevenBadge(cr, w - 38, 90, 28);
   // Crayons lying on the hill, and a paint brush.
   const Rgb crayons[6] = {kRainbow[0], kRainbow[1], kRainbow[2], kRainbow[3], kRainbow[4], kRainbow[5]};
   for (int i = 0; i < 6; ++i) drawCrayon(cr, 40 + i * 30, h - 48 + (i % 2) * 4, -M_PI / 2 + 0.15 * (i - 2.5), 40, 14, crayons[i]);
