@@ -192,7 +192,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     }
     if (Window* w = Find(hwnd)) w->last_focus = first;
     ShowWindow(hwnd, SW_SHOW);
-    UpdateWindow(hwnd);
+    // Everything that waits for a paint is painted now (the box last, on top), so a policy that
+    // answers at once sees the screen a person would see.
+    const std::vector<HWND> tops = TopLevels();
+    for (HWND top : tops) UpdateWindow(top);
     // A test policy may answer at once; the box has been drawn once, as a person would see it.
     std::optional<int> answer = host::current().answer_message_box(box.text, box.caption, type);
     if (answer) {

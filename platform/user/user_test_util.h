@@ -90,11 +90,11 @@ inline std::uint32_t Px(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c
 // Runs `body` in a child process under a fresh headless host; the test fails if anything in it
 // failed.
 inline void Isolated(const std::function<void(headless::HeadlessHost&)>& body) {
-  EXPECT_EQ(headless::RunIsolated([&] {
-              headless::HeadlessHost host;
-              body(host);
-            }),
-            0);
+  const int status = headless::RunIsolated([&] {
+    headless::HeadlessHost host;
+    body(host);
+  });
+  EXPECT_EQ(status, 0) << "the isolated run failed (its messages are above)";
 }
 
 // Builds an in-memory dialog template as the classic layout wants it.

@@ -187,7 +187,7 @@ bool HeadlessHost::next_event(host::Event& out) {
   return true;
 }
 
-void HeadlessHost::wait(std::optional<std::uint64_t>) {
+void HeadlessHost::wait(std::optional<std::uint64_t> deadline_us) {
   m_waits.fetch_add(1);
   if (m_woken.exchange(false) || m_event_count.load() != 0) return;
   std::function<void()> step;
@@ -207,6 +207,9 @@ void HeadlessHost::wait(std::optional<std::uint64_t>) {
     _exit(3);
   }
   step();
+  // A step that gave the program nothing to do lets time pass up to what the program waits
+  // for (its next timer), as a real sleep would.
+  if (deadline_us && m_event_count.load() == 0 && !m_woken.load()) m_clock.sleep_until_us(*deadline_us);
 }
 
 void HeadlessHost::set_cursor(host::StandardCursor cursor) {

@@ -4,7 +4,9 @@
 // of presented frames; input injected by the test (moves, clicks, presses and releases, keys
 // with modifiers, typed text, activation, close requests, minimising); a script of steps, one
 // run each time the program waits for input with nothing queued, and a clear failure (a message
-// on stderr, exit code 3) when it waits with no step left; a message-box policy (default: the
+// on stderr, exit code 3) when it waits with no step left (a step that queues nothing lets the
+// virtual clock jump to the program's next timer, so `then([] {})` lets time pass); a
+// message-box policy (default: the
 // first button) and a record of every box; a record of cursor changes; the host window's
 // shown, minimised and focused state; an audio output that accepts the callback and never calls
 // it (tests render audio through platform/audio themselves); a virtual clock that advances a
