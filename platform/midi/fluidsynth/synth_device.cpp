@@ -110,6 +110,9 @@ bool SynthDevice::open() {
     impl.settings = new_fluid_settings();
     if (impl.settings == nullptr) return false;
     fluid_settings_setnum(impl.settings, "synth.sample-rate", audio::kSampleRate);
+    // FluidSynth's default gain (0.2) leaves a General MIDI song some 30 dB below full scale,
+    // too faint beside the sound effects; 0.7 keeps a typical song well clear of clipping.
+    fluid_settings_setnum(impl.settings, "synth.gain", 0.7);
     impl.synth = new_fluid_synth(impl.settings);
     if (impl.synth == nullptr) return false;
     impl.loader = std::thread([&impl] { impl.Load(); });
