@@ -8,16 +8,15 @@ namespace {
 enum TURN_DIRECTION { TURN_BACK = PAGE_COUNT - 1, TURN_FORWARD = 1 };
 
 int TurnPage(HWND hwnd, TURN_DIRECTION direction) {
-  const int pageLeft = nCurrentPage;
-  SavePage(aPageFiles[pageLeft]);  // not looked at: a failed save is not reported
-  // At most one pass round the ring; the page just saved is the last candidate. A failed load
-  // leaves the page image alone, so when nothing loads the page left is still there to show.
+  SavePage(aPageFiles[nCurrentPage]);  // not looked at: a failed save is not reported
+  // At most one pass round the ring, the page just saved being the last candidate. When nothing
+  // loads, the pass ends where it began: a failed load leaves the page image alone, so the page
+  // left is still there to show, and nCurrentPage names it again.
   bool loaded = false;
   for (int tries = 0; tries < PAGE_COUNT && !loaded; ++tries) {
     nCurrentPage = (nCurrentPage + direction) % PAGE_COUNT;
     loaded = LoadPage(aPageFiles[nCurrentPage]) != 0;
   }
-  if (!loaded) nCurrentPage = pageLeft;
 
   HDC hdc = GetDC(hwnd);
   DrawPage(hdc);

@@ -1,0 +1,159 @@
+// Page turning through the six pages of the book, with missing and unwritable pages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/app.h"
+#include "pages/pages.h"
+#include "screen/screen.h"
+#include "tests/screen/program_run.h"
+
+namespace book_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTitleRows[6] = {11, 13, 17, 38, 45, 0};
+
+void ClickUp(HeadlessHost& host) {
+  host.click(267 + 26, 543 + 22);
+}
+void ClickDown(HeadlessHost& host) {
+  host.click(480 + 26, 543 + 22);
+}
+
+// Page n of the fixture book has boxes 0..n along the top; box k's ink starts at x 20 + 60k.
+void ExpectPageShown(const HeadlessHost& host, int page) {
+  EXPECT_EQ(nCurrentPage, page);
+  EXPECT_EQ(ScreenDiffersFromBitmap(host, "Titles", 330, 561, 140, 10, 0, 10 * kTitleRows[page]), 0)
+      << "title of page " << page;
+  EXPECT_EQ(ShownIndex(host, 20 + 60 * page, 40), INDEX_INK) << "page " << page;
+  if (page < 5) EXPECT_NE(ShownIndex(host, 20 + 60 * (page + 1), 40), INDEX_INK) << page;
+}
+
+std::vector<std::string> BoxTexts(const HeadlessHost& host) {
+  std::vector<std::string> texts;
+  for (const auto& box : host.message_boxes()) texts.push_back(box.text);
+  return texts;
+}
+
+TEST(PageTurning, GoesRoundTheRingBothWays) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] { ClickUp(host); });
+    host.then([&] {
+      ExpectPageShown(host, 5);
+      ClickDown(host);
+    });
+    for (int page = 0; page < 6; ++page) {
+      host.then([&host, page] {
+        ExpectPageShown(host, page);
+        ClickDown(host);
+      });
+    }
+    host.then([&] {
+      ExpectPageShown(host, 0);
+      EXPECT_EQ(nCurrentFamily, 2001);
+      EXPECT_EQ(nCurrentColour, 29);
+      EXPECT_TRUE(host.message_boxes().empty());
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(PageTurning, SkipsAMissingPageWithItsMessage) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  fs::remove(folder / "dollhous.pw7");
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] { ClickDown(host); });
+    host.then([&] {
+      ExpectPageShown(host, 2);
+      EXPECT_EQ(BoxTexts(host), std::vector<std::string>{"The file dollhous.pw7 is missing."});
+      ClickUp(host);
+    });
+    host.then([&] {
+      ExpectPageShown(host, 0);
+      EXPECT_EQ(BoxTexts(host).size(), 2u);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(PageTurning, WithOnlyTheCurrentPageComesBackToItFromItsFile) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  for (int n = 1; n < 6; ++n) fs::remove(folder / kPageFiles[n]);
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] { host.click(70 + 300, 70 + 300); });  // colour it
+    host.then([&] { ClickDown(host); });
+    host.then([&] {
+      EXPECT_EQ(BoxTexts(host).size(), 5u);
+      ExpectPageShown(host, 0);
+      EXPECT_EQ(ShownIndex(host, 300, 300), 29);
+      EXPECT_EQ(PageHeader.bfReserved1, 0);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(PageTurning, ColouringComesBackFromThePageFile) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder, 1);
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] { host.click(70 + 300, 70 + 300); });
+    host.then([&] { ClickDown(host); });
+    host.then([&] {
+      ExpectPageShown(host, 1);
+      // The colouring went into the file of page 0, with its mark.
+      PAGE_BITS saved;
+      int mark = -1;
+      EXPECT_TRUE(ReadPage(folder / kPageFiles[0], &saved, &mark));
+      EXPECT_EQ(saved.at(300, 300), 29);
+      EXPECT_EQ(mark, 0);
+      ClickUp(host);
+    });
+    host.then([&] {
+      ExpectPageShown(host, 0);
+      EXPECT_EQ(*PagePixel(300, 300), 29);
+      EXPECT_EQ(ShownIndex(host, 300, 300), 29);
+      EXPECT_EQ(PageHeader.bfReserved1, 0);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(PageTurning, StopsAfterOnePassWhenNoPageLoadsAndKeepsThePageLeft) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] { host.click(70 + 300, 70 + 300); });
+    host.then([&] {
+      // Every page file goes away, and the current one cannot be written back either: a
+      // folder stands where its file was.
+      for (const char* name : kPageFiles) fs::remove(folder / name);
+      fs::create_directory(folder / kPageFiles[0]);
+      ClickDown(host);
+    });
+    host.then([&] {
+      EXPECT_EQ(BoxTexts(host).size(), 6u);
+      EXPECT_EQ(nCurrentPage, 0);
+      EXPECT_EQ(*PagePixel(300, 300), 29);  // the page left is still in memory and shown
+      EXPECT_EQ(ShownIndex(host, 300, 300), 29);
+      EXPECT_EQ(ShownIndex(host, 20, 40), INDEX_INK);
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, "Titles", 330, 561, 140, 10, 0, 110), 0);
+      fs::remove(folder / kPageFiles[0]);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace book_test
