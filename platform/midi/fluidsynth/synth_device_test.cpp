@@ -33,11 +33,12 @@ TEST(SynthDevice, SoundsAndResetSilencesAtOnce) {
 
   synth.short_message(0x0000C0 | (48 << 8));   // strings: a long, sustained sound
   synth.short_message(0x90 | (60 << 8) | (110 << 16));
-  EXPECT_GT(Energy(synth.source(), 4410), 1e-3);
+  double sounding = Energy(synth.source(), 4410);
+  EXPECT_GT(sounding, 1e-3);
 
   synth.reset();
   Energy(synth.source(), 441);  // the cut fades within a few milliseconds
-  EXPECT_LT(Energy(synth.source(), 4410), 1e-5);
+  EXPECT_LT(Energy(synth.source(), 4410), sounding / 1000);  // 60 dB down, reverb included
   synth.close();
 }
 
