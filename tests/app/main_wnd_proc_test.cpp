@@ -1,0 +1,283 @@
+// The window procedure through the whole program: the first-page search, every way of closing,
+// the busy test, the cursor choice, and the diagnostics.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "app/app_internal.h"
+#include "pages/pages.h"
+#include "tests/app/book.h"
+#include "tests/app/trace.h"
+
+using platform::headless::HeadlessHost;
+using platform::headless::RunIsolated;
+using platform::headless::RunProgram;
+using Calls = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool OnIntro() { return nScreenState == 2; }
+bool OnColouringScreen() { return nScreenState == 0 && bPageLoaded; }
+bool ClosingScreenUp() { return bBusy == 1 && GetActiveWindow() != hWndMain; }
+void LeaveTheIntro() { PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0); }
+
+int Count(const Calls& calls, const std::string& call) {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+TEST(FirstPage, SearchSkipsMissingPages) {
+  auto dir = book::MakeFolder("search", {2});
+  int status = RunIsolated([&] {
+    HeadlessHost host;
+    fs::current_path(dir);
+    book::Script script(host);
+    script.When(OnIntro, LeaveTheIntro)
+        .When(OnColouringScreen,
+              [&] {
+                EXPECT_EQ(nCurrentPage, 2);
+                EXPECT_EQ(TitleRow[nCurrentPage], 17);
+                EXPECT_EQ(hCurCurrent, hCurEdit);
+                host.request_close();
+              })
+        .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
+    EXPECT_EQ(RunProgram(), 0);
+    auto boxes = host.message_boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "The file compgam.pw7 is missing.");
+    EXPECT_EQ(boxes[1].text, "The file dollhous.pw7 is missing.");
+    EXPECT_EQ(boxes[1].caption, "Paintwick");
+  });
+  EXPECT_EQ(status, 0);
+  fs::remove_all(dir);
+}
+
+TEST(FirstPage, NoPageAtAllEndsTheProgram) {
+  auto dir = book::MakeFolder("none", {});
+  int status = RunIsolated([&] {
+    HeadlessHost host;
+    fs::current_path(dir);
+    book::Script script(host);
+    script.When(OnIntro, [] {
+      trace::Calls().clear();
+      LeaveTheIntro();
+    });
+    EXPECT_EQ(RunProgram(), 0);
+    auto boxes = host.message_boxes();
+    ASSERT_EQ(boxes.size(), 7u);
+    for (int page = 0; page < PAGE_COUNT; ++page) {
+      EXPECT_EQ(boxes[static_cast<std::size_t>(page)].text,
+                std::string("The file ") + aPageFiles[page] + " is missing.");
+    }
+    EXPECT_EQ(boxes[6].text,
+              "All of the Paintwick pages are missing or damaged. The program is unusable.");
+    EXPECT_EQ(boxes[6].caption, "Paintwick");
+    EXPECT_EQ(boxes[6].type, MB_OK);
+    // Nothing was saved: no page was ever loaded.
+    EXPECT_EQ(trace::Calls(), (Calls{"DestroyCursor", "KillTimer 1", "ReleaseSounds",
+                                     "ReleasePageBuffers", "RestoreScreenMode",
+                                     "PostQuitMessage 0"}));
+  });
+  EXPECT_EQ(status, 0);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename(), "printer.dta");  // no page was written
+  }
+  fs::remove_all(dir);
+}
+
+// However the program is closed, the closing screen shows until its button is used, the page
+// with the child's colouring is saved exactly once, and only Quit stops the music itself.
+TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
+  struct Case {
+    const char* what;
+    std::function<void(HeadlessHost&)> close;
+    int stopMusic;
+  };
+  const Case cases[] = {
+      {"Quit", [](HeadlessHost&) { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); }, 1},
+      {"the window manager's close", [](HeadlessHost& host) { host.request_close(); }, 0},
+      {"Alt+F4", [](HeadlessHost& host) { host.key(VK_F4, platform::headless::kAlt); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto dir = book::MakeFolder("close", {0, 1, 2, 3, 4, 5});
+    int status = RunIsolated([&] {
+      HeadlessHost host;
+      fs::current_path(dir);
+      book::Script script(host);
+      script.When(OnIntro, LeaveTheIntro)
+          .When(OnColouringScreen,
+                [&] {
+                  *PagePixel(10, 10) = 117;  // as a fill would leave it
+                  PageHeader.bfReserved1 = 0;
+                  trace::Calls().clear();
+                  c.close(host);
+                })
+          .When(ClosingScreenUp,
+                [&] {
+                  host.key(VK_ESCAPE);  // does not end the closing screen
+                  SendMessageA(hWndMain, WM_COMMAND, IDM_NEXT_PAGE, 0);
+                  SendMessageA(hWndMain, WM_CHAR, 'n', 0);
+                  host.request_close();  // a second close waits for the first
+                })
+          .When(ClosingScreenUp,
+                [&] {
+                  EXPECT_EQ(nCurrentPage, 0);
+                  host.key(VK_RETURN);
+                });
+      EXPECT_EQ(RunProgram(), 0);
+      EXPECT_TRUE(script.Done());
+      Calls calls = trace::Calls();
+      EXPECT_EQ(Count(calls, "SavePage compgam.pw7"), 1);
+      EXPECT_EQ(Count(calls, "StopMusic"), c.stopMusic);
+      EXPECT_EQ(Count(calls, "RunTableDialog 3"), 1);
+      EXPECT_EQ(calls.back(), "PostQuitMessage 0");
+    });
+    EXPECT_EQ(status, 0);
+    auto file = page_files::Read(dir / "compgam.pw7");
+    ASSERT_EQ(file.size(), 304678u);
+    EXPECT_EQ(file[6], 0);                                // clean mark
+    EXPECT_EQ(file[1078 + (459 - 10) * 660 + 10], 117);  // the colouring
+    fs::remove_all(dir);
+  }
+}
+
+TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
+  auto dir = book::MakeFolder("busy", {0, 1, 2, 3, 4, 5});
+  int status = RunIsolated([&] {
+    HeadlessHost host;
+    fs::current_path(dir);
+    book::Script script(host);
+    script
+        .When(OnIntro,
+              [] {
+                HCURSOR before = hCurCurrent;
+                SendMessageA(hWndMain, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+                EXPECT_EQ(hCurCurrent, before);  // the intro keeps its cursor
+                EXPECT_EQ(ptPointer.x, 0);
+                LeaveTheIntro();
+              })
+        .When(OnColouringScreen,
+              [] {
+                struct Case {
+                  int x, y;
+                  bool page;
+                };
+                const Case cases[] = {{69, 300, false}, {70, 70, true},    {729, 529, true},
+                                      {730, 300, false}, {400, 69, false}, {400, 530, false},
+                                      {5, 5, false}};
+                for (const Case& c : cases) {
+                  SendMessageA(hWndMain, WM_MOUSEMOVE, 0,
+                               MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y)));
+                  EXPECT_EQ(hCurCurrent, c.page ? hCurEdit : hCurArrow) << c.x << "," << c.y;
+                  EXPECT_EQ(ptPointer.x, c.x);
+                  EXPECT_EQ(ptPointer.y, c.y);
+                }
+                EXPECT_EQ(SendMessageA(hWndMain, WM_TIMER, 1, 0), 0);
+                PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0);
+              })
+        .When([] { return bBusy == 1; },
+              [] {
+                POINT before = ptPointer;
+                BYTE pixel = *PagePixel(100, 100);
+                HCURSOR cursor = hCurCurrent;
+                SendMessageA(hWndMain, WM_COMMAND, IDM_NEXT_PAGE, 0);
+                SendMessageA(hWndMain, WM_CHAR, 'n', 0);
+                SendMessageA(hWndMain, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+                SendMessageA(hWndMain, WM_LBUTTONDOWN, 0, MAKELPARAM(170, 170));
+                EXPECT_EQ(nCurrentPage, 0);
+                EXPECT_EQ(ptPointer.x, before.x);
+                EXPECT_EQ(hCurCurrent, cursor);
+                EXPECT_EQ(*PagePixel(100, 100), pixel);
+                EXPECT_EQ(bBusy, 1);
+                PostMessageA(GetActiveWindow(), WM_COMMAND, IDOK, 0);  // Done
+              })
+        .When([] { return bBusy == 0 && GetActiveWindow() == hWndMain; },
+              [] {
+                EXPECT_EQ(nCurrentPage, 0);  // nothing dropped came back later
+                PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
+              })
+        .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(script.Done());
+  });
+  EXPECT_EQ(status, 0);
+  fs::remove_all(dir);
+}
+
+TEST(Diagnostics, LogIsWrittenOnlyWhenSwitchedOn) {
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    auto dir = book::MakeFolder("log", {0});
+    std::ofstream(dir / "log.txt.keep") << "";
+    if (on) std::ofstream(dir / "log.txt") << "earlier run\n";
+    int status = RunIsolated([&] {
+      HeadlessHost host;
+      fs::current_path(dir);
+      bLogging = on;
+      book::Script script(host);
+      script.When(OnIntro, [&] { host.request_close(); })
+          .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
+      EXPECT_EQ(RunProgram(), 0);
+    });
+    EXPECT_EQ(status, 0);
+    if (!on) {
+      EXPECT_FALSE(fs::exists(dir / "log.txt"));
+    } else {
+      std::ifstream log(dir / "log.txt");
+      std::string line;
+      std::getline(log, line);
+      EXPECT_EQ(line, "earlier run");  // appended, not replaced
+      int lines = 0, midi = 0;
+      const std::regex shape("^-?[0-9]+:  (.*)$");
+      while (std::getline(log, line)) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
+        ++lines;
+        if (m[1] == "MidiManager.InitializedMIDI();") ++midi;
+      }
+      EXPECT_GE(lines, 2);  // the music start and at least one activation
+      EXPECT_EQ(midi, 1);
+    }
+    fs::remove_all(dir);
+  }
+}
+
+TEST(Diagnostics, AssertionBoxLetsTheUserGoOnOrEnd) {
+  const std::string kText =
+      "at line 97 in file Drawbrdr: \"DeleteObject ( HBMSave )\": OK to continue.";
+  for (int answer : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(answer);
+    auto dir = book::MakeFolder("assert", {0});
+    int status = RunIsolated([&] {
+      HeadlessHost host;
+      fs::current_path(dir);
+      host.set_message_box_policy(
+          [answer](const platform::headless::MessageBoxRecord&) { return answer; });
+      book::Script script(host);
+      script.When(OnIntro,
+                  [&] {
+                    int beeps = host.beeps();
+                    AssertFailed("DeleteObject ( HBMSave )", "Drawbrdr", 97);
+                    EXPECT_GT(host.beeps(), beeps);
+                    auto boxes = host.message_boxes();
+                    ASSERT_EQ(boxes.size(), 1u);
+                    EXPECT_EQ(boxes[0].text, kText);
+                    EXPECT_EQ(boxes[0].caption, "ASSERTION FAILURE");
+                    EXPECT_EQ(boxes[0].type, MB_OKCANCEL | MB_ICONSTOP | MB_TASKMODAL);
+                    EXPECT_EQ(IsWindow(hWndMain), answer == IDOK);
+                  });
+      if (answer == IDOK) {
+        script.When(OnIntro, [&] { host.request_close(); })
+            .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
+      }
+      EXPECT_EQ(RunProgram(), 0);
+      EXPECT_TRUE(script.Done());
+    });
+    EXPECT_EQ(status, 0);
+    fs::remove_all(dir);
+  }
+}
+
+}  // namespace
