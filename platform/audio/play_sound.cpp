@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <mutex>
 #include <utility>
 
@@ -59,7 +60,11 @@ std::shared_ptr<const audio::Pcm> ConvertedSound(const std::uint8_t* image) {
   if (added || cached.fingerprint != fingerprint) {
     const auto wave = audio::ParseWave(image, size);
     cached.fingerprint = fingerprint;
-    cached.pcm = wave ? audio::ConvertWave(*wave) : nullptr;
+    try {
+      cached.pcm = wave ? audio::ConvertWave(*wave) : nullptr;
+    } catch (const std::bad_alloc&) {
+      cached.pcm = nullptr;  // no memory for it: the request fails like an unplayable image
+    }
   }
   return cached.pcm;
 }

@@ -136,7 +136,8 @@ TEST_F(PlaySound, BadImagesPlayNothingAndStopWhatPlayed) {
   Bytes floatWave = WaveImage({.tag = 3, .bits = 16}, Bytes(400, 0x40));
   Bytes noFormat = RiffImage({{"data", Bytes(400, 0x40)}});
   Bytes garbage(64, 0x41);
-  for (const Bytes* bad : {&floatWave, &noFormat, &garbage}) {
+  Bytes endless = WaveImage({.rate = 1, .bits = 8}, Bytes(1000, 200));  // 1000 s long
+  for (const Bytes* bad : {&floatWave, &noFormat, &garbage, &endless}) {
     ASSERT_TRUE(PlaySoundA(AsSound(loop), nullptr, kLooped));
     Render(100);
     EXPECT_FALSE(PlaySoundA(AsSound(*bad), nullptr, kLooped));

@@ -21,6 +21,8 @@ bool IsTag(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 
 
 // Rates beyond this are not sound a person hears; they would only make huge conversions.
 constexpr std::uint32_t kMaxRate = 768000;
+// Ten minutes of output: far beyond any sound effect, and a bound on what one image may cost.
+constexpr double kMaxConvertedFrames = 10.0 * 60 * kSampleRate;
 
 float SampleAt(const WaveData& wave, std::size_t frame, int channel) {
   const std::size_t index = frame * static_cast<std::size_t>(wave.channels) +
@@ -85,12 +87,14 @@ std::optional<WaveData> ParseWave(const std::uint8_t* image, std::size_t size) {
 }
 
 std::shared_ptr<const Pcm> ConvertWave(const WaveData& wave) {
+  if (wave.rate <= 0 || (wave.channels != 1 && wave.channels != 2)) return nullptr;
+  const double outFrames = std::round(static_cast<double>(wave.frames) * kSampleRate / wave.rate);
+  if (outFrames > kMaxConvertedFrames) return nullptr;
   auto pcm = std::make_shared<Pcm>();
   pcm->channels = wave.channels;
-  if (wave.frames == 0 || wave.rate <= 0) return pcm;
+  if (wave.frames == 0) return pcm;
   const double step = static_cast<double>(wave.rate) / kSampleRate;
-  const auto frames = static_cast<std::size_t>(
-      std::llround(static_cast<double>(wave.frames) * kSampleRate / wave.rate));
+  const auto frames = static_cast<std::size_t>(outFrames);
   pcm->frames = frames;
   pcm->samples.resize(frames * static_cast<std::size_t>(wave.channels));
   float* out = pcm->samples.data();

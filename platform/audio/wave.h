@@ -37,7 +37,8 @@ struct Pcm {
 };
 
 // Resamples linearly to 44.1 kHz. The sample after the last one is the first, so that a looped
-// sound runs on across its seam exactly as the image does.
+// sound runs on across its seam exactly as the image does. Null for a sound that would last
+// more than ten minutes (say, a long image with a rate of a few samples a second).
 std::shared_ptr<const Pcm> ConvertWave(const WaveData& wave);
 
 }  // namespace platform::audio

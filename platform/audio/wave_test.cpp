@@ -141,6 +141,15 @@ TEST(ConvertWave, ResamplesTo44100BetweenNeighbours) {
   }
 }
 
+TEST(ConvertWave, RefusesSoundsLongerThanTenMinutes) {
+  const Bytes oneMinute = WaveImage({.rate = 10, .bits = 8}, Bytes(600, 128));
+  const Bytes longer = WaveImage({.rate = 100, .bits = 8}, Bytes(60002, 128));
+  const auto pcm = ConvertWave(*Parse(oneMinute));
+  ASSERT_NE(pcm, nullptr);
+  EXPECT_EQ(pcm->frames, 60u * 44100);
+  EXPECT_EQ(ConvertWave(*Parse(longer)), nullptr);
+}
+
 TEST(ConvertWave, KeepsStereoSidesApartAndScalesBothSampleSizes) {
   const Bytes stereo16 =
       WaveImage({.channels = 2, .rate = 44100, .bits = 16}, Samples16({32767, -32768, 0, 8192}));

@@ -10,7 +10,7 @@ namespace {
 // click sit a little lower, since a steady tone and a sharp tick sound louder than they measure.
 constexpr double kPeakDb = -3.5;
 constexpr double kStartRmsDb = -16;
-constexpr double kLoopRmsDb = -19;
+constexpr double kLoopRmsDb = -20;
 constexpr double kClickRmsDb = -21;
 
 int Frames(double seconds, double low, double high) {
