@@ -40,10 +40,10 @@ Rgb woodAt(double x, double y, Grain grain, int seed) {
   double along = grain == Grain::Horizontal ? x : y;
   double across = grain == Grain::Horizontal ? y : x;
   // Growth rings: bands across the board, bent by slow noise so they wander like real grain.
-  double bend = fbm(along * 0.006, across * 0.02, seed) * 34 + fbm(along * 0.03, across * 0.05, seed + 5) * 5;
-  double t = (across + bend) / 9.0;
+  double bend = fbm(along * 0.004, across * 0.012, seed) * 30 + fbm(along * 0.02, across * 0.04, seed + 5) * 3;
+  double t = (across + bend) / 13.0;
   double ring = t - std::floor(t);
-  double band = std::pow(std::sin(ring * M_PI), 6.0);
+  double band = std::pow(std::sin(ring * M_PI), 8.0) * (0.6 + 0.4 * valueNoise(along * 0.01, t, seed + 7));
   double streak = valueNoise(along * 0.08, across * 1.3, seed + 9);
   const Rgb light = rgb255(232, 184, 122);
   const Rgb dark = rgb255(190, 128, 70);
