@@ -1,0 +1,225 @@
+// The four dialogs through the whole program: where they open, how they nest and end, what the
+// Printing Options dialog stores, the pressed pictures, and that nothing is left behind.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/app_internal.h"
+#include "pages/pages.h"
+#include "platform/gdi/gdi_internal.h"
+#include "print/print.h"
+#include "tests/app/book.h"
+
+using platform::headless::HeadlessHost;
+using platform::headless::RunIsolated;
+using platform::headless::RunProgram;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int IDC_ABOUT = 110;
+constexpr int IDC_PRINT_OPTIONS = 111;
+
+bool OnIntro() { return nScreenState == 2; }
+bool OnColouringScreen() { return nScreenState == 0 && bPageLoaded && IsWindowEnabled(hWndMain); }
+HWND Dialog() { return GetActiveWindow() != hWndMain ? GetActiveWindow() : nullptr; }
+
+RECT Rect(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return r;
+}
+
+void ExpectRect(HWND hwnd, int x, int y, int w, int h) {
+  RECT r = Rect(hwnd);
+  EXPECT_EQ(r.left, x);
+  EXPECT_EQ(r.top, y);
+  EXPECT_EQ(r.right - r.left, w);
+  EXPECT_EQ(r.bottom - r.top, h);
+}
+
+int StoredMethod(const fs::path& dir) {
+  std::ifstream in(dir / "printer.dta", std::ios::binary);
+  unsigned char b[4] = {};
+  in.read(reinterpret_cast<char*>(b), 4);
+  return b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24;
+}
+
+void StoreMethod(const fs::path& dir, int method) {
+  unsigned char b[4] = {static_cast<unsigned char>(method), 0, 0, 0};
+  std::ofstream(dir / "printer.dta", std::ios::binary).write(reinterpret_cast<char*>(b), 4);
+}
+
+// Runs the book to the colouring screen, then `steps`, then quits through the closing screen.
+template <class Steps>
+int RunBook(const fs::path& dir, Steps steps) {
+  return RunIsolated([&] {
+    HeadlessHost host;
+    fs::current_path(dir);
+    book::Script script(host);
+    script.When(OnIntro, [] { PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0); });
+    steps(host, script);
+    script.When([] { return bBusy == 0 && OnColouringScreen(); },
+                [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); })
+        .When([] { return bBusy == 1 && Dialog(); },
+              [&] {
+                ExpectRect(Dialog(), 0, 0, 800, 600);  // the closing screen covers the screen
+                host.key(VK_ESCAPE);
+              })
+        .When([] { return bBusy == 1 && Dialog(); }, [&] { host.key(VK_RETURN); });
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(script.Done());
+  });
+}
+
+TEST(Dialogs, InfoNestsAboutAndPrintingOptionsAsOftenAsAsked) {
+  auto dir = book::MakeFolder("info", {0});
+  int status = RunBook(dir, [](HeadlessHost& host, book::Script& script) {
+    static HWND info;
+    static int gdi, blocks;
+    script.When(OnColouringScreen, [] {
+      gdi = GdiLiveObjectCount();
+      blocks = GlobalLiveBlockCount();
+      PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0);
+    });
+    script.When(Dialog, [] {
+      info = Dialog();
+      EXPECT_EQ(bBusy, 1);
+      ExpectRect(info, 220, 120, 360, 360);
+      ExpectRect(GetDlgItem(info, IDOK), 220 + 78, 120 + 248, 208, 46);
+      ExpectRect(GetDlgItem(info, IDC_ABOUT), 220 + 78, 120 + 70, 208, 46);
+      ExpectRect(GetDlgItem(info, IDC_PRINT_OPTIONS), 220 + 78, 120 + 136, 208, 46);
+    });
+    for (int round = 0; round < 3; ++round) {
+      for (int sub : {IDC_ABOUT, IDC_PRINT_OPTIONS}) {
+        script.When([] { return Dialog() == info; },
+                    [sub] { PostMessageA(info, WM_COMMAND, static_cast<WPARAM>(sub), 0); });
+        script.When([] { return Dialog() && Dialog() != info; },
+                    [&host] {
+                      ExpectRect(Dialog(), 220, 120, 360, 360);
+                      EXPECT_FALSE(IsWindowEnabled(info));
+                      EXPECT_EQ(bBusy, 1);
+                      host.key(VK_ESCAPE);
+                    });
+      }
+    }
+    script.When([] { return Dialog() == info; },
+                [&host] {
+                  EXPECT_EQ(bBusy, 1);
+                  host.key(VK_ESCAPE);
+                });
+    script.When([] { return !Dialog(); },
+                [] {
+                  EXPECT_EQ(bBusy, 0);
+                  EXPECT_EQ(GdiLiveObjectCount(), gdi);
+                  EXPECT_EQ(GlobalLiveBlockCount(), blocks);
+                });
+  });
+  EXPECT_EQ(status, 0);
+  fs::remove_all(dir);
+}
+
+// Opens Info, then Printing Options, and hands the Printing Options dialog to `act`.
+template <class Act>
+void InPrintingOptions(book::Script& script, Act act) {
+  static HWND info;
+  script.When(OnColouringScreen, [] { PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0); })
+      .When(Dialog,
+            [] {
+              info = Dialog();
+              PostMessageA(info, WM_COMMAND, IDC_PRINT_OPTIONS, 0);
+            })
+      .When([] { return Dialog() && Dialog() != info; }, [act] { act(Dialog()); })
+      .When([] { return Dialog() == info; }, [] { PostMessageA(info, WM_COMMAND, IDOK, 0); });
+}
+
+std::vector<int> Checked(HWND dialog) {
+  std::vector<int> ids;
+  for (int id = 112; id <= 114; ++id)
+    if (IsDlgButtonChecked(dialog, id) == BST_CHECKED) ids.push_back(id);
+  return ids;
+}
+
+TEST(Dialogs, PrintingOptionsStoresTheChoice) {
+  auto dir = book::MakeFolder("method", {0});
+  // Alternate 2 and OK: the file holds 2.
+  int status = RunBook(dir, [](HeadlessHost&, book::Script& script) {
+    InPrintingOptions(script, [](HWND dialog) {
+      EXPECT_EQ(Checked(dialog), std::vector<int>{112});  // the default method of a new file
+      SendMessageA(dialog, WM_COMMAND, 114, 0);
+      EXPECT_EQ(Checked(dialog), std::vector<int>{114});
+      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(StoredMethod(dir), 2);
+
+  // After a restart the dialog shows it; choosing another and Escape keeps the file.
+  status = RunBook(dir, [](HeadlessHost& host, book::Script& script) {
+    InPrintingOptions(script, [&host](HWND dialog) {
+      EXPECT_EQ(nPrintMethod, 2);
+      EXPECT_EQ(Checked(dialog), std::vector<int>{114});
+      SendMessageA(dialog, WM_COMMAND, 112, 0);
+      host.key(VK_ESCAPE);
+    });
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(StoredMethod(dir), 2);
+
+  // A method the dialog does not know selects nothing, and OK writes it back.
+  StoreMethod(dir, 7);
+  status = RunBook(dir, [](HeadlessHost&, book::Script& script) {
+    InPrintingOptions(script, [](HWND dialog) {
+      EXPECT_TRUE(Checked(dialog).empty());
+      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(StoredMethod(dir), 7);
+  fs::remove_all(dir);
+}
+
+// Counts the screen pixels of a control that match a named bitmap.
+int Matching(HeadlessHost& host, HWND control, const char* name) {
+  HBITMAP bitmap = LoadBitmapA(hInst, name);
+  const auto* surface = platform::gdi::BitmapSurface(bitmap);
+  RECT r = Rect(control);
+  int same = 0;
+  for (int y = 0; y < surface->height; ++y)
+    for (int x = 0; x < surface->width; ++x)
+      if ((host.pixel(r.left + x, r.top + y) & 0xFFFFFF) == (surface->at(x, y) & 0xFFFFFF)) ++same;
+  DeleteObject(bitmap);
+  return same;
+}
+
+TEST(Dialogs, PressedButtonShowsItsPressedPictureOnlyWhileHeld) {
+  auto dir = book::MakeFolder("pressed", {0});
+  int status = RunBook(dir, [](HeadlessHost& host, book::Script& script) {
+    static HWND info;
+    static constexpr int kAll = 208 * 46;
+    script.When(OnColouringScreen, [] { PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0); })
+        .When(Dialog,
+              [&host] {
+                info = Dialog();
+                EXPECT_EQ(Matching(host, GetDlgItem(info, IDC_ABOUT), "AboutUp"), kAll);
+                host.press(402, 213);  // the About button's middle
+              })
+        .Then([&host] {
+          EXPECT_EQ(Matching(host, GetDlgItem(info, IDC_ABOUT), "AboutDown"), kAll);
+          host.move(402, 400);  // away, still held
+        })
+        .Then([&host] {
+          EXPECT_EQ(Matching(host, GetDlgItem(info, IDC_ABOUT), "AboutUp"), kAll);
+          host.release(402, 400);  // released outside: no About box
+        })
+        .Then([&host] {
+          EXPECT_EQ(Dialog(), info);
+          EXPECT_EQ(Matching(host, GetDlgItem(info, IDOK), "DoneBtnUp"), kAll);
+          host.click(402, 391);  // Done
+        });
+  });
+  EXPECT_EQ(status, 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
