@@ -345,5 +345,20 @@ TEST(Dialogs, StaticTextUsesTheParentsColoursAndFont) {
   });
 }
 
+
+TEST(Dialogs, QuitMessageEndsTheModalLoopAndReachesTheOuterLoop) {
+  Isolated([](HeadlessHost& host) {
+    HWND main = Popup(0, 0, 800, 600);
+    ShowWindow(main, SW_SHOW);
+    TemplateBuilder b(WS_POPUP, 0, 0, 100, 100);
+    host.then([] { PostQuitMessage(5); });
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.Get(), main, TestDialogProc, 0), 0);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    MSG msg;
+    EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.wParam, 5u);
+  });
+}
+
 }  // namespace
 }  // namespace platform::test

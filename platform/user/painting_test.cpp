@@ -133,5 +133,46 @@ TEST(Painting, HidingOrDestroyingAPopupRepaintsWhatItCovered) {
   });
 }
 
+
+TEST(Painting, AKeptWindowDcFollowsMovesAndWindowsShownAbove) {
+  Isolated([](headless::HeadlessHost& host) {
+    HWND main = Popup(0, 0, 800, 600);
+    HWND popup = Popup(100, 100, 100, 100, 0, main);
+    ShowWindow(main, SW_SHOW);
+    Drain();
+    HDC kept = GetDC(main);  // held across the changes, as an animation holds it
+    ShowWindow(popup, SW_SHOW);
+    FillClient(kept, main, kRed);
+    EXPECT_NE(host.pixel(150, 150), Px(kRed));  // not under the popup shown above
+    EXPECT_EQ(host.pixel(50, 50), Px(kRed));
+    // Moved away: the kept DC may draw there again, and the popup's old place is repainted.
+    MoveWindow(popup, 500, 300, 100, 100, TRUE);
+    FillClient(kept, main, kBlue);
+    EXPECT_EQ(host.pixel(150, 150), Px(kBlue));
+    EXPECT_NE(host.pixel(550, 350), Px(kBlue));
+    RECT r;
+    GetWindowRect(popup, &r);
+    EXPECT_EQ(r.left, 500);
+    EXPECT_EQ(r.bottom, 400);
+    ReleaseDC(main, kept);
+  });
+}
+
+TEST(Painting, ClipChildrenKeepsAParentOffItsChildren) {
+  Isolated([](headless::HeadlessHost& host) {
+    Rec().hook = RedParentBlueButtons;
+    HWND main = Popup(0, 0, 800, 600, WS_CLIPCHILDREN);
+    Child(main, "button", BS_OWNERDRAW, 100, 100, 50, 40, 7);
+    ShowWindow(main, SW_SHOW);
+    Drain();
+    Rec().log.clear();
+    InvalidateRect(main, nullptr, FALSE);
+    Drain();
+    EXPECT_EQ(Count(nullptr, WM_DRAWITEM), 0);  // nothing of the button was covered
+    EXPECT_EQ(host.pixel(120, 120), Px(kBlue));
+    EXPECT_EQ(host.pixel(90, 120), Px(kRed));
+  });
+}
+
 }  // namespace
 }  // namespace platform::test

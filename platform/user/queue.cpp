@@ -66,15 +66,6 @@ Inbox& In() {
   return *in;
 }
 
-void NoteUiThread() {
-  Inbox& in = In();
-  if (!in.ui_thread_known.load(std::memory_order_acquire)) {
-    std::lock_guard lock(in.mutex);
-    in.ui_thread = std::this_thread::get_id();
-    in.ui_thread_known.store(true, std::memory_order_release);
-  }
-}
-
 void DrainInbox() {
   Inbox& in = In();
   std::vector<MSG> posted;
@@ -191,6 +182,15 @@ bool Check(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
 
 }  // namespace
 
+void NoteUiThread() {
+  Inbox& in = In();
+  if (!in.ui_thread_known.load(std::memory_order_acquire)) {
+    std::lock_guard lock(in.mutex);
+    in.ui_thread = std::this_thread::get_id();
+    in.ui_thread_known.store(true, std::memory_order_release);
+  }
+}
+
 void QueueInput(const MSG& msg, unsigned key_state) { Q().fifo.push_back({Stamp(msg), key_state}); }
 
 void QueueInputFront(const MSG& msg, unsigned key_state) {
@@ -258,7 +258,8 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Inbox& in = In();
-  const bool on_ui = !in.ui_thread_known.load(std::memory_order_acquire) ||
+  // The window table belongs to the user-interface thread; others post without looking.
+  const bool on_ui = in.ui_thread_known.load(std::memory_order_acquire) &&
                      in.ui_thread == std::this_thread::get_id();
   if (on_ui && hwnd && !Find(hwnd)) return FALSE;
   MSG m{hwnd, msg, wParam, lParam, DWORD(core::clock().now_us() / 1000), {}};

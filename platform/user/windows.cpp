@@ -262,6 +262,7 @@ void SendActivateApp(bool active) {
 }
 
 HWND CreateWindowWith(const CREATESTRUCTA& cs, std::unique_ptr<DialogState> dialog) {
+  NoteUiThread();
   WindowClass* cls = FindClass(cs.lpszClass);
   if (!cls) {
     RegisterBuiltInClasses();

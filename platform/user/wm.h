@@ -114,6 +114,8 @@ HWND NextWindowToPaint(HWND filter);  // parents before children; null when none
 
 // ---- Messages (queue.cpp) ----
 inline constexpr unsigned kKeyShift = 1, kKeyCtrl = 2, kKeyAlt = 4, kKeyCaps = 8;
+// The thread that makes windows and takes messages is the user-interface thread.
+void NoteUiThread();
 void QueueInput(const MSG& msg, unsigned key_state);
 void QueueInputFront(const MSG& msg, unsigned key_state);  // WM_CHAR: next after its key
 unsigned CurrentKeyState();  // of the last key message taken from the queue
