@@ -11,6 +11,8 @@
 #include "pages/pages.h"
 #include "paint/paint.h"
 #include "paint/spread.h"
+#include "platform/core/clock.h"
+#include "platform/host/headless/headless_host.h"
 #include "sound/sound.h"
 
 namespace {
@@ -172,4 +174,14 @@ BENCHMARK(BM_WholePageClearAgainstPacing)->Unit(benchmark::kMillisecond)->Iterat
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The headless host gives the platform a screen and a queue without a display; the real clock
+// is put back, so the pacing of the fill and the clear is measured in real time.
+int main(int argc, char** argv) {
+  platform::headless::HeadlessHost host;
+  platform::core::set_clock(nullptr);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -7,6 +7,8 @@
 
 #include "app/app.h"
 #include "pages/pages.h"
+#include "platform/core/clock.h"
+#include "platform/host/headless/headless_host.h"
 #include "screen/screen.h"
 
 namespace {
@@ -35,4 +37,14 @@ BENCHMARK(BM_ComposeMainScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The headless host gives the platform a screen and a queue without a display; the real clock
+// is put back, so the pacing of the fill and the clear is measured in real time.
+int main(int argc, char** argv) {
+  platform::headless::HeadlessHost host;
+  platform::core::set_clock(nullptr);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

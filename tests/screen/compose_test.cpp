@@ -1,0 +1,65 @@
+// The composed colouring screen: identical repaints, nothing leaked.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/app.h"
+#include "platform/core/surface.h"
+#include "tests/screen/program_run.h"
+
+namespace book_test {
+namespace {
+
+TEST(ColouringScreen, RepaintsADamagedPartExactlyAsBefore) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  std::vector<std::uint32_t> first;
+  // Parts of the frame, the page, the title plate and a button.
+  const RECT damaged[] = {
+      {40, 30, 90, 90}, {300, 550, 500, 600}, {10, 10, 60, 60}, {700, 80, 790, 300}};
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      first = platform::core::screen().surface.pixels;
+      // Scribble over the damaged parts, so only a real repaint puts them right.
+      auto& surface = platform::core::screen().surface;
+      for (const RECT& r : damaged) {
+        for (int y = r.top; y < r.bottom; ++y) {
+          for (int x = r.left; x < r.right; ++x) surface.at(x, y) = 0x123456;
+        }
+        InvalidateRect(hWndMain, &r, FALSE);
+      }
+    });
+    host.then([&] {
+      const auto& now = platform::core::screen().surface.pixels;
+      ASSERT_EQ(now.size(), first.size());
+      int differing = 0;
+      for (std::size_t i = 0; i < now.size(); ++i) differing += now[i] != first[i];
+      EXPECT_EQ(differing, 0);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(ColouringScreen, HundredPaintsLeakNoDrawingObject) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      const int before = platform::GdiLiveObjectCount();
+      for (int i = 0; i < 100; ++i) {
+        InvalidateRect(hWndMain, nullptr, FALSE);
+        UpdateWindow(hWndMain);
+      }
+      EXPECT_EQ(platform::GdiLiveObjectCount(), before);
+      EXPECT_TRUE(IsWindowEnabled(hWndMain));
+      EXPECT_EQ(GetFocus(), hWndMain);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace book_test
