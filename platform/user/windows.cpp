@@ -143,7 +143,7 @@ void ShowShown(Window& w, bool activate) {
     w.visible = true;
     w.style |= WS_VISIBLE;
     RefreshDcClips();
-    InvalidateArea(w, VisibleRegion(w), true);
+    InvalidateArea(w, core::Region(ScreenRect(w)), true);
   }
   if (w.child()) return;
   UiState& ui = T().ui;
@@ -579,7 +579,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       core::Region uncovered = old_area;
       uncovered.subtract(ScreenRect(*w));
       RepaintUncovered(*w, uncovered);
-      if (!(flags & SWP_NOREDRAW)) InvalidateArea(*w, VisibleRegion(*w), true);
+      if (!(flags & SWP_NOREDRAW)) InvalidateArea(*w, core::Region(ScreenRect(*w)), true);
     }
     if (r.width() != old.width() || r.height() != old.height())
       SendMessageA(hwnd, WM_SIZE, 0, MAKELPARAM(WORD(r.width()), WORD(r.height())));
