@@ -68,7 +68,7 @@ TEST(MultimediaTimer, PeriodicTicksUntilKilled) {
 TEST(MultimediaTimer, OneShotFiresOnce) {
   Ticks ticks;
   ASSERT_NE(timeSetEvent(1, 0, Callback, reinterpret_cast<DWORD_PTR>(&ticks), TIME_ONESHOT), 0u);
-  ASSERT_TRUE(WaitFor([&] { return ticks.count == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return ticks.count == 1 && !ticks.inside; }));
   std::this_thread::sleep_for(10ms);
   EXPECT_EQ(ticks.count, 1);
 }
