@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/audio/beep.h"
 #include "platform/core/surface.h"
 #include "platform/gdi.h"
 #include "platform/host/host.h"
@@ -215,7 +216,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 BOOL MessageBeep(UINT) {
-  host::current().beep();
+  host::current().beep();  // a test host counts it
+  audio::Beep();           // the tone itself, through the one audio output
   return TRUE;
 }
 

@@ -87,9 +87,9 @@ void UpdateHostVisibility() {
   bool any = false;
   for (HWND h : T().top_levels)
     if (Find(h)->visible) any = true;
-  static bool shown = false;
-  if (any != shown) {
-    shown = any;
+  UiState& ui = T().ui;
+  if (any != ui.host_shown) {
+    ui.host_shown = any;
     host::current().show_window(any);
   }
 }

@@ -91,6 +91,7 @@ struct UiState {
   HWND active = nullptr;       // the active top-level window
   HWND host_window = nullptr;  // the first top-level window shown: the host's own window
   bool app_active = false;
+  bool host_shown = false;  // the host window is shown while any top-level window is
 };
 UiState& Ui();
 void SendActivateApp(bool active);
