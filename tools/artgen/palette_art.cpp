@@ -22,7 +22,7 @@ Rgb colourOf(int index) { return rgb255(aBaseColours[index][0], aBaseColours[ind
 
 // A square tile filling the whole button: raised with light top-left edges, or pressed in.
 void drawTile(cairo_t* cr, double top, bool pressed) {
-  const Rgb face = pressed ? rgb255(226, 206, 170) : rgb255(250, 236, 204);
+  const Rgb face = pressed ? rgb255(214, 188, 146) : rgb255(250, 236, 204);
   cairo_rectangle(cr, 0, top, 46, 45);
   setColour(cr, rgb255(120, 76, 36));
   cairo_fill(cr);

@@ -206,15 +206,15 @@ void drawAboutFrame(Canvas& c, const Canvas& panel) {
   setColour(cr, rgb255(160, 100, 50));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  // A dotted rainbow border just inside the edge.
+  // A dotted rainbow border just inside the edge, clear of the text lines, which reach down
+  // to 248 in this picture.
+  const double across = 296, down = 242;
   for (int i = 0; i < 40; ++i) {
-    double t = i / 40.0;
-    double per = 2 * (296 + 236);
-    double d = t * per, x, y;
-    if (d < 296) x = 13 + d, y = 13;
-    else if (d < 296 + 236) x = 309, y = 13 + (d - 296);
-    else if (d < 2 * 296 + 236) x = 309 - (d - 296 - 236), y = 249;
-    else x = 13, y = 249 - (d - 2 * 296 - 236);
+    double d = i / 40.0 * 2 * (across + down), x, y;
+    if (d < across) x = 13 + d, y = 13;
+    else if (d < across + down) x = 13 + across, y = 13 + (d - across);
+    else if (d < 2 * across + down) x = 13 + across - (d - across - down), y = 13 + down;
+    else x = 13, y = 13 + down - (d - 2 * across - down);
     cairo_arc(cr, x, y, 2.4, 0, 2 * M_PI);
     setColour(cr, kRainbow[i % 6]);
     cairo_fill(cr);
