@@ -30,6 +30,7 @@ int Count(const Calls& calls, const std::string& call) {
 TEST(FirstPage, SearchSkipsMissingPages) {
   auto dir = book::MakeFolder("search", {2});
   int status = RunIsolated([&] {
+    book::OwnNamespace();
     HeadlessHost host;
     fs::current_path(dir);
     book::Script script(host);
@@ -56,6 +57,7 @@ TEST(FirstPage, SearchSkipsMissingPages) {
 TEST(FirstPage, NoPageAtAllEndsTheProgram) {
   auto dir = book::MakeFolder("none", {});
   int status = RunIsolated([&] {
+    book::OwnNamespace();
     HeadlessHost host;
     fs::current_path(dir);
     book::Script script(host);
@@ -103,6 +105,7 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
     SCOPED_TRACE(c.what);
     auto dir = book::MakeFolder("close", {0, 1, 2, 3, 4, 5});
     int status = RunIsolated([&] {
+      book::OwnNamespace();
       HeadlessHost host;
       fs::current_path(dir);
       book::Script script(host);
@@ -146,6 +149,7 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
 TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
   auto dir = book::MakeFolder("busy", {0, 1, 2, 3, 4, 5});
   int status = RunIsolated([&] {
+    book::OwnNamespace();
     HeadlessHost host;
     fs::current_path(dir);
     book::Script script(host);
@@ -213,6 +217,7 @@ TEST(Diagnostics, LogIsWrittenOnlyWhenSwitchedOn) {
     std::ofstream(dir / "log.txt.keep") << "";
     if (on) std::ofstream(dir / "log.txt") << "earlier run\n";
     int status = RunIsolated([&] {
+      book::OwnNamespace();
       HeadlessHost host;
       fs::current_path(dir);
       bLogging = on;
@@ -251,6 +256,7 @@ TEST(Diagnostics, AssertionBoxLetsTheUserGoOnOrEnd) {
     SCOPED_TRACE(answer);
     auto dir = book::MakeFolder("assert", {0});
     int status = RunIsolated([&] {
+      book::OwnNamespace();
       HeadlessHost host;
       fs::current_path(dir);
       host.set_message_box_policy(

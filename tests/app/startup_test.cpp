@@ -56,6 +56,7 @@ bool ClosingScreenUp() { return bBusy == 1 && GetActiveWindow() != hWndMain; }
 TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
   auto dir = book::MakeFolder("order", {0, 1, 2, 3, 4, 5});
   int status = RunIsolated([&] {
+              book::OwnNamespace();
               HeadlessHost host;
               fs::current_path(dir);
               book::Script script(host);
@@ -92,6 +93,7 @@ TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
 TEST(Startup, FailingTimerShowsItsBoxAndShutsDown) {
   auto dir = book::MakeFolder("timer", {0});
   int status = RunIsolated([&] {
+              book::OwnNamespace();
               HeadlessHost host;
               fs::current_path(dir);
               trace::FailTimer(true);
@@ -130,6 +132,7 @@ TEST(Startup, FailingAllocationWithRetryAndCancel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int status = RunIsolated([&] {
+                book::OwnNamespace();
                 HeadlessHost host;
                 fs::current_path(dir);
                 host.set_message_box_policy(

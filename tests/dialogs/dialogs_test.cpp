@@ -54,6 +54,7 @@ void StoreMethod(const fs::path& dir, int method) {
 template <class Steps>
 int RunBook(const fs::path& dir, Steps steps) {
   return RunIsolated([&] {
+    book::OwnNamespace();
     HeadlessHost host;
     fs::current_path(dir);
     book::Script script(host);

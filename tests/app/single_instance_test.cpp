@@ -1,0 +1,89 @@
+// Two copies of the program: the second one ends with exit code 0 and brings the first one's
+// window back, to the front and enabled.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "app/app_internal.h"
+#include "pages/pages.h"
+#include "tests/app/book.h"
+#include "tests/app/trace.h"
+
+extern char** environ;
+
+using platform::headless::HeadlessHost;
+using platform::headless::RunIsolated;
+using platform::headless::RunProgram;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kSecondCopyDir[] = "PW_SECOND_COPY_DIR";
+
+// The second copy: a process of its own, started by the test below.
+TEST(SecondCopy, EndsAtOnce) {
+  const char* dir = std::getenv(kSecondCopyDir);
+  if (!dir) GTEST_SKIP() << "started by SingleInstance.SecondCopyBringsTheFirstForward";
+  HeadlessHost host;
+  fs::current_path(dir);
+  trace::Calls().clear();
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_FALSE(host.window_shown());
+  // Nothing but the check: no window class, no window, no display switch.
+  ASSERT_EQ(trace::Calls().size(), 1u);
+  EXPECT_EQ(trace::Calls()[0].rfind("CreateMutexA PWICKWIN7S-", 0), 0u);
+}
+
+TEST(SingleInstance, SecondCopyBringsTheFirstForward) {
+  auto dir = book::MakeFolder("second", {0});
+  int status = RunIsolated([&] {
+    book::OwnNamespace();
+    HeadlessHost host;
+    fs::current_path(dir);
+    static pid_t second = 0;
+    static int secondStatus = -1;
+    book::Script script(host);
+    script
+        .When([] { return nScreenState == 2; },
+              [&] {
+                host.minimize();
+                EnableWindow(hWndMain, FALSE);
+              })
+        .When([&] { return host.window_minimized(); },
+              [&] {
+                EXPECT_TRUE(IsIconic(hWndMain));
+                setenv(kSecondCopyDir, dir.c_str(), 1);
+                char exe[] = "/proc/self/exe";
+                char filter[] = "--gtest_filter=SecondCopy.EndsAtOnce";
+                char* argv[] = {exe, filter, nullptr};
+                ASSERT_EQ(posix_spawn(&second, exe, nullptr, nullptr, argv, environ), 0);
+                unsetenv(kSecondCopyDir);
+              })
+        .When(
+            [] {
+              // The first copy keeps serving the second one's calls between these checks.
+              if (waitpid(second, &secondStatus, WNOHANG) == second) return true;
+              usleep(1000);
+              return false;
+            },
+            [&] {
+              ASSERT_TRUE(WIFEXITED(secondStatus));
+              EXPECT_EQ(WEXITSTATUS(secondStatus), 0);
+              EXPECT_FALSE(IsIconic(hWndMain));
+              EXPECT_FALSE(host.window_minimized());
+              EXPECT_TRUE(host.window_focused());
+              EXPECT_TRUE(IsWindowEnabled(hWndMain));
+              host.request_close();
+            })
+        .When([] { return bBusy == 1 && GetActiveWindow() != hWndMain; },
+              [&] { host.key(VK_RETURN); });
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(script.Done());
+  });
+  EXPECT_EQ(status, 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
