@@ -21,6 +21,8 @@ PAGE_BITS TestPage() {
   for (int y = 102; y <= 198; ++y) {
     for (int x = 102; x <= 198; ++x) page.at(x, y) = 29;
   }
+  // A single paper pixel closed by ink on its four sides.
+  page.at(500, 299) = page.at(500, 301) = page.at(499, 300) = page.at(501, 300) = kInk;
   page.Box(300, 100, 400, 200);
   for (int y = 102; y <= 198; ++y) {
     for (int x = 302; x <= 350; ++x) page.at(x, y) = 40;
@@ -102,6 +104,29 @@ TEST(Fill, ClicksThatPaintNothingChangeNothing) {
       EXPECT_TRUE(PageEquals(before));
       EXPECT_EQ(PageHeader.bfReserved1, 1);
       EXPECT_TRUE(SoundsPlayed().empty());
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(Fill, ALonePixelKeepsItsColourButThePageCountsAsColoured) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder, 1);
+  const PAGE_BITS before = TestPage();
+  WritePage(folder / kPageFiles[0], before, 1);
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      platform::audio::ClearSoundLog();
+      host.click(70 + 500, 70 + 300);
+    });
+    host.then([&] {
+      EXPECT_TRUE(PageEquals(before));
+      EXPECT_EQ(PageHeader.bfReserved1, 0);
+      const std::vector<int> sounds = SoundsPlayed();
+      ASSERT_FALSE(sounds.empty());
+      EXPECT_GE(sounds[0], 1);
+      EXPECT_LE(sounds[0], 34);
     });
   });
   EXPECT_EQ(status, 0);
