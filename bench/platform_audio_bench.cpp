@@ -48,7 +48,8 @@ class PacedOutput {
 
  private:
   void run() {
-    const auto period = std::chrono::microseconds(1000000LL * host::kAudioFrames / host::kAudioRate);
+    const auto period =
+        std::chrono::microseconds(1000000LL * host::kAudioFrames / host::kAudioRate);
     std::vector<float> buffer(2 * host::kAudioFrames);
     auto deadline = std::chrono::steady_clock::now();
     while (!m_stop) {
@@ -93,7 +94,10 @@ void BM_PlaySoundToFirstMixedSample(benchmark::State& state) {
   state.counters["worst_ms"] = worst * 1000;
   PlaySoundA(nullptr, nullptr, 0);
 }
-BENCHMARK(BM_PlaySoundToFirstMixedSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_PlaySoundToFirstMixedSample)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 void BM_PlaySoundConverted(benchmark::State& state) {
   testing::InstallAudioOnlyHost();

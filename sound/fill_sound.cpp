@@ -8,7 +8,9 @@ int anFillSoundMarks[FILL_SOUND_COUNT + 1];
 
 namespace {
 
-int NextId(int id) { return id % FILL_SOUND_COUNT + 1; }
+int NextId(int id) {
+  return id % FILL_SOUND_COUNT + 1;
+}
 
 int Mark(int id) {
   anFillSoundMarks[id] = 1;

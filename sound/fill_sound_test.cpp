@@ -61,8 +61,8 @@ TEST_F(FillSound, APlayedDrawWalksUpToTheNextUnplayedSound) {
     int unplayed;  // the only sound not yet heard
   };
   // Whatever is drawn, the walk upwards (wrapping from 34 to 1) ends on the one left.
-  for (const Case& c : {Case{"above the draw or wrapped", 1}, Case{"last id", 34},
-                        Case{"middle", 17}}) {
+  for (const Case& c :
+       {Case{"above the draw or wrapped", 1}, Case{"last id", 34}, Case{"middle", 17}}) {
     SCOPED_TRACE(c.name);
     std::fill(anFillSoundMarks + 1, anFillSoundMarks + 35, 1);
     anFillSoundMarks[c.unplayed] = 0;

@@ -7,7 +7,9 @@ constexpr int RESEED_AFTER = 1000;  // draws per seeding
 
 RANDOM_SOURCE RandomSource;
 
-RANDOM_SOURCE::RANDOM_SOURCE() : nDrawCount(0) { srand15(timeGetTime()); }
+RANDOM_SOURCE::RANDOM_SOURCE() : nDrawCount(0) {
+  srand15(timeGetTime());
+}
 
 RANDOM_SOURCE::~RANDOM_SOURCE() = default;
 

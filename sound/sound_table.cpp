@@ -27,10 +27,14 @@ void LoadSounds(HINSTANCE instance) {
 // The images belong to the program module; there is nothing to give back.
 void ReleaseSounds() {}
 
-void PlaySoundOnce(int id) { PlaySoundA(SoundImage(id), nullptr, SND_MEMORY | SND_ASYNC); }
+void PlaySoundOnce(int id) {
+  PlaySoundA(SoundImage(id), nullptr, SND_MEMORY | SND_ASYNC);
+}
 
 void PlaySoundLooped(int id) {
   PlaySoundA(SoundImage(id), nullptr, SND_MEMORY | SND_ASYNC | SND_LOOP);
 }
 
-void StopSound() { PlaySoundA(nullptr, nullptr, 0); }
+void StopSound() {
+  PlaySoundA(nullptr, nullptr, 0);
+}

@@ -25,7 +25,9 @@ const std::vector<std::vector<std::uint8_t>>& Images() {
 
 }  // namespace
 
-const BYTE* TestImage(int id) { return id == kMissingSound ? nullptr : Images()[id].data(); }
+const BYTE* TestImage(int id) {
+  return id == kMissingSound ? nullptr : Images()[id].data();
+}
 
 namespace {
 

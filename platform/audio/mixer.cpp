@@ -20,7 +20,9 @@ std::array<std::atomic<Source*>, kMaxSources> g_sources{};
 std::atomic<int> g_mixing{0};  // Mix calls running right now
 std::mutex g_tableMutex;       // serialises AddSource and RemoveSource
 
-void OutputCallback(float* stereo, int frames, void*) { Mix(stereo, frames); }
+void OutputCallback(float* stereo, int frames, void*) {
+  Mix(stereo, frames);
+}
 
 }  // namespace
 
@@ -30,8 +32,9 @@ bool AddSource(Source* source) {
   bool present = false;
   for (auto& slot : g_sources) present = present || slot.load() == source;
   if (!present) {
-    auto free = std::find_if(g_sources.begin(), g_sources.end(),
-                             [](const std::atomic<Source*>& slot) { return slot.load() == nullptr; });
+    auto free =
+        std::find_if(g_sources.begin(), g_sources.end(),
+                     [](const std::atomic<Source*>& slot) { return slot.load() == nullptr; });
     if (free == g_sources.end()) return false;
     free->store(source);
   }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <new>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "platform/audio/mixer.h"

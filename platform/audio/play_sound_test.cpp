@@ -17,7 +17,9 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr DWORD kOnce = SND_MEMORY | SND_ASYNC;
 constexpr DWORD kLooped = SND_MEMORY | SND_ASYNC | SND_LOOP;
 
-LPCSTR AsSound(const Bytes& image) { return reinterpret_cast<LPCSTR>(image.data()); }
+LPCSTR AsSound(const Bytes& image) {
+  return reinterpret_cast<LPCSTR>(image.data());
+}
 
 // Renders `frames` frames through the mixer in device-sized buffers; returns the left side (or
 // both sides interleaved).
@@ -29,8 +31,10 @@ std::vector<float> Render(int frames, bool interleaved = false) {
     Mix(buffer.data(), n);
     for (int i = 0; i < n; ++i) {
       out.push_back(buffer[2 * i]);
-      if (interleaved) out.push_back(buffer[2 * i + 1]);
-      else EXPECT_EQ(buffer[2 * i], buffer[2 * i + 1]);
+      if (interleaved)
+        out.push_back(buffer[2 * i + 1]);
+      else
+        EXPECT_EQ(buffer[2 * i], buffer[2 * i + 1]);
     }
     frames -= n;
   }
@@ -86,7 +90,8 @@ TEST_F(PlaySound, LoopRepeatsSampleForSample) {
   EXPECT_NEAR(peak, 0.5f, 0.01f);
   // Across the seam the wave runs on as smoothly as anywhere inside it.
   float largestStep = 0;
-  for (std::size_t i = 1; i < 882; ++i) largestStep = std::max(largestStep, std::fabs(out[i] - out[i - 1]));
+  for (std::size_t i = 1; i < 882; ++i)
+    largestStep = std::max(largestStep, std::fabs(out[i] - out[i - 1]));
   EXPECT_LE(std::fabs(out[882] - out[881]), largestStep * 1.01f);
 }
 
@@ -99,7 +104,7 @@ TEST_F(PlaySound, OnceEndsThenSilence) {
 }
 
 TEST_F(PlaySound, NewRequestCutsTheOldSound) {
-  const Bytes first = ConstantImage(8, 5000, 192);  // +0.5, long enough to outlast the test
+  const Bytes first = ConstantImage(8, 5000, 192);      // +0.5, long enough to outlast the test
   const Bytes second = ConstantImage(16, 5000, -8192);  // -0.25
   ASSERT_TRUE(PlaySoundA(AsSound(first), nullptr, kLooped));
   const std::vector<float> before = Render(300);
@@ -160,8 +165,8 @@ TEST_F(PlaySound, NoStopLeavesAPlayingSoundAlone) {
 }
 
 TEST_F(PlaySound, StereoSidesStayApart) {
-  const Bytes stereo =
-      WaveImage({.channels = 2, .rate = 44100, .bits = 16}, Samples16({16384, -8192, 16384, -8192}));
+  const Bytes stereo = WaveImage({.channels = 2, .rate = 44100, .bits = 16},
+                                 Samples16({16384, -8192, 16384, -8192}));
   ASSERT_TRUE(PlaySoundA(AsSound(stereo), nullptr, kLooped));
   const std::vector<float> out = Render(64, /*interleaved=*/true);
   for (std::size_t i = 0; i < out.size(); i += 2) {

@@ -14,7 +14,9 @@ void SoundChannel::play(std::shared_ptr<const Pcm> sound, Repeat repeat) {
   // `sound` now holds the replaced one, released here outside the lock.
 }
 
-void SoundChannel::stop() { play(nullptr, Repeat::Once); }
+void SoundChannel::stop() {
+  play(nullptr, Repeat::Once);
+}
 
 bool SoundChannel::playing() {
   std::lock_guard lock(m_mutex);

@@ -17,7 +17,9 @@ std::uint16_t ReadU16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
-bool IsTag(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+bool IsTag(const std::uint8_t* p, const char* tag) {
+  return std::memcmp(p, tag, 4) == 0;
+}
 
 // Rates beyond this are not sound a person hears; they would only make huge conversions.
 constexpr std::uint32_t kMaxRate = 768000;
@@ -25,8 +27,8 @@ constexpr std::uint32_t kMaxRate = 768000;
 constexpr double kMaxConvertedFrames = 10.0 * 60 * kSampleRate;
 
 float SampleAt(const WaveData& wave, std::size_t frame, int channel) {
-  const std::size_t index = frame * static_cast<std::size_t>(wave.channels) +
-                            static_cast<std::size_t>(channel);
+  const std::size_t index =
+      frame * static_cast<std::size_t>(wave.channels) + static_cast<std::size_t>(channel);
   if (wave.bits == 8) return (static_cast<float>(wave.data[index]) - 128.0f) / 128.0f;
   const auto value = static_cast<std::int16_t>(ReadU16(wave.data + 2 * index));
   return static_cast<float>(value) / 32768.0f;

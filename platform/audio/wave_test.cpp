@@ -12,7 +12,9 @@ namespace {
 using namespace testing;
 using Bytes = std::vector<std::uint8_t>;
 
-std::optional<WaveData> Parse(const Bytes& image) { return ParseWave(image.data(), image.size()); }
+std::optional<WaveData> Parse(const Bytes& image) {
+  return ParseWave(image.data(), image.size());
+}
 
 TEST(ParseWave, ReadsTheFormatsItPlays) {
   struct Case {
@@ -131,8 +133,8 @@ TEST(ConvertWave, ResamplesTo44100BetweenNeighbours) {
     std::size_t inFrames;
     std::size_t outFrames;
   };
-  for (const Rate r : {Rate{11025, 100, 400}, Rate{44100, 100, 100}, Rate{8000, 80, 441},
-                       Rate{48000, 480, 441}}) {
+  for (const Rate r :
+       {Rate{11025, 100, 400}, Rate{44100, 100, 100}, Rate{8000, 80, 441}, Rate{48000, 480, 441}}) {
     SCOPED_TRACE(r.rate);
     const Bytes tone = WaveImage({.rate = r.rate, .bits = 8}, Bytes(r.inFrames, 200));
     const auto converted = ConvertWave(*Parse(tone));
@@ -161,7 +163,8 @@ TEST(ConvertWave, KeepsStereoSidesApartAndScalesBothSampleSizes) {
   EXPECT_FLOAT_EQ(pcm->samples[2], 0.0f);
   EXPECT_FLOAT_EQ(pcm->samples[3], 0.25f);
 
-  const Bytes stereo8 = WaveImage({.channels = 2, .rate = 44100, .bits = 8}, Bytes{255, 0, 128, 160});
+  const Bytes stereo8 =
+      WaveImage({.channels = 2, .rate = 44100, .bits = 8}, Bytes{255, 0, 128, 160});
   const auto pcm8 = ConvertWave(*Parse(stereo8));
   EXPECT_NEAR(pcm8->samples[0], 1.0f, 1.0f / 128);
   EXPECT_FLOAT_EQ(pcm8->samples[1], -1.0f);

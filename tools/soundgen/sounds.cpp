@@ -36,23 +36,23 @@ struct FillRecipe {
 
 // 34 recipes: every style in several friendly keys and timbres, no two alike.
 constexpr FillRecipe kFillRecipes[34] = {
-    {Style::Arpeggio, 72, Timbre::Marimba, 0},  {Style::Sparkle, 79, Timbre::Glock, 0},
-    {Style::Boing, 67, Timbre::SoftSquare, 0},  {Style::Strum, 77, Timbre::Pluck, 0},
-    {Style::Run, 74, Timbre::Marimba, 0},       {Style::Bubbles, 72, Timbre::Ocarina, 0},
-    {Style::Whistle, 67, Timbre::Ocarina, 0},   {Style::WhooshUp, 84, Timbre::Bell, 0},
-    {Style::Trill, 76, Timbre::Kalimba, 0},     {Style::TaDa, 79, Timbre::Bell, 0},
-    {Style::Arpeggio, 77, Timbre::Kalimba, 1},  {Style::Sparkle, 84, Timbre::Bell, 1},
-    {Style::Boing, 72, Timbre::Ocarina, 1},     {Style::Strum, 79, Timbre::Glock, 1},
-    {Style::Run, 69, Timbre::Pluck, 1},         {Style::Bubbles, 77, Timbre::Ocarina, 1},
-    {Style::Whistle, 72, Timbre::SoftSquare, 1}, {Style::WhooshUp, 79, Timbre::Glock, 1},
-    {Style::Trill, 81, Timbre::Marimba, 1},     {Style::TaDa, 69, Timbre::Marimba, 1},
-    {Style::Arpeggio, 82, Timbre::Bell, 2},     {Style::Sparkle, 88, Timbre::Glock, 2},
-    {Style::Boing, 65, Timbre::Pluck, 2},       {Style::Strum, 74, Timbre::Kalimba, 2},
-    {Style::Run, 79, Timbre::Glock, 2},         {Style::Bubbles, 69, Timbre::SoftSquare, 2},
-    {Style::Whistle, 74, Timbre::Ocarina, 2},   {Style::WhooshUp, 77, Timbre::Kalimba, 2},
-    {Style::Trill, 84, Timbre::Glock, 2},       {Style::TaDa, 76, Timbre::Kalimba, 2},
+    {Style::Arpeggio, 72, Timbre::Marimba, 0},    {Style::Sparkle, 79, Timbre::Glock, 0},
+    {Style::Boing, 67, Timbre::SoftSquare, 0},    {Style::Strum, 77, Timbre::Pluck, 0},
+    {Style::Run, 74, Timbre::Marimba, 0},         {Style::Bubbles, 72, Timbre::Ocarina, 0},
+    {Style::Whistle, 67, Timbre::Ocarina, 0},     {Style::WhooshUp, 84, Timbre::Bell, 0},
+    {Style::Trill, 76, Timbre::Kalimba, 0},       {Style::TaDa, 79, Timbre::Bell, 0},
+    {Style::Arpeggio, 77, Timbre::Kalimba, 1},    {Style::Sparkle, 84, Timbre::Bell, 1},
+    {Style::Boing, 72, Timbre::Ocarina, 1},       {Style::Strum, 79, Timbre::Glock, 1},
+    {Style::Run, 69, Timbre::Pluck, 1},           {Style::Bubbles, 77, Timbre::Ocarina, 1},
+    {Style::Whistle, 72, Timbre::SoftSquare, 1},  {Style::WhooshUp, 79, Timbre::Glock, 1},
+    {Style::Trill, 81, Timbre::Marimba, 1},       {Style::TaDa, 69, Timbre::Marimba, 1},
+    {Style::Arpeggio, 82, Timbre::Bell, 2},       {Style::Sparkle, 88, Timbre::Glock, 2},
+    {Style::Boing, 65, Timbre::Pluck, 2},         {Style::Strum, 74, Timbre::Kalimba, 2},
+    {Style::Run, 79, Timbre::Glock, 2},           {Style::Bubbles, 69, Timbre::SoftSquare, 2},
+    {Style::Whistle, 74, Timbre::Ocarina, 2},     {Style::WhooshUp, 77, Timbre::Kalimba, 2},
+    {Style::Trill, 84, Timbre::Glock, 2},         {Style::TaDa, 76, Timbre::Kalimba, 2},
     {Style::Arpeggio, 74, Timbre::SoftSquare, 3}, {Style::Bubbles, 76, Timbre::Kalimba, 3},
-    {Style::Arpeggio, 67, Timbre::Pluck, 4},    {Style::Sparkle, 86, Timbre::Kalimba, 3},
+    {Style::Arpeggio, 67, Timbre::Pluck, 4},      {Style::Sparkle, 86, Timbre::Kalimba, 3},
 };
 
 constexpr int kPentatonic[5] = {0, 2, 4, 7, 9};
@@ -116,15 +116,25 @@ void MakeSparkle(Buffer& b, double length, const FillRecipe& r) {
     const double amp = 1.0 - 0.4 * i / count;
     AddNote(b, at, std::min(0.22, length - at), note, r.timbre, amp * 0.7);
   }
-  AddWhoosh(b, Whoosh{.at = 0, .dur = length * 0.8, .hz0 = 2600, .hz1 = 3500, .width = 0.3,
-                      .amp = 0.25, .seed = static_cast<std::uint32_t>(r.root)});
+  AddWhoosh(b, Whoosh{.at = 0,
+                      .dur = length * 0.8,
+                      .hz0 = 2600,
+                      .hz1 = 3500,
+                      .width = 0.3,
+                      .amp = 0.25,
+                      .seed = static_cast<std::uint32_t>(r.root)});
 }
 
 void MakeBoing(Buffer& b, double length, const FillRecipe& r) {
   static const int kRise[3] = {7, 12, 5};
-  AddTone(b, Tone{.at = 0, .dur = length, .hz0 = MidiToHz(r.root - 5),
-                  .hz1 = MidiToHz(r.root + kRise[r.variant % 3]), .timbre = r.timbre, .amp = 1,
-                  .vibratoHz = 11.0 + 3 * r.variant, .vibratoSemitones = 2.5,
+  AddTone(b, Tone{.at = 0,
+                  .dur = length,
+                  .hz0 = MidiToHz(r.root - 5),
+                  .hz1 = MidiToHz(r.root + kRise[r.variant % 3]),
+                  .timbre = r.timbre,
+                  .amp = 1,
+                  .vibratoHz = 11.0 + 3 * r.variant,
+                  .vibratoSemitones = 2.5,
                   .vibratoDecay = 5.0});
 }
 
@@ -133,8 +143,9 @@ void MakeBubbles(Buffer& b, double length, const FillRecipe& r) {
   for (int i = 0; i < count; ++i) {
     const double at = length * i / (count + 0.6);
     const double hz = MidiToHz(r.root + kPentatonic[(i * 2) % 5] + 12 * ((i * 2) / 5));
-    AddTone(b, Tone{.at = at, .dur = 0.085, .hz0 = hz, .hz1 = hz * 1.9, .timbre = r.timbre,
-                    .amp = 0.9});
+    AddTone(
+        b,
+        Tone{.at = at, .dur = 0.085, .hz0 = hz, .hz1 = hz * 1.9, .timbre = r.timbre, .amp = 0.9});
   }
 }
 
@@ -142,26 +153,51 @@ void MakeWhistle(Buffer& b, double length, const FillRecipe& r) {
   const double vibrato = 0.35;
   if (r.variant % 3 == 2) {
     // Down from the octave and back up to the fifth: "wheee-oop".
-    AddTone(b, Tone{.at = 0, .dur = length * 0.45, .hz0 = MidiToHz(r.root + 12),
-                    .hz1 = MidiToHz(r.root), .timbre = r.timbre, .amp = 1, .vibratoHz = 6,
+    AddTone(b, Tone{.at = 0,
+                    .dur = length * 0.45,
+                    .hz0 = MidiToHz(r.root + 12),
+                    .hz1 = MidiToHz(r.root),
+                    .timbre = r.timbre,
+                    .amp = 1,
+                    .vibratoHz = 6,
                     .vibratoSemitones = vibrato});
-    AddTone(b, Tone{.at = length * 0.4, .dur = length * 0.6, .hz0 = MidiToHz(r.root),
-                    .hz1 = MidiToHz(r.root + 7), .timbre = r.timbre, .amp = 0.9,
-                    .vibratoHz = 6, .vibratoSemitones = vibrato});
+    AddTone(b, Tone{.at = length * 0.4,
+                    .dur = length * 0.6,
+                    .hz0 = MidiToHz(r.root),
+                    .hz1 = MidiToHz(r.root + 7),
+                    .timbre = r.timbre,
+                    .amp = 0.9,
+                    .vibratoHz = 6,
+                    .vibratoSemitones = vibrato});
     return;
   }
   static const int kTop[2] = {12, 9};
   const int top = r.root + kTop[r.variant % 2];
-  AddTone(b, Tone{.at = 0, .dur = length * 0.72, .hz0 = MidiToHz(r.root), .hz1 = MidiToHz(top),
-                  .timbre = r.timbre, .amp = 1, .vibratoHz = 5.5, .vibratoSemitones = vibrato});
-  AddTone(b, Tone{.at = length * 0.66, .dur = length * 0.34, .hz0 = MidiToHz(top),
-                  .hz1 = MidiToHz(top - 3), .timbre = r.timbre, .amp = 0.9, .vibratoHz = 5.5,
+  AddTone(b, Tone{.at = 0,
+                  .dur = length * 0.72,
+                  .hz0 = MidiToHz(r.root),
+                  .hz1 = MidiToHz(top),
+                  .timbre = r.timbre,
+                  .amp = 1,
+                  .vibratoHz = 5.5,
+                  .vibratoSemitones = vibrato});
+  AddTone(b, Tone{.at = length * 0.66,
+                  .dur = length * 0.34,
+                  .hz0 = MidiToHz(top),
+                  .hz1 = MidiToHz(top - 3),
+                  .timbre = r.timbre,
+                  .amp = 0.9,
+                  .vibratoHz = 5.5,
                   .vibratoSemitones = vibrato});
 }
 
 void MakeWhooshUp(Buffer& b, double length, const FillRecipe& r) {
-  AddWhoosh(b, Whoosh{.at = 0, .dur = length * 0.75, .hz0 = 350.0 + 100 * r.variant,
-                      .hz1 = 2800, .width = 0.35, .amp = 0.9,
+  AddWhoosh(b, Whoosh{.at = 0,
+                      .dur = length * 0.75,
+                      .hz0 = 350.0 + 100 * r.variant,
+                      .hz1 = 2800,
+                      .width = 0.35,
+                      .amp = 0.9,
                       .seed = static_cast<std::uint32_t>(r.root * 17 + r.variant)});
   AddNote(b, length * 0.5, length * 0.5, r.root, r.timbre, 0.8);
   AddNote(b, length * 0.62, length * 0.38, r.root + 7, r.timbre, 0.7);
@@ -188,16 +224,36 @@ Buffer MakeFillStart(int id) {
   const double length = static_cast<double>(frames) / kRate;
   Buffer b(static_cast<std::size_t>(frames), 0.0f);
   switch (recipe.style) {
-    case Style::Arpeggio: MakeArpeggio(b, length, recipe); break;
-    case Style::Strum: MakeStrum(b, length, recipe); break;
-    case Style::Run: MakeRun(b, length, recipe); break;
-    case Style::Sparkle: MakeSparkle(b, length, recipe); break;
-    case Style::Boing: MakeBoing(b, length, recipe); break;
-    case Style::Bubbles: MakeBubbles(b, length, recipe); break;
-    case Style::Whistle: MakeWhistle(b, length, recipe); break;
-    case Style::WhooshUp: MakeWhooshUp(b, length, recipe); break;
-    case Style::Trill: MakeTrill(b, length, recipe); break;
-    case Style::TaDa: MakeTaDa(b, length, recipe); break;
+    case Style::Arpeggio:
+      MakeArpeggio(b, length, recipe);
+      break;
+    case Style::Strum:
+      MakeStrum(b, length, recipe);
+      break;
+    case Style::Run:
+      MakeRun(b, length, recipe);
+      break;
+    case Style::Sparkle:
+      MakeSparkle(b, length, recipe);
+      break;
+    case Style::Boing:
+      MakeBoing(b, length, recipe);
+      break;
+    case Style::Bubbles:
+      MakeBubbles(b, length, recipe);
+      break;
+    case Style::Whistle:
+      MakeWhistle(b, length, recipe);
+      break;
+    case Style::WhooshUp:
+      MakeWhooshUp(b, length, recipe);
+      break;
+    case Style::Trill:
+      MakeTrill(b, length, recipe);
+      break;
+    case Style::TaDa:
+      MakeTaDa(b, length, recipe);
+      break;
   }
   FadeEdges(b, 0.001, 0.02);
   Normalise(b, kStartRmsDb, kPeakDb);
@@ -208,8 +264,12 @@ Buffer MakeFillStart(int id) {
 // partial a whole number of periods of the 50 ms loop.
 Buffer MakeFillLoop() {
   Buffer b = MakeLoop(1102,
-                      {{12, 1.0, 0.0}, {15, 0.8, 0.7}, {18, 0.7, 1.9}, {24, 0.25, 0.4},
-                       {30, 0.18, 2.2}, {36, 0.12, 1.1}},
+                      {{12, 1.0, 0.0},
+                       {15, 0.8, 0.7},
+                       {18, 0.7, 1.9},
+                       {24, 0.25, 0.4},
+                       {30, 0.18, 2.2},
+                       {36, 0.12, 1.1}},
                       1, 0.3);
   Normalise(b, kLoopRmsDb, kPeakDb);
   return b;
@@ -221,7 +281,8 @@ Buffer MakeClearLoop() {
   std::vector<LoopPartial> partials;
   Noise noise(36);
   for (int cycles = 30; cycles <= 170; ++cycles) {
-    const double amp = (0.5 + 0.5 * (noise.next() + 1) / 2) / std::sqrt(static_cast<double>(cycles));
+    const double amp =
+        (0.5 + 0.5 * (noise.next() + 1) / 2) / std::sqrt(static_cast<double>(cycles));
     partials.push_back({cycles, amp, 3.14159265 * (noise.next() + 1)});
   }
   Buffer b = MakeLoop(1080, partials, 1, 0.5);
@@ -234,10 +295,20 @@ Buffer MakeClearStart() {
   const int frames = 9018;
   const double length = static_cast<double>(frames) / kRate;
   Buffer b(static_cast<std::size_t>(frames), 0.0f);
-  AddWhoosh(b, Whoosh{.at = 0, .dur = length * 0.8, .hz0 = 600, .hz1 = 2600, .width = 0.6,
-                      .amp = 1.0, .seed = 37});
-  AddWhoosh(b, Whoosh{.at = length * 0.3, .dur = length * 0.7, .hz0 = 2200, .hz1 = 800,
-                      .width = 0.5, .amp = 0.6, .seed = 3737});
+  AddWhoosh(b, Whoosh{.at = 0,
+                      .dur = length * 0.8,
+                      .hz0 = 600,
+                      .hz1 = 2600,
+                      .width = 0.6,
+                      .amp = 1.0,
+                      .seed = 37});
+  AddWhoosh(b, Whoosh{.at = length * 0.3,
+                      .dur = length * 0.7,
+                      .hz0 = 2200,
+                      .hz1 = 800,
+                      .width = 0.5,
+                      .amp = 0.6,
+                      .seed = 3737});
   FadeEdges(b, 0.01, 0.04);
   Normalise(b, kStartRmsDb - 1, kPeakDb);
   return b;
@@ -249,8 +320,10 @@ Buffer MakeClick() {
   Buffer b(static_cast<std::size_t>(frames), 0.0f);
   AddTone(b, Tone{.at = 0, .dur = 0.1, .hz0 = 1350, .timbre = Timbre::Wood, .amp = 1.0});
   AddTone(b, Tone{.at = 0, .dur = 0.06, .hz0 = 2250, .timbre = Timbre::Wood, .amp = 0.35});
-  AddWhoosh(b, Whoosh{.at = 0, .dur = 0.004, .hz0 = 3000, .hz1 = 3000, .width = 1.0, .amp = 0.3,
-                      .seed = 38});
+  AddWhoosh(
+      b,
+      Whoosh{
+          .at = 0, .dur = 0.004, .hz0 = 3000, .hz1 = 3000, .width = 1.0, .amp = 0.3, .seed = 38});
   FadeEdges(b, 0.0005, 0.01);
   Normalise(b, kClickRmsDb, kPeakDb);
   return b;
@@ -262,10 +335,14 @@ Sound MakeSound(int id) {
   if (id >= 1 && id <= 34)
     return {MakeFillStart(id), id <= 4 ? SampleSize::Bits16 : SampleSize::Bits8, false};
   switch (id) {
-    case 35: return {MakeFillLoop(), SampleSize::Bits16, true};
-    case 36: return {MakeClearLoop(), SampleSize::Bits16, true};
-    case 37: return {MakeClearStart(), SampleSize::Bits16, false};
-    default: return {MakeClick(), SampleSize::Bits16, false};
+    case 35:
+      return {MakeFillLoop(), SampleSize::Bits16, true};
+    case 36:
+      return {MakeClearLoop(), SampleSize::Bits16, true};
+    case 37:
+      return {MakeClearStart(), SampleSize::Bits16, false};
+    default:
+      return {MakeClick(), SampleSize::Bits16, false};
   }
 }
 

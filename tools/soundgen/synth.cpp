@@ -24,38 +24,49 @@ struct TimbreShape {
 };
 
 const TimbreShape& ShapeOf(Timbre timbre) {
-  static const TimbreShape kMarimba{{{1, 1, 7}, {3.93, 0.25, 28}, {9.2, 0.07, 60}}, 0.002, 0.03,
-                                    false};
+  static const TimbreShape kMarimba{
+      {{1, 1, 7}, {3.93, 0.25, 28}, {9.2, 0.07, 60}}, 0.002, 0.03, false};
   static const TimbreShape kBell{
       {{1, 1, 3.5}, {2.76, 0.45, 6}, {5.40, 0.25, 10}, {8.93, 0.12, 16}}, 0.001, 0.04, false};
-  static const TimbreShape kGlock{{{1, 1, 3}, {2.0, 0.12, 8}, {5.8, 0.2, 12}}, 0.001, 0.04,
-                                  false};
-  static const TimbreShape kKalimba{{{1, 1, 6}, {5.9, 0.18, 40}, {2.0, 0.08, 15}}, 0.004, 0.03,
-                                    false};
+  static const TimbreShape kGlock{{{1, 1, 3}, {2.0, 0.12, 8}, {5.8, 0.2, 12}}, 0.001, 0.04, false};
+  static const TimbreShape kKalimba{
+      {{1, 1, 6}, {5.9, 0.18, 40}, {2.0, 0.08, 15}}, 0.004, 0.03, false};
   static const TimbreShape kPluck{
-      {{1, 1, 5}, {2, 0.5, 9}, {3, 0.3, 14}, {4, 0.18, 20}, {5, 0.1, 27}, {6, 0.06, 35}}, 0.002,
-      0.03, false};
+      {{1, 1, 5}, {2, 0.5, 9}, {3, 0.3, 14}, {4, 0.18, 20}, {5, 0.1, 27}, {6, 0.06, 35}},
+      0.002,
+      0.03,
+      false};
   static const TimbreShape kSoftSquare{
       {{1, 1, 0}, {3, 1.0 / 9, 0}, {5, 1.0 / 25, 0}, {7, 1.0 / 49, 0}}, 0.012, 0.05, true};
   static const TimbreShape kOcarina{{{1, 1, 0}, {2, 0.12, 0}, {3, 0.04, 0}}, 0.025, 0.06, true};
-  static const TimbreShape kWood{{{1, 1, 55}, {2.6, 0.5, 90}, {4.1, 0.2, 140}}, 0.0008, 0.01,
-                                 false};
+  static const TimbreShape kWood{
+      {{1, 1, 55}, {2.6, 0.5, 90}, {4.1, 0.2, 140}}, 0.0008, 0.01, false};
   switch (timbre) {
-    case Timbre::Marimba: return kMarimba;
-    case Timbre::Bell: return kBell;
-    case Timbre::Glock: return kGlock;
-    case Timbre::Kalimba: return kKalimba;
-    case Timbre::Pluck: return kPluck;
-    case Timbre::SoftSquare: return kSoftSquare;
-    case Timbre::Ocarina: return kOcarina;
-    case Timbre::Wood: return kWood;
+    case Timbre::Marimba:
+      return kMarimba;
+    case Timbre::Bell:
+      return kBell;
+    case Timbre::Glock:
+      return kGlock;
+    case Timbre::Kalimba:
+      return kKalimba;
+    case Timbre::Pluck:
+      return kPluck;
+    case Timbre::SoftSquare:
+      return kSoftSquare;
+    case Timbre::Ocarina:
+      return kOcarina;
+    case Timbre::Wood:
+      return kWood;
   }
   return kMarimba;
 }
 
 }  // namespace
 
-double MidiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double MidiToHz(double note) {
+  return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 void AddTone(Buffer& buffer, const Tone& tone) {
   const TimbreShape& shape = ShapeOf(tone.timbre);
@@ -99,7 +110,9 @@ std::uint32_t Noise::next_u32() {
   return m_state;
 }
 
-float Noise::next() { return static_cast<float>(next_u32() / 2147483648.0 - 1.0); }
+float Noise::next() {
+  return static_cast<float>(next_u32() / 2147483648.0 - 1.0);
+}
 
 void AddWhoosh(Buffer& buffer, const Whoosh& whoosh) {
   Noise noise(whoosh.seed);
@@ -129,7 +142,8 @@ Buffer MakeLoop(int frames, const std::vector<LoopPartial>& partials, int tremol
   for (int i = 0; i < frames; ++i) {
     const double x = static_cast<double>(i) / frames;  // one loop length = 1
     double sample = 0;
-    for (const LoopPartial& p : partials) sample += p.amp * std::sin(kTwoPi * p.cycles * x + p.phase);
+    for (const LoopPartial& p : partials)
+      sample += p.amp * std::sin(kTwoPi * p.cycles * x + p.phase);
     if (tremoloCycles > 0)
       sample *= 1 - tremoloDepth * 0.5 * (1 - std::cos(kTwoPi * tremoloCycles * x));
     loop[static_cast<std::size_t>(i)] = static_cast<float>(sample);

@@ -52,8 +52,8 @@ class Noise {
 struct Whoosh {
   double at = 0;
   double dur = 0;
-  double hz0 = 500;  // centre of the band at the start
-  double hz1 = 2000;  // ... and at the end (exponential sweep)
+  double hz0 = 500;    // centre of the band at the start
+  double hz1 = 2000;   // ... and at the end (exponential sweep)
   double width = 0.5;  // band width relative to the centre
   double amp = 1;
   std::uint32_t seed = 1;

@@ -48,7 +48,9 @@ Samples Decode(int id) {
   return samples;
 }
 
-double Db(double level) { return 20 * std::log10(std::max(level, 1e-9)); }
+double Db(double level) {
+  return 20 * std::log10(std::max(level, 1e-9));
+}
 
 double Peak(const Samples& s) {
   double peak = 0;
@@ -100,7 +102,8 @@ TEST_F(SoundFiles, LoopsRunOnAcrossTheirSeam) {
     // The step from the last sample back to the first is no bigger than steps inside, and the
     // slope runs on (no kink): the second difference across the seam is ordinary too.
     double largestStep = 0, largestBend = 0;
-    for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
+    for (std::size_t i = 1; i < s.size(); ++i)
+      largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
     for (std::size_t i = 2; i < s.size(); ++i)
       largestBend = std::max(largestBend, std::fabs(s[i] - 2 * s[i - 1] + s[i - 2]));
     const std::size_t n = s.size();

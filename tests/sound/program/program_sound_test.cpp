@@ -28,7 +28,9 @@ void ClickButton(HeadlessHost& host, const BUTTON_DEF& button) {
 }
 
 // The page pixel (x, y) as a click on the screen.
-void ClickPage(HeadlessHost& host, int x, int y) { host.click(70 + x, 70 + y); }
+void ClickPage(HeadlessHost& host, int x, int y) {
+  host.click(70 + x, 70 + y);
+}
 
 TEST(ProgramSounds, EveryPalettePressClicksAlsoOnTheChosenButton) {
   BOOK_FOLDER folder;
