@@ -50,7 +50,9 @@ const char* FailLoad(HANDLE hFile, MIDI_FILE* lpFile, const char* lpszMessage) {
 
 }  // namespace
 
-WORD SwapWord(WORD w) { return static_cast<WORD>((w >> 8) | (w << 8)); }
+WORD SwapWord(WORD w) {
+  return static_cast<WORD>((w >> 8) | (w << 8));
+}
 
 DWORD SwapDWord(DWORD dw) {
   return (static_cast<DWORD>(SwapWord(static_cast<WORD>(dw & 0xFFFF))) << 16) |
@@ -85,7 +87,8 @@ const char* CheckTrack(MIDI_FILE* lpFile, MIDI_TRACK* lpTrack, int nTrack) {
 
   for (;;) {
     LONG lDelta = ReadVarLen(&lpCursor, lpEnd);
-    if (lDelta < 0) return TrackMessage("Track %i Offset %i: Delta-time problem.", nTrack, lpCursor, lpStart);
+    if (lDelta < 0)
+      return TrackMessage("Track %i Offset %i: Delta-time problem.", nTrack, lpCursor, lpStart);
     llTotal += lDelta;
     if (llTotal > INT32_MAX)
       return TrackMessage("Track %i Offset %i: Total ticks can't fit in integer.", nTrack, lpCursor,
@@ -93,7 +96,8 @@ const char* CheckTrack(MIDI_FILE* lpFile, MIDI_TRACK* lpTrack, int nTrack) {
     lpTrack->dwTotalTicks = static_cast<LONG>(llTotal);
 
     int nFirst = ReadByte(&lpCursor, lpEnd);
-    if (nFirst < 0) return TrackMessage("Track %i Offset %i: First byte problem.", nTrack, lpCursor, lpStart);
+    if (nFirst < 0)
+      return TrackMessage("Track %i Offset %i: First byte problem.", nTrack, lpCursor, lpStart);
 
     if (nFirst == 0xFF) {
       int nType = ReadByte(&lpCursor, lpEnd);
@@ -147,7 +151,8 @@ const char* CheckTrack(MIDI_FILE* lpFile, MIDI_TRACK* lpTrack, int nTrack) {
 const char* LoadMidiFile(LPCSTR lpszName, MIDI_FILE* lpFile) {
   HANDLE hFile = CreateFileA(lpszName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (hFile == INVALID_HANDLE_VALUE || hFile == nullptr) return "File cannot be loaded for reading.";
+  if (hFile == INVALID_HANDLE_VALUE || hFile == nullptr)
+    return "File cannot be loaded for reading.";
 
   BYTE abHeader[14];
   if (!ReadExactly(hFile, abHeader, sizeof abHeader))
@@ -178,7 +183,8 @@ const char* LoadMidiFile(LPCSTR lpszName, MIDI_FILE* lpFile) {
   if (lpFile->nFormat < 0 || lpFile->nFormat > 2 || (lpFile->nFormat == 0 && lpFile->nTracks != 1))
     return FailLoad(hFile, lpFile, "Error due to inconsistent information in MIDI header chunk.");
   if (lpFile->nFormat == 2)
-    return FailLoad(hFile, lpFile, "The format of this MIDI file is not supported by this program.");
+    return FailLoad(hFile, lpFile,
+                    "The format of this MIDI file is not supported by this program.");
 
   // A negative count cannot be allocated; a count of 0 still gets a (one-record) table so that
   // an empty song is told apart from a failed allocation.
@@ -210,7 +216,8 @@ const char* LoadMidiFile(LPCSTR lpszName, MIDI_FILE* lpFile) {
       return FailLoad(hFile, lpFile, "Error encountered when reading track chunk.");
     const char* lpszTrack = CheckTrack(lpFile, lpTrack, nTrack);
     if (lpszTrack != nullptr) {
-      std::snprintf(szLoadMessage, sizeof szLoadMessage, "Error encountered in file: %s", lpszTrack);
+      std::snprintf(szLoadMessage, sizeof szLoadMessage, "Error encountered in file: %s",
+                    lpszTrack);
       return FailLoad(hFile, lpFile, szLoadMessage);
     }
   }

@@ -7,14 +7,14 @@
 using namespace platform;
 
 struct MIDI_TRACK {
-  LONG dwLength;        // bytes of event data
-  BYTE* lpData;         // exactly dwLength bytes, owned
-  BYTE* lpCursor;       // play time: next unread byte
-  BYTE bStatus;         // play time: running status
-  BOOL bDeltaLoaded;    // play time: fTicksToNext holds the next event's delta-time
-  BOOL bEnded;          // play time: End of Track played
-  float fTicksToNext;   // play time: MIDI ticks until the next event (overshoot carried)
-  LONG dwTotalTicks;    // tick time of the End of Track event after a successful check
+  LONG dwLength;       // bytes of event data
+  BYTE* lpData;        // exactly dwLength bytes, owned
+  BYTE* lpCursor;      // play time: next unread byte
+  BYTE bStatus;        // play time: running status
+  BOOL bDeltaLoaded;   // play time: fTicksToNext holds the next event's delta-time
+  BOOL bEnded;         // play time: End of Track played
+  float fTicksToNext;  // play time: MIDI ticks until the next event (overshoot carried)
+  LONG dwTotalTicks;   // tick time of the End of Track event after a successful check
 };
 
 struct MIDI_FILE {
@@ -22,8 +22,8 @@ struct MIDI_FILE {
   HMIDIOUT hMidiOut;
   SHORT nFormat;
   SHORT nTracks;
-  SHORT nDivision;  // ticks per quarter note
-  LONG dwTempo;     // microseconds per quarter note
+  SHORT nDivision;       // ticks per quarter note
+  LONG dwTempo;          // microseconds per quarter note
   MIDI_TRACK* lpTracks;  // nTracks records, owned; null when no song is loaded
   UINT uPeriod;
   BOOL bTimerRunning;

@@ -38,7 +38,9 @@ struct LoadCase {
   const char* message;  // null: loads
 };
 
-std::string InFile(const std::string& track) { return "Error encountered in file: " + track; }
+std::string InFile(const std::string& track) {
+  return "Error encountered in file: " + track;
+}
 
 class MidiFileLoad : public ::testing::TestWithParam<LoadCase> {};
 
@@ -95,7 +97,8 @@ Bytes Renamed(Bytes file, std::size_t at, const char* id) {
 
 const char* const kHeaderRead = "Error encountered when reading the MIDI file header.";
 const char* const kHeaderChunk = "Error encountered when reading the MIDI header chunk.";
-const char* const kSmpte = "The SMPTE time codes used in this file are not supported by this program.";
+const char* const kSmpte =
+    "The SMPTE time codes used in this file are not supported by this program.";
 const char* const kInconsistent = "Error due to inconsistent information in MIDI header chunk.";
 const char* const kFormat = "The format of this MIDI file is not supported by this program.";
 const char* const kMemory = "Error encountered when allocating memory for this file.";
@@ -112,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LoadCase{"ShortHeader", Bytes{'M', 'T', 'h', 'd', 0, 0}, kHeaderRead},
         LoadCase{"RiffWrapped", Riff("data", Smf(0, 96, {Track(kNote)})), nullptr},
-        LoadCase{"RiffListFirst", WithTrailing(Riff("LIST", {'I', 'N', 'F', 'O'}), Riff("data", Smf(0, 96, {Track(kNote)}))),
+        LoadCase{"RiffListFirst",
+                 WithTrailing(Riff("LIST", {'I', 'N', 'F', 'O'}),
+                              Riff("data", Smf(0, 96, {Track(kNote)}))),
                  kHeaderChunk},
         LoadCase{"RiffTwice", Riff("data", Riff("data", Smf(0, 96, {Track(kNote)}))), kHeaderChunk},
         LoadCase{"HeaderLength8", HeaderLength8(), kHeaderChunk},
@@ -127,30 +132,40 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"EmptyTrackChunk", Smf(0, 96, {Bytes{}}), kDelta0.c_str()},
         LoadCase{"NoteOnLacksSecondByte", Smf(0, 96, {Bytes{0x00, 0x90, 0x3C}}), kSecond3.c_str()},
         LoadCase{"SystemCommonByte", Smf(0, 96, {Track({0x00, 0xF4})}), kBadFirst.c_str()},
-        LoadCase{"BytesAfterEndIgnored", WithTrailing(Smf(0, 96, {Track(kNote, true)}), {0xF4, 0xF4}),
-                 nullptr},
-        LoadCase{"GarbageInsideChunkAfterEnd", Smf(0, 96, {WithTrailing(Track(kNote), {0xF4, 0x99})}),
-                 nullptr},
+        LoadCase{"BytesAfterEndIgnored",
+                 WithTrailing(Smf(0, 96, {Track(kNote, true)}), {0xF4, 0xF4}), nullptr},
+        LoadCase{"GarbageInsideChunkAfterEnd",
+                 Smf(0, 96, {WithTrailing(Track(kNote), {0xF4, 0x99})}), nullptr},
         LoadCase{"DataByteBeforeStatus", Smf(0, 96, {Track({0x00, 0x3C, 0x40})}), nullptr},
-        LoadCase{"DataByteBeforeStatusNeedsTwo", Smf(0, 96, {Bytes{0x00, 0x3C, 0x80}}), kNoSecond.c_str()},
+        LoadCase{"DataByteBeforeStatusNeedsTwo", Smf(0, 96, {Bytes{0x00, 0x3C, 0x80}}),
+                 kNoSecond.c_str()},
         LoadCase{"RunningStatusThroughMetaAndSysex",
-                 Smf(0, 96, {Track({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x01, 'A', 0x00, 0x3C, 0x00,
-                                    0x00, 0xF0, 0x01, 0xF7, 0x10, 0x3C, 0x40})}),
+                 Smf(0, 96,
+                     {Track({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x01, 'A', 0x00, 0x3C, 0x00,
+                             0x00, 0xF0, 0x01, 0xF7, 0x10, 0x3C, 0x40})}),
                  nullptr},
         LoadCase{"EightLongestDeltasFit", Smf(0, 96, {Track(LongDeltas(8))}), nullptr},
-        LoadCase{"NinthLongestDeltaOverflows", Smf(0, 96, {Track(LongDeltas(9))}), kOverflow.c_str()},
-        LoadCase{"LongMetaSteppedOverWhole",
-                 Smf(0, 96, {Track(WithTrailing({0x00, 0xFF, 0x7E, 0x81, 0x48}, Bytes(200, 0x99)))}), nullptr},
-        LoadCase{"TextMetaCutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x01, 0x05, 0x41}}), kTextData.c_str()},
-        LoadCase{"OtherMetaCutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x58, 0x05, 0x01}}), kMetaData.c_str()},
+        LoadCase{"NinthLongestDeltaOverflows", Smf(0, 96, {Track(LongDeltas(9))}),
+                 kOverflow.c_str()},
+        LoadCase{
+            "LongMetaSteppedOverWhole",
+            Smf(0, 96, {Track(WithTrailing({0x00, 0xFF, 0x7E, 0x81, 0x48}, Bytes(200, 0x99)))}),
+            nullptr},
+        LoadCase{"TextMetaCutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x01, 0x05, 0x41}}),
+                 kTextData.c_str()},
+        LoadCase{"OtherMetaCutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x58, 0x05, 0x01}}),
+                 kMetaData.c_str()},
         LoadCase{"OtherMetaLengthTooLong",
-                 Smf(0, 96, {Bytes{0x00, 0xFF, 0x58, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}), kMetaLength.c_str()},
+                 Smf(0, 96, {Bytes{0x00, 0xFF, 0x58, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}),
+                 kMetaLength.c_str()},
         LoadCase{"SysexCutShort", Smf(0, 96, {Bytes{0x00, 0xF0, 0x05, 0x01}}), kSysexData.c_str()},
-        LoadCase{"FiveByteDelta", Smf(0, 96, {Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}), kLongDelta.c_str()},
-        LoadCase{"LeadingZeroGroupsInDelta", Smf(0, 96, {Track({0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0xC0, 0x05})}),
-                 nullptr},
+        LoadCase{"FiveByteDelta", Smf(0, 96, {Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}),
+                 kLongDelta.c_str()},
+        LoadCase{"LeadingZeroGroupsInDelta",
+                 Smf(0, 96, {Track({0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0xC0, 0x05})}), nullptr},
         LoadCase{"NoEndOfTrack", Smf(0, 96, {kNote}), kNoEnd.c_str()},
-        LoadCase{"SecondTrackFails", Smf(1, 96, {Track(kNote), Track({0x00, 0xF4})}), kSecondTrack.c_str()},
+        LoadCase{"SecondTrackFails", Smf(1, 96, {Track(kNote), Track({0x00, 0xF4})}),
+                 kSecondTrack.c_str()},
         LoadCase{"MetaWithoutType", Smf(0, 96, {Bytes{0x00, 0xFF}}), kNoType.c_str()},
         LoadCase{"NoFirstByte", Smf(0, 96, {Bytes{0x00}}), kNoFirst.c_str()},
         LoadCase{"StatusAtEnd", Smf(0, 96, {Bytes{0x00, 0x90}}), kStatusOnly.c_str()},
@@ -160,13 +175,16 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"TrackChunkOtherId", Renamed(Smf(0, 96, {Track(kNote)}), 14, "XTrk"), kTrackChunk},
         LoadCase{"TrackDataShort", Truncated(Smf(0, 96, {Track(kNote)}), 2), kTrackChunk},
         LoadCase{"TrackLengthBeyondTheFile",
-                 WithTrailing(WithTrailing(Header(0, 1, 96), {'M', 'T', 'r', 'k', 0x7F, 0xFF, 0xFF, 0xFF}), kEndOfTrack),
+                 WithTrailing(WithTrailing(Header(0, 1, 96),
+                                           {'M', 'T', 'r', 'k', 0x7F, 0xFF, 0xFF, 0xFF}),
+                              kEndOfTrack),
                  kTrackChunk}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST(MidiFileReader, MissingFile) {
   MIDI_FILE song = {};
-  EXPECT_STREQ(LoadMidiFile("/nonexistent/pwick7.mid", &song), "File cannot be loaded for reading.");
+  EXPECT_STREQ(LoadMidiFile("/nonexistent/pwick7.mid", &song),
+               "File cannot be loaded for reading.");
   EXPECT_EQ(song.lpTracks, nullptr);
 }
 
@@ -201,9 +219,10 @@ TEST(MidiFileReader, VariableLengthQuantities) {
     LONG value;
     long consumed;
   };
-  for (const Case& c : {Case{{0x00}, 0, 1}, Case{{0x7F}, 127, 1}, Case{{0x81, 0x00}, 128, 2},
-                        Case{{0xFF, 0xFF, 0xFF, 0x7F}, 0x0FFFFFFF, 4}, Case{{0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, -1, 5},
-                        Case{{0x81}, -1, 1}, Case{{}, -1, 0}}) {
+  for (const Case& c :
+       {Case{{0x00}, 0, 1}, Case{{0x7F}, 127, 1}, Case{{0x81, 0x00}, 128, 2},
+        Case{{0xFF, 0xFF, 0xFF, 0x7F}, 0x0FFFFFFF, 4}, Case{{0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, -1, 5},
+        Case{{0x81}, -1, 1}, Case{{}, -1, 0}}) {
     const BYTE* cursor = c.bytes.data();
     EXPECT_EQ(ReadVarLen(&cursor, c.bytes.data() + c.bytes.size()), c.value);
     EXPECT_EQ(cursor - c.bytes.data(), c.consumed);
@@ -216,9 +235,15 @@ TEST(MidiFileReader, CorpusFilesGetAClearVerdict) {
   std::filesystem::path corpus = std::filesystem::path(PW_CORPUS_DIR) / "midi";
   if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   const std::vector<std::string> verdicts = {
-      "File cannot be loaded for reading.", "Error encountered when reading the MIDI file header.",
-      "Error encountered when reading the MIDI header chunk.", kSmpte, kInconsistent, kFormat, kMemory,
-      kTrackChunk, "Error encountered in file: Track "};
+      "File cannot be loaded for reading.",
+      "Error encountered when reading the MIDI file header.",
+      "Error encountered when reading the MIDI header chunk.",
+      kSmpte,
+      kInconsistent,
+      kFormat,
+      kMemory,
+      kTrackChunk,
+      "Error encountered in file: Track "};
   int files = 0, loaded = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
     if (!entry.is_regular_file()) continue;
@@ -231,7 +256,8 @@ TEST(MidiFileReader, CorpusFilesGetAClearVerdict) {
       for (int i = 0; i < song.nTracks; ++i) EXPECT_GE(song.lpTracks[i].dwTotalTicks, 0);
     } else {
       bool known = false;
-      for (const std::string& verdict : verdicts) known = known || std::string(message).rfind(verdict, 0) == 0;
+      for (const std::string& verdict : verdicts)
+        known = known || std::string(message).rfind(verdict, 0) == 0;
       EXPECT_TRUE(known) << entry.path() << ": " << message;
       EXPECT_EQ(song.lpTracks, nullptr);
     }

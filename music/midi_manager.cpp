@@ -33,7 +33,9 @@ void MIDI_MANAGER::InitializeFileNames(const LPCSTR* names, HWND hwnd) {
   PlayCurrent();
 }
 
-void MIDI_MANAGER::InitializedMIDI() { bInitialized = 1; }
+void MIDI_MANAGER::InitializedMIDI() {
+  bInitialized = 1;
+}
 
 void MIDI_MANAGER::ActivateApp(BOOL active, HWND hwnd) {
   bActive = active;
@@ -48,4 +50,6 @@ void MIDI_MANAGER::PlayCurrent() {
   if (bActive) MidiPlayer.PlayFile(aFiles[nCurrent].szPath);
 }
 
-void MIDI_MANAGER::StopMusic() { MidiPlayer.CloseDevice(); }
+void MIDI_MANAGER::StopMusic() {
+  MidiPlayer.CloseDevice();
+}

@@ -26,7 +26,10 @@ class ManagerTest : public ::testing::Test {
     platform::mm::SetManualTimers(true);
     originalDirectory = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
-    folder.Write("pwick7.mid", Smf(1, 96, {Bytes{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}}));
+    folder.Write(
+        "pwick7.mid",
+        Smf(1, 96,
+            {Bytes{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}}));
     MidiManager.bActive = 0;
     MidiManager.bInitialized = 0;
     LoggedLines().clear();
@@ -50,7 +53,8 @@ class ManagerTest : public ::testing::Test {
 
   static int Count(const RecordingDevice* device, Kind kind) {
     auto records = device->records();
-    return static_cast<int>(std::count_if(records.begin(), records.end(), [kind](const auto& r) { return r.kind == kind; }));
+    return static_cast<int>(std::count_if(records.begin(), records.end(),
+                                          [kind](const auto& r) { return r.kind == kind; }));
   }
 
   bool Logged(const std::string& line) {
@@ -68,11 +72,13 @@ TEST_F(ManagerTest, ChoosesTheFirstDeviceWithout401) {
     int failCaps;  // index of a device whose capabilities cannot be read, or -1
     int chosen;
   };
-  for (const Case& c : {Case{{}, -1, -1}, Case{{"Synth"}, -1, 0}, Case{{"MPU-401", "Synth"}, -1, 1},
-                        Case{{"MPU-401", "401 Port"}, -1, -1}, Case{{"Broken", "Good"}, 0, 1},
-                        Case{{"Broken"}, 0, -1}, Case{{"40 1", "x"}, -1, 0}, Case{{"Mpu-4O1"}, -1, 0}}) {
+  for (const Case& c :
+       {Case{{}, -1, -1}, Case{{"Synth"}, -1, 0}, Case{{"MPU-401", "Synth"}, -1, 1},
+        Case{{"MPU-401", "401 Port"}, -1, -1}, Case{{"Broken", "Good"}, 0, 1},
+        Case{{"Broken"}, 0, -1}, Case{{"40 1", "x"}, -1, 0}, Case{{"Mpu-4O1"}, -1, 0}}) {
     platform::midi::ClearDevices();
-    for (std::size_t i = 0; i < c.names.size(); ++i) Add(c.names[i])->fail_caps(static_cast<int>(i) == c.failCaps);
+    for (std::size_t i = 0; i < c.names.size(); ++i)
+      Add(c.names[i])->fail_caps(static_cast<int>(i) == c.failCaps);
     MidiPlayer.nDeviceID = 99;
     MidiPlayer.ChooseDevice();
     EXPECT_EQ(MidiPlayer.nDeviceID, c.chosen) << testing::PrintToString(c.names);

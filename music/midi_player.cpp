@@ -11,7 +11,9 @@ float StepTicks(const MIDI_FILE* lpFile) {
   return static_cast<float>(lpFile->uPeriod * 1000.0 * lpFile->nDivision / lpFile->dwTempo);
 }
 
-const BYTE* TrackEnd(const MIDI_TRACK* lpTrack) { return lpTrack->lpData + lpTrack->dwLength; }
+const BYTE* TrackEnd(const MIDI_TRACK* lpTrack) {
+  return lpTrack->lpData + lpTrack->dwLength;
+}
 
 }  // namespace
 

@@ -49,7 +49,8 @@ class PlayerTest : public ::testing::Test {
   }
 
   // The player keeps the path's pointer for its reloads: the fixture keeps the text alive.
-  const char* Song(const std::string& name, int division, const std::vector<Bytes>& tracks, int format = 1) {
+  const char* Song(const std::string& name, int division, const std::vector<Bytes>& tracks,
+                   int format = 1) {
     return paths.emplace_back(folder.Write(name, Smf(format, division, tracks))).c_str();
   }
 
@@ -98,26 +99,28 @@ TEST_F(PlayerTest, OpeningResetsAndSelectsProgramZeroOnEveryChannel) {
 }
 
 TEST_F(PlayerTest, EventsComeDueByTheirDeltaTimes) {
-  player.PlayFile(Song("a.mid", kOneTickPerTick, {Track({0x00, 0x90, 0x3C, 0x40, 0x0A, 0x80, 0x3C, 0x00}),
-                                                   Track({0x03, 0x91, 0x40, 0x40})}));
+  player.PlayFile(Song(
+      "a.mid", kOneTickPerTick,
+      {Track({0x00, 0x90, 0x3C, 0x40, 0x0A, 0x80, 0x3C, 0x00}), Track({0x03, 0x91, 0x40, 0x40})}));
   auto sent = Run(11);
   ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[0], std::make_pair(1, DWORD{0x403C90}));  // delta 0: the first tick
-  EXPECT_EQ(sent[1], std::make_pair(4, DWORD{0x404091}));  // delta 3: three ticks later
+  EXPECT_EQ(sent[0], std::make_pair(1, DWORD{0x403C90}));   // delta 0: the first tick
+  EXPECT_EQ(sent[1], std::make_pair(4, DWORD{0x404091}));   // delta 3: three ticks later
   EXPECT_EQ(sent[2], std::make_pair(11, DWORD{0x003C80}));  // delta 10
 }
 
 TEST_F(PlayerTest, MessagesGoOutAsStoredUnderRunningStatus) {
-  player.PlayFile(Song("a.mid", 96,
-                       {Track({0x00, 0x3C, 0x40,          // before any status byte
-                               0x00, 0x90, 0x3C, 0x40,    // note-on
-                               0x00, 0x3E, 0x00,          // running status, velocity 0
-                               0x00, 0xFF, 0x01, 0x01, 'x',  // a meta event keeps the status
-                               0x00, 0x40, 0x7F, 0x00, 0xF0, 0x01, 0xF7,  // so does a sysex
-                               0x00, 0xC5, 0x07, 0x00, 0xD2, 0x30, 0x00, 0xE1, 0x00, 0x40})}));
+  player.PlayFile(
+      Song("a.mid", 96, {Track({0x00, 0x3C, 0x40,             // before any status byte
+                                0x00, 0x90, 0x3C, 0x40,       // note-on
+                                0x00, 0x3E, 0x00,             // running status, velocity 0
+                                0x00, 0xFF, 0x01, 0x01, 'x',  // a meta event keeps the status
+                                0x00, 0x40, 0x7F, 0x00, 0xF0, 0x01, 0xF7,  // so does a sysex
+                                0x00, 0xC5, 0x07, 0x00, 0xD2, 0x30, 0x00, 0xE1, 0x00, 0x40})}));
   std::vector<DWORD> sent;
   for (const auto& [tick, message] : Run(1)) sent.push_back(message);
-  EXPECT_EQ(sent, (std::vector<DWORD>{0x403C00, 0x403C90, 0x003E90, 0x7F4090, 0x07C5, 0x30D2, 0x4000E1}));
+  EXPECT_EQ(sent,
+            (std::vector<DWORD>{0x403C00, 0x403C90, 0x003E90, 0x7F4090, 0x07C5, 0x30D2, 0x4000E1}));
 }
 
 TEST_F(PlayerTest, TempoChangeTakesEffectForLaterTracksOfTheSameTick) {
@@ -129,9 +132,9 @@ TEST_F(PlayerTest, TempoChangeTakesEffectForLaterTracksOfTheSameTick) {
     std::vector<Bytes> tracks;
     int noteTick;
   };
-  for (const Case& c : {Case{"tempo first", {Track(tempo), Track(note)}, 7},
-                        Case{"tempo last", {Track(note), Track(tempo)}, 8},
-                        Case{"no tempo", {Track(note)}, 10}}) {
+  for (const Case& c :
+       {Case{"tempo first", {Track(tempo), Track(note)}, 7},
+        Case{"tempo last", {Track(note), Track(tempo)}, 8}, Case{"no tempo", {Track(note)}, 10}}) {
     SCOPED_TRACE(c.name);
     player.PlayFile(Song(std::string(c.name) + ".mid", kOneTickPerTick, c.tracks));
     auto sent = Run(12);
@@ -141,11 +144,12 @@ TEST_F(PlayerTest, TempoChangeTakesEffectForLaterTracksOfTheSameTick) {
 }
 
 TEST_F(PlayerTest, SongThatEndsAtOnceLoopsAfterResetPauseAndReload) {
-  player.PlayFile(Song("a.mid", 96, {Track({0x00, 0x90, 0x3C, 0x40}), Track({0x00, 0x91, 0x3E, 0x40})}));
+  player.PlayFile(
+      Song("a.mid", 96, {Track({0x00, 0x90, 0x3C, 0x40}), Track({0x00, 0x91, 0x3E, 0x40})}));
   Run(1);
   auto records = recorder->records();
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[2].kind, Kind::Reset);  // both tracks ended in the first tick
+  EXPECT_EQ(records[2].kind, Kind::Reset);       // both tracks ended in the first tick
   EXPECT_EQ(platform::mm::LiveTimerCount(), 1);  // the next pass's timer
   auto sent = Run(1);
   ASSERT_EQ(sent.size(), 2u);
@@ -169,8 +173,9 @@ TEST_F(PlayerTest, DivisionZeroPlaysOnlyTheStartAndNeverLoops) {
 }
 
 TEST_F(PlayerTest, ANewSongReplacesThePlayingOneAndAMissingOneDoesNot) {
-  const char* first = Song("a.mid", kOneTickPerTick,
-                           {Bytes{0x00, 0x90, 0x3C, 0x40, 0x05, 0x80, 0x3C, 0x00, 0x40, 0xFF, 0x2F, 0x00}});
+  const char* first =
+      Song("a.mid", kOneTickPerTick,
+           {Bytes{0x00, 0x90, 0x3C, 0x40, 0x05, 0x80, 0x3C, 0x00, 0x40, 0xFF, 0x2F, 0x00}});
   const char* second = Song("b.mid", kOneTickPerTick, {Track({0x00, 0x92, 0x50, 0x40})});
   player.PlayFile(first);
   Run(2);
@@ -190,7 +195,8 @@ TEST_F(PlayerTest, ANewSongReplacesThePlayingOneAndAMissingOneDoesNot) {
 }
 
 TEST_F(PlayerTest, CloseStopsResetsClosesAndReleases) {
-  player.PlayFile(Song("a.mid", kOneTickPerTick, {Track({0x00, 0x90, 0x3C, 0x40, 0x50, 0x80, 0x3C, 0x00})}));
+  player.PlayFile(
+      Song("a.mid", kOneTickPerTick, {Track({0x00, 0x90, 0x3C, 0x40, 0x50, 0x80, 0x3C, 0x00})}));
   Run(2);
   player.CloseDevice();
   auto records = recorder->records();
@@ -204,7 +210,8 @@ TEST_F(PlayerTest, CloseStopsResetsClosesAndReleases) {
 }
 
 TEST_F(PlayerTest, FailedReloadLeavesTheMusicStoppedAndSilent) {
-  const char* path = Song("a.mid", kOneTickPerTick, {Track({0x00, 0x90, 0x3C, 0x40, 0x02, 0x80, 0x3C, 0x00})});
+  const char* path =
+      Song("a.mid", kOneTickPerTick, {Track({0x00, 0x90, 0x3C, 0x40, 0x02, 0x80, 0x3C, 0x00})});
   player.PlayFile(path);
   Run(1);
   std::filesystem::remove(path);
@@ -218,19 +225,28 @@ TEST_F(PlayerTest, FailedReloadLeavesTheMusicStoppedAndSilent) {
 TEST_F(PlayerTest, ReadsStayInsideTheTrack) {
   struct Case {
     const char* name;
-    Bytes track;  // the whole chunk data
+    Bytes track;                              // the whole chunk data
     std::vector<std::pair<int, DWORD>> sent;  // the first message and its tick
-    bool loops;  // the song ends within the ticks run
+    bool loops;                               // the song ends within the ticks run
   };
   const std::vector<Case> cases = {
       // An End of Track without its length byte at the very end of the chunk.
       {"bare end", {0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F}, {{1, 0x403C90}}, true},
       // A Set Tempo of four bytes: the tempo is its first three, the walk steps over all four.
-      {"long tempo", Track({0x00, 0xFF, 0x51, 0x04, 0x03, 0xD0, 0x90, 0x00, 0x08, 0x90, 0x3C, 0x40}), {{5, 0x403C90}}, false},
+      {"long tempo",
+       Track({0x00, 0xFF, 0x51, 0x04, 0x03, 0xD0, 0x90, 0x00, 0x08, 0x90, 0x3C, 0x40}),
+       {{5, 0x403C90}},
+       false},
       // A Set Tempo of two bytes changes nothing and is stepped over.
-      {"short tempo", Track({0x00, 0xFF, 0x51, 0x02, 0x00, 0x01, 0x04, 0x90, 0x3C, 0x40}), {{5, 0x403C90}}, false},
+      {"short tempo",
+       Track({0x00, 0xFF, 0x51, 0x02, 0x00, 0x01, 0x04, 0x90, 0x3C, 0x40}),
+       {{5, 0x403C90}},
+       false},
       // A tempo of 0 would stop the song for good: it is ignored.
-      {"tempo zero", Track({0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00, 0x04, 0x90, 0x3C, 0x40}), {{5, 0x403C90}}, false},
+      {"tempo zero",
+       Track({0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00, 0x04, 0x90, 0x3C, 0x40}),
+       {{5, 0x403C90}},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

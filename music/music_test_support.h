@@ -16,7 +16,9 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+inline void Append(Bytes& out, const Bytes& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
 
 inline Bytes Big(std::uint32_t value, int bytes) {
   Bytes out;
@@ -57,8 +59,9 @@ class ScratchFolder {
   ~ScratchFolder() { std::filesystem::remove_all(m_path); }
   std::string Write(const std::string& name, const Bytes& bytes) const {
     std::string path = m_path + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   const std::string& path() const { return m_path; }

@@ -46,7 +46,9 @@ Device* HandleDevice(Registry& registry, HMIDIOUT out) {
 
 }  // namespace
 
-WORD Device::technology() const { return MOD_MIDIPORT; }
+WORD Device::technology() const {
+  return MOD_MIDIPORT;
+}
 
 void AddDevice(std::unique_ptr<Device> device) {
   Registry& registry = TheRegistry();
@@ -74,7 +76,9 @@ int DeviceCount() {
 
 using midi::TheRegistry;
 
-UINT midiOutGetNumDevs() { return static_cast<UINT>(midi::DeviceCount()); }
+UINT midiOutGetNumDevs() {
+  return static_cast<UINT>(midi::DeviceCount());
+}
 
 MMRESULT midiOutGetDevCapsA(UINT_PTR deviceId, MIDIOUTCAPSA* caps, UINT size) {
   if (caps == nullptr || size == 0) return MMSYSERR_INVALPARAM;

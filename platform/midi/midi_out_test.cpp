@@ -39,7 +39,8 @@ TEST_F(MidiOut, CapsCarryTheNameAndMapperMeansDeviceZero) {
   // A short record gets what fits and nothing beyond it.
   unsigned char shortCaps[12];
   std::memset(shortCaps, 0xAA, sizeof shortCaps);
-  ASSERT_EQ(midiOutGetDevCapsA(0, reinterpret_cast<MIDIOUTCAPSA*>(shortCaps), 10), MMSYSERR_NOERROR);
+  ASSERT_EQ(midiOutGetDevCapsA(0, reinterpret_cast<MIDIOUTCAPSA*>(shortCaps), 10),
+            MMSYSERR_NOERROR);
   EXPECT_EQ(std::memcmp(shortCaps + 8, "Bu", 2), 0);
   EXPECT_EQ(shortCaps[10], 0xAA);
 }

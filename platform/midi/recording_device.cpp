@@ -16,9 +16,15 @@ bool RecordingDevice::open() {
   return true;
 }
 
-void RecordingDevice::short_message(DWORD message) { add(Kind::Short, message); }
-void RecordingDevice::reset() { add(Kind::Reset, 0); }
-void RecordingDevice::close() { add(Kind::Close, 0); }
+void RecordingDevice::short_message(DWORD message) {
+  add(Kind::Short, message);
+}
+void RecordingDevice::reset() {
+  add(Kind::Reset, 0);
+}
+void RecordingDevice::close() {
+  add(Kind::Close, 0);
+}
 
 void RecordingDevice::add(Kind kind, DWORD message) {
   std::uint64_t now = core::clock().now_us();

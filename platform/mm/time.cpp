@@ -14,7 +14,9 @@ std::map<UINT, int> g_periods;  // period -> open requests
 
 }  // namespace
 
-DWORD timeGetTime() { return static_cast<DWORD>(core::clock().now_us() / 1000); }
+DWORD timeGetTime() {
+  return static_cast<DWORD>(core::clock().now_us() / 1000);
+}
 
 MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size) {
   if (caps == nullptr || size < sizeof(TIMECAPS)) return TIMERR_NOCANDO;

@@ -167,7 +167,8 @@ class TimerService {
       if (deadline - now > 2 * kMs) {
         // A long wait stays interruptible, so a new or killed timer is seen at once; the last
         // millisecond is slept exactly.
-        auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline - kMs));
+        auto until =
+            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline - kMs));
         m_wake.wait_until(lock, until);
         continue;
       }
@@ -207,12 +208,20 @@ UINT timeSetEvent(UINT delayMs, UINT resolutionMs, LPTIMECALLBACK callback, DWOR
   return Service().Start(delayMs, callback, user, (flags & TIME_PERIODIC) != 0);
 }
 
-MMRESULT timeKillEvent(UINT timerId) { return Service().Kill(timerId); }
+MMRESULT timeKillEvent(UINT timerId) {
+  return Service().Kill(timerId);
+}
 
 namespace mm {
-void SetManualTimers(bool manual) { Service().SetManual(manual); }
-int FireTimers() { return Service().FireAll(); }
-int LiveTimerCount() { return Service().LiveCount(); }
+void SetManualTimers(bool manual) {
+  Service().SetManual(manual);
+}
+int FireTimers() {
+  return Service().FireAll();
+}
+int LiveTimerCount() {
+  return Service().LiveCount();
+}
 }  // namespace mm
 
 }  // namespace platform

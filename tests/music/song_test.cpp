@@ -44,7 +44,8 @@ TEST_F(Song, PassesTheReaderAsAFormat1FileOfSeveralTracks) {
   EXPECT_GE(song.nTracks, 5);  // tempo, melody, accompaniment, bass, percussion
   EXPECT_GT(song.nDivision, 0);
   // Every track ends together, so that the loop comes at the end of the music.
-  for (int i = 1; i < song.nTracks; ++i) EXPECT_EQ(song.lpTracks[i].dwTotalTicks, song.lpTracks[0].dwTotalTicks);
+  for (int i = 1; i < song.nTracks; ++i)
+    EXPECT_EQ(song.lpTracks[i].dwTotalTicks, song.lpTracks[0].dwTotalTicks);
   FreeMidiFile(&song);
 }
 
@@ -84,7 +85,8 @@ TEST_F(Song, OnePassLastsOneToTwoMinutesAndLeavesNoNoteHanging) {
   // One timer tick is one millisecond of music.
   EXPECT_GE(ticks, 60'000);
   EXPECT_LE(ticks, 120'000);
-  for (const auto& [note, count] : sounding) EXPECT_EQ(count, 0) << "channel " << note / 128 << " key " << note % 128;
+  for (const auto& [note, count] : sounding)
+    EXPECT_EQ(count, 0) << "channel " << note / 128 << " key " << note % 128;
   EXPECT_GE(channels.size(), 4u);
   EXPECT_TRUE(drums);
   EXPECT_GE(programs.size(), 3u);
@@ -94,7 +96,8 @@ TEST_F(Song, OnePassLastsOneToTwoMinutesAndLeavesNoNoteHanging) {
 // Through the built-in synthesizer: every second of the song can be heard, and nothing clips.
 TEST_F(Song, SoundsThroughTheSynthesizerWithoutClipping) {
   std::vector<std::string> fonts = platform::midi::fluidsynth::DefaultSoundFonts();
-  bool any = std::any_of(fonts.begin(), fonts.end(), [](const std::string& f) { return access(f.c_str(), R_OK) == 0; });
+  bool any = std::any_of(fonts.begin(), fonts.end(),
+                         [](const std::string& f) { return access(f.c_str(), R_OK) == 0; });
   if (!any) GTEST_SKIP() << "no General MIDI SoundFont";
   auto device = std::make_unique<platform::midi::fluidsynth::SynthDevice>(
       platform::midi::fluidsynth::SynthOptions{{}, false});
@@ -132,10 +135,11 @@ TEST_F(Song, SoundsThroughTheSynthesizerWithoutClipping) {
   }
   if (wav) {
     auto put = [&](const void* data, std::size_t size) { std::fwrite(data, 1, size, wav); };
-    std::uint32_t bytes = static_cast<std::uint32_t>(pcm.size() * 2), riff = 36 + bytes, fmtSize = 16, rate = 44100,
-                  byteRate = rate * 4;
+    std::uint32_t bytes = static_cast<std::uint32_t>(pcm.size() * 2), riff = 36 + bytes,
+                  fmtSize = 16, rate = 44100, byteRate = rate * 4;
     std::uint16_t pcmFormat = 1, stereo = 2, align = 4, bits = 16;
-    put("RIFF", 4), put(&riff, 4), put("WAVEfmt ", 8), put(&fmtSize, 4), put(&pcmFormat, 2), put(&stereo, 2);
+    put("RIFF", 4), put(&riff, 4), put("WAVEfmt ", 8), put(&fmtSize, 4), put(&pcmFormat, 2),
+        put(&stereo, 2);
     put(&rate, 4), put(&byteRate, 4), put(&align, 2), put(&bits, 2), put("data", 4), put(&bytes, 4);
     put(pcm.data(), bytes);
     std::fclose(wav);

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   std::string temporary = std::string(argv[2]) + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(result.smf.data()), static_cast<std::streamsize>(result.smf.size()));
+    out.write(reinterpret_cast<const char*>(result.smf.data()),
+              static_cast<std::streamsize>(result.smf.size()));
     if (!out.flush()) {
       std::fprintf(stderr, "songgen: cannot write %s\n", temporary.c_str());
       return 1;

@@ -97,8 +97,10 @@ int ParsePitch(const Score& score, const std::string& text, int line) {
     throw ScoreError(line, "\"" + text + "\" is not a note");
   int pitch = kSteps[text[0] - 'a'];
   std::size_t at = 1;
-  if (text[at] == '#') ++pitch, ++at;
-  else if (text[at] == 'b' && at + 1 < text.size()) --pitch, ++at;
+  if (text[at] == '#')
+    ++pitch, ++at;
+  else if (text[at] == 'b' && at + 1 < text.size())
+    --pitch, ++at;
   int octave = ToInt(text.substr(at), line, -1, 9, "an octave");
   int key = (octave + 1) * 12 + pitch;
   if (key < 0 || key > 127) throw ScoreError(line, "\"" + text + "\" is outside the keyboard");
@@ -125,7 +127,8 @@ struct Humanizer {
 };
 
 void AddChannel(Instrument& in, std::int64_t tick, int order, int status, int a, int b = -1) {
-  Event event{tick, order, {static_cast<std::uint8_t>(status | in.channel), static_cast<std::uint8_t>(a)}};
+  Event event{
+      tick, order, {static_cast<std::uint8_t>(status | in.channel), static_cast<std::uint8_t>(a)}};
   if (b >= 0) event.bytes.push_back(static_cast<std::uint8_t>(b));
   in.events.push_back(std::move(event));
 }
@@ -166,8 +169,9 @@ std::int64_t PlayBar(const Score& score, Instrument& in, Humanizer& human, const
   for (const std::string& token : Words(bar)) {
     std::string pitches = token;
     int chordVelocity = in.velocity;
-    if (auto bang = pitches.rfind('!'); bang != std::string::npos && pitches.find(':') != std::string::npos &&
-                                          bang > pitches.find(':')) {
+    if (auto bang = pitches.rfind('!'); bang != std::string::npos &&
+                                        pitches.find(':') != std::string::npos &&
+                                        bang > pitches.find(':')) {
       chordVelocity = ToInt(pitches.substr(bang + 1), line, 1, 127, "a velocity");
       pitches.resize(bang);
     }
@@ -207,16 +211,25 @@ void ParseInstrument(Score& score, const std::vector<std::string>& w, int line) 
     }
     if (i + 1 >= w.size()) throw ScoreError(line, key + " needs a value");
     const std::string& value = w[++i];
-    if (key == "channel") in.channel = ToInt(value, line, 1, 16, "a channel") - 1, hasChannel = true;
-    else if (key == "program") in.program = ToInt(value, line, 1, 128, "a program") - 1, hasProgram = true;
-    else if (key == "volume") in.volume = ToInt(value, line, 0, 127, "a volume");
-    else if (key == "pan") in.pan = ToInt(value, line, 0, 127, "a pan");
-    else if (key == "reverb") in.reverb = ToInt(value, line, 0, 127, "a reverb");
-    else if (key == "velocity") in.velocity = ToInt(value, line, 1, 127, "a velocity");
-    else if (key == "humanize") in.humanize = ToInt(value, line, 0, 20, "a humanize range");
-    else throw ScoreError(line, "unknown instrument setting " + key);
+    if (key == "channel")
+      in.channel = ToInt(value, line, 1, 16, "a channel") - 1, hasChannel = true;
+    else if (key == "program")
+      in.program = ToInt(value, line, 1, 128, "a program") - 1, hasProgram = true;
+    else if (key == "volume")
+      in.volume = ToInt(value, line, 0, 127, "a volume");
+    else if (key == "pan")
+      in.pan = ToInt(value, line, 0, 127, "a pan");
+    else if (key == "reverb")
+      in.reverb = ToInt(value, line, 0, 127, "a reverb");
+    else if (key == "velocity")
+      in.velocity = ToInt(value, line, 1, 127, "a velocity");
+    else if (key == "humanize")
+      in.humanize = ToInt(value, line, 0, 20, "a humanize range");
+    else
+      throw ScoreError(line, "unknown instrument setting " + key);
   }
-  if (!hasChannel || !hasProgram) throw ScoreError(line, "an instrument needs a channel and a program");
+  if (!hasChannel || !hasProgram)
+    throw ScoreError(line, "an instrument needs a channel and a program");
   for (const Instrument& other : score.instruments)
     if (other.name == in.name) throw ScoreError(line, "a second instrument named " + in.name);
   score.instruments.push_back(in);
@@ -266,14 +279,16 @@ Score Parse(const std::string& text) {
     const std::string& cmd = w[0];
     if (cmd == "title") {
       auto open = raw.find('"'), close = raw.rfind('"');
-      if (open == std::string::npos || close == open) throw ScoreError(line, "write the title in quotes");
+      if (open == std::string::npos || close == open)
+        throw ScoreError(line, "write the title in quotes");
       score.title = raw.substr(open + 1, close - open - 1);
     } else if (cmd == "division" && w.size() == 2) {
       score.division = ToInt(w[1], line, 24, 960, "the division");
     } else if (cmd == "tempo" && w.size() == 2) {
       score.bpm = ToInt(w[1], line, 20, 300, "a tempo");
     } else if (cmd == "tempo" && w.size() == 4 && w[1] == "at") {
-      score.tempoChanges.push_back({ToInt(w[2], line, 1, 9999, "a bar"), static_cast<double>(ToInt(w[3], line, 20, 300, "a tempo"))});
+      score.tempoChanges.push_back({ToInt(w[2], line, 1, 9999, "a bar"),
+                                    static_cast<double>(ToInt(w[3], line, 20, 300, "a tempo"))});
     } else if (cmd == "meter" && w.size() == 2 && w[1].find('/') != std::string::npos) {
       auto slash = w[1].find('/');
       score.meterNum = ToInt(w[1].substr(0, slash), line, 1, 16, "the beats of a bar");
@@ -312,7 +327,8 @@ void WriteVarLen(std::vector<std::uint8_t>& out, std::uint32_t value) {
     bytes[count++] = value & 0x7F;
     value >>= 7;
   } while (value != 0);
-  while (count-- > 0) out.push_back(static_cast<std::uint8_t>(bytes[count] | (count > 0 ? 0x80 : 0)));
+  while (count-- > 0)
+    out.push_back(static_cast<std::uint8_t>(bytes[count] | (count > 0 ? 0x80 : 0)));
 }
 
 void WriteBig(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
@@ -328,11 +344,14 @@ Event Meta(std::int64_t tick, int type, std::vector<std::uint8_t> data) {
 
 Event Tempo(std::int64_t tick, double bpm) {
   auto us = static_cast<std::uint32_t>(std::lround(60'000'000.0 / bpm));
-  return Meta(tick, 0x51, {static_cast<std::uint8_t>(us >> 16), static_cast<std::uint8_t>(us >> 8),
-                           static_cast<std::uint8_t>(us)});
+  return Meta(tick, 0x51,
+              {static_cast<std::uint8_t>(us >> 16), static_cast<std::uint8_t>(us >> 8),
+               static_cast<std::uint8_t>(us)});
 }
 
-Event Name(const std::string& name) { return Meta(0, 0x03, std::vector<std::uint8_t>(name.begin(), name.end())); }
+Event Name(const std::string& name) {
+  return Meta(0, 0x03, std::vector<std::uint8_t>(name.begin(), name.end()));
+}
 
 // One track chunk; channel messages share their status byte (running status) until a meta
 // event comes between them.
@@ -354,7 +373,8 @@ void WriteTrack(std::vector<std::uint8_t>& smf, std::vector<Event> events, std::
     } else {
       status = -1;
     }
-    data.insert(data.end(), event.bytes.begin() + static_cast<std::ptrdiff_t>(from), event.bytes.end());
+    data.insert(data.end(), event.bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                event.bytes.end());
   }
   smf.insert(smf.end(), {'M', 'T', 'r', 'k'});
   WriteBig(smf, static_cast<std::uint32_t>(data.size()), 4);
@@ -367,12 +387,14 @@ Result CompileScore(const std::string& text) {
   Result result;
   try {
     Score score = Parse(text);
-    const std::int64_t barTicks = static_cast<std::int64_t>(score.division) * 4 * score.meterNum / score.meterDen;
+    const std::int64_t barTicks =
+        static_cast<std::int64_t>(score.division) * 4 * score.meterNum / score.meterDen;
 
     std::int64_t start = 0;
     int barNumber = 0;
     std::vector<Humanizer> humans;
-    for (std::size_t i = 0; i < score.instruments.size(); ++i) humans.push_back({static_cast<std::uint32_t>(7 + 31 * i)});
+    for (std::size_t i = 0; i < score.instruments.size(); ++i)
+      humans.push_back({static_cast<std::uint32_t>(7 + 31 * i)});
     std::vector<std::int64_t> lengths(score.instruments.size(), score.division);
     for (const std::string& name : score.form) {
       auto found = score.parts.find(name);
@@ -394,11 +416,13 @@ Result CompileScore(const std::string& text) {
               bar = previous;
             }
             std::int64_t barStart = start + bars * barTicks;
-            std::int64_t played = PlayBar(score, *in, humans[index], bar, barStart, lengths[index], partLine.line);
+            std::int64_t played =
+                PlayBar(score, *in, humans[index], bar, barStart, lengths[index], partLine.line);
             if (played != barTicks)
-              throw ScoreError(partLine.line, "bar " + std::to_string(bars + 1) + " of " + instrumentName +
-                                                  " in part " + name + " lasts " + std::to_string(played) +
-                                                  " ticks instead of " + std::to_string(barTicks));
+              throw ScoreError(partLine.line, "bar " + std::to_string(bars + 1) + " of " +
+                                                  instrumentName + " in part " + name + " lasts " +
+                                                  std::to_string(played) + " ticks instead of " +
+                                                  std::to_string(barTicks));
             if (in->pedal) {
               AddChannel(*in, barStart, 1, 0xB0, 64, 0);
               AddChannel(*in, barStart + score.division / 16, 1, 0xB0, 64, 127);
@@ -409,8 +433,8 @@ Result CompileScore(const std::string& text) {
         }
         if (partBars >= 0 && bars != partBars)
           throw ScoreError(lines.front().line, "part " + name + " has " + std::to_string(partBars) +
-                                                   " bars in one instrument and " + std::to_string(bars) + " in " +
-                                                   instrumentName);
+                                                   " bars in one instrument and " +
+                                                   std::to_string(bars) + " in " + instrumentName);
         partBars = bars;
       }
       if (partBars < 0) throw ScoreError(score.formLine, "part " + name + " is empty");
@@ -422,15 +446,18 @@ Result CompileScore(const std::string& text) {
     // The conductor track: name, meter, key and the tempo map.
     std::vector<Event> conductor = {Name(score.title)};
     int denominatorPower = score.meterDen == 2 ? 1 : score.meterDen == 4 ? 2 : 3;
-    conductor.push_back(Meta(0, 0x58, {static_cast<std::uint8_t>(score.meterNum),
-                                        static_cast<std::uint8_t>(denominatorPower), 24, 8}));
-    conductor.push_back(Meta(0, 0x59, {static_cast<std::uint8_t>(static_cast<std::int8_t>(score.sharps)),
-                                        static_cast<std::uint8_t>(score.minor ? 1 : 0)}));
+    conductor.push_back(Meta(0, 0x58,
+                             {static_cast<std::uint8_t>(score.meterNum),
+                              static_cast<std::uint8_t>(denominatorPower), 24, 8}));
+    conductor.push_back(Meta(0, 0x59,
+                             {static_cast<std::uint8_t>(static_cast<std::int8_t>(score.sharps)),
+                              static_cast<std::uint8_t>(score.minor ? 1 : 0)}));
     conductor.push_back(Tempo(0, score.bpm));
     double seconds = 0;
     std::vector<std::pair<std::int64_t, double>> tempoMap = {{0, score.bpm}};
     for (const TempoChange& change : score.tempoChanges) {
-      if (change.bar > barNumber) throw ScoreError(score.formLine, "a tempo change after the last bar");
+      if (change.bar > barNumber)
+        throw ScoreError(score.formLine, "a tempo change after the last bar");
       std::int64_t tick = (change.bar - 1) * barTicks;
       conductor.push_back(Tempo(tick, change.bpm));
       tempoMap.push_back({tick, change.bpm});
@@ -438,7 +465,8 @@ Result CompileScore(const std::string& text) {
     std::stable_sort(tempoMap.begin(), tempoMap.end());
     for (std::size_t i = 0; i < tempoMap.size(); ++i) {
       std::int64_t until = i + 1 < tempoMap.size() ? tempoMap[i + 1].first : end;
-      seconds += static_cast<double>(until - tempoMap[i].first) / score.division * 60.0 / tempoMap[i].second;
+      seconds += static_cast<double>(until - tempoMap[i].first) / score.division * 60.0 /
+                 tempoMap[i].second;
     }
 
     std::vector<std::uint8_t> smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
@@ -453,7 +481,8 @@ Result CompileScore(const std::string& text) {
       AddChannel(in, 0, 1, 0xB0, 91, in.reverb);
       if (in.pedal) AddChannel(in, end, 1, 0xB0, 64, 0);
       for (Event& event : in.events) {
-        if (event.tick > end) throw ScoreError(score.formLine, "a note of " + in.name + " outlasts the song");
+        if (event.tick > end)
+          throw ScoreError(score.formLine, "a note of " + in.name + " outlasts the song");
         events.push_back(event);
       }
       WriteTrack(smf, events, end);

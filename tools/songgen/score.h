@@ -4,12 +4,12 @@
 //   title "Name"                      the song's name (a track name meta event)
 //   division 480                      ticks per quarter note
 //   tempo 104                         quarter notes per minute at the start
-//   tempo at BAR BPM                  a tempo change at the start of bar BAR (1-based, in form order)
-//   meter 4/4                         every bar must fill exactly this much
-//   key G major | key e minor         the key signature (any key from 7 flats to 7 sharps)
-//   drum NAME NOTE                    a name for a percussion key on channel 10
-//   define NAME TOKENS...             a macro: $NAME in a part stands for TOKENS
-//   instrument NAME channel C program P [volume V] [pan P] [reverb R] [velocity V]
+//   tempo at BAR BPM                  a tempo change at the start of bar BAR (1-based, in form
+//   order) meter 4/4                         every bar must fill exactly this much key G major |
+//   key e minor         the key signature (any key from 7 flats to 7 sharps) drum NAME NOTE a name
+//   for a percussion key on channel 10 define NAME TOKENS...             a macro: $NAME in a part
+//   stands for TOKENS instrument NAME channel C program P [volume V] [pan P] [reverb R] [velocity
+//   V]
 //              [humanize N] [pedal]   channel 1-16, program 1-128 (the General MIDI numbers);
 //                                     pedal holds the sustain pedal through every bar
 //   part NAME ... end                 lines "INSTRUMENT bar | bar | ..." (an instrument may have
@@ -29,9 +29,9 @@ namespace songgen {
 
 struct Result {
   bool ok = false;
-  std::string error;           // "line N: what is wrong"
+  std::string error;              // "line N: what is wrong"
   std::vector<std::uint8_t> smf;  // the whole file
-  double seconds = 0;          // playing time
+  double seconds = 0;             // playing time
   int bars = 0;
 };
 

@@ -18,8 +18,11 @@ const char* const kHead =
 std::vector<std::uint8_t> Track(const std::vector<std::uint8_t>& smf, int index) {
   std::size_t at = 14;
   for (;;) {
-    std::size_t length = (smf[at + 4] << 24) | (smf[at + 5] << 16) | (smf[at + 6] << 8) | smf[at + 7];
-    if (index-- == 0) return {smf.begin() + static_cast<long>(at) + 8, smf.begin() + static_cast<long>(at + 8 + length)};
+    std::size_t length =
+        (smf[at + 4] << 24) | (smf[at + 5] << 16) | (smf[at + 6] << 8) | smf[at + 7];
+    if (index-- == 0)
+      return {smf.begin() + static_cast<long>(at) + 8,
+              smf.begin() + static_cast<long>(at + 8 + length)};
     at += 8 + length;
   }
 }
@@ -41,17 +44,18 @@ TEST(Score, SmallScoreBecomesItsEvents) {
             (std::vector<std::uint8_t>{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0, 96}));
   // The lead: name, set-up, then c4 d4 e4 twice, under running status.
   std::vector<std::uint8_t> lead = Track(smf, 1);
-  std::vector<std::uint8_t> expected = {0x00, 0xFF, 0x03, 4, 'l', 'e', 'a', 'd',
-                                        0x00, 0xC0, 12, 0x00, 0xB0, 7, 100, 0x00, 10, 64, 0x00, 91, 0,
-                                        0x00, 0x90, 60, 80, 48, 0x80, 60, 0, 0x00, 0x90, 62, 80, 48, 0x80, 62, 0,
-                                        0x00, 0x90, 64, 100, 96, 0x80, 64, 0,
-                                        0x00, 0x90, 60, 80, 48, 0x80, 60, 0, 0x00, 0x90, 62, 80, 48, 0x80, 62, 0,
-                                        0x00, 0x90, 64, 100, 96, 0x80, 64, 0, 0x00, 0xFF, 0x2F, 0x00};
+  std::vector<std::uint8_t> expected = {
+      0x00, 0xFF, 0x03, 4,    'l',  'e',  'a',  'd',  0x00, 0xC0, 12,   0x00, 0xB0, 7,    100,
+      0x00, 10,   64,   0x00, 91,   0,    0x00, 0x90, 60,   80,   48,   0x80, 60,   0,    0x00,
+      0x90, 62,   80,   48,   0x80, 62,   0,    0x00, 0x90, 64,   100,  96,   0x80, 64,   0,
+      0x00, 0x90, 60,   80,   48,   0x80, 60,   0,    0x00, 0x90, 62,   80,   48,   0x80, 62,
+      0,    0x00, 0x90, 64,   100,  96,   0x80, 64,   0,    0x00, 0xFF, 0x2F, 0x00};
   EXPECT_EQ(lead, expected);
   // Key signature F major: one flat.
   std::vector<std::uint8_t> conductor = Track(smf, 0);
   std::vector<std::uint8_t> key = {0xFF, 0x59, 0x02, 0xFF, 0x00};
-  EXPECT_NE(std::search(conductor.begin(), conductor.end(), key.begin(), key.end()), conductor.end());
+  EXPECT_NE(std::search(conductor.begin(), conductor.end(), key.begin(), key.end()),
+            conductor.end());
 }
 
 TEST(Score, MistakesAreReportedWithTheirLine) {
@@ -60,7 +64,8 @@ TEST(Score, MistakesAreReportedWithTheirLine) {
     std::string error;
   };
   for (const Case& c : {
-           Case{"part a\n  lead c4:4\nend\nform a\n", "line 9: bar 1 of lead in part a lasts 96 ticks instead of 192"},
+           Case{"part a\n  lead c4:4\nend\nform a\n",
+                "line 9: bar 1 of lead in part a lasts 96 ticks instead of 192"},
            Case{"part a\n  lead h4:2\nend\nform a\n", "line 9: \"h4\" is not a note"},
            Case{"part a\n  lead c4:3\nend\nform a\n", "line 9: a length is 1, 2, 4, 8 or 16"},
            Case{"part a\n  lead c4:2\n  kit r:2 | r:2\nend\nform a\n",

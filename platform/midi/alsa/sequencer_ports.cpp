@@ -28,8 +28,9 @@ class SequencerPort : public Device {
       return false;
     }
     snd_seq_set_client_name(m_seq, "Paintwick 7");
-    m_ownPort = snd_seq_create_simple_port(m_seq, "Music", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                           SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    m_ownPort = snd_seq_create_simple_port(
+        m_seq, "Music", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (m_ownPort < 0 || snd_seq_connect_to(m_seq, m_ownPort, m_client, m_port) < 0 ||
         snd_midi_event_new(16, &m_encoder) < 0) {
       close();
@@ -48,7 +49,8 @@ class SequencerPort : public Device {
     snd_seq_event_t event;
     snd_seq_ev_clear(&event);
     snd_midi_event_reset_encode(m_encoder);
-    if (snd_midi_event_encode(m_encoder, bytes, count, &event) <= 0 || event.type == SND_SEQ_EVENT_NONE)
+    if (snd_midi_event_encode(m_encoder, bytes, count, &event) <= 0 ||
+        event.type == SND_SEQ_EVENT_NONE)
       return;
     Send(event);
   }

@@ -102,7 +102,9 @@ bool SynthDevice::caps(std::string& name) {
   return true;
 }
 
-WORD SynthDevice::technology() const { return MOD_SWSYNTH; }
+WORD SynthDevice::technology() const {
+  return MOD_SWSYNTH;
+}
 
 bool SynthDevice::open() {
   Impl& impl = *m_impl;
@@ -134,14 +136,29 @@ void SynthDevice::short_message(DWORD message) {
   int data2 = static_cast<int>((message >> 16) & 0x7F);
   int channel = status & 0x0F;
   switch (status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(impl.synth, channel, data1); break;
-    case 0x90: fluid_synth_noteon(impl.synth, channel, data1, data2); break;  // 0 is a note-off
-    case 0xA0: fluid_synth_key_pressure(impl.synth, channel, data1, data2); break;
-    case 0xB0: fluid_synth_cc(impl.synth, channel, data1, data2); break;
-    case 0xC0: fluid_synth_program_change(impl.synth, channel, data1); break;
-    case 0xD0: fluid_synth_channel_pressure(impl.synth, channel, data1); break;
-    case 0xE0: fluid_synth_pitch_bend(impl.synth, channel, data1 | (data2 << 7)); break;
-    default: break;  // no status byte: nothing to play
+    case 0x80:
+      fluid_synth_noteoff(impl.synth, channel, data1);
+      break;
+    case 0x90:
+      fluid_synth_noteon(impl.synth, channel, data1, data2);
+      break;  // 0 is a note-off
+    case 0xA0:
+      fluid_synth_key_pressure(impl.synth, channel, data1, data2);
+      break;
+    case 0xB0:
+      fluid_synth_cc(impl.synth, channel, data1, data2);
+      break;
+    case 0xC0:
+      fluid_synth_program_change(impl.synth, channel, data1);
+      break;
+    case 0xD0:
+      fluid_synth_channel_pressure(impl.synth, channel, data1);
+      break;
+    case 0xE0:
+      fluid_synth_pitch_bend(impl.synth, channel, data1 | (data2 << 7));
+      break;
+    default:
+      break;  // no status byte: nothing to play
   }
 }
 
@@ -167,12 +184,17 @@ void SynthDevice::close() {
 bool SynthDevice::wait_ready(int timeoutMs) {
   Impl& impl = *m_impl;
   std::unique_lock lock(impl.loadMutex);
-  impl.loadDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return impl.loadFinished; });
+  impl.loadDone.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                         [&] { return impl.loadFinished; });
   return impl.ready;
 }
 
-audio::Source* SynthDevice::source() { return m_impl.get(); }
+audio::Source* SynthDevice::source() {
+  return m_impl.get();
+}
 
-void RegisterSynthesizer() { AddDevice(std::make_unique<SynthDevice>()); }
+void RegisterSynthesizer() {
+  AddDevice(std::make_unique<SynthDevice>());
+}
 
 }  // namespace platform::midi::fluidsynth

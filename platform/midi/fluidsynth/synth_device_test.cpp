@@ -31,7 +31,7 @@ TEST(SynthDevice, SoundsAndResetSilencesAtOnce) {
   EXPECT_TRUE(synth.caps(name));
   EXPECT_FALSE(name.empty());
 
-  synth.short_message(0x0000C0 | (48 << 8));   // strings: a long, sustained sound
+  synth.short_message(0x0000C0 | (48 << 8));  // strings: a long, sustained sound
   synth.short_message(0x90 | (60 << 8) | (110 << 16));
   double sounding = Energy(synth.source(), 4410);
   EXPECT_GT(sounding, 1e-3);
