@@ -11,8 +11,12 @@ namespace {
 
 constexpr int kW = 660, kH = 460;
 
-uint32_t le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+uint32_t le16(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8;
+}
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+  return le16(b, at) | le16(b, at + 2) << 16;
+}
 
 // Page pixels, row 0 at the top; true is ink.
 struct Page {
@@ -26,7 +30,8 @@ struct Page {
 bool loadPage(const std::string& path, Page& page) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (b.size() < 14 + 1064) return ADD_FAILURE() << path << ": shorter than the 1078 bytes always read", false;
+  if (b.size() < 14 + 1064)
+    return ADD_FAILURE() << path << ": shorter than the 1078 bytes always read", false;
   EXPECT_EQ(b[0], 0x50);
   EXPECT_EQ(b[1], 0x37);
   EXPECT_EQ(le16(b, 6), 1u) << "a fresh page is clean";
@@ -39,7 +44,8 @@ bool loadPage(const std::string& path, Page& page) {
   EXPECT_EQ(le32(b, 30), 0u);
   const uint32_t offset = le32(b, 10);
   EXPECT_GE(offset, 14u + 40u + 8u) << "the pixels follow the two-entry colour table";
-  if (size_t(offset) + 84u * kH > b.size()) return ADD_FAILURE() << path << ": pixel rows run past the end", false;
+  if (size_t(offset) + 84u * kH > b.size())
+    return ADD_FAILURE() << path << ": pixel rows run past the end", false;
   page.ink.assign(size_t(kW) * kH, false);
   for (int row = 0; row < kH; ++row)
     for (int x = 0; x < kW; ++x)
@@ -114,6 +120,7 @@ TEST_P(BookPage, LinesAreTwoToThreePixelsWide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SixPages, BookPage,
-                         testing::Values("compgam", "dollhous", "farmset", "stuffed", "tricycle", "buy_me7"));
+                         testing::Values("compgam", "dollhous", "farmset", "stuffed", "tricycle",
+                                         "buy_me7"));
 
 }  // namespace

@@ -16,10 +16,15 @@ namespace {
 
 std::vector<uint8_t> readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
 }
-uint32_t le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+uint32_t le16(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8;
+}
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+  return le16(b, at) | le16(b, at + 2) << 16;
+}
 
 struct Resource {
   std::string type, name, file;
@@ -60,18 +65,24 @@ struct Shape {
 // What the program draws each picture as: its size decides where buttons and frames meet.
 std::map<std::string, Shape> requiredPictures() {
   std::map<std::string, Shape> r = {
-      {"TopBottomBorder", {800, 140, 24}}, {"LeftRightBorder", {140, 460, 24}}, {"DotPattern", {8, 8, 24}},
-      {"DotPatternShadow", {8, 8, 24}},    {"Titles", {140, 510, 8}},           {"IntroBackGrd", {360, 360, 8}},
-      {"IntroScr", {332, 212, 24}},        {"CopyRight", {320, 55, 24}},        {"EndingScrn", {800, 600, 24}},
-      {"AboutTextFrame", {324, 265, 8}},   {"PrintOptions", {248, 133, 8}},     {"QuitBtn", {96, 45, 24}},
-      {"QuitBtnDn", {96, 45, 24}},         {"PrintBtn", {79, 45, 24}},          {"PrintBtnDn", {79, 45, 24}},
-      {"ClearBtn", {79, 45, 24}},          {"ClearBtnDn", {79, 45, 24}},        {"InfoBtn", {96, 45, 24}},
-      {"InfoBtnDn", {96, 45, 24}},         {"UpBtn", {53, 45, 24}},             {"UpBtnDn", {53, 45, 24}},
-      {"DownBtn", {53, 45, 24}},           {"DownBtnDn", {53, 45, 24}},         {"OKButtonUp", {96, 46, 8}},
-      {"OKButtonDown", {96, 46, 8}},       {"AboutUp", {208, 46, 8}},           {"AboutDown", {208, 46, 8}},
-      {"PrintOptUp", {208, 46, 8}},        {"PrintOptDown", {208, 46, 8}},      {"DoneBtnUp", {208, 46, 8}},
-      {"DoneBtnDown", {208, 46, 8}},       {"QuitBtnUpEnd", {96, 46, 8}},       {"QuitBtnDnEnd", {96, 46, 8}},
-      {"EditCursor", {32, 32, 32}},        {"PWKIcon", {32, 32, 32}},
+      {"TopBottomBorder", {800, 140, 24}}, {"LeftRightBorder", {140, 460, 24}},
+      {"DotPattern", {8, 8, 24}},          {"DotPatternShadow", {8, 8, 24}},
+      {"Titles", {140, 510, 8}},           {"IntroBackGrd", {360, 360, 8}},
+      {"IntroScr", {332, 212, 24}},        {"CopyRight", {320, 55, 24}},
+      {"EndingScrn", {800, 600, 24}},      {"AboutTextFrame", {324, 265, 8}},
+      {"PrintOptions", {248, 133, 8}},     {"QuitBtn", {96, 45, 24}},
+      {"QuitBtnDn", {96, 45, 24}},         {"PrintBtn", {79, 45, 24}},
+      {"PrintBtnDn", {79, 45, 24}},        {"ClearBtn", {79, 45, 24}},
+      {"ClearBtnDn", {79, 45, 24}},        {"InfoBtn", {96, 45, 24}},
+      {"InfoBtnDn", {96, 45, 24}},         {"UpBtn", {53, 45, 24}},
+      {"UpBtnDn", {53, 45, 24}},           {"DownBtn", {53, 45, 24}},
+      {"DownBtnDn", {53, 45, 24}},         {"OKButtonUp", {96, 46, 8}},
+      {"OKButtonDown", {96, 46, 8}},       {"AboutUp", {208, 46, 8}},
+      {"AboutDown", {208, 46, 8}},         {"PrintOptUp", {208, 46, 8}},
+      {"PrintOptDown", {208, 46, 8}},      {"DoneBtnUp", {208, 46, 8}},
+      {"DoneBtnDown", {208, 46, 8}},       {"QuitBtnUpEnd", {96, 46, 8}},
+      {"QuitBtnDnEnd", {96, 46, 8}},       {"EditCursor", {32, 32, 32}},
+      {"PWKIcon", {32, 32, 32}},
   };
   for (int id = 91; id <= 98; ++id) r[std::to_string(id)] = {46, 90, 8};
   for (int id = 101; id <= 324; ++id) r[std::to_string(id)] = {46, 90, 8};
@@ -130,14 +141,16 @@ TEST(ArtResources, EveryPictureOfTheScriptHasItsSizeAndDepth) {
       ADD_FAILURE() << "the program uses no picture of this name";
       continue;
     }
-    EXPECT_EQ(r.type == "BITMAP", it->second.bits != 32) << "cursor and icon are 32-bit, bitmaps are not";
+    EXPECT_EQ(r.type == "BITMAP", it->second.bits != 32)
+        << "cursor and icon are 32-bit, bitmaps are not";
     std::optional<Bitmap> bmp = decodeBitmap(std::string(PW_ART_DIR) + "/" + r.file);
     if (!bmp) continue;
     EXPECT_EQ(bmp->width, it->second.width);
     EXPECT_EQ(bmp->height, it->second.height);
     EXPECT_EQ(bmp->bits, it->second.bits);
   }
-  for (const auto& [name, shape] : required) EXPECT_EQ(seen[name], 1) << name << " must be listed exactly once";
+  for (const auto& [name, shape] : required)
+    EXPECT_EQ(seen[name], 1) << name << " must be listed exactly once";
 }
 
 TEST(ArtResources, ShadePicturesHoldExactlyTheirPaletteColour) {
@@ -145,12 +158,14 @@ TEST(ArtResources, ShadePicturesHoldExactlyTheirPaletteColour) {
   // centred at 22, 67. Both must be exactly the palette colour the button paints with.
   for (int index = 1; index <= 224; ++index) {
     SCOPED_TRACE("shade picture " + std::to_string(100 + index));
-    std::optional<Bitmap> bmp = decodeBitmap(std::string(PW_ART_DIR) + "/bitmaps/" + std::to_string(100 + index) + ".bmp");
+    std::optional<Bitmap> bmp =
+        decodeBitmap(std::string(PW_ART_DIR) + "/bitmaps/" + std::to_string(100 + index) + ".bmp");
     if (!bmp || bmp->width != 46 || bmp->height != 90) {
       ADD_FAILURE() << "missing or of the wrong size";
       continue;
     }
-    const uint32_t colour = uint32_t(aBaseColours[index][0]) << 16 | aBaseColours[index][1] << 8 | aBaseColours[index][2];
+    const uint32_t colour = uint32_t(aBaseColours[index][0]) << 16 | aBaseColours[index][1] << 8 |
+                            aBaseColours[index][2];
     int wrongDot = 0, wrongDisc = 0;
     for (int dy = -17; dy <= 17; ++dy)
       for (int dx = -17; dx <= 17; ++dx) {
@@ -201,7 +216,7 @@ struct SoundRule {
 
 TEST(ArtResources, EverySoundHasItsFormatAndLength) {
   const SoundRule rules[] = {
-      {1, 4, 16, 0.447, 0.454}, {5, 34, 8, 0.417, 0.469}, {35, 35, 16, 0.0495, 0.0505},
+      {1, 4, 16, 0.447, 0.454},     {5, 34, 8, 0.417, 0.469},     {35, 35, 16, 0.0495, 0.0505},
       {36, 36, 16, 0.0485, 0.0495}, {37, 37, 16, 0.4085, 0.4095}, {38, 38, 16, 0.1045, 0.1055},
   };
   int sounds = 0;

@@ -24,7 +24,8 @@ std::unique_ptr<Canvas> drawEnding();
 void writeScreens(const Canvas& panel, const Canvas& ending, const std::string& artDir);
 
 // Command and dialog buttons, raised and pressed.
-void writeButtons(const Canvas& frame, const Canvas& panel, const Canvas& ending, const std::string& artDir);
+void writeButtons(const Canvas& frame, const Canvas& panel, const Canvas& ending,
+                  const std::string& artDir);
 
 // Family emblems 91-98 and shade pictures 101-324.
 void writePalettePictures(const std::string& artDir);
@@ -45,6 +46,8 @@ inline const uint32_t kPanelCream = 0xFFF8E6;
 // The cream of the title plate, shared by the Titles strip drawn on it.
 inline const uint32_t kPlateCream = 0xFFF3D0;
 
-inline Rgb fromHex(uint32_t c) { return rgb255(int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255)); }
+inline Rgb fromHex(uint32_t c) {
+  return rgb255(int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255));
+}
 
 }  // namespace artgen

@@ -31,12 +31,14 @@ TEST(Quantise, ExactColoursSurviveAReductionOfThousandsOfColours) {
   for (int i = 0; i < 50; ++i) pixels.push_back(exact[0]), pixels.push_back(exact[1]);
   Quantised q = quantise(pixels, {exact[0], exact[1]});
   EXPECT_LE(q.palette.size(), 256u);
-  for (size_t i = pixels.size() - 100; i < pixels.size(); ++i) EXPECT_EQ(q.palette[q.indices[i]], pixels[i]);
+  for (size_t i = pixels.size() - 100; i < pixels.size(); ++i)
+    EXPECT_EQ(q.palette[q.indices[i]], pixels[i]);
   // And the rest lands near its own colour: no channel further off than a coarse step.
   int worst = 0;
   for (size_t i = 0; i < 4096; ++i) {
     const uint32_t a = pixels[i], b = q.palette[q.indices[i]];
-    for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int(a >> shift & 255) - int(b >> shift & 255)));
+    for (int shift : {0, 8, 16})
+      worst = std::max(worst, std::abs(int(a >> shift & 255) - int(b >> shift & 255)));
   }
   EXPECT_LE(worst, 24);
 }
@@ -54,7 +56,8 @@ TEST(BmpFile, WritesBottomUpRowsPaddedToFourBytes) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->pixel(0, 0), 0xFFFF0000u);
   EXPECT_EQ(back->pixel(2, 1), 0xFF0000FFu);
-  EXPECT_EQ(back->pixel(1, 0), 0xFF000000u) << "24 bits carry no alpha: clear pixels come back black";
+  EXPECT_EQ(back->pixel(1, 0), 0xFF000000u)
+      << "24 bits carry no alpha: clear pixels come back black";
   ASSERT_EQ(b.size(), 54u + 2 * 12u);  // 3 pixels of 3 bytes padded to 12
   EXPECT_EQ(b[28], 24);
   const uint8_t* bottom = b.data() + 54;
@@ -72,9 +75,11 @@ Page blankPage() {
 
 void box(Page& p, int x0, int y0, int x1, int y1) {  // a 2-pixel outline
   for (int x = x0; x <= x1; ++x)
-    for (int t = 0; t < 2; ++t) p.ink[size_t(y0 + t) * kPageW + x] = p.ink[size_t(y1 - t) * kPageW + x] = 1;
+    for (int t = 0; t < 2; ++t)
+      p.ink[size_t(y0 + t) * kPageW + x] = p.ink[size_t(y1 - t) * kPageW + x] = 1;
   for (int y = y0; y <= y1; ++y)
-    for (int t = 0; t < 2; ++t) p.ink[size_t(y) * kPageW + x0 + t] = p.ink[size_t(y) * kPageW + x1 - t] = 1;
+    for (int t = 0; t < 2; ++t)
+      p.ink[size_t(y) * kPageW + x0 + t] = p.ink[size_t(y) * kPageW + x1 - t] = 1;
 }
 
 TEST(PageFile, SpecksUnderTheLimitBecomeInkAndBiggerAreasStay) {
@@ -101,7 +106,7 @@ TEST(PageFile, AreasTouchingOnlyAtACornerAreSeparate) {
 
 TEST(PageFile, EncodesA1BitPageTheLoaderCanRead) {
   Page p = blankPage();
-  p.ink[0] = 1;                                       // top-left pixel
+  p.ink[0] = 1;                                         // top-left pixel
   p.ink[size_t(kPageH - 1) * kPageW + kPageW - 1] = 1;  // bottom-right pixel
   std::vector<uint8_t> b = encodePage(p);
   ASSERT_GE(b.size(), 14u + 1064u);

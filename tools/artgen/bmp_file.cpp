@@ -17,10 +17,15 @@ void put32(std::vector<uint8_t>& b, uint32_t v) {
   put16(b, v & 0xFFFF);
   put16(b, v >> 16);
 }
-uint32_t get16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
-uint32_t get32(const std::vector<uint8_t>& b, size_t at) { return get16(b, at) | get16(b, at + 2) << 16; }
+uint32_t get16(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8;
+}
+uint32_t get32(const std::vector<uint8_t>& b, size_t at) {
+  return get16(b, at) | get16(b, at + 2) << 16;
+}
 
-std::vector<uint8_t> headers(int width, int height, int bitCount, uint32_t tableEntries, uint32_t imageBytes) {
+std::vector<uint8_t> headers(int width, int height, int bitCount, uint32_t tableEntries,
+                             uint32_t imageBytes) {
   std::vector<uint8_t> b;
   uint32_t offset = 14 + 40 + tableEntries * 4;
   b.push_back('B');
@@ -56,7 +61,8 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void writeBmp(const Canvas& canvas, const std::string& path, Depth depth, const std::vector<uint32_t>& exact) {
+void writeBmp(const Canvas& canvas, const std::string& path, Depth depth,
+              const std::vector<uint32_t>& exact) {
   const int w = canvas.width(), h = canvas.height();
   std::vector<uint8_t> b;
   if (depth == Depth::Indexed8) {
@@ -124,7 +130,8 @@ std::unique_ptr<Canvas> readBmp(const std::string& path, int* bitCount) {
       } else if (bits == 24) {
         c = 0xFF000000u | row[x * 3 + 2] << 16 | row[x * 3 + 1] << 8 | row[x * 3];
       } else {
-        c = uint32_t(row[x * 4 + 3]) << 24 | row[x * 4 + 2] << 16 | row[x * 4 + 1] << 8 | row[x * 4];
+        c = uint32_t(row[x * 4 + 3]) << 24 | row[x * 4 + 2] << 16 | row[x * 4 + 1] << 8 |
+            row[x * 4];
       }
       out->setPixel(x, y, c);
     }

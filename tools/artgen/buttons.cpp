@@ -76,26 +76,31 @@ void drawButton(Canvas& out, const Canvas& background, const ButtonSpec& spec, L
   double size = h >= 46 && w > 150 ? 17 : 14;
   const double iconSize = std::min(26.0, h * 0.56);
   double textW = textWidth(cr, spec.word, size, Weight::Bold);
-  while (iconSize + 6 + textW > w - 14 && size > 9) textW = textWidth(cr, spec.word, size -= 0.5, Weight::Bold);
+  while (iconSize + 6 + textW > w - 14 && size > 9)
+    textW = textWidth(cr, spec.word, size -= 0.5, Weight::Bold);
   const double start = (w - (iconSize + 6 + textW)) / 2;
   drawIcon(cr, spec.icon, start + iconSize / 2, cy, iconSize);
   outlinedText(cr, spec.word, start + iconSize + 6 + textW / 2, cy, size, ink, edge, 3);
 }
 
-void writePair(const Canvas& background, const ButtonSpec& spec, Depth depth, const std::string& artDir) {
+void writePair(const Canvas& background, const ButtonSpec& spec, Depth depth,
+               const std::string& artDir) {
   for (Look look : {Look::Raised, Look::Pressed}) {
     Canvas out(spec.w, spec.h);
     drawButton(out, background, spec, look);
-    writeBmp(out, artDir + "/bitmaps/" + (look == Look::Raised ? spec.up : spec.down) + ".bmp", depth);
+    writeBmp(out, artDir + "/bitmaps/" + (look == Look::Raised ? spec.up : spec.down) + ".bmp",
+             depth);
   }
 }
 
 const Rgb kRed = rgb255(236, 84, 72), kBlue = rgb255(66, 146, 232), kGreen = rgb255(82, 186, 82),
-          kPurple = rgb255(160, 104, 214), kOrange = rgb255(250, 156, 36), kGold = rgb255(240, 176, 40);
+          kPurple = rgb255(160, 104, 214), kOrange = rgb255(250, 156, 36),
+          kGold = rgb255(240, 176, 40);
 
 }  // namespace
 
-void writeButtons(const Canvas& frame, const Canvas& panel, const Canvas& ending, const std::string& artDir) {
+void writeButtons(const Canvas& frame, const Canvas& panel, const Canvas& ending,
+                  const std::string& artDir) {
   const ButtonSpec onFrame[] = {
       {"QuitBtn", "QuitBtnDn", 12, 12, 96, 45, "Quit", Icon::Door, kRed},
       {"PrintBtn", "PrintBtnDn", 318, 12, 79, 45, "Print", Icon::Printer, kBlue},
@@ -114,8 +119,8 @@ void writeButtons(const Canvas& frame, const Canvas& panel, const Canvas& ending
       {"DoneBtnUp", "DoneBtnDown", 78, 248, 208, 46, "Done", Icon::Check, kGreen},
   };
   for (const ButtonSpec& spec : onPanel) writePair(panel, spec, Depth::Indexed8, artDir);
-  writePair(ending, {"QuitBtnUpEnd", "QuitBtnDnEnd", 354, 544, 96, 46, "Bye!", Icon::Door, kRed}, Depth::Indexed8,
-            artDir);
+  writePair(ending, {"QuitBtnUpEnd", "QuitBtnDnEnd", 354, 544, 96, 46, "Bye!", Icon::Door, kRed},
+            Depth::Indexed8, artDir);
 }
 
 }  // namespace artgen

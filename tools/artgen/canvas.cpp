@@ -1,13 +1,14 @@
 #include "tools/artgen/canvas.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace artgen {
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb mix(Rgb a, Rgb b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 Rgb shade(Rgb c, double factor) {
   if (factor <= 1.0) return {c.r * factor, c.g * factor, c.b * factor};
@@ -15,8 +16,11 @@ Rgb shade(Rgb c, double factor) {
 }
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot create a surface");
+    : width_(width),
+      height_(height),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error("cannot create a surface");
   cr_ = cairo_create(surface_);
 }
 
@@ -27,7 +31,8 @@ Canvas::~Canvas() {
 
 uint32_t Canvas::pixel(int x, int y) const {
   cairo_surface_flush(surface_);
-  const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+  const unsigned char* row =
+      cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
   uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
   uint32_t a = p >> 24;
   if (a == 0) return 0;
@@ -38,7 +43,8 @@ uint32_t Canvas::pixel(int x, int y) const {
 
 void Canvas::setPixel(int x, int y, uint32_t argb) {
   cairo_surface_flush(surface_);
-  unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+  unsigned char* row =
+      cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
   uint32_t a = argb >> 24;
   auto pre = [a](uint32_t v) { return (v * a + 127) / 255; };
   reinterpret_cast<uint32_t*>(row)[x] =
@@ -55,7 +61,9 @@ void Canvas::blit(const Canvas& from, int sx, int sy, int w, int h, int dx, int 
   cairo_restore(cr_);
 }
 
-void setColour(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void setColour(cairo_t* cr, Rgb c, double alpha) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   r = std::min({r, w / 2, h / 2});
@@ -77,8 +85,9 @@ void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
 }
 
 static void selectFont(cairo_t* cr, double size, Weight weight) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                         weight == Weight::Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_select_font_face(
+      cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+      weight == Weight::Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
 }
 
@@ -90,21 +99,25 @@ double textWidth(cairo_t* cr, const std::string& text, double size, Weight weigh
 }
 
 // Capital height of DejaVu Sans is 0.729 of the em.
-static double baselineFor(double cy, double size) { return cy + size * 0.729 / 2; }
+static double baselineFor(double cy, double size) {
+  return cy + size * 0.729 / 2;
+}
 
-void leftText(cairo_t* cr, const std::string& text, double x, double cy, double size, Weight weight) {
+void leftText(cairo_t* cr, const std::string& text, double x, double cy, double size,
+              Weight weight) {
   selectFont(cr, size, weight);
   cairo_move_to(cr, x, baselineFor(cy, size));
   cairo_show_text(cr, text.c_str());
 }
 
-void centredText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Weight weight) {
+void centredText(cairo_t* cr, const std::string& text, double cx, double cy, double size,
+                 Weight weight) {
   double w = textWidth(cr, text, size, weight);
   leftText(cr, text, cx - w / 2, cy, size, weight);
 }
 
-void outlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill, Rgb outline,
-                  double outlineWidth) {
+void outlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill,
+                  Rgb outline, double outlineWidth) {
   double w = textWidth(cr, text, size, Weight::Bold);
   cairo_move_to(cr, cx - w / 2, baselineFor(cy, size));
   cairo_text_path(cr, text.c_str());

@@ -14,7 +14,9 @@ struct Rgb {
 };
 
 // 0-255 components, as the palette table gives them.
-inline Rgb rgb255(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
+inline Rgb rgb255(int r, int g, int b) {
+  return {r / 255.0, g / 255.0, b / 255.0};
+}
 Rgb mix(Rgb a, Rgb b, double t);
 Rgb shade(Rgb c, double factor);  // < 1 darker, > 1 lighter (towards white)
 
@@ -48,12 +50,14 @@ void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
 
 enum class Weight { Regular, Bold };
 // Text centred on cx with its baseline placed so the capital letters are centred on cy.
-void centredText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Weight weight);
+void centredText(cairo_t* cr, const std::string& text, double cx, double cy, double size,
+                 Weight weight);
 // Text starting at x, capitals centred on cy.
-void leftText(cairo_t* cr, const std::string& text, double x, double cy, double size, Weight weight);
+void leftText(cairo_t* cr, const std::string& text, double x, double cy, double size,
+              Weight weight);
 double textWidth(cairo_t* cr, const std::string& text, double size, Weight weight);
 // Text with a darker outline under a lighter fill, for titles on busy backgrounds.
-void outlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill, Rgb outline,
-                  double outlineWidth);
+void outlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill,
+                  Rgb outline, double outlineWidth);
 
 }  // namespace artgen

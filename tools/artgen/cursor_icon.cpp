@@ -51,8 +51,8 @@ void drawIconArt(cairo_t* cr, double s) {
   cairo_set_source_rgb(cr, 0.38, 0.22, 0.1);
   cairo_fill(cr);
   const double dabs[5][2] = {{8, 11}, {14, 7.5}, {21, 8}, {25.5, 13.5}, {7, 17.5}};
-  const Rgb colours[5] = {rgb255(240, 60, 50), rgb255(255, 205, 40), rgb255(70, 190, 80), rgb255(60, 140, 235),
-                          rgb255(170, 90, 210)};
+  const Rgb colours[5] = {rgb255(240, 60, 50), rgb255(255, 205, 40), rgb255(70, 190, 80),
+                          rgb255(60, 140, 235), rgb255(170, 90, 210)};
   for (int i = 0; i < 5; ++i) {
     cairo_arc(cr, dabs[i][0], dabs[i][1], 3.1, 0, 2 * M_PI);
     setColour(cr, colours[i]);

@@ -25,7 +25,8 @@ int boardOf(int x, int y) {
 // Distance to the outer edge and to the opening; light falls from the top left.
 double bevel(int x, int y) {
   const int outer = std::min({x, y, kScreenW - 1 - x, kScreenH - 1 - y});
-  const int inner = std::min({x - (kSide - 1), y - (kSide - 1), kScreenW - kSide - x, kScreenH - kSide - y});
+  const int inner =
+      std::min({x - (kSide - 1), y - (kSide - 1), kScreenW - kSide - x, kScreenH - kSide - y});
   const int board = boardOf(x, y);
   double f = 1.0;
   if (outer < 4) f *= (board == 0 || board == 2) ? 1.18 : 0.72;  // outer edge catches the light
@@ -80,15 +81,19 @@ void drawPlate(cairo_t* cr) {
 // The page titles: rows 11, 13, 17, 38 and 45 and 0 name the six pages; the others are
 // further toys.
 const char* const kTitles[51] = {
-    "Toy Train",       "Building Blocks", "Rocking Horse", "Kite",          "Spinning Top",   "Yo-Yo",
-    "Teddy Bear",      "Jack-in-the-Box", "Toy Robot",     "Race Car",      "Sailboat",       "Computer Game",
-    "Rubber Duck",     "Doll House",      "Jump Rope",     "Beach Ball",    "Puppet Show",    "Farm Set",
-    "Xylophone",       "Drum Set",        "Toy Rocket",    "Marbles",       "Jigsaw Puzzle",  "Dinosaur",
-    "Fire Truck",      "Airplane",        "Castle",        "Pirate Ship",   "Toy Piano",      "Hula Hoop",
-    "Skateboard",      "Roller Skates",   "Sand Castle",   "Tea Party",     "Music Box",      "Magic Wand",
-    "Robot Dog",       "Helicopter",      "Stuffed Animals", "Dump Truck",  "Wagon",          "Scooter",
-    "Toy Soldier",     "Bouncy Ball",     "Finger Paints", "Tricycle",      "Paper Boat",     "Pinwheel",
-    "Tugboat",         "Dragon Kite",     "Bubble Wand",
+    "Toy Train",     "Building Blocks", "Rocking Horse",   "Kite",
+    "Spinning Top",  "Yo-Yo",           "Teddy Bear",      "Jack-in-the-Box",
+    "Toy Robot",     "Race Car",        "Sailboat",        "Computer Game",
+    "Rubber Duck",   "Doll House",      "Jump Rope",       "Beach Ball",
+    "Puppet Show",   "Farm Set",        "Xylophone",       "Drum Set",
+    "Toy Rocket",    "Marbles",         "Jigsaw Puzzle",   "Dinosaur",
+    "Fire Truck",    "Airplane",        "Castle",          "Pirate Ship",
+    "Toy Piano",     "Hula Hoop",       "Skateboard",      "Roller Skates",
+    "Sand Castle",   "Tea Party",       "Music Box",       "Magic Wand",
+    "Robot Dog",     "Helicopter",      "Stuffed Animals", "Dump Truck",
+    "Wagon",         "Scooter",         "Toy Soldier",     "Bouncy Ball",
+    "Finger Paints", "Tricycle",        "Paper Boat",      "Pinwheel",
+    "Tugboat",       "Dragon Kite",     "Bubble Wand",
 };
 
 }  // namespace
@@ -107,13 +112,15 @@ std::unique_ptr<Canvas> drawFrame() {
       c = shade(c, bevel(x, y));
       frame->setPixel(x, y,
                       0xFF000000u | uint32_t(std::min(255.0, c.r * 255)) << 16 |
-                          uint32_t(std::min(255.0, c.g * 255)) << 8 | uint32_t(std::min(255.0, c.b * 255)));
+                          uint32_t(std::min(255.0, c.g * 255)) << 8 |
+                          uint32_t(std::min(255.0, c.b * 255)));
     }
   // The mitre joints, a thin dark seam from each outer corner to the opening's corner.
   cairo_t* cr = frame->cr();
   cairo_set_source_rgba(cr, 0.3, 0.15, 0.05, 0.5);
   cairo_set_line_width(cr, 1);
-  const double seams[4][4] = {{0, 0, 70, 70}, {800, 0, 730, 70}, {0, 600, 70, 530}, {800, 600, 730, 530}};
+  const double seams[4][4] = {
+      {0, 0, 70, 70}, {800, 0, 730, 70}, {0, 600, 70, 530}, {800, 600, 730, 530}};
   for (const auto& s : seams) {
     cairo_move_to(cr, s[0], s[1]);
     cairo_line_to(cr, s[2], s[3]);

@@ -155,7 +155,8 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, dou
   cairo_close_path(cr);
 }
 
-void drawCrayon(cairo_t* cr, double tipX, double tipY, double angle, double length, double thickness, Rgb colour) {
+void drawCrayon(cairo_t* cr, double tipX, double tipY, double angle, double length,
+                double thickness, Rgb colour) {
   cairo_save(cr);
   cairo_translate(cr, tipX, tipY);
   cairo_rotate(cr, angle);
@@ -194,16 +195,37 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
   cairo_translate(cr, cx, cy);
   cairo_new_path(cr);
   switch (icon) {
-    case Icon::Door: door(cr, size); break;
-    case Icon::Printer: printer(cr, size, false); break;
-    case Icon::PrinterCog: printer(cr, size, true); break;
-    case Icon::Eraser: eraser(cr, size); break;
-    case Icon::Info: info(cr, size); break;
-    case Icon::ArrowUp: arrow(cr, size, true); break;
-    case Icon::ArrowDown: arrow(cr, size, false); break;
-    case Icon::Check: check(cr, size); break;
-    case Icon::Star: star(cr, size); break;
-    case Icon::Crayon: drawCrayon(cr, -0.45 * size, 0.45 * size, -M_PI / 4, size * 1.25, size * 0.3, rgb255(240, 80, 60)); break;
+    case Icon::Door:
+      door(cr, size);
+      break;
+    case Icon::Printer:
+      printer(cr, size, false);
+      break;
+    case Icon::PrinterCog:
+      printer(cr, size, true);
+      break;
+    case Icon::Eraser:
+      eraser(cr, size);
+      break;
+    case Icon::Info:
+      info(cr, size);
+      break;
+    case Icon::ArrowUp:
+      arrow(cr, size, true);
+      break;
+    case Icon::ArrowDown:
+      arrow(cr, size, false);
+      break;
+    case Icon::Check:
+      check(cr, size);
+      break;
+    case Icon::Star:
+      star(cr, size);
+      break;
+    case Icon::Crayon:
+      drawCrayon(cr, -0.45 * size, 0.45 * size, -M_PI / 4, size * 1.25, size * 0.3,
+                 rgb255(240, 80, 60));
+      break;
   }
   cairo_restore(cr);
 }

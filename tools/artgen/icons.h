@@ -6,12 +6,24 @@
 
 namespace artgen {
 
-enum class Icon { Door, Printer, Eraser, Info, ArrowUp, ArrowDown, Check, Star, PrinterCog, Crayon };
+enum class Icon {
+  Door,
+  Printer,
+  Eraser,
+  Info,
+  ArrowUp,
+  ArrowDown,
+  Check,
+  Star,
+  PrinterCog,
+  Crayon
+};
 
 void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size);
 
 // A crayon lying from its tip at (tipX, tipY) towards the angle given (radians), length long.
-void drawCrayon(cairo_t* cr, double tipX, double tipY, double angle, double length, double thickness, Rgb colour);
+void drawCrayon(cairo_t* cr, double tipX, double tipY, double angle, double length,
+                double thickness, Rgb colour);
 
 // A five-pointed star.
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, double rotation = 0);

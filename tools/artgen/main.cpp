@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "artgen: %s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: artgen art <source dir> <art dir> <book dir>\n"
-                       "       artgen sheet <script> <art dir> <book dir> <out dir>\n");
+  std::fprintf(stderr,
+               "usage: artgen art <source dir> <art dir> <book dir>\n"
+               "       artgen sheet <script> <art dir> <book dir> <out dir>\n");
   return 2;
 }

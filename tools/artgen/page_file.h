@@ -11,7 +11,8 @@ namespace artgen {
 inline constexpr int kPageW = 660, kPageH = 460;
 
 // The six page files of the book, without their extension "pw7", in book order.
-inline constexpr const char* kPageNames[6] = {"compgam", "dollhous", "farmset", "stuffed", "tricycle", "buy_me7"};
+inline constexpr const char* kPageNames[6] = {"compgam", "dollhous", "farmset",
+                                              "stuffed", "tricycle", "buy_me7"};
 
 struct Page {
   std::vector<uint8_t> ink;  // one a pixel, row 0 at the top; 1 = ink

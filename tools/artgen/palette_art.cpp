@@ -15,10 +15,13 @@ namespace {
 constexpr double kC = 22.5;  // centre of pixel 22
 
 uint32_t hexOf(int index) {
-  return uint32_t(aBaseColours[index][0]) << 16 | uint32_t(aBaseColours[index][1]) << 8 | aBaseColours[index][2];
+  return uint32_t(aBaseColours[index][0]) << 16 | uint32_t(aBaseColours[index][1]) << 8 |
+         aBaseColours[index][2];
 }
 
-Rgb colourOf(int index) { return rgb255(aBaseColours[index][0], aBaseColours[index][1], aBaseColours[index][2]); }
+Rgb colourOf(int index) {
+  return rgb255(aBaseColours[index][0], aBaseColours[index][1], aBaseColours[index][2]);
+}
 
 // A square tile filling the whole button: raised with light top-left edges, or pressed in.
 void drawTile(cairo_t* cr, double top, bool pressed) {
@@ -67,8 +70,8 @@ void drawShade(Canvas& c, int index) {
 
 // The family's character: a flower whose petals are six of its shades.
 const int kPetals[8][6] = {
-    {4, 6, 11, 9, 14, 26},   {3, 6, 17, 11, 16, 14}, {4, 7, 11, 16, 17, 8},  {1, 9, 15, 19, 24, 2},
-    {4, 9, 11, 14, 17, 25},  {3, 7, 10, 18, 22, 27}, {0, 5, 9, 11, 20, 26},  {0, 5, 9, 12, 17, 21},
+    {4, 6, 11, 9, 14, 26},  {3, 6, 17, 11, 16, 14}, {4, 7, 11, 16, 17, 8}, {1, 9, 15, 19, 24, 2},
+    {4, 9, 11, 14, 17, 25}, {3, 7, 10, 18, 22, 27}, {0, 5, 9, 11, 20, 26}, {0, 5, 9, 12, 17, 21},
 };
 
 void drawEmblem(Canvas& c, int family) {
@@ -120,7 +123,8 @@ void writePalettePictures(const std::string& artDir) {
   for (int index = 1; index <= 224; ++index) {
     Canvas c(46, 90);
     drawShade(c, index);
-    writeBmp(c, artDir + "/bitmaps/" + std::to_string(100 + index) + ".bmp", Depth::Indexed8, {hexOf(index)});
+    writeBmp(c, artDir + "/bitmaps/" + std::to_string(100 + index) + ".bmp", Depth::Indexed8,
+             {hexOf(index)});
   }
 }
 

@@ -13,7 +13,9 @@ struct Entry {
   uint32_t count;
 };
 
-int channel(uint32_t c, int ch) { return (c >> (16 - 8 * ch)) & 255; }
+int channel(uint32_t c, int ch) {
+  return (c >> (16 - 8 * ch)) & 255;
+}
 
 struct Box {
   std::vector<Entry> entries;
@@ -80,12 +82,14 @@ std::vector<uint32_t> medianCut(std::vector<Entry> entries, size_t boxes) {
     if (best < 0) break;
     Box& box = work[best];
     int ch = box.widestChannel();
-    std::sort(box.entries.begin(), box.entries.end(),
-              [ch](const Entry& a, const Entry& b) { return channel(a.colour, ch) < channel(b.colour, ch); });
+    std::sort(box.entries.begin(), box.entries.end(), [ch](const Entry& a, const Entry& b) {
+      return channel(a.colour, ch) < channel(b.colour, ch);
+    });
     double half = 0, total = 0;
     for (const Entry& e : box.entries) total += e.count;
     size_t cut = 0;
-    while (cut < box.entries.size() - 1 && half + box.entries[cut].count <= total / 2) half += box.entries[cut++].count;
+    while (cut < box.entries.size() - 1 && half + box.entries[cut].count <= total / 2)
+      half += box.entries[cut++].count;
     cut = std::clamp<size_t>(cut, 1, box.entries.size() - 1);
     Box other{std::vector<Entry>(box.entries.begin() + cut, box.entries.end())};
     box.entries.resize(cut);
@@ -110,7 +114,8 @@ Quantised quantise(const std::vector<uint32_t>& pixels, const std::vector<uint32
   std::vector<Entry> rest;
   for (auto [colour, count] : counts)
     if (!pinned.count(colour)) rest.push_back({colour, count});
-  std::sort(rest.begin(), rest.end(), [](const Entry& a, const Entry& b) { return a.colour < b.colour; });
+  std::sort(rest.begin(), rest.end(),
+            [](const Entry& a, const Entry& b) { return a.colour < b.colour; });
 
   if (q.palette.size() + rest.size() <= 256) {
     for (const Entry& e : rest) q.palette.push_back(e.colour);

@@ -10,8 +10,8 @@ namespace artgen {
 namespace {
 
 const Rgb kBrown = rgb255(84, 48, 22);
-const Rgb kRainbow[6] = {rgb255(240, 70, 60),  rgb255(250, 150, 40), rgb255(252, 214, 50),
-                         rgb255(90, 190, 80),  rgb255(70, 150, 230), rgb255(150, 100, 210)};
+const Rgb kRainbow[6] = {rgb255(240, 70, 60), rgb255(250, 150, 40), rgb255(252, 214, 50),
+                         rgb255(90, 190, 80), rgb255(70, 150, 230), rgb255(150, 100, 210)};
 
 void writeDots(const std::string& artDir) {
   // Polka dots on warm yellow; the shadow tile is the same pattern in shade.
@@ -25,12 +25,14 @@ void writeDots(const std::string& artDir) {
     cairo_arc(cr, 4, 4, 1.9, 0, 2 * M_PI);
     setColour(cr, dot);
     cairo_fill(cr);
-    writeBmp(c, artDir + (shadow ? "/bitmaps/DotPatternShadow.bmp" : "/bitmaps/DotPattern.bmp"), Depth::Rgb24);
+    writeBmp(c, artDir + (shadow ? "/bitmaps/DotPatternShadow.bmp" : "/bitmaps/DotPattern.bmp"),
+             Depth::Rgb24);
   }
 }
 
 void cloud(cairo_t* cr, double x, double y, double s) {
-  const double puffs[5][3] = {{0, 0, 1}, {0.9, -0.35, 1.1}, {1.9, 0, 0.95}, {0.5, 0.35, 0.8}, {1.4, 0.35, 0.8}};
+  const double puffs[5][3] = {
+      {0, 0, 1}, {0.9, -0.35, 1.1}, {1.9, 0, 0.95}, {0.5, 0.35, 0.8}, {1.4, 0.35, 0.8}};
   for (const auto& p : puffs) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + p[0] * s, y + p[1] * s, p[2] * s, 0, 2 * M_PI);
@@ -82,7 +84,8 @@ void sun(cairo_t* cr, double cx, double cy, double r) {
 void bouncyTitle(cairo_t* cr, const char* text, double cx, double cy, double size) {
   const int n = int(std::char_traits<char>::length(text));
   double total = 0;
-  for (int i = 0; i < n; ++i) total += textWidth(cr, std::string(1, text[i]), size, Weight::Bold) + 1;
+  for (int i = 0; i < n; ++i)
+    total += textWidth(cr, std::string(1, text[i]), size, Weight::Bold) + 1;
   double x = cx - total / 2;
   for (int i = 0; i < n; ++i) {
     std::string letter(1, text[i]);
@@ -141,8 +144,11 @@ void drawIntroPicture(Canvas& c) {
   bouncyTitle(cr, "Paintwick", w / 2 - 26, 88, 40);
   sevenBadge(cr, w - 38, 90, 28);
   // Crayons lying on the hill, and a paint brush.
-  const Rgb crayons[6] = {kRainbow[0], kRainbow[1], kRainbow[2], kRainbow[3], kRainbow[4], kRainbow[5]};
-  for (int i = 0; i < 6; ++i) drawCrayon(cr, 40 + i * 30, h - 48 + (i % 2) * 4, -M_PI / 2 + 0.15 * (i - 2.5), 40, 14, crayons[i]);
+  const Rgb crayons[6] = {kRainbow[0], kRainbow[1], kRainbow[2],
+                          kRainbow[3], kRainbow[4], kRainbow[5]};
+  for (int i = 0; i < 6; ++i)
+    drawCrayon(cr, 40 + i * 30, h - 48 + (i % 2) * 4, -M_PI / 2 + 0.15 * (i - 2.5), 40, 14,
+               crayons[i]);
   cairo_save(cr);
   cairo_translate(cr, 268, h - 30);
   cairo_rotate(cr, -0.9);
@@ -191,7 +197,8 @@ void drawNotice(Canvas& c, const Canvas& panel) {
   cairo_stroke(cr);
   setColour(cr, kBrown);
   centredText(cr, "Paintwick 7  \xE2\x80\xA2  Version 4.22", 160, 18, 13, Weight::Bold);
-  centredText(cr, "\xC2\xA9 2026 The Paintwick team. Happy colouring!", 160, 37, 11, Weight::Regular);
+  centredText(cr, "\xC2\xA9 2026 The Paintwick team. Happy colouring!", 160, 37, 11,
+              Weight::Regular);
 }
 
 void drawAboutFrame(Canvas& c, const Canvas& panel) {
@@ -211,10 +218,14 @@ void drawAboutFrame(Canvas& c, const Canvas& panel) {
   const double across = 296, down = 242;
   for (int i = 0; i < 40; ++i) {
     double d = i / 40.0 * 2 * (across + down), x, y;
-    if (d < across) x = 13 + d, y = 13;
-    else if (d < across + down) x = 13 + across, y = 13 + (d - across);
-    else if (d < 2 * across + down) x = 13 + across - (d - across - down), y = 13 + down;
-    else x = 13, y = 13 + down - (d - 2 * across - down);
+    if (d < across)
+      x = 13 + d, y = 13;
+    else if (d < across + down)
+      x = 13 + across, y = 13 + (d - across);
+    else if (d < 2 * across + down)
+      x = 13 + across - (d - across - down), y = 13 + down;
+    else
+      x = 13, y = 13 + down - (d - 2 * across - down);
     cairo_arc(cr, x, y, 2.4, 0, 2 * M_PI);
     setColour(cr, kRainbow[i % 6]);
     cairo_fill(cr);
@@ -245,7 +256,8 @@ void drawPrintOptions(Canvas& c) {
   setColour(cr, kBrown);
   leftText(cr, title, 24, top, 12, Weight::Bold);
   // Labels right of the three radio buttons (at x 24, y 24, 58 and 92, 24 high).
-  const char* labels[3] = {"Default", "Alternate 1 (if Default fails)", "Alternate 2 (if all else fails)"};
+  const char* labels[3] = {"Default", "Alternate 1 (if Default fails)",
+                           "Alternate 2 (if all else fails)"};
   for (int i = 0; i < 3; ++i) {
     setColour(cr, rgb255(20, 20, 20));
     double size = 12;
@@ -331,11 +343,15 @@ std::unique_ptr<Canvas> drawEnding() {
     cairo_fill(cr);
   }
   bouncyTitle(cr, "Bye-bye!", 400, 190, 96);
-  outlinedText(cr, "Come back soon and colour again!", 400, 290, 34, rgb255(255, 255, 255), kBrown, 6);
+  outlinedText(cr, "Come back soon and colour again!", 400, 290, 34, rgb255(255, 255, 255), kBrown,
+               6);
   cairo_move_to(cr, 0, 0);
-  outlinedText(cr, "Come back soon and colour again!", 400, 290, 34, rgb255(70, 150, 230), rgb255(255, 255, 255), 0.1);
-  for (int i = 0; i < 6; ++i) drawCrayon(cr, 60 + i * 22, 470 - i * 3, -M_PI / 2 - 0.3 + 0.12 * i, 70, 18, kRainbow[i]);
-  for (int i = 0; i < 6; ++i) drawCrayon(cr, 640 + i * 22, 455 + i * 3, -M_PI / 2 - 0.3 + 0.12 * i, 70, 18, kRainbow[5 - i]);
+  outlinedText(cr, "Come back soon and colour again!", 400, 290, 34, rgb255(70, 150, 230),
+               rgb255(255, 255, 255), 0.1);
+  for (int i = 0; i < 6; ++i)
+    drawCrayon(cr, 60 + i * 22, 470 - i * 3, -M_PI / 2 - 0.3 + 0.12 * i, 70, 18, kRainbow[i]);
+  for (int i = 0; i < 6; ++i)
+    drawCrayon(cr, 640 + i * 22, 455 + i * 3, -M_PI / 2 - 0.3 + 0.12 * i, 70, 18, kRainbow[5 - i]);
   return ending;
 }
 

@@ -64,7 +64,8 @@ void checkerboard(cairo_t* cr, double x, double y, double w, double h) {
     }
 }
 
-void writeBitmapSheet(const std::string& rcPath, const std::string& artDir, const std::string& path) {
+void writeBitmapSheet(const std::string& rcPath, const std::string& artDir,
+                      const std::string& path) {
   std::vector<Item> items;
   for (auto& [name, file] : scriptPictures(rcPath)) {
     int bits = 0;
@@ -118,7 +119,8 @@ void writePageSheets(const std::string& bookDir, const std::string& outDir) {
     page.ink.resize(size_t(kPageW) * kPageH);
     for (int y = 0; y < kPageH; ++y)
       for (int x = 0; x < kPageW; ++x)
-        page.ink[size_t(y) * kPageW + x] = !(b[offset + 84 * (kPageH - 1 - y) + x / 8] & (0x80 >> (x % 8)));
+        page.ink[size_t(y) * kPageW + x] =
+            !(b[offset + 84 * (kPageH - 1 - y) + x / 8] & (0x80 >> (x % 8)));
     std::vector<int> labels;
     std::vector<int> sizes = regionSizes(page, &labels);
     int big = 0;
@@ -131,12 +133,14 @@ void writePageSheets(const std::string& bookDir, const std::string& outDir) {
         uint32_t tint = 0xFF000000u;
         if (!page.ink[i]) {
           uint32_t h = uint32_t(labels[i]) * 2654435761u;
-          tint = 0xFF000000u | (0x80 + (h >> 24 & 0x7F)) << 16 | (0x80 + (h >> 16 & 0x7F)) << 8 | (0x80 + (h >> 8 & 0x7F));
+          tint = 0xFF000000u | (0x80 + (h >> 24 & 0x7F)) << 16 | (0x80 + (h >> 16 & 0x7F)) << 8 |
+                 (0x80 + (h >> 8 & 0x7F));
           if (sizes[labels[i]] < 200) tint = 0xFFFF0000u;  // too small to matter: flag it
         }
         areas.setPixel(ox + x, oy + y, tint);
       }
-    const std::string caption = std::string(kPageNames[n]) + ".pw7: " + std::to_string(sizes.size()) + " areas, " +
+    const std::string caption = std::string(kPageNames[n]) +
+                                ".pw7: " + std::to_string(sizes.size()) + " areas, " +
                                 std::to_string(big) + " of 200+ pixels";
     label(lines.cr(), caption, ox, oy + kPageH + 16);
     label(areas.cr(), caption, ox, oy + kPageH + 16);
@@ -147,7 +151,8 @@ void writePageSheets(const std::string& bookDir, const std::string& outDir) {
 
 // The colouring screen and the intro as the program puts them together, to judge how the
 // pieces meet.
-void writeScreenMockups(const std::string& artDir, const std::string& bookDir, const std::string& path) {
+void writeScreenMockups(const std::string& artDir, const std::string& bookDir,
+                        const std::string& path) {
   auto load = [&](const std::string& name) {
     auto c = readBmp(artDir + "/bitmaps/" + name + ".bmp");
     if (!c) throw std::runtime_error("cannot read " + name);
@@ -176,26 +181,31 @@ void writeScreenMockups(const std::string& artDir, const std::string& bookDir, c
       for (int y = 0; y < kPageH; ++y)
         for (int x = 0; x < kPageW; ++x)
           sheet.setPixel(70 + x, 70 + y,
-                         b[offset + 84 * (kPageH - 1 - y) + x / 8] & (0x80 >> (x % 8)) ? 0xFFEFEFEFu : 0xFF000000u);
+                         b[offset + 84 * (kPageH - 1 - y) + x / 8] & (0x80 >> (x % 8))
+                             ? 0xFFEFEFEFu
+                             : 0xFF000000u);
   }
   put(*titles, 0, 110, 140, 10, 330, 561);
   const struct {
     const char* name;
     int x, y, sy;
-  } buttons[] = {{"QuitBtn", 12, 12, 0}, {"PrintBtn", 318, 12, 0}, {"ClearBtnDn", 403, 12, 0}, {"InfoBtn", 692, 12, 0},
-                 {"UpBtn", 267, 543, 0}, {"DownBtn", 480, 543, 0}};
+  } buttons[] = {{"QuitBtn", 12, 12, 0},  {"PrintBtn", 318, 12, 0}, {"ClearBtnDn", 403, 12, 0},
+                 {"InfoBtn", 692, 12, 0}, {"UpBtn", 267, 543, 0},   {"DownBtn", 480, 543, 0}};
   for (const auto& b : buttons) {
     auto c = load(b.name);
     put(*c, 0, 0, c->width(), c->height(), b.x, b.y);
   }
   const int familyX[8] = {114, 165, 216, 267, 488, 539, 590, 641};
-  for (int f = 0; f < 8; ++f) put(*load(std::to_string(91 + f)), 0, f == 1 ? 45 : 0, 45, 45, familyX[f], 12);
-  const int shadeXY[28][2] = {{12, 84},   {12, 135},  {12, 186},  {12, 237},  {12, 288},  {12, 339},  {12, 390},
-                              {12, 441},  {12, 492},  {12, 543},  {62, 543},  {114, 543}, {165, 543}, {216, 543},
-                              {539, 543}, {590, 543}, {641, 543}, {692, 543}, {743, 543}, {743, 492}, {743, 441},
-                              {743, 390}, {743, 339}, {743, 288}, {743, 237}, {743, 186}, {743, 135}, {743, 84}};
+  for (int f = 0; f < 8; ++f)
+    put(*load(std::to_string(91 + f)), 0, f == 1 ? 45 : 0, 45, 45, familyX[f], 12);
+  const int shadeXY[28][2] = {
+      {12, 84},   {12, 135},  {12, 186},  {12, 237},  {12, 288},  {12, 339},  {12, 390},
+      {12, 441},  {12, 492},  {12, 543},  {62, 543},  {114, 543}, {165, 543}, {216, 543},
+      {539, 543}, {590, 543}, {641, 543}, {692, 543}, {743, 543}, {743, 492}, {743, 441},
+      {743, 390}, {743, 339}, {743, 288}, {743, 237}, {743, 186}, {743, 135}, {743, 84}};
   for (int s = 0; s < 28; ++s)
-    put(*load(std::to_string(101 + 28 + s)), 0, s == 0 ? 45 : 0, 45, 45, shadeXY[s][0], shadeXY[s][1]);
+    put(*load(std::to_string(101 + 28 + s)), 0, s == 0 ? 45 : 0, 45, 45, shadeXY[s][0],
+        shadeXY[s][1]);
 
   // The intro, right of it.
   const int ox = 810;
@@ -230,10 +240,12 @@ void writeScreenMockups(const std::string& artDir, const std::string& bookDir, c
         cairo_set_source_surface(cr, icon->surface(), x0 + 164, dy + 44);
         cairo_paint(cr);
       }
-      const char* lines[] = {"Paintwick 7: a colouring book", "Version 4.22", "text line", "text line", "text line"};
+      const char* lines[] = {"Paintwick 7: a colouring book", "Version 4.22", "text line",
+                             "text line", "text line"};
       for (int i = 0; i < 5; ++i) {
         cairo_set_source_rgb(cr, 0, 0, 0);
-        centredText(cr, lines[i], x0 + 180, dy + 104 + i * 22, i == 0 ? 13 : 11, i == 0 ? Weight::Bold : Weight::Regular);
+        centredText(cr, lines[i], x0 + 180, dy + 104 + i * 22, i == 0 ? 13 : 11,
+                    i == 0 ? Weight::Bold : Weight::Regular);
       }
     } else {
       put(*load("PrintOptions"), 0, 0, 248, 133, x0 + 54, dy + 82);

@@ -12,7 +12,9 @@ double hash(int x, int y, int seed) {
   return (h & 0xFFFFFF) / double(0xFFFFFF);
 }
 
-double smooth(double t) { return t * t * (3 - 2 * t); }
+double smooth(double t) {
+  return t * t * (3 - 2 * t);
+}
 
 }  // namespace
 
@@ -40,10 +42,12 @@ Rgb woodAt(double x, double y, Grain grain, int seed) {
   double along = grain == Grain::Horizontal ? x : y;
   double across = grain == Grain::Horizontal ? y : x;
   // Growth rings: bands across the board, bent by slow noise so they wander like real grain.
-  double bend = fbm(along * 0.004, across * 0.012, seed) * 30 + fbm(along * 0.02, across * 0.04, seed + 5) * 3;
+  double bend = fbm(along * 0.004, across * 0.012, seed) * 30 +
+                fbm(along * 0.02, across * 0.04, seed + 5) * 3;
   double t = (across + bend) / 13.0;
   double ring = t - std::floor(t);
-  double band = std::pow(std::sin(ring * M_PI), 8.0) * (0.6 + 0.4 * valueNoise(along * 0.01, t, seed + 7));
+  double band =
+      std::pow(std::sin(ring * M_PI), 8.0) * (0.6 + 0.4 * valueNoise(along * 0.01, t, seed + 7));
   double streak = valueNoise(along * 0.08, across * 1.3, seed + 9);
   const Rgb light = rgb255(232, 184, 122);
   const Rgb dark = rgb255(190, 128, 70);
@@ -57,8 +61,8 @@ void paintWood(Canvas& canvas, int x0, int y0, int w, int h, Grain grain, int se
     for (int x = x0; x < x0 + w; ++x) {
       Rgb c = woodAt(x, y, grain, seed);
       canvas.setPixel(x, y,
-                      0xFF000000u | uint32_t(c.r * 255 + 0.5) << 16 | uint32_t(c.g * 255 + 0.5) << 8 |
-                          uint32_t(c.b * 255 + 0.5));
+                      0xFF000000u | uint32_t(c.r * 255 + 0.5) << 16 |
+                          uint32_t(c.g * 255 + 0.5) << 8 | uint32_t(c.b * 255 + 0.5));
     }
 }
 
