@@ -162,6 +162,12 @@ TEST_F(PlaySound, NoStopLeavesAPlayingSoundAlone) {
   PlaySoundA(nullptr, nullptr, 0);
   EXPECT_TRUE(PlaySoundA(AsSound(second), nullptr, kOnce | SND_NOSTOP));
   EXPECT_FLOAT_EQ(Render(10).back(), -0.25f);
+  // A single play counts as playing for its length (5000 frames at 22050 Hz: 227 ms).
+  clock.now += 226'000;
+  EXPECT_FALSE(PlaySoundA(AsSound(first), nullptr, kOnce | SND_NOSTOP));
+  clock.now += 2'000;
+  EXPECT_TRUE(PlaySoundA(AsSound(first), nullptr, kOnce | SND_NOSTOP));
+  EXPECT_FLOAT_EQ(Render(10).back(), 0.25f);
 }
 
 TEST_F(PlaySound, StereoSidesStayApart) {

@@ -2,11 +2,15 @@
 
 #include <utility>
 
+#include "platform/core/clock.h"
+
 namespace platform::audio {
 
 void SoundChannel::play(std::shared_ptr<const Pcm> sound, Repeat repeat) {
+  const std::uint64_t now = core::clock().now_us();
   {
     std::lock_guard lock(m_mutex);
+    m_startUs = now;
     std::swap(m_sound, sound);
     m_position = 0;
     m_repeat = repeat;
@@ -19,8 +23,11 @@ void SoundChannel::stop() {
 }
 
 bool SoundChannel::playing() {
+  const std::uint64_t now = core::clock().now_us();
   std::lock_guard lock(m_mutex);
-  return m_sound != nullptr && m_position < m_sound->frames;
+  if (m_sound == nullptr || m_sound->frames == 0) return false;
+  if (m_repeat == Repeat::Loop) return true;
+  return now - m_startUs < m_sound->frames * 1000000ull / kSampleRate;
 }
 
 void SoundChannel::render(float* stereo, int frames) {

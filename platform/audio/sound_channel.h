@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -19,6 +20,9 @@ class SoundChannel final : public Source {
   // released on the calling thread, never on the audio thread.
   void play(std::shared_ptr<const Pcm> sound, Repeat repeat);
   void stop();
+  // Whether a sound is still meant to be heard: a loop until it is replaced, a single play for
+  // its length on the clock since the request (so the answer is the same with or without an
+  // audio device).
   bool playing();
 
   void render(float* stereo, int frames) override;
@@ -28,6 +32,7 @@ class SoundChannel final : public Source {
   std::shared_ptr<const Pcm> m_sound;
   std::size_t m_position = 0;  // next frame of m_sound
   Repeat m_repeat = Repeat::Once;
+  std::uint64_t m_startUs = 0;  // clock time of the request
 };
 
 }  // namespace platform::audio

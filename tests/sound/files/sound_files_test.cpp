@@ -1,6 +1,7 @@
 // The 38 generated sounds, as heard: peaks and loudness, loops that run on without a click,
 // one-shot sounds that start and end quietly, and 34 fill sounds that are told apart.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
