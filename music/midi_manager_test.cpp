@@ -51,6 +51,16 @@ class ManagerTest : public ::testing::Test {
     return raw;
   }
 
+  // Start-up as the shell does it with the window active, then `ticks` ticks of the song.
+  RecordingDevice* StartActive(int ticks) {
+    RecordingDevice* synth = Add("Synth");
+    MidiManager.ActivateApp(1, kWindow);
+    MidiManager.InitializeFileNames(MidiFileNames, kWindow);
+    MidiManager.InitializedMIDI();
+    for (int i = 0; i < ticks; ++i) platform::mm::FireTimers();
+    return synth;
+  }
+
   static int Count(const RecordingDevice* device, Kind kind) {
     auto records = device->records();
     return static_cast<int>(std::count_if(records.begin(), records.end(),
@@ -114,11 +124,7 @@ TEST_F(ManagerTest, StartUpWhileInactiveOpensButDoesNotPlay) {
 }
 
 TEST_F(ManagerTest, LeavingClosesAndComingBackStartsFromTheBeginning) {
-  RecordingDevice* synth = Add("Synth");
-  MidiManager.ActivateApp(1, kWindow);
-  MidiManager.InitializeFileNames(MidiFileNames, kWindow);
-  MidiManager.InitializedMIDI();
-  for (int i = 0; i < 5; ++i) platform::mm::FireTimers();
+  RecordingDevice* synth = StartActive(5);
 
   MidiManager.ActivateApp(0, kWindow);
   auto records = synth->records();
@@ -137,11 +143,7 @@ TEST_F(ManagerTest, LeavingClosesAndComingBackStartsFromTheBeginning) {
 }
 
 TEST_F(ManagerTest, ActivationWhileOpenRestartsTheSong) {
-  RecordingDevice* synth = Add("Synth");
-  MidiManager.ActivateApp(1, kWindow);
-  MidiManager.InitializeFileNames(MidiFileNames, kWindow);
-  MidiManager.InitializedMIDI();
-  for (int i = 0; i < 3; ++i) platform::mm::FireTimers();
+  RecordingDevice* synth = StartActive(3);
   synth->clear();
   MidiManager.ActivateApp(1, kWindow);
   EXPECT_EQ(Count(synth, Kind::Open), 0);
