@@ -12,14 +12,17 @@ using namespace platform;
 
 namespace {
 
-LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DefWindowProcA(h, m, w, l);
+}
 
 HWND ShownWindow() {
   WNDCLASSA wc{};
   wc.lpfnWndProc = Proc;
   wc.lpszClassName = "BENCHWIN";
   RegisterClassA(&wc);
-  HWND w = CreateWindowExA(0, "BENCHWIN", "bench", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+  HWND w = CreateWindowExA(0, "BENCHWIN", "bench", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
+                           nullptr, nullptr);
   ShowWindow(w, SW_SHOW);
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);

@@ -1,14 +1,17 @@
 // The built-in classes "button" (owner-drawn, push and radio buttons) and "static" (text and
 // icon), and the classes' registration.
-#include <cmath>
 #include <strings.h>
+
+#include <cmath>
 
 #include "platform/gdi.h"
 #include "platform/user/wm.h"
 
 namespace platform::user {
 
-HBRUSH FaceBrush() { return static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)); }
+HBRUSH FaceBrush() {
+  return static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+}
 
 namespace {
 
@@ -18,7 +21,25 @@ bool IsNullBrush(LRESULT brush) {
   return brush == 0 || reinterpret_cast<HGDIOBJ>(brush) == GetStockObject(NULL_BRUSH);
 }
 
-UINT ButtonType(const Window& w) { return w.style & BS_TYPEMASK; }
+UINT ButtonType(const Window& w) {
+  return w.style & BS_TYPEMASK;
+}
+
+// Asks the parent for the control's colours (WM_CTLCOLORSTATIC sets the DC's text colour and
+// mode, and returns the background brush; the null brush leaves the background alone) and fills
+// the background. Null when the control went away meanwhile.
+Window* ParentColours(HWND hwnd, HDC hdc) {
+  Window* w = Find(hwnd);
+  if (!w) return nullptr;
+  const LRESULT brush = SendMessageA(w->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
+                                     reinterpret_cast<LPARAM>(hwnd));
+  if (!(w = Find(hwnd))) return nullptr;
+  if (!IsNullBrush(brush)) {
+    RECT all{0, 0, w->rect.width(), w->rect.height()};
+    FillRect(hdc, &all, reinterpret_cast<HBRUSH>(brush));
+  }
+  return w;
+}
 
 void Fill(HDC hdc, int l, int t, int r, int b, int stock) {
   RECT rc{l, t, r, b};
@@ -30,7 +51,8 @@ void Disc(HDC hdc, double cx, double cy, double radius, int brush, COLORREF outl
   POINT pts[24];
   for (int i = 0; i < 24; ++i) {
     const double a = i * 2 * 3.14159265358979 / 24;
-    pts[i] = {LONG(std::lround(cx + radius * std::cos(a))), LONG(std::lround(cy + radius * std::sin(a)))};
+    pts[i] = {LONG(std::lround(cx + radius * std::cos(a))),
+              LONG(std::lround(cy + radius * std::sin(a)))};
   }
   HPEN pen = CreatePen(PS_SOLID, 1, outline);
   HGDIOBJ old_pen = SelectObject(hdc, pen);
@@ -63,16 +85,9 @@ void DrawOwnerDrawn(Window& w, HDC hdc, UINT action) {
 }
 
 void DrawRadio(Window& w, HDC hdc) {
-  const HWND self = w.handle;
-  const LRESULT brush = SendMessageA(w.parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
-                                     reinterpret_cast<LPARAM>(self));
-  Window* me = Find(self);
+  Window* me = ParentColours(w.handle, hdc);
   if (!me) return;
   const int width = me->rect.width(), height = me->rect.height();
-  if (!IsNullBrush(brush)) {
-    RECT all{0, 0, width, height};
-    FillRect(hdc, &all, reinterpret_cast<HBRUSH>(brush));
-  }
   const double r = kCheckSize / 2.0 - 0.5;
   const double cx = r + 0.5, cy = height / 2.0 - 0.5;
   Disc(hdc, cx, cy, r, me->control.pressed ? LTGRAY_BRUSH : WHITE_BRUSH, RGB(64, 64, 64));
@@ -109,12 +124,18 @@ void DrawPush(Window& w, HDC hdc) {
 
 void DrawButton(Window& w, HDC hdc, UINT action) {
   switch (ButtonType(w)) {
-    case BS_OWNERDRAW: DrawOwnerDrawn(w, hdc, action); break;
+    case BS_OWNERDRAW:
+      DrawOwnerDrawn(w, hdc, action);
+      break;
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON:
     case BS_CHECKBOX:
-    case BS_AUTOCHECKBOX: DrawRadio(w, hdc); break;
-    default: DrawPush(w, hdc); break;
+    case BS_AUTOCHECKBOX:
+      DrawRadio(w, hdc);
+      break;
+    default:
+      DrawPush(w, hdc);
+      break;
   }
 }
 
@@ -130,9 +151,27 @@ void Click(HWND hwnd) {
   if (!w) return;
   if (ButtonType(*w) == BS_AUTORADIOBUTTON) SendMessageA(hwnd, BM_SETCHECK, BST_CHECKED, 0);
   if (ButtonType(*w) == BS_AUTOCHECKBOX)
-    SendMessageA(hwnd, BM_SETCHECK, w->control.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+    SendMessageA(hwnd, BM_SETCHECK, w->control.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED,
+                 0);
   if ((w = Find(hwnd)))
-    SendMessageA(w->parent, WM_COMMAND, MAKEWPARAM(WORD(w->id), BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
+    SendMessageA(w->parent, WM_COMMAND, MAKEWPARAM(WORD(w->id), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(hwnd));
+}
+
+// What buttons and statics do alike: a new font or text is shown by a repaint.
+LRESULT ControlDefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SETFONT:
+      if (Window* w = Find(hwnd)) w->control.font = reinterpret_cast<HFONT>(wp);
+      if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_SETTEXT:
+      DefWindowProcA(hwnd, msg, wp, lp);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    default:
+      return DefWindowProcA(hwnd, msg, wp, lp);
+  }
 }
 
 bool Inside(const Window& w, LPARAM lp) {
@@ -229,16 +268,8 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case BM_CLICK:
       Click(hwnd);
       return 0;
-    case WM_SETFONT:
-      c.font = reinterpret_cast<HFONT>(wp);
-      if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_SETTEXT:
-      DefWindowProcA(hwnd, msg, wp, lp);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
     default:
-      return DefWindowProcA(hwnd, msg, wp, lp);
+      return ControlDefault(hwnd, msg, wp, lp);
   }
 }
 
@@ -254,16 +285,15 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(hwnd, &ps);
       if (hdc) {
-        const LRESULT brush = SendMessageA(w->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
-                                           reinterpret_cast<LPARAM>(hwnd));
-        if ((w = Find(hwnd))) {
+        if ((w = ParentColours(hwnd, hdc))) {
           RECT all{0, 0, w->rect.width(), w->rect.height()};
-          if (!IsNullBrush(brush)) FillRect(hdc, &all, reinterpret_cast<HBRUSH>(brush));
           const DWORD type = w->style & SS_TYPEMASK;
           if (type == SS_ICON) {
             DrawIconAt(hdc, 0, 0, w->control.icon);
           } else {
-            const UINT align = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+            const UINT align = type == SS_CENTER  ? DT_CENTER
+                               : type == SS_RIGHT ? DT_RIGHT
+                                                  : DT_LEFT;
             Text(hdc, *w, all, align | DT_WORDBREAK);
           }
         }
@@ -273,16 +303,8 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_ERASEBKGND:
       return 1;  // painted with the colour the parent gives
-    case WM_SETFONT:
-      w->control.font = reinterpret_cast<HFONT>(wp);
-      if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_SETTEXT:
-      DefWindowProcA(hwnd, msg, wp, lp);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
     default:
-      return DefWindowProcA(hwnd, msg, wp, lp);
+      return ControlDefault(hwnd, msg, wp, lp);
   }
 }
 

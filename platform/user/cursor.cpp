@@ -1,8 +1,9 @@
 // Cursors and icons: the host's standard arrow and hourglass, and 32-bit images with alpha
 // from the program's resources (a cursor with its hot spot).
+#include <strings.h>
+
 #include <algorithm>
 #include <string>
-#include <strings.h>
 
 #include "platform/gdi.h"
 #include "platform/host/host.h"
@@ -39,7 +40,9 @@ Images& I() {
   return *i;
 }
 
-void* HandleOf(std::size_t index) { return reinterpret_cast<void*>(kFirstHandle + index); }
+void* HandleOf(std::size_t index) {
+  return reinterpret_cast<void*>(kFirstHandle + index);
+}
 
 Image* Lookup(const void* handle) {
   const auto v = reinterpret_cast<std::uintptr_t>(handle);
@@ -61,7 +64,8 @@ void* Standard(host::StandardCursor which) {
 
 std::string KeyOf(const char* type, LPCSTR name) {
   std::string key = std::string(type) + ":";
-  if (IS_INTRESOURCE(name)) return key + "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+  if (IS_INTRESOURCE(name))
+    return key + "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
   std::string n = name;
   for (char& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
   return key + n;
@@ -105,7 +109,8 @@ void DrawIconAt(HDC hdc, int x, int y, HICON icon) {
   // Per pixel through the DC, so the window's clip holds; icons are small.
   for (int row = 0; row < img->height; ++row)
     for (int col = 0; col < img->width; ++col) {
-      const std::uint32_t p = img->argb[std::size_t(row) * std::size_t(img->width) + std::size_t(col)];
+      const std::uint32_t p =
+          img->argb[std::size_t(row) * std::size_t(img->width) + std::size_t(col)];
       const unsigned a = p >> 24;
       if (a == 0) continue;
       unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
@@ -135,7 +140,9 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   return static_cast<HCURSOR>(LoadImage("CURSOR", name));
 }
 
-HICON LoadIconA(HINSTANCE, LPCSTR name) { return static_cast<HICON>(LoadImage("ICON", name)); }
+HICON LoadIconA(HINSTANCE, LPCSTR name) {
+  return static_cast<HICON>(LoadImage("ICON", name));
+}
 
 HCURSOR SetCursor(HCURSOR cursor) {
   Images& images = I();

@@ -102,8 +102,8 @@ TEST(Cursors, IconStaticDrawsTheIconWithItsAlpha) {
       return std::nullopt;
     };
     HWND main = Popup(0, 0, 200, 200);
-    CreateWindowExA(0, "static", "PWKIcon", WS_CHILD | WS_VISIBLE | SS_ICON, 10, 20, 32, 32, main, nullptr,
-                    kInstance, nullptr);
+    CreateWindowExA(0, "static", "PWKIcon", WS_CHILD | WS_VISIBLE | SS_ICON, 10, 20, 32, 32, main,
+                    nullptr, kInstance, nullptr);
     ShowWindow(main, SW_SHOW);
     Drain();
     EXPECT_EQ(host.pixel(10, 20), 0xFF0000u);  // opaque red

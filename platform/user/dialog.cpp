@@ -15,15 +15,22 @@ namespace {
 constexpr int kBaseX = 8;
 constexpr int kBaseY = 16;
 
-int PixelsX(int units) { return units * kBaseX / 4; }
-int PixelsY(int units) { return units * kBaseY / 8; }
+int PixelsX(int units) {
+  return units * kBaseX / 4;
+}
+int PixelsY(int units) {
+  return units * kBaseY / 8;
+}
 
 LPCSTR ClassName(const TemplateItem& item, std::string& storage) {
   if (item.class_ordinal) {
     switch (*item.class_ordinal) {
-      case 0x0080: return "button";
-      case 0x0082: return "static";
-      default: return nullptr;  // edit, list box, scroll bar, combo box: not offered
+      case 0x0080:
+        return "button";
+      case 0x0082:
+        return "static";
+      default:
+        return nullptr;  // edit, list box, scroll bar, combo box: not offered
     }
   }
   storage = item.class_name;
@@ -43,14 +50,16 @@ LRESULT DialogWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: {
       const LRESULT brush = SendMessageA(hwnd, WM_CTLCOLORDLG, wp, reinterpret_cast<LPARAM>(hwnd));
       // The null brush means: the background is drawn by someone else (or not at all).
-      if (brush && reinterpret_cast<HGDIOBJ>(brush) != GetStockObject(NULL_BRUSH) && (w = Find(hwnd))) {
+      if (brush && reinterpret_cast<HGDIOBJ>(brush) != GetStockObject(NULL_BRUSH) &&
+          (w = Find(hwnd))) {
         RECT rc{0, 0, w->rect.width(), w->rect.height()};
         FillRect(reinterpret_cast<HDC>(wp), &rc, reinterpret_cast<HBRUSH>(brush));
       }
       return 1;
     }
     case WM_CLOSE:
-      PostMessageA(hwnd, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
+      PostMessageA(hwnd, WM_COMMAND, IDCANCEL,
+                   reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
       return 0;
     case WM_COMMAND:
       return 0;
@@ -80,8 +89,10 @@ bool RunModalLoop(HWND dialog) {
 
 void DisableForModal(HWND owner, std::vector<HWND>& disabled, bool task_modal) {
   std::vector<HWND> candidates;
-  if (task_modal) candidates = TopLevels();
-  else if (owner) candidates.push_back(owner);
+  if (task_modal)
+    candidates = TopLevels();
+  else if (owner)
+    candidates.push_back(owner);
   for (HWND h : candidates)
     if (Window* w = Find(h); w && w->enabled) {
       EnableWindow(h, FALSE);
@@ -110,8 +121,9 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
   state->proc = proc;
   if (parsed->has_font) {
     const int height = -((parsed->point_size * 96 + 36) / 72);
-    state->font = CreateFontA(height, 0, 0, 0, FW_DONTCARE, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, parsed->face.c_str());
+    state->font =
+        CreateFontA(height, 0, 0, 0, FW_DONTCARE, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, parsed->face.c_str());
   }
   const HFONT font = state->font;
 
@@ -145,10 +157,11 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
     std::string class_storage;
     LPCSTR cls = ClassName(item, class_storage);
     const DLGITEMTEMPLATE& t = item.item;
-    HWND control = cls ? CreateWindowExA(t.dwExtendedStyle, cls, item.text.c_str(), t.style | WS_CHILD,
-                                         PixelsX(t.x), PixelsY(t.y), PixelsX(t.cx), PixelsY(t.cy), dialog,
-                                         reinterpret_cast<HMENU>(std::uintptr_t(t.id)), instance, nullptr)
-                       : nullptr;
+    HWND control =
+        cls ? CreateWindowExA(t.dwExtendedStyle, cls, item.text.c_str(), t.style | WS_CHILD,
+                              PixelsX(t.x), PixelsY(t.y), PixelsX(t.cx), PixelsY(t.cy), dialog,
+                              reinterpret_cast<HMENU>(std::uintptr_t(t.id)), instance, nullptr)
+            : nullptr;
     if (!control) {
       cleanup();
       return -1;
@@ -157,7 +170,8 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
     if (font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
 
-  const LRESULT wants_focus = SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
+  const LRESULT wants_focus =
+      SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
   Window* w = Find(dialog);
   if (!w) {
     cleanup();
@@ -169,8 +183,10 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
   bool quit = false;
   if (!w->dialog->ended) {
     DisableForModal(owner_top, disabled, false);
-    if (!w->visible) ShowWindow(dialog, SW_SHOW);
-    else ActivateTopLevel(dialog, true);
+    if (!w->visible)
+      ShowWindow(dialog, SW_SHOW);
+    else
+      ActivateTopLevel(dialog, true);
     quit = !RunModalLoop(dialog);
   }
   w = Find(dialog);
@@ -191,7 +207,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   return TRUE;
 }
 
-LONG GetDialogBaseUnits() { return LONG(MAKELONG(kBaseX, kBaseY)); }
+LONG GetDialogBaseUnits() {
+  return LONG(MAKELONG(kBaseX, kBaseY));
+}
 
 HWND GetDlgItem(HWND dialog, int id) {
   Window* w = Find(dialog);

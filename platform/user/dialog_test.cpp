@@ -152,7 +152,8 @@ TEST(Dialogs, SpacePressesTheFocusedButton) {
     HWND main = Popup(0, 0, 800, 600);
     ShowWindow(main, SW_SHOW);
     TemplateBuilder b(WS_POPUP, 0, 0, 100, 100);
-    b.Item(kButton, BS_OWNERDRAW, 1, 10, 10, 40, 20, "Done").Item(kButton, BS_OWNERDRAW, 110, 10, 40, 40, 20);
+    b.Item(kButton, BS_OWNERDRAW, 1, 10, 10, 40, 20, "Done")
+        .Item(kButton, BS_OWNERDRAW, 110, 10, 40, 40, 20);
     host.then([&] { host.key(VK_SPACE); });
     // Focus went to the first control; space clicks it, which sends IDOK.
     EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.Get(), main, TestDialogProc, 0), IDOK);
@@ -168,17 +169,7 @@ TEST(Dialogs, SpacePressesTheFocusedButton) {
 
 TEST(Dialogs, FirstPaintErasesAndANullBrushMeansNoFill) {
   Isolated([](HeadlessHost& host) {
-    HWND main = Popup(0, 0, 800, 600);
-    Rec().hook = [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-      if (m != WM_PAINT) return std::nullopt;
-      PAINTSTRUCT ps;
-      HDC hdc = BeginPaint(h, &ps);
-      FillClient(hdc, h, RGB(255, 0, 0));
-      EndPaint(h, &ps);
-      return 0;
-    };
-    ShowWindow(main, SW_SHOW);
-    Drain();
+    HWND main = RedMainWindow();
     TemplateBuilder b(WS_POPUP, 50, 50, 100, 100);  // 200 x 200 at 100, 100
     std::uint32_t centre = 0;
     Dlg().hook = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<INT_PTR> {
@@ -246,17 +237,7 @@ TEST(Dialogs, RadioButtonsCheckAndRedrawAtOnce) {
 // Two nested dialogs over a red main window: the outer paints green, the inner keeps the face.
 TEST(Dialogs, DialogFromADialogBothReturnAndUncoveredAreasRepaint) {
   Isolated([](HeadlessHost& host) {
-    HWND main = Popup(0, 0, 800, 600);
-    Rec().hook = [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-      if (m != WM_PAINT) return std::nullopt;
-      PAINTSTRUCT ps;
-      HDC hdc = BeginPaint(h, &ps);
-      FillClient(hdc, h, RGB(255, 0, 0));
-      EndPaint(h, &ps);
-      return 0;
-    };
-    ShowWindow(main, SW_SHOW);
-    Drain();
+    HWND main = RedMainWindow();
     static TemplateBuilder outer(WS_POPUP, 50, 50, 200, 150);  // 400 x 300 at 100, 100
     outer.Item(kButton, BS_OWNERDRAW, 110, 10, 10, 40, 20, "About");
     static TemplateBuilder inner(WS_POPUP, 25, 25, 50, 50);  // 100 x 100 at 150, 150
@@ -318,7 +299,8 @@ TEST(Dialogs, StaticTextUsesTheParentsColoursAndFont) {
     b.Item(kStatic, SS_CENTER, 2501, 0, 10, 200, 20, "WWWWWWWW");
     HFONT font = CreateFontA(-24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "arial bold");
     Dlg().hook = [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<INT_PTR> {
-      if (m == WM_INITDIALOG) SendDlgItemMessageA(h, 2501, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      if (m == WM_INITDIALOG)
+        SendDlgItemMessageA(h, 2501, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
       if (m == WM_CTLCOLORSTATIC) {
         SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
         SetTextColor(reinterpret_cast<HDC>(w), RGB(0, 0, 255));
@@ -344,7 +326,6 @@ TEST(Dialogs, StaticTextUsesTheParentsColoursAndFont) {
     EXPECT_NEAR(left, 400 - 1 - right, 4);
   });
 }
-
 
 TEST(Dialogs, QuitMessageEndsTheModalLoopAndReachesTheOuterLoop) {
   Isolated([](HeadlessHost& host) {

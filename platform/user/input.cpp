@@ -25,7 +25,9 @@ unsigned KeysOf(const host::Event& e) {
          (e.capsLock ? kKeyCaps : 0);
 }
 
-LPARAM PointParam(int x, int y) { return MAKELPARAM(WORD(std::int16_t(x)), WORD(std::int16_t(y))); }
+LPARAM PointParam(int x, int y) {
+  return MAKELPARAM(WORD(std::int16_t(x)), WORD(std::int16_t(y)));
+}
 
 void Mouse(const host::Event& e) {
   UiState& ui = Ui();
@@ -39,11 +41,17 @@ void Mouse(const host::Event& e) {
   if (e.kind == host::EventKind::MouseDown) message = WM_LBUTTONDOWN;
   if (e.kind == host::EventKind::MouseUp) message = WM_LBUTTONUP;
   if (!ui.capture && message != WM_LBUTTONUP) {
-    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, WORD(message)));
+    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                 MAKELPARAM(HTCLIENT, WORD(message)));
     if (!(w = Find(target)) || !ReallyEnabled(*w)) return;
   }
   const POINT o = ClientOrigin(*w);
-  QueueInput(MSG{target, message, S().button_down ? MK_LBUTTON : 0, PointParam(e.x - o.x, e.y - o.y), 0, {}},
+  QueueInput(MSG{target,
+                 message,
+                 S().button_down ? MK_LBUTTON : 0,
+                 PointParam(e.x - o.x, e.y - o.y),
+                 0,
+                 {}},
              KeysOf(e));
 }
 
@@ -82,12 +90,18 @@ char CharFor(UINT vk, unsigned keys) {
   }
   if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : char(vk);
   switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return 13;
-    case VK_ESCAPE: return 27;
-    case VK_BACK: return 8;
-    case VK_TAB: return 9;
-    default: return 0;
+    case VK_SPACE:
+      return ' ';
+    case VK_RETURN:
+      return 13;
+    case VK_ESCAPE:
+      return 27;
+    case VK_BACK:
+      return 8;
+    case VK_TAB:
+      return 9;
+    default:
+      return 0;
   }
 }
 
@@ -160,10 +174,17 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-        default: break;
+        case SC_CLOSE:
+          SendMessageA(hwnd, WM_CLOSE, 0, 0);
+          break;
+        case SC_MINIMIZE:
+          ShowWindow(hwnd, SW_MINIMIZE);
+          break;
+        case SC_RESTORE:
+          ShowWindow(hwnd, SW_RESTORE);
+          break;
+        default:
+          break;
       }
       return 0;
     case WM_SYSKEYDOWN:

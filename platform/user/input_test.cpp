@@ -74,7 +74,9 @@ TEST(Input, ButtonClickedOnlyForAReleaseInsideAfterAPressInside) {
   const std::vector<ClickCase> cases = {
       {"press and release inside", {{'d', {20, 20}}, {'u', {25, 25}}}, 1},
       {"release outside", {{'d', {20, 20}}, {'m', {200, 200}}, {'u', {200, 200}}}, 0},
-      {"out and back in", {{'d', {20, 20}}, {'m', {200, 200}}, {'m', {30, 30}}, {'u', {30, 30}}}, 1},
+      {"out and back in",
+       {{'d', {20, 20}}, {'m', {200, 200}}, {'m', {30, 30}}, {'u', {30, 30}}},
+       1},
       {"press outside", {{'d', {200, 200}}, {'m', {20, 20}}, {'u', {20, 20}}}, 0},
   };
   for (const ClickCase& c : cases) {
@@ -135,9 +137,9 @@ struct CharCase {
 
 TEST(Input, TranslateMessageMakesCharactersFromKeys) {
   const std::vector<CharCase> cases = {
-      {'Q', headless::kNoModifier, 'q'}, {'Q', headless::kShift, 'Q'},
-      {'Q', headless::kCapsLock, 'Q'},   {'Q', headless::kShift | headless::kCapsLock, 'q'},
-      {'7', headless::kNoModifier, '7'}, {VK_SPACE, headless::kNoModifier, ' '},
+      {'Q', headless::kNoModifier, 'q'},      {'Q', headless::kShift, 'Q'},
+      {'Q', headless::kCapsLock, 'Q'},        {'Q', headless::kShift | headless::kCapsLock, 'q'},
+      {'7', headless::kNoModifier, '7'},      {VK_SPACE, headless::kNoModifier, ' '},
       {VK_RETURN, headless::kNoModifier, 13}, {VK_ESCAPE, headless::kNoModifier, 27},
       {VK_PRIOR, headless::kNoModifier, 0},   {VK_DOWN, headless::kShift, 0},
   };

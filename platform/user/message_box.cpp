@@ -72,7 +72,8 @@ void StopSign(HDC hdc, const RECT& r) {
   POINT oct[8];
   for (int i = 0; i < 8; ++i) {
     const double a = (i + 0.5) * 3.14159265358979 / 4;
-    oct[i] = {LONG(std::lround(cx + radius * std::cos(a))), LONG(std::lround(cy + radius * std::sin(a)))};
+    oct[i] = {LONG(std::lround(cx + radius * std::cos(a))),
+              LONG(std::lround(cy + radius * std::sin(a)))};
   }
   Shape(hdc, oct, 8, RGB(204, 0, 0), RGB(96, 0, 0));
   // A white cross: two bars drawn as quadrilaterals.
@@ -110,7 +111,8 @@ void PaintBox(const Box& box, HDC hdc) {
   SelectObject(hdc, box.font);
   SetTextColor(hdc, RGB(0, 0, 0));
   RECT text = l.text;
-  DrawTextA(hdc, box.text.c_str(), int(box.text.size()), &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  DrawTextA(hdc, box.text.c_str(), int(box.text.size()), &text,
+            DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(hdc, old);
   if (l.icon == MessageBoxIcon::Warning) WarningTriangle(hdc, l.icon_rect);
   if (l.icon == MessageBoxIcon::Stop) StopSign(hdc, l.icon_rect);
@@ -132,11 +134,15 @@ INT_PTR BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM) {
     case WM_COMMAND: {
       const int id = int(wp);
       const auto& buttons = box->layout.buttons;
-      const bool has = std::any_of(buttons.begin(), buttons.end(), [&](const auto& b) { return b.id == id; });
+      const bool has =
+          std::any_of(buttons.begin(), buttons.end(), [&](const auto& b) { return b.id == id; });
       // Enter comes as IDOK and means the first button; Escape as IDCANCEL means Cancel, or OK.
-      if (id == IDOK && !has) EndDialog(hwnd, buttons.front().id);
-      else if (id == IDCANCEL && !has) EndDialog(hwnd, IDOK);
-      else if (has) EndDialog(hwnd, id);
+      if (id == IDOK && !has)
+        EndDialog(hwnd, buttons.front().id);
+      else if (id == IDCANCEL && !has)
+        EndDialog(hwnd, IDOK);
+      else if (has)
+        EndDialog(hwnd, id);
       return 1;
     }
     default:
@@ -185,9 +191,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     Boxes().push_back(&box);
     HWND first = nullptr;
     for (const auto& b : l.buttons) {
-      HWND button = CreateWindowExA(0, "button", b.label, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, b.rect.left,
-                                    b.rect.top, b.rect.right - b.rect.left, b.rect.bottom - b.rect.top, hwnd,
-                                    reinterpret_cast<HMENU>(std::intptr_t(b.id)), nullptr, nullptr);
+      HWND button =
+          CreateWindowExA(0, "button", b.label, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, b.rect.left,
+                          b.rect.top, b.rect.right - b.rect.left, b.rect.bottom - b.rect.top, hwnd,
+                          reinterpret_cast<HMENU>(std::intptr_t(b.id)), nullptr, nullptr);
       SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(box.font), FALSE);
       if (!first) first = button;
     }

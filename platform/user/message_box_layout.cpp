@@ -27,26 +27,39 @@ SIZE Measure(HDC hdc, HFONT font, const std::string& s, UINT format, int width) 
 
 }  // namespace
 
-MessageBoxLayout LayoutMessageBox(HDC measure, HFONT font, HFONT caption_font, const std::string& text,
-                                  const std::string& caption, UINT type) {
+MessageBoxLayout LayoutMessageBox(HDC measure, HFONT font, HFONT caption_font,
+                                  const std::string& text, const std::string& caption, UINT type) {
   MessageBoxLayout l;
   switch (type & MB_ICONMASK) {
-    case MB_ICONEXCLAMATION: l.icon = MessageBoxIcon::Warning; break;
-    case MB_ICONSTOP: l.icon = MessageBoxIcon::Stop; break;
-    default: break;
+    case MB_ICONEXCLAMATION:
+      l.icon = MessageBoxIcon::Warning;
+      break;
+    case MB_ICONSTOP:
+      l.icon = MessageBoxIcon::Stop;
+      break;
+    default:
+      break;
   }
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: l.buttons = {{IDOK, "OK", {}}, {IDCANCEL, "Cancel", {}}}; break;
-    case MB_RETRYCANCEL: l.buttons = {{IDRETRY, "&Retry", {}}, {IDCANCEL, "Cancel", {}}}; break;
-    default: l.buttons = {{IDOK, "OK", {}}}; break;
+    case MB_OKCANCEL:
+      l.buttons = {{IDOK, "OK", {}}, {IDCANCEL, "Cancel", {}}};
+      break;
+    case MB_RETRYCANCEL:
+      l.buttons = {{IDRETRY, "&Retry", {}}, {IDCANCEL, "Cancel", {}}};
+      break;
+    default:
+      l.buttons = {{IDOK, "OK", {}}};
+      break;
   }
 
   const SIZE t = Measure(measure, font, text, DT_LEFT | DT_WORDBREAK, kWrapWidth);
-  const SIZE c = Measure(measure, caption_font, caption, DT_LEFT | DT_SINGLELINE, core::kScreenWidth);
+  const SIZE c =
+      Measure(measure, caption_font, caption, DT_LEFT | DT_SINGLELINE, core::kScreenWidth);
   const int icon_w = l.icon == MessageBoxIcon::None ? 0 : kIconSize + kMargin;
   const int n = int(l.buttons.size());
   const int buttons_w = n * kButtonWidth + (n - 1) * kButtonGap;
-  l.width = std::max({kMinWidth, 2 * kMargin + icon_w + int(t.cx), 2 * kMargin + buttons_w, int(c.cx) + 2 * kMargin});
+  l.width = std::max({kMinWidth, 2 * kMargin + icon_w + int(t.cx), 2 * kMargin + buttons_w,
+                      int(c.cx) + 2 * kMargin});
   l.width = std::min(l.width, core::kScreenWidth - 20);
   const int body_h = std::max(int(t.cy), l.icon == MessageBoxIcon::None ? 0 : kIconSize);
   const int body_top = 2 + kCaptionHeight + kMargin;
@@ -59,7 +72,8 @@ MessageBoxLayout LayoutMessageBox(HDC measure, HFONT font, HFONT caption_font, c
   // The text sits beside the icon, centred on it when it is only a line or two.
   const int text_left = kMargin + icon_w;
   const int text_top = body_top + std::max(0, (body_h - int(t.cy)) / 2);
-  l.text = {text_left, text_top, std::min(l.width - kMargin, text_left + std::max(int(t.cx), 1)), text_top + int(t.cy)};
+  l.text = {text_left, text_top, std::min(l.width - kMargin, text_left + std::max(int(t.cx), 1)),
+            text_top + int(t.cy)};
   int x = (l.width - buttons_w) / 2;
   const int y = l.height - kMargin - kButtonHeight;
   for (auto& b : l.buttons) {

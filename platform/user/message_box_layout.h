@@ -28,7 +28,7 @@ struct MessageBoxLayout {
 };
 
 // MB_OK, MB_OKCANCEL and MB_RETRYCANCEL; any other button type is shown as MB_OK.
-MessageBoxLayout LayoutMessageBox(HDC measure, HFONT font, HFONT caption_font, const std::string& text,
-                                  const std::string& caption, UINT type);
+MessageBoxLayout LayoutMessageBox(HDC measure, HFONT font, HFONT caption_font,
+                                  const std::string& text, const std::string& caption, UINT type);
 
 }  // namespace platform::user

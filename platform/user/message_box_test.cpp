@@ -10,23 +10,6 @@ using headless::HeadlessHost;
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-std::optional<LRESULT> PaintRed(HWND h, UINT m, WPARAM, LPARAM) {
-  if (m != WM_PAINT) return std::nullopt;
-  PAINTSTRUCT ps;
-  HDC hdc = BeginPaint(h, &ps);
-  FillClient(hdc, h, kRed);
-  EndPaint(h, &ps);
-  return 0;
-}
-
-HWND RedMainWindow() {
-  Rec().hook = PaintRed;
-  HWND main = Popup(0, 0, 800, 600);
-  ShowWindow(main, SW_SHOW);
-  Drain();
-  return main;
-}
-
 // Clicks the centre of the button `id` of the box that is active now.
 void ClickBoxButton(HeadlessHost& host, int id) {
   RECT r{};
@@ -45,14 +28,19 @@ TEST(MessageBoxes, ReturnTheChosenButton) {
   const std::vector<BoxCase> cases = {
       {"OK, Enter", MB_OK, [](HeadlessHost& h) { h.key(VK_RETURN); }, IDOK},
       {"OK, Escape", MB_OK, [](HeadlessHost& h) { h.key(VK_ESCAPE); }, IDOK},
-      {"OK, click", MB_OK | MB_ICONEXCLAMATION, [](HeadlessHost& h) { ClickBoxButton(h, IDOK); }, IDOK},
+      {"OK, click", MB_OK | MB_ICONEXCLAMATION, [](HeadlessHost& h) { ClickBoxButton(h, IDOK); },
+       IDOK},
       {"OK/Cancel, Enter", MB_OKCANCEL, [](HeadlessHost& h) { h.key(VK_RETURN); }, IDOK},
       {"OK/Cancel, Escape", MB_OKCANCEL, [](HeadlessHost& h) { h.key(VK_ESCAPE); }, IDCANCEL},
-      {"OK/Cancel, click Cancel", MB_OKCANCEL, [](HeadlessHost& h) { ClickBoxButton(h, IDCANCEL); }, IDCANCEL},
-      {"Retry/Cancel, Enter", MB_RETRYCANCEL | MB_ICONSTOP, [](HeadlessHost& h) { h.key(VK_RETURN); }, IDRETRY},
+      {"OK/Cancel, click Cancel", MB_OKCANCEL, [](HeadlessHost& h) { ClickBoxButton(h, IDCANCEL); },
+       IDCANCEL},
+      {"Retry/Cancel, Enter", MB_RETRYCANCEL | MB_ICONSTOP,
+       [](HeadlessHost& h) { h.key(VK_RETURN); }, IDRETRY},
       {"Retry/Cancel, Escape", MB_RETRYCANCEL, [](HeadlessHost& h) { h.key(VK_ESCAPE); }, IDCANCEL},
-      {"Retry/Cancel, click Retry", MB_RETRYCANCEL, [](HeadlessHost& h) { ClickBoxButton(h, IDRETRY); }, IDRETRY},
-      {"Retry/Cancel, space on Retry", MB_RETRYCANCEL, [](HeadlessHost& h) { h.key(VK_SPACE); }, IDRETRY},
+      {"Retry/Cancel, click Retry", MB_RETRYCANCEL,
+       [](HeadlessHost& h) { ClickBoxButton(h, IDRETRY); }, IDRETRY},
+      {"Retry/Cancel, space on Retry", MB_RETRYCANCEL, [](HeadlessHost& h) { h.key(VK_SPACE); },
+       IDRETRY},
       {"close request", MB_OKCANCEL, [](HeadlessHost& h) { h.request_close(); }, IDCANCEL},
   };
   for (const BoxCase& c : cases) {
@@ -107,7 +95,8 @@ TEST(MessageBoxes, TextIsWrappedInsideTheBox) {
         "This sentence makes the text long enough to need several lines in any box.";
     HDC screen = GetDC(nullptr);
     HFONT font = CreateFontA(-13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "arial");
-    const user::MessageBoxLayout l = user::LayoutMessageBox(screen, font, font, text, "Paintwick", MB_OK);
+    const user::MessageBoxLayout l =
+        user::LayoutMessageBox(screen, font, font, text, "Paintwick", MB_OK);
     DeleteObject(font);
     ReleaseDC(nullptr, screen);
     EXPECT_GT(l.text.bottom - l.text.top, 3 * 13);  // more than one line
@@ -139,12 +128,11 @@ TEST(MessageBoxes, APaintBelowNeverDrawsOverTheBox) {
     HWND main = RedMainWindow();
     host.set_message_box_policy([](const headless::MessageBoxRecord&) { return std::nullopt; });
     std::uint32_t centre = 0, corner = 0;
-    host.then([&] { InvalidateRect(main, nullptr, FALSE); })
-        .then([&] {
-          centre = host.pixel(400, 300);
-          corner = host.pixel(5, 5);
-          host.key(VK_RETURN);
-        });
+    host.then([&] { InvalidateRect(main, nullptr, FALSE); }).then([&] {
+      centre = host.pixel(400, 300);
+      corner = host.pixel(5, 5);
+      host.key(VK_RETURN);
+    });
     Rec().log.clear();
     EXPECT_EQ(MessageBoxA(main, "Hello", "Paintwick", MB_OK), IDOK);
     EXPECT_GE(Count(main, WM_PAINT), 1);  // the main window did paint meanwhile

@@ -84,7 +84,8 @@ bool Untrack(HDC hdc) {
 core::Region VisibleRegion(const Window& w) {
   if (!ReallyVisible(w)) return {};
   core::Region r(core::Intersect(ScreenRect(w), kScreen));
-  for (Window* p = Find(w.parent); p && !r.empty(); p = Find(p->parent)) r.intersect(ScreenRect(*p));
+  for (Window* p = Find(w.parent); p && !r.empty(); p = Find(p->parent))
+    r.intersect(ScreenRect(*p));
   if (r.empty()) return r;
   const HWND top = TopLevelOf(w.handle);
   const auto& z = TopLevels();
@@ -107,8 +108,10 @@ core::Region VisibleRegion(const Window& w) {
 
 void RefreshDcClips() {
   for (const LiveDc& d : P().dcs) {
-    if (Window* w = Find(d.hwnd)) gdi::SetWindowDcClip(d.hdc, ClientOrigin(*w), ClipOf(d, *w));
-    else gdi::SetWindowDcClip(d.hdc, POINT{0, 0}, core::Region());
+    if (Window* w = Find(d.hwnd))
+      gdi::SetWindowDcClip(d.hdc, ClientOrigin(*w), ClipOf(d, *w));
+    else
+      gdi::SetWindowDcClip(d.hdc, POINT{0, 0}, core::Region());
   }
 }
 
@@ -136,7 +139,9 @@ void Validate(Window& w) {
   w.erase = false;
 }
 
-bool AnyUpdatePending() { return P().pending > 0; }
+bool AnyUpdatePending() {
+  return P().pending > 0;
+}
 
 HWND NextWindowToPaint(HWND filter) {
   if (P().pending <= 0) return nullptr;
@@ -171,7 +176,9 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   if (!w) return FALSE;
   const POINT o = ClientOrigin(*w);
   core::IRect area = ScreenRect(*w);
-  if (rect) area = core::Intersect(area, core::IRect{rect->left, rect->top, rect->right, rect->bottom}.offset(o.x, o.y));
+  if (rect)
+    area = core::Intersect(
+        area, core::IRect{rect->left, rect->top, rect->right, rect->bottom}.offset(o.x, o.y));
   InvalidateTree(*w, core::Region(area), erase != FALSE, false);
   return TRUE;
 }
@@ -212,7 +219,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   const core::IRect b = area.bounds();
   ps->rcPaint = {b.left, b.top, b.right, b.bottom};
   ps->fErase = FALSE;
-  if (erase && hdc) ps->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
+  if (erase && hdc)
+    ps->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
   return hdc;
 }
 

@@ -133,7 +133,6 @@ TEST(Painting, HidingOrDestroyingAPopupRepaintsWhatItCovered) {
   });
 }
 
-
 TEST(Painting, AKeptWindowDcFollowsMovesAndWindowsShownAbove) {
   Isolated([](headless::HeadlessHost& host) {
     HWND main = Popup(0, 0, 800, 600);

@@ -89,7 +89,9 @@ bool InRange(UINT message, UINT lo, UINT hi) {
   return (lo == 0 && hi == 0) || (message >= lo && message <= hi);
 }
 
-bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
+bool IsKeyMessage(UINT m) {
+  return m >= WM_KEYFIRST && m <= WM_KEYLAST;
+}
 
 bool TakeFromFifo(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
   auto& fifo = Q().fifo;
@@ -191,13 +193,17 @@ void NoteUiThread() {
   }
 }
 
-void QueueInput(const MSG& msg, unsigned key_state) { Q().fifo.push_back({Stamp(msg), key_state}); }
+void QueueInput(const MSG& msg, unsigned key_state) {
+  Q().fifo.push_back({Stamp(msg), key_state});
+}
 
 void QueueInputFront(const MSG& msg, unsigned key_state) {
   Q().fifo.push_front({Stamp(msg), key_state});
 }
 
-unsigned CurrentKeyState() { return Q().key_state; }
+unsigned CurrentKeyState() {
+  return Q().key_state;
+}
 
 void RemoveTimersOf(HWND hwnd) {
   std::erase_if(Q().timers, [&](const Timer& t) { return t.hwnd == hwnd; });
@@ -234,8 +240,9 @@ using namespace user;
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
   MSG local;
-  return Check(msg ? msg : &local, hwnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0) ? TRUE
-                                                                                            : FALSE;
+  return Check(msg ? msg : &local, hwnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0)
+             ? TRUE
+             : FALSE;
 }
 
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {

@@ -59,7 +59,8 @@ inline void RegisterTestClass() {
 
 inline HWND Popup(int x, int y, int w, int h, DWORD style = 0, HWND owner = nullptr) {
   RegisterTestClass();
-  return CreateWindowExA(0, "TESTWIN", "test", WS_POPUP | style, x, y, w, h, owner, nullptr, nullptr, nullptr);
+  return CreateWindowExA(0, "TESTWIN", "test", WS_POPUP | style, x, y, w, h, owner, nullptr,
+                         nullptr, nullptr);
 }
 
 inline HWND Child(HWND parent, const char* cls, DWORD style, int x, int y, int w, int h, int id,
@@ -85,7 +86,30 @@ inline void FillClient(HDC hdc, HWND hwnd, COLORREF colour) {
   DeleteObject(b);
 }
 
-inline std::uint32_t Px(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+// A hook that paints each recorded window all over in `colour`.
+inline Hook PaintAll(COLORREF colour) {
+  return [colour](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_PAINT) return std::nullopt;
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(h, &ps);
+    FillClient(hdc, h, colour);
+    EndPaint(h, &ps);
+    return 0;
+  };
+}
+
+// The main window of most tests: 800 x 600, shown, painted red, nothing left to handle.
+inline HWND RedMainWindow() {
+  Rec().hook = PaintAll(RGB(255, 0, 0));
+  HWND main = Popup(0, 0, 800, 600);
+  ShowWindow(main, SW_SHOW);
+  Drain();
+  return main;
+}
+
+inline std::uint32_t Px(COLORREF c) {
+  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
 
 // Runs `body` in a child process under a fresh headless host; the test fails if anything in it
 // failed.

@@ -1,8 +1,9 @@
 // The window table: classes, creation and destruction, z-order, showing, enabling, moving,
 // focus, capture and activation.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/core/surface.h"
 #include "platform/host/host.h"
@@ -111,8 +112,10 @@ void ActivateAnother(const Window& gone) {
       }
     }
   }
-  if (next) ActivateTopLevel(next, true);
-  else if (ui.focus && IsSelfOrDescendant(gone.handle, ui.focus)) SetFocus(nullptr);
+  if (next)
+    ActivateTopLevel(next, true);
+  else if (ui.focus && IsSelfOrDescendant(gone.handle, ui.focus))
+    SetFocus(nullptr);
 }
 
 void HideWindow(Window& w) {
@@ -125,8 +128,7 @@ void HideWindow(Window& w) {
   ValidateTree(w);
   UiState& ui = T().ui;
   if (ui.focus && IsSelfOrDescendant(w.handle, ui.focus)) {
-    if (w.child())
-      SetFocus(w.parent);
+    if (w.child()) SetFocus(w.parent);
   }
   if (ui.capture && IsSelfOrDescendant(w.handle, ui.capture)) ReleaseCapture();
   RefreshDcClips();
@@ -168,9 +170,13 @@ Window* Find(HWND hwnd) {
   return i < all.size() ? all[i].get() : nullptr;
 }
 
-UiState& Ui() { return T().ui; }
+UiState& Ui() {
+  return T().ui;
+}
 
-const std::vector<HWND>& TopLevels() { return T().top_levels; }
+const std::vector<HWND>& TopLevels() {
+  return T().top_levels;
+}
 
 HWND TopLevelOf(HWND hwnd) {
   Window* w = Find(hwnd);
@@ -249,7 +255,8 @@ void ActivateTopLevel(HWND top, bool set_focus) {
   }
   if (set_focus && !(ui.focus && IsSelfOrDescendant(top, ui.focus))) {
     HWND target = top;
-    if (Window* f = Find(w->last_focus); f && IsSelfOrDescendant(top, f->handle)) target = f->handle;
+    if (Window* f = Find(w->last_focus); f && IsSelfOrDescendant(top, f->handle))
+      target = f->handle;
     SetFocus(target);
   }
 }
@@ -284,9 +291,12 @@ HWND CreateWindowWith(const CREATESTRUCTA& cs, std::unique_ptr<DialogState> dial
   w->instance = cs.hInstance;
   w->rect = {cs.x, cs.y, cs.x + std::max(0, cs.cx), cs.y + std::max(0, cs.cy)};
   w->enabled = (style & WS_DISABLED) == 0;
-  if (strcasecmp(cls->name.c_str(), "button") == 0) w->kind = Kind::Button;
-  else if (strcasecmp(cls->name.c_str(), "static") == 0) w->kind = Kind::Static;
-  else if (cls->name == kDialogClass) w->kind = Kind::Dialog;
+  if (strcasecmp(cls->name.c_str(), "button") == 0)
+    w->kind = Kind::Button;
+  else if (strcasecmp(cls->name.c_str(), "static") == 0)
+    w->kind = Kind::Static;
+  else if (cls->name == kDialogClass)
+    w->kind = Kind::Dialog;
   w->dialog = std::move(dialog);
   if (child) {
     w->parent = cs.hwndParent;
@@ -297,8 +307,10 @@ HWND CreateWindowWith(const CREATESTRUCTA& cs, std::unique_ptr<DialogState> dial
   HWND hwnd = w->handle;
   Window* raw = w.get();
   all.push_back(std::move(w));
-  if (child) Find(cs.hwndParent)->children.push_back(hwnd);
-  else T().top_levels.push_back(hwnd);
+  if (child)
+    Find(cs.hwndParent)->children.push_back(hwnd);
+  else
+    T().top_levels.push_back(hwnd);
 
   CREATESTRUCTA copy = cs;
   if (!CallProc(raw, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&copy)) ||
@@ -312,9 +324,15 @@ HWND CreateWindowWith(const CREATESTRUCTA& cs, std::unique_ptr<DialogState> dial
 
 // ---- Remote windows -------------------------------------------------------------------------
 
-bool IsRemoteWindow(HWND hwnd) { return (reinterpret_cast<std::uintptr_t>(hwnd) & kRemoteBit) != 0; }
-HWND MakeRemoteWindow(UINT_PTR value) { return reinterpret_cast<HWND>(value | kRemoteBit); }
-UINT_PTR RemoteWindowValue(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd) & ~kRemoteBit; }
+bool IsRemoteWindow(HWND hwnd) {
+  return (reinterpret_cast<std::uintptr_t>(hwnd) & kRemoteBit) != 0;
+}
+HWND MakeRemoteWindow(UINT_PTR value) {
+  return reinterpret_cast<HWND>(value | kRemoteBit);
+}
+UINT_PTR RemoteWindowValue(HWND hwnd) {
+  return reinterpret_cast<std::uintptr_t>(hwnd) & ~kRemoteBit;
+}
 
 }  // namespace platform::user
 
@@ -342,8 +360,8 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
                      LPVOID param) {
-  CREATESTRUCTA cs{param,  instance, menuOrId, parent,     height,   width,
-                   y,      x,        LONG(style), windowName, className, exStyle};
+  CREATESTRUCTA cs{param, instance, menuOrId,    parent,     height,    width,
+                   y,     x,        LONG(style), windowName, className, exStyle};
   return CreateWindowWith(cs, nullptr);
 }
 
@@ -399,14 +417,17 @@ BOOL DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return Find(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) {
+  return Find(hwnd) != nullptr;
+}
 
 BOOL ShowWindow(HWND hwnd, int cmdShow) {
   if (IsRemoteWindow(hwnd)) return BOOL(RemoteWindowCall(hwnd, RemoteOp::ShowWindow, cmdShow));
   Window* w = Find(hwnd);
   if (!w) return FALSE;
   const BOOL was = w->visible ? TRUE : FALSE;
-  const bool is_host = !w->child() && (Ui().host_window == hwnd || (!Ui().host_window && !w->owner));
+  const bool is_host =
+      !w->child() && (Ui().host_window == hwnd || (!Ui().host_window && !w->owner));
   switch (cmdShow) {
     case SW_HIDE:
       HideWindow(*w);
@@ -463,8 +484,12 @@ BOOL SetForegroundWindow(HWND hwnd) {
   return TRUE;
 }
 
-HWND GetForegroundWindow() { return Ui().app_active ? Ui().active : nullptr; }
-HWND GetActiveWindow() { return Ui().active; }
+HWND GetForegroundWindow() {
+  return Ui().app_active ? Ui().active : nullptr;
+}
+HWND GetActiveWindow() {
+  return Ui().active;
+}
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (IsRemoteWindow(hwnd)) return BOOL(RemoteWindowCall(hwnd, RemoteOp::EnableWindow, enable));
@@ -474,8 +499,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   const bool want = enable != FALSE;
   if (w->enabled == want) return was_disabled;
   w->enabled = want;
-  if (want) w->style &= ~WS_DISABLED;
-  else w->style |= WS_DISABLED;
+  if (want)
+    w->style &= ~WS_DISABLED;
+  else
+    w->style |= WS_DISABLED;
   if (!want) {
     UiState& ui = Ui();
     if (ui.capture && IsSelfOrDescendant(hwnd, ui.capture)) ReleaseCapture();
@@ -510,7 +537,9 @@ HWND SetFocus(HWND hwnd) {
   return Find(prev) ? prev : nullptr;
 }
 
-HWND GetFocus() { return Ui().focus; }
+HWND GetFocus() {
+  return Ui().focus;
+}
 
 HWND SetCapture(HWND hwnd) {
   UiState& ui = Ui();
@@ -530,7 +559,9 @@ BOOL ReleaseCapture() {
   return TRUE;
 }
 
-HWND GetCapture() { return Ui().capture; }
+HWND GetCapture() {
+  return Ui().capture;
+}
 
 HWND GetParent(HWND hwnd) {
   Window* w = Find(hwnd);

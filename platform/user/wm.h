@@ -102,7 +102,7 @@ HWND CreateWindowWith(const CREATESTRUCTA& cs, std::unique_ptr<DialogState> dial
 
 // ---- Clipping, DCs, invalidation (painting.cpp) ----
 core::Region VisibleRegion(const Window& w);  // screen coordinates
-void RefreshDcClips();  // after a move, show, hide or restack
+void RefreshDcClips();                        // after a move, show, hide or restack
 void ForgetDcsOf(HWND hwnd);
 // Adds `area` (screen coordinates) to the update regions of `w` and its shown children.
 void InvalidateArea(Window& w, const core::Region& area, bool erase);

@@ -78,8 +78,8 @@ INT_PTR InfoProc(HWND h, UINT m, WPARAM wp, LPARAM) {
   if (m == WM_INITDIALOG) return TRUE;
   if (m == WM_COMMAND && wp == kIdAbout) {
     auto about = Template(IDOK);
-    g.dialog_results.push_back(
-        DialogBoxIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(about.data()), h, AboutProc, 0));
+    g.dialog_results.push_back(DialogBoxIndirectParamA(
+        nullptr, reinterpret_cast<const DLGTEMPLATE*>(about.data()), h, AboutProc, 0));
     return TRUE;
   }
   if (m == WM_COMMAND && (wp == IDOK || wp == IDCANCEL)) {
@@ -115,8 +115,9 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       for (int id : {kIdFill, kIdInfo})
-        CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, id == kIdFill ? 10 : 700, 10, 90,
-                        45, hwnd, reinterpret_cast<HMENU>(std::intptr_t(id)), nullptr, nullptr);
+        CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+                        id == kIdFill ? 10 : 700, 10, 90, 45, hwnd,
+                        reinterpret_cast<HMENU>(std::intptr_t(id)), nullptr, nullptr);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -133,8 +134,8 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (wp == kIdInfo) {
         auto info = Template(kIdAbout);
-        g.dialog_results.push_back(
-            DialogBoxIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(info.data()), hwnd, InfoProc, 0));
+        g.dialog_results.push_back(DialogBoxIndirectParamA(
+            nullptr, reinterpret_cast<const DLGTEMPLATE*>(info.data()), hwnd, InfoProc, 0));
         SetFocus(hwnd);
       }
       if (wp == kIdFill) Fill(hwnd);
@@ -149,7 +150,8 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp) ++g.activations;
       return 0;
     case WM_CLOSE:
-      g.quit_answer = MessageBoxA(hwnd, "Stop colouring?", "Paintwick", MB_OKCANCEL | MB_ICONEXCLAMATION);
+      g.quit_answer =
+          MessageBoxA(hwnd, "Stop colouring?", "Paintwick", MB_OKCANCEL | MB_ICONEXCLAMATION);
       if (g.quit_answer == IDOK) DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
@@ -166,7 +168,8 @@ int MiniMain() {
   wc.lpfnWndProc = MainProc;
   wc.lpszClassName = "MINIWIN";
   RegisterClassA(&wc);
-  g.main = CreateWindowExA(0, "MINIWIN", "Mini", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+  g.main = CreateWindowExA(0, "MINIWIN", "Mini", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
+                           nullptr, nullptr);
   if (!g.main) return 1;
   SetTimer(g.main, 1, 50, nullptr);
   ShowWindow(g.main, SW_SHOWNORMAL);
@@ -180,49 +183,49 @@ int MiniMain() {
 
 TEST(ClassicProgram, RunsItsScreensDialogsAnimationAndQuitUnderTheScript) {
   const int status = headless::RunIsolated([] {
-              HeadlessHost host;
-              host.set_message_box_policy([](const headless::MessageBoxRecord&) -> std::optional<int> {
-                static int asked = 0;
-                return ++asked == 1 ? IDCANCEL : IDOK;  // the first quit is taken back
-              });
-              std::uint32_t page_before_info = 0, under_info = 0, under_about = 0, filled = 0;
-              host.then([&] { page_before_info = host.pixel(400, 300); })
-                  .then([&] { host.click(750, 30); })  // Info
-                  .then([&] {
-                    under_info = host.pixel(150, 150);
-                    host.click(150, 140);  // Info's About button (at 120, 120, 80 x 40)
-                  })
-                  .then([&] {
-                    under_about = host.pixel(150, 150);
-                    host.key(VK_RETURN);  // closes About
-                  })
-                  .then([&] { host.key(VK_ESCAPE); })  // closes Info
-                  .then([&] {
-                    EXPECT_EQ(host.pixel(150, 150), host.pixel(400, 300));  // no trace left
-                    host.click(50, 30);                                    // Fill
-                    host.click(500, 400);  // arrives while the fill runs: dropped
-                  })
-                  .then([&] { filled = host.pixel(350, 330); })  // idle: time passes, timer ticks
-                  .then([&] { host.key(VK_F4, headless::kAlt); })
-                  .then([&] { host.request_close(); });
-              EXPECT_EQ(MiniMain(), 0);
-              EXPECT_EQ(page_before_info, 0xFAFAFAu);
-              EXPECT_NE(under_info, 0xFAFAFAu);
-              EXPECT_EQ(under_about, 0xC0C0C0u);
-              EXPECT_EQ(g.dialog_results, (std::vector<INT_PTR>{IDOK, IDCANCEL}));
-              EXPECT_EQ(g.fill_steps, 3000);
-              EXPECT_TRUE(g.main_disabled_during_fill);
-              EXPECT_EQ(g.clicks_on_page, 0);
-              EXPECT_EQ(filled, 0x008000u);  // the animation drew on the window
-              EXPECT_GT(g.timer_ticks, 0);
-              EXPECT_EQ(g.activations, 1);
-              EXPECT_EQ(g.quit_answer, IDOK);
-              ASSERT_EQ(host.message_boxes().size(), 2u);
-              EXPECT_EQ(host.message_boxes()[0].text, "Stop colouring?");
-              EXPECT_EQ(host.steps_left(), 0u);
-              EXPECT_FALSE(host.window_shown());
-              EXPECT_GT(host.frames_presented(), 0);
-            });
+    HeadlessHost host;
+    host.set_message_box_policy([](const headless::MessageBoxRecord&) -> std::optional<int> {
+      static int asked = 0;
+      return ++asked == 1 ? IDCANCEL : IDOK;  // the first quit is taken back
+    });
+    std::uint32_t page_before_info = 0, under_info = 0, under_about = 0, filled = 0;
+    host.then([&] { page_before_info = host.pixel(400, 300); })
+        .then([&] { host.click(750, 30); })  // Info
+        .then([&] {
+          under_info = host.pixel(150, 150);
+          host.click(150, 140);  // Info's About button (at 120, 120, 80 x 40)
+        })
+        .then([&] {
+          under_about = host.pixel(150, 150);
+          host.key(VK_RETURN);  // closes About
+        })
+        .then([&] { host.key(VK_ESCAPE); })  // closes Info
+        .then([&] {
+          EXPECT_EQ(host.pixel(150, 150), host.pixel(400, 300));  // no trace left
+          host.click(50, 30);                                     // Fill
+          host.click(500, 400);  // arrives while the fill runs: dropped
+        })
+        .then([&] { filled = host.pixel(350, 330); })  // idle: time passes, timer ticks
+        .then([&] { host.key(VK_F4, headless::kAlt); })
+        .then([&] { host.request_close(); });
+    EXPECT_EQ(MiniMain(), 0);
+    EXPECT_EQ(page_before_info, 0xFAFAFAu);
+    EXPECT_NE(under_info, 0xFAFAFAu);
+    EXPECT_EQ(under_about, 0xC0C0C0u);
+    EXPECT_EQ(g.dialog_results, (std::vector<INT_PTR>{IDOK, IDCANCEL}));
+    EXPECT_EQ(g.fill_steps, 3000);
+    EXPECT_TRUE(g.main_disabled_during_fill);
+    EXPECT_EQ(g.clicks_on_page, 0);
+    EXPECT_EQ(filled, 0x008000u);  // the animation drew on the window
+    EXPECT_GT(g.timer_ticks, 0);
+    EXPECT_EQ(g.activations, 1);
+    EXPECT_EQ(g.quit_answer, IDOK);
+    ASSERT_EQ(host.message_boxes().size(), 2u);
+    EXPECT_EQ(host.message_boxes()[0].text, "Stop colouring?");
+    EXPECT_EQ(host.steps_left(), 0u);
+    EXPECT_FALSE(host.window_shown());
+    EXPECT_GT(host.frames_presented(), 0);
+  });
   EXPECT_EQ(status, 0);
 }
 

@@ -1,8 +1,9 @@
 #include "platform/host/headless/headless_host.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/core/surface.h"
 #include "platform/user.h"
@@ -63,20 +64,22 @@ void HeadlessHost::click(int x, int y) {
   release(x, y);
 }
 
-void HeadlessHost::key_down(UINT vk, unsigned modifiers) {
-  host::Event e = at(host::EventKind::KeyDown, m_pointer_x.load(), m_pointer_y.load());
+host::Event HeadlessHost::key_event(host::EventKind kind, UINT vk, unsigned modifiers) const {
+  host::Event e = at(kind, m_pointer_x.load(), m_pointer_y.load());
   e.vk = vk;
   e.shift = (modifiers & kShift) != 0;
   e.ctrl = (modifiers & kCtrl) != 0;
   e.alt = (modifiers & kAlt) != 0;
   e.capsLock = (modifiers & kCapsLock) != 0;
-  push(e);
+  return e;
+}
+
+void HeadlessHost::key_down(UINT vk, unsigned modifiers) {
+  push(key_event(host::EventKind::KeyDown, vk, modifiers));
 }
 
 void HeadlessHost::key_up(UINT vk, unsigned modifiers) {
-  key_down(vk, modifiers);
-  std::lock_guard lock(m_mutex);
-  m_events.back().kind = host::EventKind::KeyUp;
+  push(key_event(host::EventKind::KeyUp, vk, modifiers));
 }
 
 void HeadlessHost::key(UINT vk, unsigned modifiers) {
@@ -86,14 +89,22 @@ void HeadlessHost::key(UINT vk, unsigned modifiers) {
 
 void HeadlessHost::type(const std::string& text) {
   for (const char ch : text) {
-    if (ch >= 'a' && ch <= 'z') key(UINT(ch - 'a' + 'A'));
-    else if (ch >= 'A' && ch <= 'Z') key(UINT(ch), kShift);
-    else if (ch >= '0' && ch <= '9') key(UINT(ch));
-    else if (ch == ' ') key(VK_SPACE);
-    else if (ch == '\r' || ch == '\n') key(VK_RETURN);
-    else if (ch == '\x1b') key(VK_ESCAPE);
-    else if (ch == '\b') key(VK_BACK);
-    else if (ch == '\t') key(VK_TAB);
+    if (ch >= 'a' && ch <= 'z')
+      key(UINT(ch - 'a' + 'A'));
+    else if (ch >= 'A' && ch <= 'Z')
+      key(UINT(ch), kShift);
+    else if (ch >= '0' && ch <= '9')
+      key(UINT(ch));
+    else if (ch == ' ')
+      key(VK_SPACE);
+    else if (ch == '\r' || ch == '\n')
+      key(VK_RETURN);
+    else if (ch == '\x1b')
+      key(VK_ESCAPE);
+    else if (ch == '\b')
+      key(VK_BACK);
+    else if (ch == '\t')
+      key(VK_TAB);
   }
 }
 
@@ -107,7 +118,9 @@ void HeadlessHost::deactivate() {
   push(at(host::EventKind::Deactivate, 0, 0));
 }
 
-void HeadlessHost::request_close() { push(at(host::EventKind::CloseRequest, 0, 0)); }
+void HeadlessHost::request_close() {
+  push(at(host::EventKind::CloseRequest, 0, 0));
+}
 
 void HeadlessHost::minimize() {
   m_minimized.store(true);
@@ -116,7 +129,9 @@ void HeadlessHost::minimize() {
   push(at(host::EventKind::Deactivate, 0, 0));
 }
 
-void HeadlessHost::expose() { push(at(host::EventKind::Exposed, 0, 0)); }
+void HeadlessHost::expose() {
+  push(at(host::EventKind::Exposed, 0, 0));
+}
 
 HeadlessHost& HeadlessHost::then(std::function<void()> step) {
   std::lock_guard lock(m_mutex);
@@ -144,9 +159,13 @@ std::vector<CursorRecord> HeadlessHost::cursors() const {
   return m_cursors;
 }
 
-const core::Surface& HeadlessHost::screen() const { return core::screen().surface; }
+const core::Surface& HeadlessHost::screen() const {
+  return core::screen().surface;
+}
 
-std::uint32_t HeadlessHost::pixel(int x, int y) const { return core::screen().surface.at(x, y) & 0xFFFFFF; }
+std::uint32_t HeadlessHost::pixel(int x, int y) const {
+  return core::screen().surface.at(x, y) & 0xFFFFFF;
+}
 
 void HeadlessHost::show_window(bool visible) {
   m_shown.store(visible);
@@ -158,7 +177,9 @@ void HeadlessHost::minimize_window() {
   m_focused.store(false);
 }
 
-void HeadlessHost::restore_window() { m_minimized.store(false); }
+void HeadlessHost::restore_window() {
+  m_minimized.store(false);
+}
 
 void HeadlessHost::raise_window() {
   m_minimized.store(false);
@@ -209,7 +230,8 @@ void HeadlessHost::wait(std::optional<std::uint64_t> deadline_us) {
   step();
   // A step that gave the program nothing to do lets time pass up to what the program waits
   // for (its next timer), as a real sleep would.
-  if (deadline_us && m_event_count.load() == 0 && !m_woken.load()) m_clock.sleep_until_us(*deadline_us);
+  if (deadline_us && m_event_count.load() == 0 && !m_woken.load())
+    m_clock.sleep_until_us(*deadline_us);
 }
 
 void HeadlessHost::set_cursor(host::StandardCursor cursor) {
@@ -227,15 +249,19 @@ void HeadlessHost::set_cursor(const host::CursorImage& cursor) {
   r.height = cursor.height;
   r.hot_x = cursor.hotX;
   r.hot_y = cursor.hotY;
-  if (cursor.argb) r.argb.assign(cursor.argb, cursor.argb + std::size_t(cursor.width) * std::size_t(cursor.height));
+  if (cursor.argb)
+    r.argb.assign(cursor.argb,
+                  cursor.argb + std::size_t(cursor.width) * std::size_t(cursor.height));
   std::lock_guard lock(m_mutex);
   m_cursors.push_back(std::move(r));
 }
 
-POINT HeadlessHost::cursor_pos() const { return POINT{m_pointer_x.load(), m_pointer_y.load()}; }
+POINT HeadlessHost::cursor_pos() const {
+  return POINT{m_pointer_x.load(), m_pointer_y.load()};
+}
 
-std::optional<int> HeadlessHost::answer_message_box(const std::string& text, const std::string& caption,
-                                                    UINT type) {
+std::optional<int> HeadlessHost::answer_message_box(const std::string& text,
+                                                    const std::string& caption, UINT type) {
   MessageBoxRecord r{text, caption, type, std::nullopt};
   Policy policy;
   {

@@ -35,7 +35,9 @@ namespace platform::headless {
 class VirtualClock final : public core::Clock {
  public:
   explicit VirtualClock(std::uint64_t step_us = 50) : m_step(step_us) {}
-  std::uint64_t now_us() override { return m_now.fetch_add(m_step.load(std::memory_order_relaxed)); }
+  std::uint64_t now_us() override {
+    return m_now.fetch_add(m_step.load(std::memory_order_relaxed));
+  }
   void sleep_until_us(std::uint64_t deadline) override;
   void set_step_us(std::uint64_t step) { m_step.store(step, std::memory_order_relaxed); }
   void advance_us(std::uint64_t us) { m_now.fetch_add(us); }
@@ -144,6 +146,7 @@ class HeadlessHost final : public host::Host {
  private:
   void push(host::Event e);
   host::Event at(host::EventKind kind, int x, int y) const;
+  host::Event key_event(host::EventKind kind, UINT vk, unsigned modifiers) const;
 
   VirtualClock m_clock;
   mutable std::mutex m_mutex;
