@@ -121,6 +121,12 @@ TEST(PageFile, EncodesA1BitPageTheLoaderCanRead) {
   EXPECT_EQ(bottomRow[659 / 8] & (0x80 >> (659 % 8)), 0);
   EXPECT_EQ(bottomRow[0], 0xFF);
   EXPECT_EQ(bottomRow[83], 0x00) << "padding past pixel 659";
+
+  const std::string path = (std::filesystem::temp_directory_path() / "artgen_test.pw7").string();
+  writeFile(path, b);
+  const Page back = readPageFile(path);
+  std::remove(path.c_str());
+  EXPECT_EQ(back.ink, p.ink);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <fstream>
 #include <stdexcept>
 
 #include "tools/artgen/bmp_file.h"
@@ -132,6 +133,24 @@ std::vector<uint8_t> encodePage(const Page& page) {
   const size_t minimum = 14 + 1064;
   if (b.size() < minimum) b.resize(minimum, 0);
   return b;
+}
+
+Page readPageFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 14 || b[0] != 0x50 || b[1] != 0x37)
+    throw std::runtime_error("cannot read " + path);
+  const uint32_t offset = b[10] | b[11] << 8 | b[12] << 16 | uint32_t(b[13]) << 24;
+  const uint32_t rowBytes = ((kPageW + 31) / 32) * 4;
+  if (size_t(offset) + rowBytes * kPageH > b.size())
+    throw std::runtime_error(path + " is too short");
+  Page page;
+  page.ink.resize(size_t(kPageW) * kPageH);
+  for (int y = 0; y < kPageH; ++y)
+    for (int x = 0; x < kPageW; ++x)
+      page.ink[size_t(y) * kPageW + x] =
+          !(b[offset + rowBytes * (kPageH - 1 - y) + x / 8] & (0x80 >> (x % 8)));
+  return page;
 }
 
 }  // namespace artgen

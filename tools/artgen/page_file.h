@@ -29,5 +29,7 @@ int fillSpecks(Page& page, int minPixels);
 std::vector<int> regionSizes(const Page& page, std::vector<int>* labels = nullptr);
 
 std::vector<uint8_t> encodePage(const Page& page);
+// Reads back a 1-bit page written by encodePage; throws std::runtime_error if it cannot.
+Page readPageFile(const std::string& path);
 
 }  // namespace artgen

@@ -109,18 +109,7 @@ void writePageSheets(const std::string& bookDir, const std::string& outDir) {
     cairo_paint(c->cr());
   }
   for (int n = 0; n < 6; ++n) {
-    const std::string file = bookDir + "/" + kPageNames[n] + ".pw7";
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 14) throw std::runtime_error("cannot read " + file);
-    const uint32_t offset = b[10] | b[11] << 8 | b[12] << 16 | uint32_t(b[13]) << 24;
-    if (offset + 84u * kPageH > b.size()) throw std::runtime_error(file + " is too short");
-    Page page;
-    page.ink.resize(size_t(kPageW) * kPageH);
-    for (int y = 0; y < kPageH; ++y)
-      for (int x = 0; x < kPageW; ++x)
-        page.ink[size_t(y) * kPageW + x] =
-            !(b[offset + 84 * (kPageH - 1 - y) + x / 8] & (0x80 >> (x % 8)));
+    const Page page = readPageFile(bookDir + "/" + kPageNames[n] + ".pw7");
     std::vector<int> labels;
     std::vector<int> sizes = regionSizes(page, &labels);
     int big = 0;
@@ -173,18 +162,10 @@ void writeScreenMockups(const std::string& artDir, const std::string& bookDir,
   put(*tb, 0, 70, 800, 70, 0, 530);
   put(*lr, 0, 0, 70, 460, 0, 70);
   put(*lr, 70, 0, 70, 460, 730, 70);
-  {
-    std::ifstream in(bookDir + "/compgam.pw7", std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const uint32_t offset = b.size() > 14 ? b[10] | b[11] << 8 : 0;
-    if (offset && offset + 84u * kPageH <= b.size())
-      for (int y = 0; y < kPageH; ++y)
-        for (int x = 0; x < kPageW; ++x)
-          sheet.setPixel(70 + x, 70 + y,
-                         b[offset + 84 * (kPageH - 1 - y) + x / 8] & (0x80 >> (x % 8))
-                             ? 0xFFEFEFEFu
-                             : 0xFF000000u);
-  }
+  const Page page = readPageFile(bookDir + "/compgam.pw7");
+  for (int y = 0; y < kPageH; ++y)
+    for (int x = 0; x < kPageW; ++x)
+      sheet.setPixel(70 + x, 70 + y, page.ink[size_t(y) * kPageW + x] ? 0xFF000000u : 0xFFEFEFEFu);
   put(*titles, 0, 110, 140, 10, 330, 561);
   const struct {
     const char* name;
