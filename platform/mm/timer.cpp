@@ -20,6 +20,8 @@ namespace {
 using Nanos = std::int64_t;
 constexpr Nanos kMs = 1'000'000;
 
+thread_local bool t_onTimerThread = false;
+
 Nanos MonotonicNow() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -152,6 +154,7 @@ class TimerService {
   }
 
   void Run() {
+    t_onTimerThread = true;
     std::unique_lock lock(m_mutex);
     for (;;) {
       Timer* next = nullptr;

@@ -14,4 +14,9 @@ int LiveTimerCount();
 // timeBeginPeriod requests not yet ended by timeEndPeriod.
 int OpenPeriodRequests();
 
+// True on the timer thread (not in FireTimers). A Sleep called there (the player pauses between
+// two passes of the song) belongs on the real clock, so that a virtual clock of the
+// user-interface thread is never driven from the music.
+bool OnTimerThread();
+
 }  // namespace platform::mm

@@ -36,11 +36,13 @@ struct Ticks {
   std::atomic<int> sleepOnTick{-1};  // this tick sleeps 40 ms
   std::atomic<UINT> killSelfOnTick{0};
   std::atomic<bool> inside{false};
+  std::atomic<bool> onTimerThread{false};
 };
 
 void Callback(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
   auto& ticks = *reinterpret_cast<Ticks*>(user);
   ticks.inside = true;
+  ticks.onTimerThread = mm::OnTimerThread();
   int n = ++ticks.count;
   {
     std::lock_guard lock(ticks.mutex);
@@ -71,6 +73,8 @@ TEST(MultimediaTimer, OneShotFiresOnce) {
   ASSERT_TRUE(WaitFor([&] { return ticks.count == 1 && !ticks.inside; }));
   std::this_thread::sleep_for(10ms);
   EXPECT_EQ(ticks.count, 1);
+  EXPECT_TRUE(ticks.onTimerThread);
+  EXPECT_FALSE(mm::OnTimerThread());
 }
 
 TEST(MultimediaTimer, KillWaitsForARunningCallback) {
@@ -132,6 +136,7 @@ TEST(MultimediaTimer, ManualModeTicksOnlyWhenFired) {
   EXPECT_EQ(mm::FireTimers(), 0);
   EXPECT_EQ(periodic.count, 3);
   EXPECT_EQ(once.count, 1);
+  EXPECT_FALSE(periodic.onTimerThread);  // fired on this thread
   EXPECT_EQ(mm::LiveTimerCount(), 0);
   mm::SetManualTimers(false);
 }
