@@ -107,7 +107,9 @@ TEST_P(LeavingTheIntro, LeadsToPageZeroWithAllButtons) {
     });
     host.then([&] {
       // Enter and Space show the button pressed for 125 ms first.
-      if (GetParam() != BY_CLICK) EXPECT_GE(GetTickCount() - pressedAt, 125u);
+      if (GetParam() != BY_CLICK) {
+        EXPECT_GE(GetTickCount() - pressedAt, 125u);
+      }
       EXPECT_EQ(nScreenState, 0);
       EXPECT_EQ(aCommandButtons[0].hwnd, nullptr);
       EXPECT_FALSE(IsWindow(okButton));

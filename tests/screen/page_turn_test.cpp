@@ -29,7 +29,9 @@ void ExpectPageShown(const HeadlessHost& host, int page) {
   EXPECT_EQ(ScreenDiffersFromBitmap(host, "Titles", 330, 561, 140, 10, 0, 10 * kTitleRows[page]), 0)
       << "title of page " << page;
   EXPECT_EQ(ShownIndex(host, 20 + 60 * page, 40), INDEX_INK) << "page " << page;
-  if (page < 5) EXPECT_NE(ShownIndex(host, 20 + 60 * (page + 1), 40), INDEX_INK) << page;
+  if (page < 5) {
+    EXPECT_NE(ShownIndex(host, 20 + 60 * (page + 1), 40), INDEX_INK) << page;
+  }
 }
 
 std::vector<std::string> BoxTexts(const HeadlessHost& host) {
