@@ -225,6 +225,9 @@ int FireTimers() {
 int LiveTimerCount() {
   return Service().LiveCount();
 }
+bool OnTimerThread() {
+  return t_onTimerThread;
+}
 }  // namespace mm
 
 }  // namespace platform
