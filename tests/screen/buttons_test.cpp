@@ -12,10 +12,6 @@
 namespace book_test {
 namespace {
 
-std::string Picture(int id) {
-  return std::to_string(id);
-}
-
 // Whether a family or shade button shows `picture` in its chosen (lower) or normal look.
 void ExpectButtonLook(const HeadlessHost& host, const BUTTON_DEF& button, int picture,
                       bool chosen) {
