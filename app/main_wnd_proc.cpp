@@ -155,8 +155,7 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       OnClose(hwnd);
       return 0;
     case WM_ACTIVATEAPP:
-      LogMessage("WM_ACTIVATEAPP HWnd %i",
-                 static_cast<int>(reinterpret_cast<std::intptr_t>(hwnd)));
+      LogMessage("WM_ACTIVATEAPP HWnd %i", static_cast<int>(reinterpret_cast<std::intptr_t>(hwnd)));
       MidiManager.ActivateApp(static_cast<BOOL>(wParam), hwnd);
       return 0;
     case WM_SETCURSOR:

@@ -16,7 +16,9 @@ constexpr int IDC_ALTERNATE_2 = 114;
 
 // The dialog background and the static texts and radio buttons paint no background of their
 // own: the artwork drawn at erase time shows through, with black text.
-bool IsColourMessage(UINT msg) { return msg == WM_CTLCOLORDLG || msg == WM_CTLCOLORSTATIC; }
+bool IsColourMessage(UINT msg) {
+  return msg == WM_CTLCOLORDLG || msg == WM_CTLCOLORSTATIC;
+}
 
 INT_PTR ColourReply(WPARAM wParam) {
   return reinterpret_cast<INT_PTR>(SetTransparentText(reinterpret_cast<HDC>(wParam)));
@@ -26,7 +28,9 @@ const DRAWITEMSTRUCT* DrawItem(LPARAM lParam) {
   return reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
 }
 
-HDC EraseDc(WPARAM wParam) { return reinterpret_cast<HDC>(wParam); }
+HDC EraseDc(WPARAM wParam) {
+  return reinterpret_cast<HDC>(wParam);
+}
 
 void SetItemFont(HWND dialog, int id, HFONT font) {
   SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

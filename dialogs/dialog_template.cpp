@@ -23,8 +23,12 @@ BYTE* WriteWideString(BYTE* p, const WCHAR* text) {
 
 // Table units become dialog units; with base units 8 x 16 the dialog then shows them at
 // exactly two pixels each.
-WORD ToDialogX(LONG units, int bx) { return static_cast<WORD>(units * 8 / bx); }
-WORD ToDialogY(LONG units, int by) { return static_cast<WORD>(units * 16 / by); }
+WORD ToDialogX(LONG units, int bx) {
+  return static_cast<WORD>(units * 8 / bx);
+}
+WORD ToDialogY(LONG units, int by) {
+  return static_cast<WORD>(units * 16 / by);
+}
 
 }  // namespace
 
@@ -91,8 +95,8 @@ INT_PTR RunTableDialog(HWND owner, int index, DLGPROC proc, LPARAM init) {
     MessageBoxA(owner, "Insufficient memory.", LoadText(5, 1), MB_OK);
     return 0;
   }
-  INT_PTR result = DialogBoxIndirectParamA(
-      hInst, static_cast<LPCDLGTEMPLATEA>(dialogTemplate), owner, proc, init);
+  INT_PTR result = DialogBoxIndirectParamA(hInst, static_cast<LPCDLGTEMPLATEA>(dialogTemplate),
+                                           owner, proc, init);
   GlobalFree(dialogTemplate);
   return result;
 }

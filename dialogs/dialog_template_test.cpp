@@ -22,8 +22,12 @@ struct ParsedTemplate {
   std::size_t bytes;  // from the start to the end of the last control
 };
 
-WORD Word(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
-DWORD Dword(const BYTE* p) { return Word(p) | static_cast<DWORD>(Word(p + 2)) << 16; }
+WORD Word(const BYTE* p) {
+  return static_cast<WORD>(p[0] | p[1] << 8);
+}
+DWORD Dword(const BYTE* p) {
+  return Word(p) | static_cast<DWORD>(Word(p + 2)) << 16;
+}
 
 std::u16string String(const BYTE*& p) {
   std::u16string s;

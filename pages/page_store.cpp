@@ -6,8 +6,8 @@
 #include "app/app.h"
 #include "pages/pages_internal.h"
 
-const char* const aPageFiles[PAGE_COUNT] = {"compgam.pw7",  "dollhous.pw7", "farmset.pw7",
-                                            "stuffed.pw7",  "tricycle.pw7", "buy_me7.pw7"};
+const char* const aPageFiles[PAGE_COUNT] = {"compgam.pw7", "dollhous.pw7", "farmset.pw7",
+                                            "stuffed.pw7", "tricycle.pw7", "buy_me7.pw7"};
 const int TitleRow[PAGE_COUNT] = {11, 13, 17, 38, 45, 0};
 int nCurrentPage = 0;
 int bPageLoaded = 0;
@@ -20,7 +20,9 @@ void ShowMissingFile(const char* fileName) {
   MessageBoxA(hWndMain, text, LoadText(5, 1), MB_ICONWARNING | MB_OK);
 }
 
-void ShowNotAPage() { MessageBoxA(hWndMain, LoadText(7, 0), LoadText(5, 1), MB_OK); }
+void ShowNotAPage() {
+  MessageBoxA(hWndMain, LoadText(7, 0), LoadText(5, 1), MB_OK);
+}
 
 int PixelBytesInFile(const PAGE_INFO& info) {
   return info.bmiHeader.biBitCount == 1 ? PAGE_ROW_BYTES_1BIT * PAGE_HEIGHT : PAGE_BYTES;
@@ -126,12 +128,12 @@ int SavePage(const char* fileName) {
   HFILE file = _lcreat(tempName.c_str(), 0);
   if (file == HFILE_ERROR) return 0;
 
-  bool ok = _lwrite(file, reinterpret_cast<LPCSTR>(&PageHeader), sizeof PageHeader) ==
-                sizeof PageHeader &&
-            _lwrite(file, reinterpret_cast<LPCSTR>(&PageInfo), sizeof PageInfo) ==
-                sizeof PageInfo &&
-            _hwrite(file, reinterpret_cast<LPCSTR>(lpDib), PAGE_BYTES) == PAGE_BYTES &&
-            FlushFileBuffers(file);
+  bool ok =
+      _lwrite(file, reinterpret_cast<LPCSTR>(&PageHeader), sizeof PageHeader) ==
+          sizeof PageHeader &&
+      _lwrite(file, reinterpret_cast<LPCSTR>(&PageInfo), sizeof PageInfo) == sizeof PageInfo &&
+      _hwrite(file, reinterpret_cast<LPCSTR>(lpDib), PAGE_BYTES) == PAGE_BYTES &&
+      FlushFileBuffers(file);
   if (_lclose(file) == HFILE_ERROR) ok = false;
   if (ok) ok = MoveFileReplaceA(tempName.c_str(), fileName);
   if (!ok) {

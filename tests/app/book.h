@@ -2,6 +2,7 @@
 // steps that each wait until the program has reached the state they act on.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/host/headless/headless_host.h"
 #include "tests/pages/page_files.h"
@@ -40,8 +39,8 @@ inline fs::path MakeFolder(const std::string& name, std::initializer_list<int> p
   fs::path dir = fs::temp_directory_path() / ("pw-book-" + std::to_string(getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  static const char* const files[] = {"compgam.pw7",  "dollhous.pw7", "farmset.pw7",
-                                      "stuffed.pw7",  "tricycle.pw7", "buy_me7.pw7"};
+  static const char* const files[] = {"compgam.pw7", "dollhous.pw7", "farmset.pw7",
+                                      "stuffed.pw7", "tricycle.pw7", "buy_me7.pw7"};
   for (int page : pages) {
     page_files::Write(dir / files[page], page_files::Build(page_files::Fields{}, Drawing));
   }

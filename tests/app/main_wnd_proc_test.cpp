@@ -18,10 +18,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool OnIntro() { return nScreenState == 2; }
-bool OnColouringScreen() { return nScreenState == 0 && bPageLoaded; }
-bool ClosingScreenUp() { return bBusy == 1 && GetActiveWindow() != hWndMain; }
-void LeaveTheIntro() { PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0); }
+bool OnIntro() {
+  return nScreenState == 2;
+}
+bool OnColouringScreen() {
+  return nScreenState == 0 && bPageLoaded;
+}
+bool ClosingScreenUp() {
+  return bBusy == 1 && GetActiveWindow() != hWndMain;
+}
+void LeaveTheIntro() {
+  PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0);
+}
 
 int Count(const Calls& calls, const std::string& call) {
   return static_cast<int>(std::count(calls.begin(), calls.end(), call));
@@ -77,9 +85,9 @@ TEST(FirstPage, NoPageAtAllEndsTheProgram) {
     EXPECT_EQ(boxes[6].caption, "Paintwick");
     EXPECT_EQ(boxes[6].type, MB_OK);
     // Nothing was saved: no page was ever loaded.
-    EXPECT_EQ(trace::Calls(), (Calls{"DestroyCursor", "KillTimer 1", "ReleaseSounds",
-                                     "ReleasePageBuffers", "RestoreScreenMode",
-                                     "PostQuitMessage 0"}));
+    EXPECT_EQ(trace::Calls(),
+              (Calls{"DestroyCursor", "KillTimer 1", "ReleaseSounds", "ReleasePageBuffers",
+                     "RestoreScreenMode", "PostQuitMessage 0"}));
   });
   EXPECT_EQ(status, 0);
   for (const auto& entry : fs::directory_iterator(dir)) {
@@ -124,11 +132,10 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
                   SendMessageA(hWndMain, WM_CHAR, 'n', 0);
                   host.request_close();  // a second close waits for the first
                 })
-          .When(ClosingScreenUp,
-                [&] {
-                  EXPECT_EQ(nCurrentPage, 0);
-                  host.key(VK_RETURN);
-                });
+          .When(ClosingScreenUp, [&] {
+            EXPECT_EQ(nCurrentPage, 0);
+            host.key(VK_RETURN);
+          });
       EXPECT_EQ(RunProgram(), 0);
       EXPECT_TRUE(script.Done());
       Calls calls = trace::Calls();
@@ -140,7 +147,7 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
     EXPECT_EQ(status, 0);
     auto file = page_files::Read(dir / "compgam.pw7");
     ASSERT_EQ(file.size(), 304678u);
-    EXPECT_EQ(file[6], 0);                                // clean mark
+    EXPECT_EQ(file[6], 0);                               // clean mark
     EXPECT_EQ(file[1078 + (459 - 10) * 660 + 10], 117);  // the colouring
     fs::remove_all(dir);
   }
@@ -168,7 +175,7 @@ TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
                   int x, y;
                   bool page;
                 };
-                const Case cases[] = {{69, 300, false}, {70, 70, true},    {729, 529, true},
+                const Case cases[] = {{69, 300, false},  {70, 70, true},   {729, 529, true},
                                       {730, 300, false}, {400, 69, false}, {400, 530, false},
                                       {5, 5, false}};
                 for (const Case& c : cases) {
@@ -222,8 +229,9 @@ TEST(Diagnostics, LogIsWrittenOnlyWhenSwitchedOn) {
       fs::current_path(dir);
       bLogging = on;
       book::Script script(host);
-      script.When(OnIntro, [&] { host.request_close(); })
-          .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
+      script.When(OnIntro, [&] { host.request_close(); }).When(ClosingScreenUp, [&] {
+        host.key(VK_RETURN);
+      });
       EXPECT_EQ(RunProgram(), 0);
     });
     EXPECT_EQ(status, 0);
@@ -262,21 +270,21 @@ TEST(Diagnostics, AssertionBoxLetsTheUserGoOnOrEnd) {
       host.set_message_box_policy(
           [answer](const platform::headless::MessageBoxRecord&) { return answer; });
       book::Script script(host);
-      script.When(OnIntro,
-                  [&] {
-                    int beeps = host.beeps();
-                    AssertFailed("DeleteObject ( HBMSave )", "Drawbrdr", 97);
-                    EXPECT_GT(host.beeps(), beeps);
-                    auto boxes = host.message_boxes();
-                    ASSERT_EQ(boxes.size(), 1u);
-                    EXPECT_EQ(boxes[0].text, kText);
-                    EXPECT_EQ(boxes[0].caption, "ASSERTION FAILURE");
-                    EXPECT_EQ(boxes[0].type, MB_OKCANCEL | MB_ICONSTOP | MB_TASKMODAL);
-                    EXPECT_EQ(IsWindow(hWndMain), answer == IDOK);
-                  });
+      script.When(OnIntro, [&] {
+        int beeps = host.beeps();
+        AssertFailed("DeleteObject ( HBMSave )", "Drawbrdr", 97);
+        EXPECT_GT(host.beeps(), beeps);
+        auto boxes = host.message_boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, kText);
+        EXPECT_EQ(boxes[0].caption, "ASSERTION FAILURE");
+        EXPECT_EQ(boxes[0].type, MB_OKCANCEL | MB_ICONSTOP | MB_TASKMODAL);
+        EXPECT_EQ(IsWindow(hWndMain), answer == IDOK);
+      });
       if (answer == IDOK) {
-        script.When(OnIntro, [&] { host.request_close(); })
-            .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
+        script.When(OnIntro, [&] { host.request_close(); }).When(ClosingScreenUp, [&] {
+          host.key(VK_RETURN);
+        });
       }
       EXPECT_EQ(RunProgram(), 0);
       EXPECT_TRUE(script.Done());

@@ -51,39 +51,42 @@ HeadlessHost::Policy Answers(std::map<std::string, int> answers) {
   };
 }
 
-bool ClosingScreenUp() { return bBusy == 1 && GetActiveWindow() != hWndMain; }
+bool ClosingScreenUp() {
+  return bBusy == 1 && GetActiveWindow() != hWndMain;
+}
 
 TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
   auto dir = book::MakeFolder("order", {0, 1, 2, 3, 4, 5});
   int status = RunIsolated([&] {
-              book::OwnNamespace();
-              HeadlessHost host;
-              fs::current_path(dir);
-              book::Script script(host);
-              script
-                  .When([] { return nScreenState == 2; },
-                        [&] {
-                          EXPECT_TRUE(host.window_shown());
-                          EXPECT_EQ(trace::Calls(),
-                                    Join({kStartup,
-                                          {"ShowWindow 1", "InitializeFileNames pwick7.mid",
-                                           "InitializedMIDI"}}));
-                          trace::Calls().clear();
-                          PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0);
-                        })
-                  .When([] { return nScreenState == 0; },
-                        [] {
-                          EXPECT_EQ(nCurrentPage, 0);
-                          EXPECT_EQ(hCurCurrent, hCurEdit);
-                          PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
-                        })
-                  .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
-              EXPECT_EQ(RunProgram(), 0);
-              EXPECT_TRUE(script.Done());
-              EXPECT_EQ(trace::Calls(),
-                        Join({{"StopMusic", "SavePage compgam.pw7", "RunTableDialog 3"}, kShutdown}));
-              EXPECT_TRUE(host.message_boxes().empty());
-            });
+    book::OwnNamespace();
+    HeadlessHost host;
+    fs::current_path(dir);
+    book::Script script(host);
+    script
+        .When([] { return nScreenState == 2; },
+              [&] {
+                EXPECT_TRUE(host.window_shown());
+                EXPECT_TRUE(host.fullscreen());
+                EXPECT_EQ(
+                    trace::Calls(),
+                    Join({kStartup,
+                          {"ShowWindow 1", "InitializeFileNames pwick7.mid", "InitializedMIDI"}}));
+                trace::Calls().clear();
+                PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0);
+              })
+        .When([] { return nScreenState == 0; },
+              [] {
+                EXPECT_EQ(nCurrentPage, 0);
+                EXPECT_EQ(hCurCurrent, hCurEdit);
+                PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
+              })
+        .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(trace::Calls(),
+              Join({{"StopMusic", "SavePage compgam.pw7", "RunTableDialog 3"}, kShutdown}));
+    EXPECT_TRUE(host.message_boxes().empty());
+  });
   EXPECT_EQ(status, 0);
   // The line drawing went back to disk as an 8-bit working page.
   EXPECT_EQ(fs::file_size(dir / "compgam.pw7"), 304678u);
@@ -93,20 +96,20 @@ TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
 TEST(Startup, FailingTimerShowsItsBoxAndShutsDown) {
   auto dir = book::MakeFolder("timer", {0});
   int status = RunIsolated([&] {
-              book::OwnNamespace();
-              HeadlessHost host;
-              fs::current_path(dir);
-              trace::FailTimer(true);
-              EXPECT_EQ(RunProgram(), 0);
-              auto boxes = host.message_boxes();
-              ASSERT_EQ(boxes.size(), 1u);
-              EXPECT_EQ(boxes[0].text, "Could not start timer.");
-              EXPECT_EQ(boxes[0].caption, "Start Up");
-              EXPECT_EQ(boxes[0].type, MB_ICONEXCLAMATION | MB_OK);
-              EXPECT_FALSE(host.window_shown());
-              EXPECT_FALSE(host.fullscreen());  // the display mode is back
-              EXPECT_EQ(trace::Calls(), Join({kStartup, kShutdown}));
-            });
+    book::OwnNamespace();
+    HeadlessHost host;
+    fs::current_path(dir);
+    trace::FailTimer(true);
+    EXPECT_EQ(RunProgram(), 0);
+    auto boxes = host.message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Could not start timer.");
+    EXPECT_EQ(boxes[0].caption, "Start Up");
+    EXPECT_EQ(boxes[0].type, MB_ICONEXCLAMATION | MB_OK);
+    EXPECT_FALSE(host.window_shown());
+    EXPECT_FALSE(host.fullscreen());  // the display mode is back
+    EXPECT_EQ(trace::Calls(), Join({kStartup, kShutdown}));
+  });
   EXPECT_EQ(status, 0);
   fs::remove_all(dir);
 }
@@ -132,40 +135,48 @@ TEST(Startup, FailingAllocationWithRetryAndCancel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int status = RunIsolated([&] {
-                book::OwnNamespace();
-                HeadlessHost host;
-                fs::current_path(dir);
-                host.set_message_box_policy(
-                    Answers({{kRetry, c.retryAnswer}, {kAssert, c.assertAnswer}}));
-                book::Script script(host);
-                script.When([] { return nScreenState == 2; }, [&] { host.request_close(); })
-                    .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
-                GlobalFailNextAllocations(1);
-                EXPECT_EQ(RunProgram(), 0);
-                auto boxes = host.message_boxes();
-                ASSERT_GE(boxes.size(), 1u);
-                EXPECT_EQ(boxes[0].text, kRetry);
-                Calls calls = trace::Calls();
-                Calls head(calls.begin(), calls.begin() + std::min<std::size_t>(5, calls.size()));
-                EXPECT_EQ(head, Calls(kStartup.begin(), kStartup.begin() + 5));
-                if (c.retryAnswer == IDRETRY) {
-                  EXPECT_EQ(boxes.size(), 1u);
-                  EXPECT_TRUE(script.Done());
-                  EXPECT_EQ(Calls(calls.begin() + 5, calls.begin() + static_cast<long>(kStartup.size())), c.after);
-                } else {
-                  ASSERT_EQ(boxes.size(), 2u);
-                  EXPECT_EQ(boxes[1].text, kAssert);
-                  EXPECT_FALSE(host.window_shown());
-                  EXPECT_EQ(Calls(calls.begin() + 5, calls.end()), c.after);
-                }
-              });
-  EXPECT_EQ(status, 0);
+      book::OwnNamespace();
+      HeadlessHost host;
+      fs::current_path(dir);
+      host.set_message_box_policy(Answers({{kRetry, c.retryAnswer}, {kAssert, c.assertAnswer}}));
+      book::Script script(host);
+      script.When([] { return nScreenState == 2; }, [&] { host.request_close(); })
+          .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
+      GlobalFailNextAllocations(1);
+      EXPECT_EQ(RunProgram(), 0);
+      auto boxes = host.message_boxes();
+      ASSERT_GE(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, kRetry);
+      Calls calls = trace::Calls();
+      Calls head(calls.begin(), calls.begin() + std::min<std::size_t>(5, calls.size()));
+      EXPECT_EQ(head, Calls(kStartup.begin(), kStartup.begin() + 5));
+      if (c.retryAnswer == IDRETRY) {
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(Calls(calls.begin() + 5, calls.begin() + static_cast<long>(kStartup.size())),
+                  c.after);
+      } else {
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].text, kAssert);
+        EXPECT_FALSE(host.window_shown());
+        EXPECT_EQ(Calls(calls.begin() + 5, calls.end()), c.after);
+      }
+    });
+    EXPECT_EQ(status, 0);
   }
   fs::remove_all(dir);
 }
 
-TEST(Startup, SecondCopyEndsAtOnce) {
-  // The mutex name is ours: 47 characters, the class name, "S", a hyphen and the GUID.
+TEST(Startup, TextSlotsKeepTextAndCaptionApart) {
+  char* text = LoadText(2, 0);
+  char* caption = LoadText(1, 1);
+  EXPECT_NE(text, caption);
+  EXPECT_STREQ(text, "Could not start timer.");
+  EXPECT_STREQ(caption, "Start Up");
+  EXPECT_EQ(LoadText(9, 0), text);  // the same slot again: the same buffer, the new text
+  EXPECT_STREQ(text, "All of the Paintwick pages are missing or damaged. The program is unusable.");
+  EXPECT_STREQ(caption, "Start Up");
+  // The mutex name: the class name, "S", a hyphen and the GUID, 47 characters.
   char name[64];
   EXPECT_EQ(std::strlen(BuildMutexName(name)), 47u);
 }

@@ -16,13 +16,17 @@ std::vector<std::string>& Calls() {
   return calls;
 }
 
-void FailTimer(bool fail) { bFailTimer = fail; }
+void FailTimer(bool fail) {
+  bFailTimer = fail;
+}
 
 }  // namespace trace
 
 namespace {
 
-void Record(const std::string& call) { trace::Calls().push_back(call); }
+void Record(const std::string& call) {
+  trace::Calls().push_back(call);
+}
 
 bool IsFrameBitmap(LPCSTR name) {
   if (IS_INTRESOURCE(name)) return false;
@@ -60,8 +64,10 @@ HWND __wrap__ZN8platform15CreateWindowExAEjPKcS1_jiiiiPNS_6HWND__EPNS_7HMENU__EP
       ex, cls, title, style, x, y, w, h, parent, menu, instance, param);
 }
 
-platform::HRESULT __real__ZN8platform16DirectDrawCreateEPNS_4GUIDEPPNS_11IDirectDrawEPv(GUID*, LPDIRECTDRAW*, void*);
-platform::HRESULT __wrap__ZN8platform16DirectDrawCreateEPNS_4GUIDEPPNS_11IDirectDrawEPv(GUID* g, LPDIRECTDRAW* out, void* outer) {
+platform::HRESULT __real__ZN8platform16DirectDrawCreateEPNS_4GUIDEPPNS_11IDirectDrawEPv(
+    GUID*, LPDIRECTDRAW*, void*);
+platform::HRESULT __wrap__ZN8platform16DirectDrawCreateEPNS_4GUIDEPPNS_11IDirectDrawEPv(
+    GUID* g, LPDIRECTDRAW* out, void* outer) {
   Record("DirectDrawCreate");
   return __real__ZN8platform16DirectDrawCreateEPNS_4GUIDEPPNS_11IDirectDrawEPv(g, out, outer);
 }
@@ -91,8 +97,10 @@ void __wrap__Z10LoadSoundsPN8platform11HINSTANCE__E(HINSTANCE instance) {
 }
 
 UINT_PTR __real__ZN8platform8SetTimerEPNS_6HWND__EmjPFvS1_jmjE(HWND, UINT_PTR, UINT, TIMERPROC);
-UINT_PTR __wrap__ZN8platform8SetTimerEPNS_6HWND__EmjPFvS1_jmjE(HWND hwnd, UINT_PTR id, UINT ms, TIMERPROC proc) {
-  if (hwnd != hWndMain) return __real__ZN8platform8SetTimerEPNS_6HWND__EmjPFvS1_jmjE(hwnd, id, ms, proc);
+UINT_PTR __wrap__ZN8platform8SetTimerEPNS_6HWND__EmjPFvS1_jmjE(HWND hwnd, UINT_PTR id, UINT ms,
+                                                               TIMERPROC proc) {
+  if (hwnd != hWndMain)
+    return __real__ZN8platform8SetTimerEPNS_6HWND__EmjPFvS1_jmjE(hwnd, id, ms, proc);
   Record("SetTimer " + std::to_string(id) + " " + std::to_string(ms));
   if (trace::bFailTimer) return 0;
   return __real__ZN8platform8SetTimerEPNS_6HWND__EmjPFvS1_jmjE(hwnd, id, ms, proc);
@@ -104,8 +112,11 @@ BOOL __wrap__ZN8platform10ShowWindowEPNS_6HWND__Ei(HWND hwnd, int show) {
   return __real__ZN8platform10ShowWindowEPNS_6HWND__Ei(hwnd, show);
 }
 
-void __real__ZN12MIDI_MANAGER19InitializeFileNamesEPKPKcPN8platform6HWND__E(MIDI_MANAGER*, const LPCSTR*, HWND);
-void __wrap__ZN12MIDI_MANAGER19InitializeFileNamesEPKPKcPN8platform6HWND__E(MIDI_MANAGER* self, const LPCSTR* names, HWND hwnd) {
+void __real__ZN12MIDI_MANAGER19InitializeFileNamesEPKPKcPN8platform6HWND__E(MIDI_MANAGER*,
+                                                                            const LPCSTR*, HWND);
+void __wrap__ZN12MIDI_MANAGER19InitializeFileNamesEPKPKcPN8platform6HWND__E(MIDI_MANAGER* self,
+                                                                            const LPCSTR* names,
+                                                                            HWND hwnd) {
   Record(std::string("InitializeFileNames ") + names[0]);
   __real__ZN12MIDI_MANAGER19InitializeFileNamesEPKPKcPN8platform6HWND__E(self, names, hwnd);
 }
@@ -129,7 +140,8 @@ int __wrap__Z8SavePagePKc(const char* name) {
 }
 
 INT_PTR __real__Z14RunTableDialogPN8platform6HWND__EiPFlS1_jmlEl(HWND, int, DLGPROC, LPARAM);
-INT_PTR __wrap__Z14RunTableDialogPN8platform6HWND__EiPFlS1_jmlEl(HWND owner, int index, DLGPROC proc, LPARAM init) {
+INT_PTR __wrap__Z14RunTableDialogPN8platform6HWND__EiPFlS1_jmlEl(HWND owner, int index,
+                                                                 DLGPROC proc, LPARAM init) {
   Record("RunTableDialog " + std::to_string(index));
   return __real__Z14RunTableDialogPN8platform6HWND__EiPFlS1_jmlEl(owner, index, proc, init);
 }

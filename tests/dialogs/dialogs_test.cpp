@@ -20,9 +20,15 @@ namespace {
 constexpr int IDC_ABOUT = 110;
 constexpr int IDC_PRINT_OPTIONS = 111;
 
-bool OnIntro() { return nScreenState == 2; }
-bool OnColouringScreen() { return nScreenState == 0 && bPageLoaded && IsWindowEnabled(hWndMain); }
-HWND Dialog() { return GetActiveWindow() != hWndMain ? GetActiveWindow() : nullptr; }
+bool OnIntro() {
+  return nScreenState == 2;
+}
+bool OnColouringScreen() {
+  return nScreenState == 0 && bPageLoaded && IsWindowEnabled(hWndMain);
+}
+HWND Dialog() {
+  return GetActiveWindow() != hWndMain ? GetActiveWindow() : nullptr;
+}
 
 RECT Rect(HWND hwnd) {
   RECT r{};
@@ -60,8 +66,9 @@ int RunBook(const fs::path& dir, Steps steps) {
     book::Script script(host);
     script.When(OnIntro, [] { PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0); });
     steps(host, script);
-    script.When([] { return bBusy == 0 && OnColouringScreen(); },
-                [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); })
+    script
+        .When([] { return bBusy == 0 && OnColouringScreen(); },
+              [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); })
         .When([] { return bBusy == 1 && Dialog(); },
               [&] {
                 ExpectRect(Dialog(), 0, 0, 800, 600);  // the closing screen covers the screen

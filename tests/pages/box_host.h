@@ -37,7 +37,9 @@ class BoxHost : public platform::host::Host {
   bool window_minimized() const override { return false; }
   bool window_focused() const override { return true; }
   bool set_fullscreen(bool) override { return true; }
-  bool present(const platform::core::Surface&, const platform::core::IRect&) override { return true; }
+  bool present(const platform::core::Surface&, const platform::core::IRect&) override {
+    return true;
+  }
   void pump() override {}
   bool next_event(platform::host::Event&) override { return false; }
   void wait(std::optional<std::uint64_t>) override {}

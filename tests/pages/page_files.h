@@ -27,8 +27,12 @@ struct Fields {
   DWORD offBits = 0;    // 0: right after the colour table
 };
 
-inline void Put16(std::vector<BYTE>& f, std::size_t at, WORD v) { std::memcpy(&f[at], &v, 2); }
-inline void Put32(std::vector<BYTE>& f, std::size_t at, DWORD v) { std::memcpy(&f[at], &v, 4); }
+inline void Put16(std::vector<BYTE>& f, std::size_t at, WORD v) {
+  std::memcpy(&f[at], &v, 2);
+}
+inline void Put32(std::vector<BYTE>& f, std::size_t at, DWORD v) {
+  std::memcpy(&f[at], &v, 4);
+}
 
 // `ink(x, y)` says which pixels (y from the top) are ink. A 1-bit file carries a two-entry
 // colour table, as drawing programs write them; an 8-bit file carries `colour(x, y)`.
@@ -75,11 +79,14 @@ std::vector<BYTE> Build(const Fields& fields, Pixel pixel) {
   return f;
 }
 
-inline BYTE AllPaper(int, int) { return INDEX_PAPER; }
+inline BYTE AllPaper(int, int) {
+  return INDEX_PAPER;
+}
 
 inline void Write(const std::filesystem::path& path, const std::vector<BYTE>& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<BYTE> Read(const std::filesystem::path& path) {

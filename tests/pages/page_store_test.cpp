@@ -22,8 +22,9 @@ class PageStore : public ::testing::Test {
   void SetUp() override {
     platform::host::install(&host);
     old = fs::current_path();
-    dir = fs::temp_directory_path() / ("pw-pages-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("pw-pages-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::current_path(dir);
