@@ -30,8 +30,9 @@ LPCSTR AsSound(const std::vector<std::uint8_t>& image) {
   return reinterpret_cast<LPCSTR>(image.data());
 }
 
-// Renders buffers at the device's pace and publishes the first sample of each, with the time
-// its render began.
+// Renders buffers at the device's pace and publishes the last sample of each, with the time its
+// render began. A new sound starts at the first frame of a buffer, under the 3 ms fade-out of
+// the one it replaces, so by the last frame it is heard alone.
 class PacedOutput {
  public:
   PacedOutput() : m_thread([this] { run(); }) {}
@@ -39,9 +40,9 @@ class PacedOutput {
     m_stop = true;
     m_thread.join();
   }
-  // Waits for a buffer whose first sample is `value`; returns when it was rendered.
+  // Waits for a buffer that ends on `value`; returns when it was rendered.
   std::chrono::steady_clock::time_point wait_for(float value) {
-    while (m_firstSample.load(std::memory_order_acquire) != value) std::this_thread::yield();
+    while (m_lastSample.load(std::memory_order_acquire) != value) std::this_thread::yield();
     return std::chrono::steady_clock::time_point(
         std::chrono::steady_clock::duration(m_renderedAt.load(std::memory_order_relaxed)));
   }
@@ -58,18 +59,18 @@ class PacedOutput {
       const auto renderedAt = std::chrono::steady_clock::now();
       audio::Mix(buffer.data(), host::kAudioFrames);
       m_renderedAt.store(renderedAt.time_since_epoch().count(), std::memory_order_relaxed);
-      m_firstSample.store(buffer[0], std::memory_order_release);
+      m_lastSample.store(buffer[2 * host::kAudioFrames - 2], std::memory_order_release);
     }
   }
   std::atomic<bool> m_stop{false};
-  std::atomic<float> m_firstSample{0};
+  std::atomic<float> m_lastSample{0};
   std::atomic<std::chrono::steady_clock::rep> m_renderedAt{0};
   std::thread m_thread;
 };
 
 void BM_PlaySoundToFirstMixedSample(benchmark::State& state) {
   testing::InstallAudioOnlyHost();
-  // Two long sounds of opposite sign, so each request is seen by the first sample it changes.
+  // Two long sounds of opposite sign, so each request shows in the buffer it starts in.
   const std::vector<std::uint8_t> up = Constant8(22050, 192);
   const std::vector<std::uint8_t> down = Constant8(22050, 64);
   PlaySoundA(AsSound(up), nullptr, kOnce);  // converted once, as resources are after a first play

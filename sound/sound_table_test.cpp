@@ -78,12 +78,13 @@ TEST_F(SoundTest, PlayingOperationsMakeTheirRequests) {
 
 TEST_F(SoundTest, ThePlayedSoundIsHeard) {
   PlaySoundLooped(SOUND_CLICK);
-  float out[2 * 16];
-  platform::audio::Mix(out, 16);
+  float out[2 * 512];
+  platform::audio::Mix(out, 512);
   EXPECT_FLOAT_EQ(out[0], 100.0f * SOUND_CLICK / 32768);
+  EXPECT_FLOAT_EQ(out[2 * 511], 100.0f * SOUND_CLICK / 32768);
   StopSound();
-  platform::audio::Mix(out, 16);
-  EXPECT_EQ(out[0], 0.0f);
+  platform::audio::Mix(out, 512);
+  EXPECT_EQ(out[2 * 511], 0.0f);  // silent once the 3 ms fade-out of the cut is over
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ class Mixer : public ::testing::Test {
   void SetUp() override {
     host = &InstallAudioOnlyHost();
     PlaySoundA(nullptr, nullptr, 0);  // the sound channel, also in the mix, stays silent
+    float settle[2 * 512];
+    Mix(settle, 512);  // past the fade-out of anything it played before
   }
   AudioOnlyHost* host = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_test_support.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/sound_channel.h"
 #include "platform/audio/sound_log.h"
 #include "platform/mmsystem.h"
 
@@ -62,6 +63,15 @@ Bytes ConstantImage(int bits, int frames, int value) {
   return WaveImage({.bits = 16}, Samples16(std::vector<int>(frames, value)));
 }
 
+// After a cut, the old sound fades out over kCutFadeFrames; from then on only silence.
+void ExpectFadeThenSilence(const std::vector<float>& out, float oldPeak) {
+  ASSERT_GT(out.size(), std::size_t(kCutFadeFrames));
+  for (int i = 0; i < kCutFadeFrames; ++i)
+    ASSERT_LE(std::fabs(out[i]), oldPeak * (kCutFadeFrames - i) / (kCutFadeFrames + 1) + 1e-6f)
+        << i;
+  for (std::size_t i = kCutFadeFrames; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << i;
+}
+
 class PlaySound : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,7 +120,11 @@ TEST_F(PlaySound, NewRequestCutsTheOldSound) {
   const std::vector<float> before = Render(300);
   EXPECT_FLOAT_EQ(before.back(), 0.5f);
   ASSERT_TRUE(PlaySoundA(AsSound(second), nullptr, kOnce));
-  for (float s : Render(host::kAudioFrames)) ASSERT_FLOAT_EQ(s, -0.25f);
+  // The new sound from the first frame on; the old one fading out under it for 3 ms.
+  const std::vector<float> after = Render(host::kAudioFrames);
+  for (int i = 0; i < kCutFadeFrames; ++i)
+    ASSERT_NEAR(after[i], -0.25f + 0.5f * (kCutFadeFrames - i) / (kCutFadeFrames + 1), 1e-6f) << i;
+  for (int i = kCutFadeFrames; i < host::kAudioFrames; ++i) ASSERT_FLOAT_EQ(after[i], -0.25f) << i;
 }
 
 TEST_F(PlaySound, EightAndSixteenBitOfOneWaveformSoundAlike) {
@@ -133,7 +147,7 @@ TEST_F(PlaySound, NullSoundStops) {
   ASSERT_TRUE(PlaySoundA(AsSound(loop), nullptr, kLooped));
   Render(700);
   EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0));
-  for (float s : Render(2000)) ASSERT_EQ(s, 0.0f);
+  ExpectFadeThenSilence(Render(2000), 0.5f);
 }
 
 TEST_F(PlaySound, BadImagesPlayNothingAndStopWhatPlayed) {
@@ -146,11 +160,13 @@ TEST_F(PlaySound, BadImagesPlayNothingAndStopWhatPlayed) {
     ASSERT_TRUE(PlaySoundA(AsSound(loop), nullptr, kLooped));
     Render(100);
     EXPECT_FALSE(PlaySoundA(AsSound(*bad), nullptr, kLooped));
-    for (float s : Render(1000)) ASSERT_EQ(s, 0.0f);
+    ExpectFadeThenSilence(Render(1000), 0.5f);
   }
   // Without SND_MEMORY the pointer would be a file name or an alias, which are not played.
-  EXPECT_FALSE(PlaySoundA(AsSound(loop), nullptr, SND_ASYNC));
-  for (float s : Render(1000)) ASSERT_EQ(s, 0.0f);
+  ASSERT_TRUE(PlaySoundA(AsSound(loop), nullptr, kLooped));
+  Render(100);
+  EXPECT_FALSE(PlaySoundA(AsSound(loop), nullptr, SND_ASYNC | SND_LOOP));
+  ExpectFadeThenSilence(Render(1000), 0.5f);
 }
 
 TEST_F(PlaySound, NoStopLeavesAPlayingSoundAlone) {
@@ -161,13 +177,13 @@ TEST_F(PlaySound, NoStopLeavesAPlayingSoundAlone) {
   EXPECT_FLOAT_EQ(Render(10).back(), 0.25f);
   PlaySoundA(nullptr, nullptr, 0);
   EXPECT_TRUE(PlaySoundA(AsSound(second), nullptr, kOnce | SND_NOSTOP));
-  EXPECT_FLOAT_EQ(Render(10).back(), -0.25f);
+  EXPECT_FLOAT_EQ(Render(kCutFadeFrames + 10).back(), -0.25f);
   // A single play counts as playing for its length (5000 frames at 22050 Hz: 227 ms).
   clock.now += 226'000;
   EXPECT_FALSE(PlaySoundA(AsSound(first), nullptr, kOnce | SND_NOSTOP));
   clock.now += 2'000;
   EXPECT_TRUE(PlaySoundA(AsSound(first), nullptr, kOnce | SND_NOSTOP));
-  EXPECT_FLOAT_EQ(Render(10).back(), 0.25f);
+  EXPECT_FLOAT_EQ(Render(kCutFadeFrames + 10).back(), 0.25f);
 }
 
 TEST_F(PlaySound, StereoSidesStayApart) {
@@ -188,7 +204,7 @@ TEST_F(PlaySound, AnImageChangedInPlaceIsConvertedAgain) {
   image[44] = 0x00;  // first sample 8192 -> 8192 & 0xFF00, then the rest negative
   for (std::size_t i = 46; i < image.size(); i += 2) image[i + 1] = 0xE0;  // -8192
   ASSERT_TRUE(PlaySoundA(AsSound(image), nullptr, kOnce));
-  EXPECT_FLOAT_EQ(Render(10).back(), -0.25f);
+  EXPECT_FLOAT_EQ(Render(kCutFadeFrames + 10).back(), -0.25f);
 }
 
 TEST_F(PlaySound, RecordsEveryRequest) {

@@ -1,5 +1,7 @@
 // The one sound channel of PlaySoundA: a mixer source that plays one converted sound, once or
-// over and over. Every request replaces what plays, at the next buffer the mixer renders.
+// over and over. Every request replaces what plays, at the next buffer the mixer renders; the
+// replaced sound is faded out over the first 3 ms instead of being cut off mid-wave, which would
+// click (a loop stopped at the end of a fill, say).
 #pragma once
 
 #include <cstddef>
@@ -14,10 +16,12 @@ namespace platform::audio {
 
 enum class Repeat { Once, Loop };
 
+inline constexpr int kCutFadeFrames = 132;  // 3 ms at 44.1 kHz
+
 class SoundChannel final : public Source {
  public:
-  // The lock is held only to swap the sound, and by render() for one buffer; the old sound is
-  // released on the calling thread, never on the audio thread.
+  // The lock is held only to swap the sound, and by render() for one buffer; sounds are released
+  // on the calling thread, never on the audio thread.
   void play(std::shared_ptr<const Pcm> sound, Repeat repeat);
   void stop();
   // Whether a sound is still meant to be heard: a loop until it is replaced, a single play for
@@ -27,12 +31,18 @@ class SoundChannel final : public Source {
 
   void render(float* stereo, int frames) override;
 
+  struct Voice {
+    std::shared_ptr<const Pcm> sound;
+    std::size_t position = 0;  // next frame of sound
+    Repeat repeat = Repeat::Once;
+    int fadeLeft = -1;  // frames of fade-out still to play; -1 while it plays at full level
+  };
+
  private:
   std::mutex m_mutex;
-  std::shared_ptr<const Pcm> m_sound;
-  std::size_t m_position = 0;  // next frame of m_sound
-  Repeat m_repeat = Repeat::Once;
-  std::uint64_t m_startUs = 0;  // clock time of the request
+  Voice m_current;
+  Voice m_fading;               // the sound just replaced, on its way out
+  std::uint64_t m_startUs = 0;  // clock time of the current request
 };
 
 }  // namespace platform::audio
