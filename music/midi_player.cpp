@@ -15,6 +15,14 @@ const BYTE* TrackEnd(const MIDI_TRACK* lpTrack) {
   return lpTrack->lpData + lpTrack->dwLength;
 }
 
+// The delta-time at the track's cursor, or -1 at the end of its bytes.
+LONG ReadDelta(MIDI_TRACK* lpTrack) {
+  const BYTE* lpCursor = lpTrack->lpCursor;
+  LONG lDelta = ReadVarLen(&lpCursor, TrackEnd(lpTrack));
+  lpTrack->lpCursor = const_cast<BYTE*>(lpCursor);
+  return lDelta;
+}
+
 }  // namespace
 
 void SendShortMessage(HMIDIOUT hOut, BYTE bKind, BYTE bChannel, BYTE bData1, BYTE bData2) {
@@ -183,10 +191,8 @@ void MIDIMESSAGES::Tick(UINT uTimerID) {
     MIDI_TRACK* lpTrack = &objFile.lpTracks[nTrack];
     if (lpTrack->bEnded) continue;
     ++nRunning;
-    const BYTE* lpCursor = lpTrack->lpCursor;
     if (!lpTrack->bDeltaLoaded) {
-      LONG lDelta = ReadVarLen(&lpCursor, TrackEnd(lpTrack));
-      lpTrack->lpCursor = const_cast<BYTE*>(lpCursor);
+      LONG lDelta = ReadDelta(lpTrack);
       lpTrack->fTicksToNext = static_cast<float>(lDelta < 0 ? 0 : lDelta);
       lpTrack->bDeltaLoaded = 1;
     } else {
@@ -197,9 +203,7 @@ void MIDIMESSAGES::Tick(UINT uTimerID) {
         --nRunning;
         break;
       }
-      lpCursor = lpTrack->lpCursor;
-      LONG lDelta = ReadVarLen(&lpCursor, TrackEnd(lpTrack));
-      lpTrack->lpCursor = const_cast<BYTE*>(lpCursor);
+      LONG lDelta = ReadDelta(lpTrack);
       if (lDelta < 0) {
         lpTrack->bEnded = 1;
         --nRunning;
