@@ -21,10 +21,7 @@ long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DW
     std::int32_t cx = 0;
     std::int32_t cy = 0;
     queue.First(&cx, &cy);
-    if (cy - 1 >= 0) visit(cx, cy - 1);
-    if (cy + 1 < height) visit(cx, cy + 1);
-    if (cx - 1 >= 0) visit(cx - 1, cy);
-    if (cx + 1 < width) visit(cx + 1, cy);
+    VisitNeighbours(cx, cy, width, height, visit);
     queue.RemoveFirst();
     DWORD tick = steps.readTick(steps.context);
     ++points;

@@ -14,6 +14,16 @@ inline constexpr int FILL_POINTS_PER_FRAME = 2501;
 // Each frame of the clear widens its diamond by this many steps.
 inline constexpr int WIPE_STEPS_PER_FRAME = 6;
 
+// Calls visit(x, y) for the neighbours of (x, y) inside the page, in the order both spreads
+// use: above, below, left, right.
+template <typename VISIT>
+inline void VisitNeighbours(int x, int y, int width, int height, VISIT&& visit) {
+  if (y - 1 >= 0) visit(x, y - 1);
+  if (y + 1 < height) visit(x, y + 1);
+  if (x - 1 >= 0) visit(x - 1, y);
+  if (x + 1 < width) visit(x + 1, y);
+}
+
 struct FILL_STEPS {
   void* context;
   DWORD (*readTick)(void* context);              // once per processed point

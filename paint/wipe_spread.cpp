@@ -39,10 +39,7 @@ int SpreadWipe(BYTE* bits, BYTE* visited, int width, int height, int centreX, in
     while (!queue.IsEmpty()) {
       if (cx + cy >= fx + fy + WIPE_STEPS_PER_FRAME) break;
       queue.First(&cx, &cy);
-      if (cy - 1 >= 0) visit(cx, cy - 1);
-      if (cy + 1 < height) visit(cx, cy + 1);
-      if (cx - 1 >= 0) visit(cx - 1, cy);
-      if (cx + 1 < width) visit(cx + 1, cy);
+      VisitNeighbours(cx, cy, width, height, visit);
       queue.RemoveFirst();
       if (poolFull) queue.Empty();
     }

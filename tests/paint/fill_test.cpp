@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "app/app.h"
 #include "pages/pages.h"
@@ -43,17 +44,23 @@ bool PageEquals(const PAGE_BITS& page) {
   return true;
 }
 
-TEST(Fill, PaintsExactlyTheAreaClickedWithTheCurrentColour) {
+// Runs the book with `page` as page 0 (clean mark 1); `script` starts on the colouring screen
+// with the sound log empty.
+int RunOnPage(const PAGE_BITS& page, const std::function<void(HeadlessHost&)>& script) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder, 1);
-  const PAGE_BITS before = TestPage();
-  WritePage(folder / kPageFiles[0], before, 1);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  WritePage(folder / kPageFiles[0], page, 1);
+  return RunBook(folder, [&](HeadlessHost& host) {
     LeaveIntroByEnter(host);
-    host.then([&] {
-      platform::audio::ClearSoundLog();
-      host.click(70 + 45, 70 + 45);  // inside box 0
-    });
+    host.then([] { platform::audio::ClearSoundLog(); });
+    script(host);
+  });
+}
+
+TEST(Fill, PaintsExactlyTheAreaClickedWithTheCurrentColour) {
+  const PAGE_BITS before = TestPage();
+  const int status = RunOnPage(before, [&](HeadlessHost& host) {
+    host.then([&] { host.click(70 + 45, 70 + 45); });  // inside box 0
     host.then([&] {
       PAGE_BITS expected = before;
       for (int y = 22; y <= 68; ++y) {
@@ -110,16 +117,9 @@ TEST(Fill, ClicksThatPaintNothingChangeNothing) {
 }
 
 TEST(Fill, ALonePixelKeepsItsColourButThePageCountsAsColoured) {
-  BOOK_FOLDER folder;
-  WriteFixtureBook(folder, 1);
   const PAGE_BITS before = TestPage();
-  WritePage(folder / kPageFiles[0], before, 1);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
-    LeaveIntroByEnter(host);
-    host.then([&] {
-      platform::audio::ClearSoundLog();
-      host.click(70 + 500, 70 + 300);
-    });
+  const int status = RunOnPage(before, [&](HeadlessHost& host) {
+    host.then([&] { host.click(70 + 500, 70 + 300); });
     host.then([&] {
       EXPECT_TRUE(PageEquals(before));
       EXPECT_EQ(PageHeader.bfReserved1, 0);
@@ -133,14 +133,9 @@ TEST(Fill, ALonePixelKeepsItsColourButThePageCountsAsColoured) {
 }
 
 TEST(Fill, WholeEmptyPageIsPaintedAndTheInputMeanwhileIsDropped) {
-  BOOK_FOLDER folder;
-  WriteFixtureBook(folder, 1);
-  PAGE_BITS empty;  // no ink at all
-  WritePage(folder / kPageFiles[0], empty, 1);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
-    LeaveIntroByEnter(host);
+  const PAGE_BITS empty;  // no ink at all
+  const int status = RunOnPage(empty, [&](HeadlessHost& host) {
     host.then([&] {
-      platform::audio::ClearSoundLog();
       host.click(70 + 330, 70 + 230);
       // All of this arrives while the fill runs: a Clear key, a family button, a second click.
       host.type("c");
