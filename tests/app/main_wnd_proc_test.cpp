@@ -217,6 +217,43 @@ TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
   fs::remove_all(dir);
 }
 
+// The ending of every modal operation: input queued meanwhile is dropped, other messages stay,
+// and a mouse move at the pointer's place has the cursor chosen again.
+TEST(Input, ModalEndingDropsQueuedInputAndRefreshesTheCursor) {
+  auto dir = book::MakeFolder("modal", {0});
+  int status = RunIsolated([&] {
+    book::OwnNamespace();
+    HeadlessHost host;
+    fs::current_path(dir);
+    book::Script script(host);
+    script.When(OnIntro, LeaveTheIntro)
+        .When(OnColouringScreen, [&] { host.move(300, 250); })
+        .Then([&] {
+          PostMessageA(hWndMain, WM_KEYDOWN, 'N', 0);
+          PostMessageA(hWndMain, WM_CHAR, 'n', 0);
+          PostMessageA(hWndMain, WM_LBUTTONDOWN, 0, MAKELPARAM(170, 170));
+          PostMessageA(hWndMain, WM_USER + 5, 0, 0);
+          DiscardQueuedInput(hWndMain);
+          MSG msg;
+          EXPECT_FALSE(PeekMessageA(&msg, hWndMain, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+          EXPECT_FALSE(PeekMessageA(&msg, hWndMain, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE));
+          EXPECT_TRUE(PeekMessageA(&msg, hWndMain, WM_USER + 5, WM_USER + 5, PM_REMOVE));
+          ptPointer = {0, 0};
+          RefreshPointerCursor(hWndMain);
+          EXPECT_EQ(ptPointer.x, 300);
+          EXPECT_EQ(ptPointer.y, 250);
+          ASSERT_TRUE(PeekMessageA(&msg, hWndMain, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+          EXPECT_EQ(msg.lParam, MAKELPARAM(300, 250));
+          host.request_close();
+        })
+        .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(script.Done());
+  });
+  EXPECT_EQ(status, 0);
+  fs::remove_all(dir);
+}
+
 TEST(Diagnostics, LogIsWrittenOnlyWhenSwitchedOn) {
   for (int on : {0, 1}) {
     SCOPED_TRACE(on);
