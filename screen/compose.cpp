@@ -18,9 +18,13 @@ void DrawPageTitle(HDC hdc) {
   DeleteDC(hdcTitles);
 }
 
+namespace {
+bool bScreenComposed = false;  // the first composition is the one that follows the intro
+}  // namespace
+
 void ComposeMainScreen(HDC hdc) {
   DestroyIntroButton();
-  EnableWindow(hWndMain, FALSE);  // no input while the screen is built
+  const BOOL wasDisabled = EnableWindow(hWndMain, FALSE);  // no input while the screen is built
   {
     BACK_BUFFER buffer(hdc, 800, 600);
     DrawBorder(buffer.Dc());
@@ -28,7 +32,11 @@ void ComposeMainScreen(HDC hdc) {
     DrawPageTitle(buffer.Dc());
     // The main window is not clipped against its children: the buttons paint themselves after.
     buffer.CopyTo(hdc, 0, 0);
-    EnableWindow(hWndMain, TRUE);
+    // The first composition ends the disabling that began when the intro was left. A later one
+    // may come from inside a fill, a clear or the print job, which let paints through with the
+    // window disabled: enabling it then would let a click start a second fill inside the first.
+    if (!wasDisabled || !bScreenComposed) EnableWindow(hWndMain, TRUE);
+    bScreenComposed = true;
     DiscardQueuedInput(hWndMain);
     SetFocus(hWndMain);
   }

@@ -160,5 +160,37 @@ TEST(Fill, WholeEmptyPageIsPaintedAndTheInputMeanwhileIsDropped) {
   EXPECT_EQ(status, 0);
 }
 
+// A repaint of the colouring screen in the middle of a fill must not let input through: a click
+// arriving after it would otherwise start a second fill inside the first.
+HeadlessHost* pTimerHost = nullptr;
+int nTimerCalls = 0;
+void PaintThenClickDuringFill(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+  if (++nTimerCalls == 1) {
+    InvalidateRect(hWndMain, nullptr, FALSE);  // the paint comes before the next input
+  } else {
+    KillTimer(hwnd, id);
+    pTimerHost->click(70 + 45, 70 + 45);  // inside box 0, still paper
+  }
+}
+
+TEST(Fill, ARepaintDuringTheFillLetsNoInputThrough) {
+  PAGE_BITS page = TestPage();
+  for (int x = 2; x < kWidth - 2; ++x) page.at(x, 300) = kInk;  // the lower part is one area
+  const int status = RunOnPage(page, [&](HeadlessHost& host) {
+    host.then([&] {
+      pTimerHost = &host;
+      SetTimer(hWndMain, 77, 1, PaintThenClickDuringFill);
+      host.click(70 + 300, 70 + 400);
+    });
+    host.then([&] {
+      EXPECT_GE(nTimerCalls, 2);
+      EXPECT_EQ(PageByte(300, 400), 29);
+      EXPECT_EQ(PageByte(45, 45), INDEX_PAPER);  // the click during the fill was dropped
+      EXPECT_TRUE(IsWindowEnabled(hWndMain));
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
 }  // namespace book_test
