@@ -230,4 +230,40 @@ TEST(Dialogs, PressedButtonShowsItsPressedPictureOnlyWhileHeld) {
   fs::remove_all(dir);
 }
 
+// Without memory for a template the dialog is not shown: Info simply does not open, and a
+// close goes on without its closing screen, the page saved all the same.
+TEST(Dialogs, TemplateWithoutMemoryIsReported) {
+  auto dir = book::MakeFolder("nomemory", {0});
+  int status = RunIsolated([&] {
+    book::OwnNamespace();
+    HeadlessHost host;
+    fs::current_path(dir);
+    book::Script script(host);
+    script.When(OnIntro, [] { PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0); })
+        .When(OnColouringScreen,
+              [] {
+                GlobalFailNextAllocations(1);
+                PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0);
+              })
+        .When([] { return bBusy == 0 && OnColouringScreen() && !Dialog(); },
+              [&] {
+                EXPECT_EQ(host.message_boxes().size(), 1u);
+                GlobalFailNextAllocations(1);
+                host.request_close();
+              });
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(script.Done());
+    auto boxes = host.message_boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+      EXPECT_EQ(box.text, "Insufficient memory.");
+      EXPECT_EQ(box.caption, "Paintwick");
+      EXPECT_EQ(box.type, MB_OK);
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(fs::file_size(dir / "compgam.pw7"), 304678u);
+  fs::remove_all(dir);
+}
+
 }  // namespace
