@@ -1,0 +1,153 @@
+// The real program on a private X server, its audio written to a file by SDL's disk driver: a
+// palette click and a fill are heard as exactly the program's own sounds, and nothing else is
+// (a page turn and quitting stay silent). Without any audio device it runs just the same.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/wave.h"
+#include "tests/e2e/x_session.h"
+#include "tests/screen/book_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Image;
+using e2e::XSession;
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Sound `id` as the mixer plays it: 44.1 kHz, one side.
+std::vector<float> Expected(int id) {
+  const auto bytes = ReadBytes(fs::path(PW_ART_DIR) / "sounds" / (std::to_string(id) + ".wav"));
+  const auto wave = platform::audio::ParseWave(bytes.data(), bytes.size());
+  if (!wave) return {};
+  const auto pcm = platform::audio::ConvertWave(*wave);
+  return pcm ? pcm->samples : std::vector<float>{};
+}
+
+// What the disk driver wrote: interleaved stereo floats; returns the left side and checks that
+// both sides are the same (every sound is mono).
+std::vector<float> Recorded(const fs::path& file) {
+  const auto bytes = ReadBytes(file);
+  std::vector<float> stereo(bytes.size() / sizeof(float));
+  std::memcpy(stereo.data(), bytes.data(), stereo.size() * sizeof(float));
+  std::vector<float> left;
+  for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+    EXPECT_EQ(stereo[i], stereo[i + 1]) << "frame " << i / 2;
+    left.push_back(stereo[i]);
+  }
+  return left;
+}
+
+std::size_t FirstSound(const std::vector<float>& samples, std::size_t from) {
+  while (from < samples.size() && samples[from] == 0.0f) ++from;
+  return from;
+}
+
+// Whether `sound` lies in `recorded` with its first audible sample at `at`.
+bool PlayedAt(const std::vector<float>& recorded, std::size_t at, const std::vector<float>& sound) {
+  const std::size_t lead = FirstSound(sound, 0);
+  if (sound.empty() || at < lead || at - lead + sound.size() > recorded.size()) return false;
+  for (std::size_t i = 0; i < sound.size(); ++i)
+    if (std::fabs(recorded[at - lead + i] - sound[i]) > 1e-6f) return false;
+  return true;
+}
+
+bool WaitFor(const XSession& x, double seconds, const std::function<bool(const Image&)>& ready) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    const Image shot = x.Screenshot();
+    if (shot.width == 800 && shot.height == 600 && ready(shot)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+// The intro's OK button, and the colouring screen's Quit button, where the program draws them.
+bool Shows(const Image& shot, const std::string& art, int x, int y) {
+  const auto picture = e2e::ReadBmp(std::string(PW_ART_DIR) + "/bitmaps/" + art + ".bmp");
+  if (!picture) return false;
+  for (int j = 0; j < picture->height; ++j)
+    for (int i = 0; i < picture->width; ++i)
+      if (!(shot.at(x + i, y + j) == picture->at(i, j))) return false;
+  return true;
+}
+
+void Pause(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Starts the book in `folder` with the given audio driver, clicks a palette button and fills a
+// box, turns the page and quits. Returns the program's exit status.
+std::optional<int> RunBook(const XSession& x, const book_test::BOOK_FOLDER& folder,
+                           const std::string& driver, const fs::path& audioFile) {
+  const pid_t pid =
+      x.Spawn({"/bin/sh", "-c", "cd '" + folder.path().string() + "' && exec " PW_BOOK_PROGRAM},
+              {{"SDL_AUDIODRIVER", driver},
+               {"SDL_DISKAUDIOFILE", audioFile.string()},
+               {"HOME", folder.path().string()}});
+  EXPECT_TRUE(WaitFor(x, 30, [](const Image& s) { return Shows(s, "OKButtonUp", 344, 420); }));
+  x.Key("Return");
+  EXPECT_TRUE(WaitFor(x, 30, [](const Image& s) { return Shows(s, "QuitBtn", 12, 12); }));
+  x.Click(165 + 22, 12 + 22);  // a colour family: the click
+  Pause(400);
+  x.Click(70 + 45, 70 + 45);  // inside the first box of the fixture page: a short fill
+  Pause(800);                 // its start sound plays to its end
+  x.Key("Next");              // a page turn: silent
+  Pause(400);
+  x.Type("q");  // quitting: silent too; the closing screen goes with Enter
+  Pause(600);
+  x.Key("Return");
+  return e2e::WaitExit(pid, 30);
+}
+
+TEST(SoundEndToEnd, TheClickAndTheFillAreHeardAndNothingElse) {
+  XSession x;
+  if (!x.ok()) GTEST_SKIP() << "no Xvfb";
+  book_test::BOOK_FOLDER folder;
+  book_test::WriteFixtureBook(folder);  // no song in the folder: no music in the recording
+  const fs::path audio = folder / "audio.raw";
+  ASSERT_EQ(RunBook(x, folder, "disk", audio), std::optional<int>(0));
+
+  const std::vector<float> recorded = Recorded(audio);
+  ASSERT_FALSE(recorded.empty()) << "the disk driver wrote nothing";
+  const std::size_t click = FirstSound(recorded, 0);
+  ASSERT_LT(click, recorded.size()) << "nothing was heard";
+  const std::vector<float> clickSound = Expected(38);
+  EXPECT_TRUE(PlayedAt(recorded, click, clickSound)) << "the first sound heard is not the click";
+
+  const std::size_t fill = FirstSound(recorded, click + clickSound.size());
+  ASSERT_LT(fill, recorded.size()) << "the fill was not heard";
+  int fillSound = 0;
+  for (int id = 1; id <= 34 && fillSound == 0; ++id)
+    if (PlayedAt(recorded, fill, Expected(id))) fillSound = id;
+  ASSERT_NE(fillSound, 0) << "the fill's sound is none of the 34 start sounds, whole";
+
+  const std::size_t after = FirstSound(recorded, fill + Expected(fillSound).size());
+  EXPECT_EQ(after, recorded.size()) << "a sound after the fill, at frame " << after;
+}
+
+TEST(SoundEndToEnd, WithoutAnAudioDeviceTheBookRunsSilently) {
+  XSession x;
+  if (!x.ok()) GTEST_SKIP() << "no Xvfb";
+  book_test::BOOK_FOLDER folder;
+  book_test::WriteFixtureBook(folder);
+  EXPECT_EQ(RunBook(x, folder, "no-such-driver", folder / "audio.raw"), std::optional<int>(0));
+}
+
+}  // namespace
