@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/audio/beep.h"
 #include "platform/core/clock.h"
 #include "platform/user.h"
 
@@ -299,11 +298,5 @@ void Host::close_audio() {
   m_audio_device = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
-
-}  // namespace platform::sdl_host
-
-namespace platform::sdl_host {
-
-void Host::beep() { audio::Beep(); }
 
 }  // namespace platform::sdl_host

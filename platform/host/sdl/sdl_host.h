@@ -9,7 +9,6 @@
 // focus changes as activation; minimise, restore and raise; the window manager's close and
 // SIGTERM, SIGHUP and SIGINT as close requests; sleeping in SDL's wait until an event, a wake-up
 // or the deadline; one audio device (44.1 kHz stereo float, 512 frames).
-// MessageBeep's chime comes from the platform's mixer through the same audio device.
 // Leaves out: other mouse buttons and the wheel, text input methods, several windows.
 #pragma once
 
@@ -65,7 +64,6 @@ class Host final : public host::Host {
 
   bool open_audio(host::AudioCallback callback, void* user) override;
   void close_audio() override;
-  void beep() override;
 
   struct AudioTarget {
     host::AudioCallback callback = nullptr;
