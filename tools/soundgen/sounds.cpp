@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace soundgen {
 namespace {
@@ -275,17 +276,18 @@ Buffer MakeFillLoop() {
   return b;
 }
 
-// The clear loop: a brushing "shh", many whole-period partials in random phases, under a
-// scrubbing swell once per loop.
+// The clear loop: a bright shimmer (a major chord high up, 4:5:6 on the loop's 48th harmonic)
+// over a breath of air, gently fluttering once per loop. Every partial is a whole number of
+// periods of the 49 ms loop.
 Buffer MakeClearLoop() {
-  std::vector<LoopPartial> partials;
+  std::vector<LoopPartial> partials = {
+      {48, 1.0, 0.0}, {60, 0.8, 1.3}, {72, 0.6, 2.1}, {96, 0.25, 0.5}, {120, 0.15, 2.9}};
   Noise noise(36);
-  for (int cycles = 30; cycles <= 170; ++cycles) {
-    const double amp =
-        (0.5 + 0.5 * (noise.next() + 1) / 2) / std::sqrt(static_cast<double>(cycles));
-    partials.push_back({cycles, amp, 3.14159265 * (noise.next() + 1)});
+  for (int cycles = 80; cycles <= 170; ++cycles) {
+    const double amp = 0.06 * (0.5 + 0.5 * (noise.next() + 1) / 2);
+    partials.push_back({cycles, amp, std::numbers::pi * (noise.next() + 1)});
   }
-  Buffer b = MakeLoop(1080, partials, 1, 0.5);
+  Buffer b = MakeLoop(1080, partials, 1, 0.25);
   Normalise(b, kLoopRmsDb, kPeakDb);
   return b;
 }
