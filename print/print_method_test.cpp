@@ -27,8 +27,7 @@ class PrintMethodFile : public testing::Test {
   }
   void TearDown() override {
     fs::current_path(previous_);
-    fs::permissions(folder_ / "printer.dta", fs::perms::owner_all, fs::perm_options::add,
-                    ignored_);
+    fs::permissions(folder_ / "printer.dta", fs::perms::owner_all, fs::perm_options::add, ignored_);
     fs::remove_all(folder_);
   }
   static void Write(const std::string& bytes) {
@@ -97,6 +96,17 @@ TEST_F(PrintMethodFile, ReadOnlyFileYieldsTheDefaultAndStaysUnchanged) {
   nPrintMethod = 1;
   SavePrintMethod();
   EXPECT_EQ(Read(), std::string("\x02\0\0\0", 4));
+}
+
+// Neither opened nor created, for root too: a folder stands in the file's place.
+TEST_F(PrintMethodFile, UnopenableFileYieldsTheDefaultAndSavingChangesNothing) {
+  fs::create_directory("printer.dta");
+  nPrintMethod = 2;
+  LoadPrintMethod();
+  EXPECT_EQ(nPrintMethod, 0);
+  nPrintMethod = 1;
+  SavePrintMethod();
+  EXPECT_TRUE(fs::is_directory("printer.dta"));
 }
 
 }  // namespace
