@@ -1,7 +1,7 @@
 // PlaySoundA: RIFF WAVE images from memory on the one sound channel. Each image is converted to
 // the output format the first time it is played and kept, keyed by where it lies and how long
-// it is (resource images never move); a fingerprint of its bytes guards against a different
-// image later placed at the same address.
+// it is (resource images never move and never change); for an image elsewhere in memory a
+// fingerprint of its bytes guards against a different image later placed at the same address.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -34,31 +34,39 @@ struct CachedSound {
 std::mutex g_cacheMutex;
 std::map<std::pair<const void*, std::size_t>, CachedSound> g_cache;
 
+struct ImageExtent {
+  std::size_t size = 0;   // 0: not a RIFF image
+  bool resource = false;  // lies in the program's read-only resource data
+};
+
 // The length the image declares, but never past the end of the resource it lies in: a resource
 // whose header claims more than it holds is read no further than its own bytes.
-std::size_t ImageSize(const std::uint8_t* image) {
-  if (image == nullptr) return 0;
+ImageExtent Extent(const std::uint8_t* image) {
+  ImageExtent extent;
+  if (image == nullptr) return extent;
   std::size_t limit = SIZE_MAX;
   std::size_t count = 0;
   const RESOURCE_ENTRY* entries = GetModuleResources(&count);
   for (std::size_t i = 0; entries != nullptr && i < count; ++i) {
     const std::uint8_t* begin = entries[i].data;
-    if (begin != nullptr && image >= begin && image < begin + entries[i].size)
+    if (begin != nullptr && image >= begin && image < begin + entries[i].size) {
       limit = static_cast<std::size_t>(begin + entries[i].size - image);
+      extent.resource = true;
+    }
   }
-  if (limit < 12) return 0;
-  return std::min(limit, audio::WaveImageSize(image));
+  if (limit >= 12) extent.size = std::min(limit, audio::WaveImageSize(image));
+  return extent;
 }
 
 std::shared_ptr<const audio::Pcm> ConvertedSound(const std::uint8_t* image) {
-  const std::size_t size = ImageSize(image);
-  if (size == 0) return nullptr;
-  const std::uint64_t fingerprint = Fingerprint(image, size);
+  const ImageExtent extent = Extent(image);
+  if (extent.size == 0) return nullptr;
+  const std::uint64_t fingerprint = extent.resource ? 0 : Fingerprint(image, extent.size);
   std::lock_guard lock(g_cacheMutex);
-  auto [entry, added] = g_cache.try_emplace({image, size});
+  auto [entry, added] = g_cache.try_emplace({image, extent.size});
   CachedSound& cached = entry->second;
   if (added || cached.fingerprint != fingerprint) {
-    const auto wave = audio::ParseWave(image, size);
+    const auto wave = audio::ParseWave(image, extent.size);
     cached.fingerprint = fingerprint;
     try {
       cached.pcm = wave ? audio::ConvertWave(*wave) : nullptr;
