@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "platform/host/sdl/sdl_host.h"
+#include "platform/midi/alsa/sequencer_ports.h"
+#include "platform/midi/fluidsynth/synth_device.h"
 #include "platform/platform.h"
 #include "platform/printing/cups/cups.h"
 #include "platform/printing/pdf/pdf.h"
@@ -45,6 +47,10 @@ int main(int, char**) {
   }
   platform::host::install(&host);
   std::thread(WatchSignals, &host, set).detach();
+
+  // MIDI out: device 0 is the built-in synthesizer, then the ALSA sequencer's ports.
+  platform::midi::fluidsynth::RegisterSynthesizer();
+  platform::midi::alsa::RegisterSequencerPorts();
 
   // Printers are looked up each time the print dialog opens; saving as PDF is always offered.
   platform::printing::InstallDestinationSource([] {

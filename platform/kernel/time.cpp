@@ -1,8 +1,10 @@
 // GetTickCount and Sleep on the replaceable clock.
+#include <chrono>
 #include <thread>
 
 #include "platform/core/clock.h"
 #include "platform/kernel.h"
+#include "platform/mm/timer_control.h"
 
 namespace platform {
 
@@ -17,6 +19,12 @@ DWORD GetTickCount() {
 void Sleep(DWORD ms) {
   if (ms == 0) {
     std::this_thread::yield();  // gives up the rest of the time slice, as on the classic platform
+    return;
+  }
+  // The multimedia timer thread lives on the real clock: its pauses must not move a test's
+  // virtual clock under the user-interface thread.
+  if (mm::OnTimerThread()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return;
   }
   core::Clock& clock = core::clock();

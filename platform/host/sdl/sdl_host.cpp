@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/core/clock.h"
 #include "platform/user.h"
@@ -54,6 +55,10 @@ Host::Host() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Without a Wayland session, probing for one only prints libwayland's complaint on stderr.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!wayland || !*wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     m_error = std::string("cannot open the display: ") + SDL_GetError();
     return;
@@ -64,8 +69,9 @@ Host::Host() {
     m_error = std::string("cannot open a window: ") + SDL_GetError();
     return;
   }
-  m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-  if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+  // SDL's own software renderer: one 800x600 picture needs no GPU, and a GL driver (often with
+  // a whole compiler behind it) would cost far more memory than the book itself.
+  m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
   if (m_renderer) {
     SDL_RenderSetLogicalSize(m_renderer, kWidth, kHeight);
     m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,

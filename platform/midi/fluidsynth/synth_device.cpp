@@ -115,6 +115,9 @@ bool SynthDevice::open() {
     // FluidSynth's default gain (0.2) leaves a General MIDI song some 30 dB below full scale,
     // too faint beside the sound effects; 0.7 keeps a typical song well clear of clipping.
     fluid_settings_setnum(impl.settings, "synth.gain", 0.7);
+    // Load only the samples of the instruments a song selects: a full General MIDI SoundFont
+    // held in memory costs well over 100 MB.
+    fluid_settings_setint(impl.settings, "synth.dynamic-sample-loading", 1);
     impl.synth = new_fluid_synth(impl.settings);
     if (impl.synth == nullptr) return false;
     impl.loader = std::thread([&impl] { impl.Load(); });
