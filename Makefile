@@ -28,8 +28,12 @@ bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
 
-install: build
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+# The launcher names the installed program and data by their full paths, so the prefix is set
+# when configuring, not only when copying.
+install: configure
+	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) > /dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --install $(BUILD)
 
 art-sheet: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target art-sheet
