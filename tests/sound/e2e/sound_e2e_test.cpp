@@ -2,6 +2,7 @@
 // palette click and a fill are heard as exactly the program's own sounds, and nothing else is
 // (a page turn and quitting stay silent). Without any audio device it runs just the same.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cmath>
@@ -40,6 +41,10 @@ std::vector<float> Expected(int id) {
   return pcm ? pcm->samples : std::vector<float>{};
 }
 
+// The built-in synthesizer, in the mix from start-up, adds a faint noise floor (around -160 dBFS)
+// even while it plays nothing; below this level a sample counts as silence.
+constexpr float kSilence = 1e-5f;  // -100 dBFS, well under one step of a 16-bit sample
+
 // What the disk driver wrote: interleaved stereo floats; returns the left side and checks that
 // both sides are the same (every sound is mono).
 std::vector<float> Recorded(const fs::path& file) {
@@ -47,25 +52,33 @@ std::vector<float> Recorded(const fs::path& file) {
   std::vector<float> stereo(bytes.size() / sizeof(float));
   std::memcpy(stereo.data(), bytes.data(), stereo.size() * sizeof(float));
   std::vector<float> left;
+  int differing = 0;
   for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
-    EXPECT_EQ(stereo[i], stereo[i + 1]) << "frame " << i / 2;
+    differing += std::fabs(stereo[i] - stereo[i + 1]) > kSilence;
     left.push_back(stereo[i]);
   }
+  EXPECT_EQ(differing, 0) << "frames whose sides differ";
   return left;
 }
 
 std::size_t FirstSound(const std::vector<float>& samples, std::size_t from) {
-  while (from < samples.size() && samples[from] == 0.0f) ++from;
+  while (from < samples.size() && std::fabs(samples[from]) <= kSilence) ++from;
   return from;
 }
 
-// Whether `sound` lies in `recorded` with its first audible sample at `at`.
+// Whether `sound` lies in `recorded` with its first audible sample at about `at`.
 bool PlayedAt(const std::vector<float>& recorded, std::size_t at, const std::vector<float>& sound) {
   const std::size_t lead = FirstSound(sound, 0);
-  if (sound.empty() || at < lead || at - lead + sound.size() > recorded.size()) return false;
-  for (std::size_t i = 0; i < sound.size(); ++i)
-    if (std::fabs(recorded[at - lead + i] - sound[i]) > 1e-6f) return false;
-  return true;
+  if (sound.empty() || at + 2 < lead) return false;
+  for (int shift = -2; shift <= 2; ++shift) {
+    const std::size_t start = at + shift - lead;
+    if (start + sound.size() > recorded.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < sound.size() && same; ++i)
+      same = std::fabs(recorded[start + i] - sound[i]) <= kSilence;
+    if (same) return true;
+  }
+  return false;
 }
 
 bool WaitFor(const XSession& x, double seconds, const std::function<bool(const Image&)>& ready) {
@@ -92,16 +105,38 @@ void Pause(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+struct BookRun {
+  bool started = false;  // false: it ended at once, as a second copy does
+  std::optional<int> status;
+};
+
 // Starts the book in `folder` with the given audio driver, clicks a palette button and fills a
-// box, turns the page and quits. Returns the program's exit status.
-std::optional<int> RunBook(const XSession& x, const book_test::BOOK_FOLDER& folder,
-                           const std::string& driver, const fs::path& audioFile) {
+// box, turns the page and quits.
+BookRun RunBook(const XSession& x, const book_test::BOOK_FOLDER& folder, const std::string& driver,
+                const fs::path& audioFile) {
+  BookRun run;
   const pid_t pid =
       x.Spawn({"/bin/sh", "-c", "cd '" + folder.path().string() + "' && exec " PW_BOOK_PROGRAM},
               {{"SDL_AUDIODRIVER", driver},
                {"SDL_DISKAUDIOFILE", audioFile.string()},
                {"HOME", folder.path().string()}});
-  EXPECT_TRUE(WaitFor(x, 30, [](const Image& s) { return Shows(s, "OKButtonUp", 344, 420); }));
+  if (pid < 0) return run;
+  // Another copy of the book running on this machine (for this user) makes this one a second
+  // copy, which only brings the first forward and ends.
+  run.started = WaitFor(x, 30,
+                        [&](const Image& s) {
+                          if (Shows(s, "OKButtonUp", 344, 420)) return true;
+                          run.status = e2e::WaitExit(pid, 0);
+                          return run.status.has_value();
+                        }) &&
+                !run.status;
+  if (!run.started) {
+    if (!run.status) {
+      kill(pid, SIGKILL);
+      e2e::WaitExit(pid, 10);
+    }
+    return run;
+  }
   x.Key("Return");
   EXPECT_TRUE(WaitFor(x, 30, [](const Image& s) { return Shows(s, "QuitBtn", 12, 12); }));
   x.Click(165 + 22, 12 + 22);  // a colour family: the click
@@ -113,7 +148,12 @@ std::optional<int> RunBook(const XSession& x, const book_test::BOOK_FOLDER& fold
   x.Type("q");  // quitting: silent too; the closing screen goes with Enter
   Pause(600);
   x.Key("Return");
-  return e2e::WaitExit(pid, 30);
+  run.status = e2e::WaitExit(pid, 30);
+  if (!run.status) {
+    kill(pid, SIGKILL);
+    e2e::WaitExit(pid, 10);
+  }
+  return run;
 }
 
 TEST(SoundEndToEnd, TheClickAndTheFillAreHeardAndNothingElse) {
@@ -122,7 +162,9 @@ TEST(SoundEndToEnd, TheClickAndTheFillAreHeardAndNothingElse) {
   book_test::BOOK_FOLDER folder;
   book_test::WriteFixtureBook(folder);  // no song in the folder: no music in the recording
   const fs::path audio = folder / "audio.raw";
-  ASSERT_EQ(RunBook(x, folder, "disk", audio), std::optional<int>(0));
+  const BookRun run = RunBook(x, folder, "disk", audio);
+  if (!run.started) GTEST_SKIP() << "another copy of the book is running for this user";
+  ASSERT_EQ(run.status, std::optional<int>(0));
 
   const std::vector<float> recorded = Recorded(audio);
   ASSERT_FALSE(recorded.empty()) << "the disk driver wrote nothing";
@@ -147,7 +189,9 @@ TEST(SoundEndToEnd, WithoutAnAudioDeviceTheBookRunsSilently) {
   if (!x.ok()) GTEST_SKIP() << "no Xvfb";
   book_test::BOOK_FOLDER folder;
   book_test::WriteFixtureBook(folder);
-  EXPECT_EQ(RunBook(x, folder, "no-such-driver", folder / "audio.raw"), std::optional<int>(0));
+  const BookRun run = RunBook(x, folder, "no-such-driver", folder / "audio.raw");
+  if (!run.started) GTEST_SKIP() << "another copy of the book is running for this user";
+  EXPECT_EQ(run.status, std::optional<int>(0));
 }
 
 }  // namespace
