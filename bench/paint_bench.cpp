@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench/program_bench.h"
 #include "pages/pages.h"
 #include "paint/paint.h"
 #include "paint/spread.h"
-#include "platform/core/clock.h"
-#include "platform/host/headless/headless_host.h"
-#include "sound/sound.h"
 
 namespace {
 
@@ -81,24 +79,6 @@ void BM_PlainQueueFloodWholeEmptyPage(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainQueueFloodWholeEmptyPage)->Unit(benchmark::kMillisecond);
 
-// A page image of the program's own format in the program's globals, all paper.
-void SetUpEmptyPage(std::vector<BYTE>& bits, std::vector<BYTE>& scratch) {
-  bits.assign(PAGE_BYTES, INDEX_PAPER);
-  scratch.assign(PAGE_BYTES, 0);
-  lpDib = bits.data();
-  lpDibClear = scratch.data();
-  std::memset(&PageInfo, 0, sizeof PageInfo);
-  PageInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  PageInfo.bmiHeader.biWidth = PAGE_WIDTH;
-  PageInfo.bmiHeader.biHeight = PAGE_HEIGHT;
-  PageInfo.bmiHeader.biPlanes = 1;
-  PageInfo.bmiHeader.biBitCount = 8;
-  PageInfo.bmiHeader.biClrUsed = 256;
-  for (int i = 0; i < 256; ++i) {
-    PageInfo.bmiColors[i] = RGBQUAD{BYTE(i), BYTE(255 - i), BYTE(i / 2), 0};
-  }
-}
-
 struct FRAME_WORK {
   DWORD tick = 0;
   HDC hdc = nullptr;
@@ -110,18 +90,14 @@ void FrameRedraw(void* context, DWORD) {
   DrawPage(static_cast<FRAME_WORK*>(context)->hdc);
 }
 void FramePeek(void*) {
-  MSG msg;
-  if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+  PumpOneMessage();
 }
 
 // One fill frame as the fill does it: 2501 points, each with its tick read and its message
 // check, then the page redrawn onto the screen. Target: well under 0.5 ms.
 void BM_OneFillFrame(benchmark::State& state) {
   std::vector<BYTE> bits, scratch;
-  SetUpEmptyPage(bits, scratch);
+  program_bench::SetUpEmptyPage(bits, scratch);
   FRAME_WORK work;
   work.hdc = GetDC(nullptr);
   long frames = 0;
@@ -146,7 +122,7 @@ BENCHMARK(BM_OneFillFrame)->Unit(benchmark::kMillisecond);
 template <typename RUN>
 void MeasureAgainstBound(benchmark::State& state, int frameWaits, RUN run) {
   std::vector<BYTE> bits, scratch;
-  SetUpEmptyPage(bits, scratch);
+  program_bench::SetUpEmptyPage(bits, scratch);
   const double boundMs = frameWaits * kTickMs;
   double totalMs = 0;
   for (auto _ : state) {
@@ -174,14 +150,6 @@ BENCHMARK(BM_WholePageClearAgainstPacing)->Unit(benchmark::kMillisecond)->Iterat
 
 }  // namespace
 
-// The headless host gives the platform a screen and a queue without a display; the real clock
-// is put back, so the pacing of the fill and the clear is measured in real time.
 int main(int argc, char** argv) {
-  platform::headless::HeadlessHost host;
-  platform::core::set_clock(nullptr);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return program_bench::RunBenchmarks(argc, argv);
 }

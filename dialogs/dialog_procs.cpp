@@ -1,5 +1,6 @@
 // The four dialog procedures: Info, About, Printing Options and the closing screen.
 #include <initializer_list>
+#include <span>
 
 #include "app/app.h"
 #include "dialogs/dialogs_internal.h"
@@ -14,22 +15,72 @@ constexpr int IDC_DEFAULT = 112;
 constexpr int IDC_ALTERNATE_1 = 113;
 constexpr int IDC_ALTERNATE_2 = 114;
 
-// The dialog background and the static texts and radio buttons paint no background of their
-// own: the artwork drawn at erase time shows through, with black text.
-bool IsColourMessage(UINT msg) {
-  return msg == WM_CTLCOLORDLG || msg == WM_CTLCOLORSTATIC;
-}
+// A bitmap drawn at erase time, and the pictures of an owner-drawn button.
+struct BACKGROUND {
+  LPCSTR name;
+  int x;
+  int y;
+};
+struct BUTTON_PICTURES {
+  int id;
+  LPCSTR pressed;
+  LPCSTR raised;
+};
 
-INT_PTR ColourReply(WPARAM wParam) {
-  return reinterpret_cast<INT_PTR>(SetTransparentText(reinterpret_cast<HDC>(wParam)));
-}
+// What a dialog is made of: its backgrounds in drawing order, and its picture buttons.
+struct DIALOG_ART {
+  std::span<const BACKGROUND> backgrounds;
+  std::span<const BUTTON_PICTURES> buttons;
+};
 
-const DRAWITEMSTRUCT* DrawItem(LPARAM lParam) {
-  return reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-}
+constexpr BACKGROUND aWoodOnly[] = {{"IntroBackGrd", 0, 0}};
+constexpr BACKGROUND aWoodAndFrame[] = {{"IntroBackGrd", 0, 0}, {"AboutTextFrame", 18, 20}};
+constexpr BACKGROUND aPrintOptionsBackgrounds[] = {
+    {"IntroBackGrd", 0, 0}, {"AboutTextFrame", 18, 20}, {"PrintOptions", 54, 82}};
+constexpr BACKGROUND aClosingBackgrounds[] = {{"EndingScrn", 0, 0}};
 
-HDC EraseDc(WPARAM wParam) {
-  return reinterpret_cast<HDC>(wParam);
+constexpr BUTTON_PICTURES aInfoButtons[] = {{IDC_ABOUT, "AboutDown", "AboutUp"},
+                                            {IDC_PRINT_OPTIONS, "PrintOptDown", "PrintOptUp"},
+                                            {IDOK, "DoneBtnDown", "DoneBtnUp"}};
+constexpr BUTTON_PICTURES aOkButton[] = {{IDOK, "OKButtonDown", "OKButtonUp"}};
+constexpr BUTTON_PICTURES aClosingButton[] = {{IDOK, "QuitBtnDnEnd", "QuitBtnUpEnd"}};
+
+constexpr DIALOG_ART kInfoArt = {aWoodOnly, aInfoButtons};
+constexpr DIALOG_ART kAboutArt = {aWoodAndFrame, aOkButton};
+constexpr DIALOG_ART kPrintOptionsArt = {aPrintOptionsBackgrounds, aOkButton};
+constexpr DIALOG_ART kClosingArt = {aClosingBackgrounds, aClosingButton};
+
+// The messages every dialog answers from its artwork alone: the colour messages (no background
+// of their own for the dialog, the static texts and the radio buttons, so the artwork drawn at
+// erase time shows through, with black text), the erase and the owner-drawn buttons. Returns
+// false for any other message.
+bool AnswerFromArt(const DIALOG_ART& art, UINT msg, WPARAM wParam, LPARAM lParam,
+                   INT_PTR* result) {
+  switch (msg) {
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+      *result = reinterpret_cast<INT_PTR>(SetTransparentText(reinterpret_cast<HDC>(wParam)));
+      return true;
+    case WM_ERASEBKGND:
+      for (const BACKGROUND& background : art.backgrounds) {
+        DrawNamedBitmap(reinterpret_cast<HDC>(wParam), background.name, background.x,
+                        background.y);
+      }
+      *result = 1;
+      return true;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      *result = 0;
+      for (const BUTTON_PICTURES& button : art.buttons) {
+        if (static_cast<int>(item->CtlID) == button.id) {
+          *result = DrawPictureButton(item, button.pressed, button.raised);
+        }
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 void SetItemFont(HWND dialog, int id, HFONT font) {
@@ -39,27 +90,13 @@ void SetItemFont(HWND dialog, int id, HFONT font) {
 }  // namespace
 
 INT_PTR InfoDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (IsColourMessage(msg)) return ColourReply(wParam);
+  INT_PTR result = 0;
+  if (AnswerFromArt(kInfoArt, msg, wParam, lParam, &result)) return result;
   switch (msg) {
     case WM_INITDIALOG:
       CenterDialog(hwnd, DLG_INFO, 0);
       bBusy = 1;
       return 1;
-    case WM_ERASEBKGND:
-      return DrawNamedBitmap(EraseDc(wParam), "IntroBackGrd", 0, 0);
-    case WM_DRAWITEM: {
-      const DRAWITEMSTRUCT* item = DrawItem(lParam);
-      switch (item->CtlID) {
-        case IDC_ABOUT:
-          return DrawPictureButton(item, "AboutDown", "AboutUp");
-        case IDC_PRINT_OPTIONS:
-          return DrawPictureButton(item, "PrintOptDown", "PrintOptUp");
-        case IDOK:
-          return DrawPictureButton(item, "DoneBtnDown", "DoneBtnUp");
-        default:
-          return 0;
-      }
-    }
     case WM_COMMAND:
       // The whole parameter: only plain clicks and the keyboard's OK and Cancel act.
       switch (wParam) {
@@ -83,7 +120,8 @@ INT_PTR InfoDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR AboutDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (IsColourMessage(msg)) return ColourReply(wParam);
+  INT_PTR result = 0;
+  if (AnswerFromArt(kAboutArt, msg, wParam, lParam, &result)) return result;
   switch (msg) {
     case WM_INITDIALOG:
       CenterDialog(hwnd, -1, 0);
@@ -92,13 +130,6 @@ INT_PTR AboutDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetItemFont(hwnd, 2508, fontsArial.Font(10));
       for (int id : {2502, 2503, 2510, 2519, 2520, 2521}) SetItemFont(hwnd, id, fontsArial.Font(8));
       return 1;
-    case WM_ERASEBKGND:
-      DrawNamedBitmap(EraseDc(wParam), "IntroBackGrd", 0, 0);
-      DrawNamedBitmap(EraseDc(wParam), "AboutTextFrame", 18, 20);
-      return 1;
-    case WM_DRAWITEM:
-      if (DrawItem(lParam)->CtlID != IDOK) return 0;
-      return DrawPictureButton(DrawItem(lParam), "OKButtonDown", "OKButtonUp");
     case WM_COMMAND:
       if (wParam != IDOK && wParam != IDCANCEL) return 0;
       EndDialog(hwnd, static_cast<INT_PTR>(wParam));
@@ -109,7 +140,8 @@ INT_PTR AboutDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR PrintOptionsDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (IsColourMessage(msg)) return ColourReply(wParam);
+  INT_PTR result = 0;
+  if (AnswerFromArt(kPrintOptionsArt, msg, wParam, lParam, &result)) return result;
   switch (msg) {
     case WM_INITDIALOG:
       CenterDialog(hwnd, DLG_PRINT_OPTIONS, 0);
@@ -118,14 +150,6 @@ INT_PTR PrintOptionsDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         CheckRadioButton(hwnd, IDC_DEFAULT, IDC_ALTERNATE_2, IDC_DEFAULT + nPrintMethod);
       }
       return 1;
-    case WM_ERASEBKGND:
-      DrawNamedBitmap(EraseDc(wParam), "IntroBackGrd", 0, 0);
-      DrawNamedBitmap(EraseDc(wParam), "AboutTextFrame", 18, 20);
-      DrawNamedBitmap(EraseDc(wParam), "PrintOptions", 54, 82);
-      return 1;
-    case WM_DRAWITEM:
-      if (DrawItem(lParam)->CtlID != IDOK) return 0;
-      return DrawPictureButton(DrawItem(lParam), "OKButtonDown", "OKButtonUp");
     case WM_COMMAND:
       switch (wParam) {
         case IDC_DEFAULT:
@@ -155,17 +179,13 @@ INT_PTR PrintOptionsDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR ClosingDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (IsColourMessage(msg)) return ColourReply(wParam);
+  INT_PTR result = 0;
+  if (AnswerFromArt(kClosingArt, msg, wParam, lParam, &result)) return result;
   switch (msg) {
     case WM_INITDIALOG:
       CenterDialog(hwnd, DLG_CLOSING, 0);  // 800 x 600: it covers the screen
       bBusy = 1;
       return 1;
-    case WM_ERASEBKGND:
-      DrawNamedBitmap(EraseDc(wParam), "EndingScrn", 0, 0);
-      return 1;
-    case WM_DRAWITEM:
-      return DrawPictureButton(DrawItem(lParam), "QuitBtnDnEnd", "QuitBtnUpEnd");
     case WM_COMMAND:
       // Only its button (or Enter) ends the closing screen; Escape does nothing here.
       if (wParam == IDOK) {
