@@ -20,6 +20,21 @@ void SilenceFluidSynth() {
 }
 
 constexpr int kChunkFrames = 512;
+constexpr int kChannels = 16;
+constexpr int kDrumChannel = 9;
+constexpr int kDrumBank = 128;
+
+// FluidSynth gives every channel a default preset (the grand piano, the standard drum kit)
+// whenever the SoundFont is loaded or the synthesizer reset, and with samples loaded on demand
+// that alone reads some 18 MB of a General MIDI SoundFont that a song may never play. Behind a
+// bank offset no bank the synthesizer asks for on its own exists, so those lookups find
+// nothing; the device selects every preset itself, by explicit bank, and a channel's default
+// only when the channel first sounds.
+constexpr int kBankOffset = 1000;
+
+// The song plays at most a few dozen voices at once; FluidSynth's default of 256 costs some
+// 2 MB of voice buffers that never sound.
+constexpr int kPolyphony = 64;
 
 }  // namespace
 
@@ -33,6 +48,15 @@ struct SynthDevice::Impl : audio::Source {
   std::condition_variable loadDone;
   bool loadFinished = false;
   bool joined = false;  // in the mixer
+  int sfontId = -1;
+  // What each channel asked for (bank select, program change); chosen marks whether the
+  // synthesizer's channel already holds it.
+  struct Channel {
+    int bank = 0;
+    int program = 0;
+    bool chosen = false;
+  };
+  Channel channels[kChannels];
   float left[kChunkFrames] = {};
   float right[kChunkFrames] = {};
 
@@ -41,7 +65,10 @@ struct SynthDevice::Impl : audio::Source {
     if (files.empty()) files = DefaultSoundFonts();
     for (const std::string& file : files) {
       if (access(file.c_str(), R_OK) != 0) continue;
-      if (fluid_synth_sfload(synth, file.c_str(), 1) != FLUID_FAILED) {
+      const int id = fluid_synth_sfload(synth, file.c_str(), 0);
+      if (id != FLUID_FAILED) {
+        fluid_synth_set_bank_offset(synth, id, kBankOffset);
+        sfontId = id;
         ready = true;
         break;
       }
@@ -49,6 +76,27 @@ struct SynthDevice::Impl : audio::Source {
     std::lock_guard lock(loadMutex);
     loadFinished = true;
     loadDone.notify_all();
+  }
+
+  // Selects the channel's preset, falling back as General MIDI does: a missing variation
+  // plays the bank's basic instrument, a missing drum kit the standard kit.
+  void Choose(int channel) {
+    Channel& c = channels[channel];
+    const bool drums = channel == kDrumChannel;
+    const int bank = drums ? kDrumBank : c.bank;
+    c.chosen = true;
+    if (Select(channel, bank, c.program)) return;
+    if (drums ? Select(channel, kDrumBank, 0) : Select(channel, 0, c.program)) return;
+    fluid_synth_unset_program(synth, channel);  // nothing to play: the channel stays silent
+  }
+
+  bool Select(int channel, int bank, int program) {
+    return fluid_synth_program_select(synth, channel, sfontId, unsigned(bank + kBankOffset), unsigned(program)) ==
+           FLUID_OK;
+  }
+
+  void ForgetPrograms() {
+    for (Channel& c : channels) c = Channel{};
   }
 
   // Audio thread. Nothing plays until the SoundFont is in, and the loader is the only user of
@@ -115,6 +163,7 @@ bool SynthDevice::open() {
     // FluidSynth's default gain (0.2) leaves a General MIDI song some 30 dB below full scale,
     // too faint beside the sound effects; 0.7 keeps a typical song well clear of clipping.
     fluid_settings_setnum(impl.settings, "synth.gain", 0.7);
+    fluid_settings_setint(impl.settings, "synth.polyphony", kPolyphony);
     // Load only the samples of the instruments a song selects: a full General MIDI SoundFont
     // held in memory costs well over 100 MB.
     fluid_settings_setint(impl.settings, "synth.dynamic-sample-loading", 1);
@@ -133,16 +182,21 @@ bool SynthDevice::open() {
 
 void SynthDevice::short_message(DWORD message) {
   Impl& impl = *m_impl;
-  if (!impl.ready) return;
   int status = static_cast<int>(message & 0xFF);
   int data1 = static_cast<int>((message >> 8) & 0x7F);
   int data2 = static_cast<int>((message >> 16) & 0x7F);
   int channel = status & 0x0F;
+  // The instrument a channel asks for while the SoundFont still loads is kept, so a song that
+  // starts early still plays its own instruments; everything else is dropped until then.
+  if ((status & 0xF0) == 0xC0) impl.channels[channel].program = data1;
+  if ((status & 0xF0) == 0xB0 && data1 == 0) impl.channels[channel].bank = data2;
+  if (!impl.ready) return;
   switch (status & 0xF0) {
     case 0x80:
       fluid_synth_noteoff(impl.synth, channel, data1);
       break;
     case 0x90:
+      if (data2 != 0 && !impl.channels[channel].chosen) impl.Choose(channel);
       fluid_synth_noteon(impl.synth, channel, data1, data2);
       break;  // 0 is a note-off
     case 0xA0:
@@ -152,7 +206,9 @@ void SynthDevice::short_message(DWORD message) {
       fluid_synth_cc(impl.synth, channel, data1, data2);
       break;
     case 0xC0:
-      fluid_synth_program_change(impl.synth, channel, data1);
+      // A channel that has not sounded since the last reset takes its instrument at its first
+      // note: a song sets up all sixteen channels and plays on a few.
+      if (impl.channels[channel].chosen) impl.Choose(channel);
       break;
     case 0xD0:
       fluid_synth_channel_pressure(impl.synth, channel, data1);
@@ -167,10 +223,13 @@ void SynthDevice::short_message(DWORD message) {
 
 void SynthDevice::reset() {
   Impl& impl = *m_impl;
+  impl.ForgetPrograms();
   if (!impl.ready) return;
   // A system reset alone lets sounding voices ring on through their release, and one that
   // follows an all-sounds-off cancels it (FluidSynth 2.3 keeps those voices playing). Reset first
   // (controllers, programs, the reverb and chorus lines), then cut every voice.
+  // The reset leaves every channel without a preset (see kBankOffset), which also lets the
+  // samples of the instruments that played go; each comes back when a channel asks for it.
   fluid_synth_system_reset(impl.synth);
   fluid_synth_all_sounds_off(impl.synth, -1);
 }

@@ -3,6 +3,7 @@
 #include "platform/midi/fluidsynth/synth_device.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -40,6 +41,81 @@ TEST(SynthDevice, SoundsAndResetSilencesAtOnce) {
   Energy(synth.source(), 441);  // the cut fades within a few milliseconds
   EXPECT_LT(Energy(synth.source(), 4410), sounding / 1000);  // 60 dB down, reverb included
   synth.close();
+}
+
+// Bytes the heap holds now (the loader thread has finished, nothing else allocates meanwhile).
+double HeapKb() {
+  struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / 1024.0;
+}
+
+TEST(SynthDevice, ReadsAnInstrumentsSamplesOnlyWhenItPlaysAndLetsThemGoOnReset) {
+  if (access(kSmallFont, R_OK) != 0) GTEST_SKIP() << "no " << kSmallFont;
+  SynthDevice synth({{kSmallFont}, false});
+  ASSERT_TRUE(synth.open());
+  ASSERT_TRUE(synth.wait_ready(20000));
+  const double loaded = HeapKb();
+
+  // No program change: the channel's first note plays the General MIDI default (the piano,
+  // some 180 KB of samples in this SoundFont), read only now.
+  synth.short_message(0x90 | (60 << 8) | (110 << 16));
+  const double playing = HeapKb();
+  const double sounding = Energy(synth.source(), 4410);
+  EXPECT_GT(sounding, 1e-3);
+  EXPECT_GT(playing - loaded, 100.0) << "the default instrument was read before it played";
+
+  synth.reset();
+  EXPECT_LT(HeapKb(), playing - 100.0) << "the reset kept the samples";
+  Energy(synth.source(), 441);  // the cut fades within a few milliseconds
+  EXPECT_LT(Energy(synth.source(), 4410), sounding / 1000);
+
+  // After the reset the channel plays again, with its default once more.
+  synth.short_message(0x90 | (64 << 8) | (110 << 16));
+  EXPECT_GT(Energy(synth.source(), 4410), 1e-3);
+  synth.close();
+}
+
+TEST(SynthDevice, ChannelsThatNeverSoundReadNoSamples) {
+  if (access(kSmallFont, R_OK) != 0) GTEST_SKIP() << "no " << kSmallFont;
+  SynthDevice synth({{kSmallFont}, false});
+  ASSERT_TRUE(synth.open());
+  ASSERT_TRUE(synth.wait_ready(20000));
+  // Strings (some 700 KB of samples here) asked for on fifteen channels, the piano (180 KB) on
+  // the one that plays.
+  for (DWORD channel = 1; channel < 16; ++channel) synth.short_message(0xC0 | channel | (48 << 8));
+  const double before = HeapKb();
+  synth.short_message(0x90 | (60 << 8) | (110 << 16));
+  const double piano = HeapKb();
+  EXPECT_GT(piano - before, 100.0);
+  EXPECT_LT(piano - before, 500.0) << "instruments of silent channels were read";
+
+  // A channel that has sounded takes a new program at once.
+  synth.short_message(0xC0 | (48 << 8));
+  EXPECT_GT(HeapKb() - piano, 400.0);
+  synth.close();
+}
+
+TEST(SynthDevice, ProgramChangesChooseTheInstrumentAndFallBackAsGeneralMidiDoes) {
+  if (access(kSmallFont, R_OK) != 0) GTEST_SKIP() << "no " << kSmallFont;
+  auto render = [](std::initializer_list<DWORD> messages) {
+    SynthDevice synth({{kSmallFont}, false});
+    EXPECT_TRUE(synth.open());
+    EXPECT_TRUE(synth.wait_ready(20000));
+    for (DWORD m : messages) synth.short_message(m);
+    std::vector<float> stereo(2 * 8820, 0.0f);
+    synth.source()->render(stereo.data(), 8820);
+    synth.close();
+    return stereo;
+  };
+  const DWORD note = 0x90 | (60 << 8) | (110 << 16);
+  const auto piano = render({note});
+  const auto strings = render({0xC0 | (48 << 8), note});
+  const auto stringsAgain = render({0xB0 | (0 << 8) | (0 << 16), 0xC0 | (48 << 8), note});
+  // Bank 5 does not exist in this SoundFont: the strings of bank 0 play instead.
+  const auto missingBank = render({0xB0 | (0 << 8) | (5 << 16), 0xC0 | (48 << 8), note});
+  EXPECT_NE(piano, strings);
+  EXPECT_EQ(strings, stringsAgain);
+  EXPECT_EQ(strings, missingBank);
 }
 
 TEST(SynthDevice, NoSoundFontStaysSilentAndPrintsNothing) {
