@@ -1,0 +1,89 @@
+// The frames of the fill and the clear as the running program draws them onto the window.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "app/app.h"
+#include "pages/pages.h"
+#include "platform/core/surface.h"
+#include "tests/screen/program_run.h"
+
+namespace book_test {
+namespace {
+
+// Counts the redraws of the page that reach the screen. A mark no page colour has is put on
+// the page's first screen pixel; a redraw of the page covers it. A timer, dispatched by the
+// animations' own message pump between their frames, counts a covered mark and puts it back.
+// It stands in for the main window's timer 1 (whose ticks do nothing), so that no other timer
+// takes the one message a frame of the clear lets through.
+constexpr std::uint32_t kMark = 0x00FEDCBA;
+constexpr UINT_PTR kMainTimer = 1;
+int nRedrawsSeen = 0;
+
+std::uint32_t& MarkPixel() {
+  return platform::core::screen().surface.at(70, 70);
+}
+
+void LookAtMark() {
+  if ((MarkPixel() & 0xFFFFFF) != kMark) ++nRedrawsSeen;
+  MarkPixel() = kMark;
+}
+
+void CountRedraws(HWND, UINT, UINT_PTR, DWORD) {
+  LookAtMark();
+}
+
+// A page coloured on both sides of its lines: the clear has something to wipe.
+PAGE_BITS ColouredPage() {
+  PAGE_BITS page = FixturePage(0);
+  for (std::uint8_t& pixel : page.pixels) {
+    if (pixel != kInk) pixel = 117;
+  }
+  return page;
+}
+
+struct FRAMES_CASE {
+  const char* name;
+  PAGE_BITS page;
+  int cleanMark;
+  std::function<void(HeadlessHost&)> start;
+  int redraws;  // the intermediate frames and the final redraw
+};
+
+TEST(Animations, DrawTheirFramesOntoTheWindow) {
+  const FRAMES_CASE cases[] = {
+      // 303601 points on a page without ink: a frame every 2501 points, then the last one.
+      {"fill of the whole empty page", PAGE_BITS{}, 1,
+       [](HeadlessHost& host) { host.click(70 + 330, 70 + 230); }, 121 + 1},
+      // The diamond reaches the far corner after 94 frames of 6 steps, then the last redraw.
+      {"clear of a coloured page", ColouredPage(), 0,
+       [](HeadlessHost&) { PostMessageA(hWndMain, WM_COMMAND, IDM_CLEAR, 0); }, 94 + 1},
+  };
+  for (const FRAMES_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    BOOK_FOLDER folder;
+    WriteFixtureBook(folder);
+    WritePage(folder / kPageFiles[0], c.page, c.cleanMark);
+    const int status = RunBook(folder, [&](HeadlessHost& host) {
+      LeaveIntroByEnter(host);
+      host.then([&] {
+        nRedrawsSeen = 0;
+        MarkPixel() = kMark;
+        SetTimer(hWndMain, kMainTimer, 1, CountRedraws);
+        c.start(host);
+      });
+      host.then([&] {
+        SetTimer(hWndMain, kMainTimer, 50, nullptr);  // the program's own again
+        LookAtMark();  // the last redraw, if the timer has not come round since
+        EXPECT_EQ(nRedrawsSeen, c.redraws);
+        EXPECT_TRUE(IsWindowEnabled(hWndMain));  // the animation has ended
+        EXPECT_NE(PageHeader.bfReserved1, c.cleanMark);
+      });
+    });
+    EXPECT_EQ(status, 0);
+  }
+}
+
+}  // namespace
+}  // namespace book_test
