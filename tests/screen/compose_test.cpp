@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/app.h"
+#include "pages/pages.h"
+#include "platform/audio/sound_log.h"
 #include "platform/core/surface.h"
 #include "tests/screen/program_run.h"
 
@@ -54,6 +56,39 @@ TEST(ColouringScreen, HundredPaintsLeakNoDrawingObject) {
         UpdateWindow(hWndMain);
       }
       EXPECT_EQ(platform::GdiLiveObjectCount(), before);
+      EXPECT_TRUE(IsWindowEnabled(hWndMain));
+      EXPECT_EQ(GetFocus(), hWndMain);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Keys and clicks that come in while the colouring screen is composed are dropped when the
+// composition ends: none of them has an effect afterwards.
+TEST(ColouringScreen, InputDuringTheCompositionHasNoEffect) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      platform::audio::ClearSoundLog();
+      // The host holds this input until the program next looks for messages, and the paint
+      // below is sent at once: the input arrives while the screen is being composed.
+      host.key(VK_NEXT);                  // the next page
+      host.type("i");                     // the Info dialog
+      host.click(70 + 300, 70 + 300);     // a fill on paper
+      host.click(403 + 40, 12 + 22);      // the Clear button
+      InvalidateRect(hWndMain, nullptr, FALSE);
+      UpdateWindow(hWndMain);
+    });
+    host.then([&] {
+      EXPECT_EQ(nCurrentPage, 0);
+      EXPECT_EQ(*PagePixel(300, 300), INDEX_PAPER);
+      EXPECT_EQ(ShownIndex(host, 300, 300), INDEX_PAPER);
+      EXPECT_EQ(PageHeader.bfReserved1, 0);  // no clear ran
+      EXPECT_EQ(bBusy, 0);
+      EXPECT_EQ(GetActiveWindow(), hWndMain);  // no dialog
+      EXPECT_TRUE(SoundsPlayed().empty());
       EXPECT_TRUE(IsWindowEnabled(hWndMain));
       EXPECT_EQ(GetFocus(), hWndMain);
     });

@@ -54,6 +54,24 @@ TEST(IntroScreen, PaintsOnceWithOneOkButtonHoweverOftenItRepaints) {
       EXPECT_EQ(nScreenState, 2);
       EXPECT_EQ(aCommandButtons[0].hwnd, firstButton);
       EXPECT_TRUE(SoundsPlayed().empty());
+      // A window over the intro and its button: the Info dialog.
+      PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0);
+    });
+    host.then([&] {
+      ASSERT_NE(GetActiveWindow(), hWndMain);
+      EXPECT_NE(ScreenDiffersFromBitmap(host, "OKButtonUp", 344, 420, 96, 46), 0);  // covered
+      host.key(VK_ESCAPE);
+    });
+    host.then([&] {
+      // Uncovered: the intro and its button are painted again, and there is still one button.
+      EXPECT_EQ(GetActiveWindow(), hWndMain);
+      EXPECT_EQ(nScreenState, 2);
+      ExpectIntroShown(host);
+      EXPECT_EQ(aCommandButtons[0].hwnd, firstButton);
+      EXPECT_EQ(GetDlgItem(hWndMain, IDM_LEAVE_INTRO), firstButton);
+      DestroyWindow(firstButton);
+      aCommandButtons[0].hwnd = nullptr;
+      EXPECT_EQ(GetDlgItem(hWndMain, IDM_LEAVE_INTRO), nullptr) << "a second OK button";
     });
   });
   EXPECT_EQ(status, 0);
