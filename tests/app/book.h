@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <deque>
@@ -24,14 +23,6 @@ inline BYTE Drawing(int x, int y) {
   bool box = (x >= 300 && x < 360 && (y == 200 || y == 201 || y == 260 || y == 261)) ||
              (y >= 200 && y < 262 && (x == 300 || x == 301 || x == 358 || x == 359));
   return frame || box ? INDEX_INK : INDEX_PAPER;
-}
-
-// Gives the calling (freshly forked) process a network namespace of its own, where the named
-// mutex of the single-instance guard lives, so whole-program runs in parallel tests never see
-// each other as a running copy. Processes it starts share it.
-inline void OwnNamespace() {
-  if (unshare(CLONE_NEWNET) == 0) return;
-  if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) ADD_FAILURE() << "no namespace of our own";
 }
 
 // A fresh folder holding the pages with the given numbers.

@@ -38,7 +38,6 @@ int Count(const Calls& calls, const std::string& call) {
 TEST(FirstPage, SearchSkipsMissingPages) {
   auto dir = book::MakeFolder("search", {2});
   int status = RunIsolated([&] {
-    book::OwnNamespace();
     HeadlessHost host;
     fs::current_path(dir);
     book::Script script(host);
@@ -65,7 +64,6 @@ TEST(FirstPage, SearchSkipsMissingPages) {
 TEST(FirstPage, NoPageAtAllEndsTheProgram) {
   auto dir = book::MakeFolder("none", {});
   int status = RunIsolated([&] {
-    book::OwnNamespace();
     HeadlessHost host;
     fs::current_path(dir);
     book::Script script(host);
@@ -113,7 +111,6 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
     SCOPED_TRACE(c.what);
     auto dir = book::MakeFolder("close", {0, 1, 2, 3, 4, 5});
     int status = RunIsolated([&] {
-      book::OwnNamespace();
       HeadlessHost host;
       fs::current_path(dir);
       book::Script script(host);
@@ -156,7 +153,6 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
 TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
   auto dir = book::MakeFolder("busy", {0, 1, 2, 3, 4, 5});
   int status = RunIsolated([&] {
-    book::OwnNamespace();
     HeadlessHost host;
     fs::current_path(dir);
     book::Script script(host);
@@ -222,7 +218,6 @@ TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
 TEST(Input, ModalEndingDropsQueuedInputAndRefreshesTheCursor) {
   auto dir = book::MakeFolder("modal", {0});
   int status = RunIsolated([&] {
-    book::OwnNamespace();
     HeadlessHost host;
     fs::current_path(dir);
     book::Script script(host);
@@ -261,7 +256,6 @@ TEST(Diagnostics, LogIsWrittenOnlyWhenSwitchedOn) {
     std::ofstream(dir / "log.txt.keep") << "";
     if (on) std::ofstream(dir / "log.txt") << "earlier run\n";
     int status = RunIsolated([&] {
-      book::OwnNamespace();
       HeadlessHost host;
       fs::current_path(dir);
       bLogging = on;
@@ -301,7 +295,6 @@ TEST(Diagnostics, AssertionBoxLetsTheUserGoOnOrEnd) {
     SCOPED_TRACE(answer);
     auto dir = book::MakeFolder("assert", {0});
     int status = RunIsolated([&] {
-      book::OwnNamespace();
       HeadlessHost host;
       fs::current_path(dir);
       host.set_message_box_policy(

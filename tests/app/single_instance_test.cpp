@@ -39,7 +39,6 @@ TEST(SecondCopy, EndsAtOnce) {
 TEST(SingleInstance, SecondCopyBringsTheFirstForward) {
   auto dir = book::MakeFolder("second", {0});
   int status = RunIsolated([&] {
-    book::OwnNamespace();
     HeadlessHost host;
     fs::current_path(dir);
     static pid_t second = 0;

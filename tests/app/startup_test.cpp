@@ -58,7 +58,6 @@ bool ClosingScreenUp() {
 TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
   auto dir = book::MakeFolder("order", {0, 1, 2, 3, 4, 5});
   int status = RunIsolated([&] {
-    book::OwnNamespace();
     HeadlessHost host;
     fs::current_path(dir);
     book::Script script(host);
@@ -96,7 +95,6 @@ TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
 TEST(Startup, FailingTimerShowsItsBoxAndShutsDown) {
   auto dir = book::MakeFolder("timer", {0});
   int status = RunIsolated([&] {
-    book::OwnNamespace();
     HeadlessHost host;
     fs::current_path(dir);
     trace::FailTimer(true);
@@ -135,7 +133,6 @@ TEST(Startup, FailingAllocationWithRetryAndCancel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int status = RunIsolated([&] {
-      book::OwnNamespace();
       HeadlessHost host;
       fs::current_path(dir);
       host.set_message_box_policy(Answers({{kRetry, c.retryAnswer}, {kAssert, c.assertAnswer}}));

@@ -60,7 +60,6 @@ void StoreMethod(const fs::path& dir, int method) {
 template <class Steps>
 int RunBook(const fs::path& dir, Steps steps) {
   return RunIsolated([&] {
-    book::OwnNamespace();
     HeadlessHost host;
     fs::current_path(dir);
     book::Script script(host);
@@ -235,7 +234,6 @@ TEST(Dialogs, PressedButtonShowsItsPressedPictureOnlyWhileHeld) {
 TEST(Dialogs, TemplateWithoutMemoryIsReported) {
   auto dir = book::MakeFolder("nomemory", {0});
   int status = RunIsolated([&] {
-    book::OwnNamespace();
     HeadlessHost host;
     fs::current_path(dir);
     book::Script script(host);

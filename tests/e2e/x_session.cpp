@@ -13,6 +13,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/host/headless/network_namespace.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -107,6 +109,13 @@ bool WritePpm(const Image& image, const std::string& path) {
 }
 
 XSession::XSession() {
+  // Xvfb and every program started here share a network namespace of their own, so a book that
+  // this user runs elsewhere (or one left over from another test run) is not taken for a running
+  // copy, and their X servers never meet.
+  if (const std::string why = platform::headless::EnterOwnNetworkNamespace(); !why.empty()) {
+    std::fprintf(stderr, "XSession: no network namespace of our own (%s): a book running "
+                 "elsewhere for this user will count as a running copy\n", why.c_str());
+  }
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string fd = std::to_string(fds[1]);

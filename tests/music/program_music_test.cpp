@@ -39,7 +39,6 @@ TEST(ProgramMusic, FollowsActivationAndStopsOnQuit) {
   fs::path dir = book::MakeFolder("music", {0});
   fs::copy_file(fs::path(PW_BOOK_DIR) / "pwick7.mid", dir / "pwick7.mid");
   int status = RunIsolated([&] {
-    book::OwnNamespace();
     HeadlessHost host;
     platform::mm::SetManualTimers(true);
     auto owned = std::make_unique<RecordingDevice>("Recorder");

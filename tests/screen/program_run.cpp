@@ -1,7 +1,6 @@
 #include "tests/screen/program_run.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include "platform/audio/sound_log.h"
@@ -11,19 +10,8 @@ using namespace platform;
 
 namespace book_test {
 
-namespace {
-// The program lets only one copy run, through a name in the abstract socket namespace. Runs of
-// other tests at the same time would find each other there, so each run takes a network
-// namespace of its own when the system allows it (a namespace holds its own abstract names).
-void IsolateSingleInstanceName() {
-  if (unshare(CLONE_NEWNET) == 0) return;
-  unshare(CLONE_NEWUSER | CLONE_NEWNET);
-}
-}  // namespace
-
 int RunBook(const BOOK_FOLDER& folder, const std::function<void(HeadlessHost&)>& script) {
   return headless::RunIsolated([&] {
-    IsolateSingleInstanceName();
     if (chdir(folder.path().c_str()) != 0) {
       ADD_FAILURE() << "cannot enter " << folder.path();
       return;

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/network_namespace.h"
 
 namespace platform::headless {
 namespace {
@@ -37,6 +39,12 @@ int RunIsolated(std::function<void()> body) {
     auto* counter = new FailureCounter;
     ::testing::UnitTest::GetInstance()->listeners().Append(counter);
     int code = 0;
+    if (const std::string why = EnterOwnNetworkNamespace(); !why.empty()) {
+      ADD_FAILURE() << "RunIsolated: the run cannot have a network namespace of its own, so it "
+                       "would meet other runs' single-instance mutex (" << why << ")";
+      std::fflush(nullptr);
+      _exit(1);
+    }
     try {
       body();
     } catch (const std::exception& e) {

@@ -1,0 +1,48 @@
+#include "platform/host/headless/network_namespace.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform::headless {
+
+namespace {
+
+bool WriteProcFile(const char* path, const std::string& text) {
+  const int fd = open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+  const int error = errno;
+  close(fd);
+  errno = error;
+  return written;
+}
+
+std::string Failed(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::string EnterOwnNetworkNamespace() {
+  if (unshare(CLONE_NEWNET) == 0) return {};
+  const std::string plain = Failed("unshare(CLONE_NEWNET)");
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+    return plain + "; " + Failed("unshare(CLONE_NEWUSER | CLONE_NEWNET)");
+  // An unprivileged process may map only its own ids, and its group only once it has given up
+  // setgroups (older kernels have no such file and need nothing).
+  if (!WriteProcFile("/proc/self/setgroups", "deny") && errno != ENOENT)
+    return Failed("/proc/self/setgroups");
+  if (!WriteProcFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n"))
+    return Failed("/proc/self/uid_map");
+  if (!WriteProcFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n"))
+    return Failed("/proc/self/gid_map");
+  return {};
+}
+
+}  // namespace platform::headless

@@ -1,0 +1,134 @@
+// RunIsolated: every run has a network namespace of its own, so runs of the whole program in
+// tests that run at the same time never meet each other's single-instance mutex, while the
+// processes one run starts still meet it.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/host/headless/headless_host.h"
+#include "platform/kernel.h"
+
+using namespace platform;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An ordinary user's ids, other than the overflow ids an unmapped user namespace shows.
+constexpr uid_t kUser = 4242;
+constexpr gid_t kGroup = 4243;
+
+std::string MutexName(const char* what) {
+  return std::string("pw-isolated-") + what + "-" + std::to_string(getpid());
+}
+
+// True when CreateMutexA(name) found another holder of the name.
+bool NameTaken(const std::string& name) {
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  const bool taken = mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
+  if (mutex != nullptr) CloseHandle(mutex);
+  return taken;
+}
+
+int Status(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs `body` in a forked child that has given up root for an ordinary user (and, with `chrootDir`,
+// first locked itself into that folder); returns the child's exit status.
+template <class Body>
+int AsUser(Body body, const char* chrootDir = nullptr) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chrootDir && (chroot(chrootDir) != 0 || chdir("/") != 0)) _exit(90);
+    if (setgroups(0, nullptr) != 0 || setgid(kGroup) != 0 || setuid(kUser) != 0) _exit(91);
+    // Giving up root makes the process undumpable, which a process started by an ordinary
+    // user is not (and which would keep it from writing its own /proc files).
+    if (prctl(PR_SET_DUMPABLE, 1) != 0) _exit(92);
+    _exit(body());
+  }
+  return Status(pid);
+}
+
+TEST(RunIsolated, ARunMeetsNoOtherRunsMutexButTheProcessesItStartsMeetItsOwn) {
+  const std::string name = MutexName("own");
+  HANDLE outside = CreateMutexA(nullptr, FALSE, name.c_str());
+  ASSERT_NE(outside, nullptr);
+  ASSERT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+  ASSERT_TRUE(NameTaken(name)) << "a second look outside must find the first holder";
+
+  const int status = headless::RunIsolated([&] {
+    // The helper is started before the run takes the name, while the run has one thread only.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t helper = fork();
+    if (helper == 0) {
+      char byte;
+      _exit(read(go[0], &byte, 1) == 1 && NameTaken(name) ? 0 : 1);
+    }
+    HANDLE mine = CreateMutexA(nullptr, FALSE, name.c_str());
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS)) << "the run found the mutex held outside it";
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    EXPECT_EQ(Status(helper), 0) << "a process the run started did not find the run's mutex";
+    CloseHandle(mine);
+  });
+  EXPECT_EQ(status, 0);
+  CloseHandle(outside);
+}
+
+TEST(RunIsolated, AnUnprivilegedRunKeepsItsUserAndCanWriteFiles) {
+  if (geteuid() != 0) {
+    // Without privileges the test above already ran through the user namespace.
+    GTEST_SKIP() << "needs root, to become an unprivileged user";
+  }
+  const bool userNamespaces = AsUser([] { return unshare(CLONE_NEWUSER) == 0 ? 0 : 1; }) == 0;
+  if (!userNamespaces) GTEST_SKIP() << "this system gives unprivileged users no user namespace";
+
+  const fs::path dir = fs::temp_directory_path() / MutexName("files");
+  fs::create_directories(dir);
+  ASSERT_EQ(chown(dir.c_str(), kUser, kGroup), 0);
+  const fs::path file = dir / "page.pw7";
+  const std::string name = MutexName("user");
+  const int status = AsUser([&] {
+    HANDLE outside = CreateMutexA(nullptr, FALSE, name.c_str());
+    if (outside == nullptr) return 80;
+    return headless::RunIsolated([&] {
+      EXPECT_EQ(getuid(), kUser);
+      EXPECT_EQ(getgid(), kGroup);
+      EXPECT_FALSE(NameTaken(name));
+      HFILE h = _lcreat(file.c_str(), 0);
+      ASSERT_NE(h, HFILE_ERROR) << "a run cannot create files of its own user";
+      _lclose(h);
+    });
+  });
+  EXPECT_EQ(status, 0);
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kUser) << "the file belongs to the user outside the namespace too";
+  fs::remove_all(dir);
+}
+
+TEST(RunIsolated, WithoutANamespaceTheRunFailsClearlyAndTheBodyNeverRuns) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to lock a child out of every namespace";
+  // A process inside a chroot may not make a user namespace, and without root no network
+  // namespace either. The failure the run reports is printed above this test's result.
+  char dir[] = "/tmp/pw-isolated-jail-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const int status = AsUser([] { return headless::RunIsolated([] { _exit(42); }); }, dir);
+  EXPECT_EQ(status, 1) << "42 would mean the body ran without a namespace of its own";
+  rmdir(dir);
+}
+
+}  // namespace
