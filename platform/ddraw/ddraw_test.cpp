@@ -4,44 +4,15 @@
 
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host/headless/headless_host.h"
 
 using namespace platform;
 
 namespace {
 
-// A host that only records the display switches.
-class SwitchHost final : public host::Host {
- public:
-  std::vector<bool> switches;
-  bool refuse = false;
-
-  bool set_fullscreen(bool fullscreen) override {
-    switches.push_back(fullscreen);
-    return !refuse;
-  }
-  void show_window(bool) override {}
-  void minimize_window() override {}
-  void restore_window() override {}
-  void raise_window() override {}
-  bool window_minimized() const override { return false; }
-  bool window_focused() const override { return true; }
-  bool present(const core::Surface&, const core::IRect&) override { return true; }
-  void pump() override {}
-  bool next_event(host::Event&) override { return false; }
-  void wait(std::optional<std::uint64_t>) override {}
-  void wake() override {}
-  void set_cursor(host::StandardCursor) override {}
-  void set_cursor(const host::CursorImage&) override {}
-  POINT cursor_pos() const override { return {0, 0}; }
-  bool open_audio(host::AudioCallback, void*) override { return false; }
-  void close_audio() override {}
-};
-
 class DirectDrawTest : public ::testing::Test {
  protected:
-  void SetUp() override { host::install(&host_); }
-  SwitchHost host_;
+  headless::HeadlessHost host_;
   HWND hwnd_ = reinterpret_cast<HWND>(0x1234);
 };
 
@@ -51,11 +22,13 @@ TEST_F(DirectDrawTest, FullScreenExclusive800x600x32SwitchesAndRestores) {
   ASSERT_NE(dd, nullptr);
   EXPECT_EQ(dd->SetCooperativeLevel(hwnd_, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
   EXPECT_EQ(dd->SetDisplayMode(800, 600, 32), DD_OK);
-  EXPECT_EQ(host_.switches, std::vector<bool>{true});
+  EXPECT_EQ(host_.fullscreen_switches(), std::vector<bool>{true});
+  EXPECT_TRUE(host_.fullscreen());
   EXPECT_EQ(dd->RestoreDisplayMode(), DD_OK);
-  EXPECT_EQ(host_.switches, (std::vector<bool>{true, false}));
+  EXPECT_EQ(host_.fullscreen_switches(), (std::vector<bool>{true, false}));
+  EXPECT_FALSE(host_.fullscreen());
   EXPECT_EQ(dd->Release(), 0u);
-  EXPECT_EQ(host_.switches.size(), 2u);  // nothing more to restore
+  EXPECT_EQ(host_.fullscreen_switches().size(), 2u);  // nothing more to restore
 }
 
 TEST_F(DirectDrawTest, OtherModesAndLevelsFailWithoutSwitching) {
@@ -78,19 +51,21 @@ TEST_F(DirectDrawTest, OtherModesAndLevelsFailWithoutSwitching) {
     EXPECT_EQ(dd->RestoreDisplayMode(), DD_OK);
     dd->Release();
   }
-  EXPECT_TRUE(host_.switches.empty());
+  EXPECT_TRUE(host_.fullscreen_switches().empty());
 }
 
 TEST_F(DirectDrawTest, HostRefusalFailsAndReleaseWithoutRestoreGivesTheDisplayBack) {
   LPDIRECTDRAW dd = nullptr;
   ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
   dd->SetCooperativeLevel(hwnd_, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE);
-  host_.refuse = true;
+  host_.refuse_fullscreen(true);
   EXPECT_EQ(dd->SetDisplayMode(800, 600, 32), DDERR_GENERIC);
-  host_.refuse = false;
+  EXPECT_FALSE(host_.fullscreen());
+  host_.refuse_fullscreen(false);
   EXPECT_EQ(dd->SetDisplayMode(800, 600, 32), DD_OK);
   dd->Release();
-  EXPECT_EQ(host_.switches, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(host_.fullscreen_switches(), (std::vector<bool>{true, true, false}));
+  EXPECT_FALSE(host_.fullscreen());
 
   EXPECT_EQ(DirectDrawCreate(nullptr, nullptr, nullptr), DDERR_INVALIDPARAMS);
 }

@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "pages/pages.h"
-#include "tests/pages/box_host.h"
+#include "platform/host/headless/headless_host.h"
 
 namespace {
 
@@ -27,7 +27,6 @@ int NestingHandler(DWORD) {
 class Gmem : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::host::install(&host);
     nHandlerCalls = 0;
     before = GlobalLiveBlockCount();
   }
@@ -36,7 +35,7 @@ class Gmem : public ::testing::Test {
     SetAllocFailHandler(nullptr);
     ReleasePageBuffers();
   }
-  test_host::BoxHost host;
+  platform::headless::HeadlessHost host;  // answers and records the boxes
   int before = 0;
 };
 
@@ -63,24 +62,27 @@ TEST_F(Gmem, HandlerIsNotEnteredTwice) {
 
 TEST_F(Gmem, RetryPromptAsksTheUser) {
   SetAllocFailHandler(OutOfMemoryRetry);
-  host.answers = {IDRETRY, IDRETRY, IDCANCEL};
+  host.set_message_box_policy(platform::headless::AnswerInTurn({IDRETRY, IDRETRY, IDCANCEL}));
   GlobalFailNextAllocations(5);
   EXPECT_EQ(GAlloc(16), nullptr);
-  ASSERT_EQ(host.boxes.size(), 3u);
-  EXPECT_EQ(host.boxes[0].text, "There is not enough memory to play this game.");
-  EXPECT_EQ(host.boxes[0].caption, "Error");
-  EXPECT_EQ(host.boxes[0].type, MB_RETRYCANCEL);
+  const auto boxes = host.message_boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "There is not enough memory to play this game.");
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_EQ(boxes[0].type, MB_RETRYCANCEL);
 }
 
 TEST_F(Gmem, CancelledBufferEndsStartUpWithTheAssertionBox) {
   SetAllocFailHandler(OutOfMemoryRetry);
-  host.answers = {IDCANCEL, IDOK};  // the retry prompt, then the assertion box
+  // The retry prompt, then the assertion box.
+  host.set_message_box_policy(platform::headless::AnswerInTurn({IDCANCEL, IDOK}));
   GlobalFailNextAllocations(1);
   EXPECT_EQ(AllocPageBuffers(), 0);
-  ASSERT_EQ(host.boxes.size(), 2u);
-  EXPECT_EQ(host.boxes[1].text, "at line 20 in file Gmem: \"lpDib\": OK to continue.");
-  EXPECT_EQ(host.boxes[1].caption, "ASSERTION FAILURE");
-  EXPECT_EQ(host.boxes[1].type, MB_OKCANCEL | MB_ICONSTOP | MB_TASKMODAL);
+  const auto boxes = host.message_boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, "at line 20 in file Gmem: \"lpDib\": OK to continue.");
+  EXPECT_EQ(boxes[1].caption, "ASSERTION FAILURE");
+  EXPECT_EQ(boxes[1].type, MB_OKCANCEL | MB_ICONSTOP | MB_TASKMODAL);
   EXPECT_EQ(lpDib, nullptr);
   EXPECT_EQ(lpDibClear, nullptr);
   EXPECT_EQ(lpDibPrint, nullptr);
@@ -89,10 +91,10 @@ TEST_F(Gmem, CancelledBufferEndsStartUpWithTheAssertionBox) {
 
 TEST_F(Gmem, OneRetryThenAllBuffers) {
   SetAllocFailHandler(OutOfMemoryRetry);
-  host.answers = {IDRETRY};
+  host.set_message_box_policy(platform::headless::AnswerInTurn({IDRETRY}));
   GlobalFailNextAllocations(1);
   ASSERT_EQ(AllocPageBuffers(), 1);
-  EXPECT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.message_boxes().size(), 1u);
   EXPECT_TRUE(std::all_of(lpDib, lpDib + PAGE_BYTES, [](BYTE b) { return b == 0; }));
   EXPECT_EQ(GlobalLiveBlockCount(), before + 3);
   ReleasePageBuffers();

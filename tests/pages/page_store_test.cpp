@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "tests/pages/box_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "tests/pages/page_files.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +20,6 @@ namespace {
 class PageStore : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::host::install(&host);
     old = fs::current_path();
     dir = fs::temp_directory_path() /
           ("pw-pages-" + std::to_string(getpid()) + "-" +
@@ -45,10 +44,10 @@ class PageStore : public ::testing::Test {
                         return static_cast<BYTE>(1 + (x + y) % 224);
                       }));
     ASSERT_EQ(LoadPage("marker.pw7"), 1);
-    host.boxes.clear();
+    host.clear_message_boxes();
   }
 
-  test_host::BoxHost host;
+  platform::headless::HeadlessHost host;  // answers and records the boxes
   fs::path old, dir;
 };
 
@@ -58,7 +57,7 @@ TEST_F(PageStore, LineDrawingBecomesAWorkingPage) {
   auto ink = [](int x, int y) { return (x == 0 && y == 0) || y == 100 ? INDEX_INK : INDEX_PAPER; };
   page_files::Write("compgam.pw7", page_files::Build(Fields{.cleanMark = 1}, ink));
   ASSERT_EQ(LoadPage("compgam.pw7"), 1);
-  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_TRUE(host.message_boxes().empty());
 
   EXPECT_EQ(lpDib[302940], INDEX_INK);  // page pixel (0, 0): the top row is stored last
   EXPECT_EQ(lpDib[659], INDEX_PAPER);   // page pixel (659, 459)
@@ -107,15 +106,16 @@ TEST_F(PageStore, SavedLineDrawingIsAWorkingPageThatLoadsTheSame) {
   ASSERT_EQ(LoadPage("farmset.pw7"), 1);
   EXPECT_EQ(std::vector<BYTE>(lpDib, lpDib + PAGE_BYTES), pixels);
   EXPECT_EQ(std::memcmp(&PageInfo, &info, sizeof info), 0);
-  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_TRUE(host.message_boxes().empty());
 }
 
 TEST_F(PageStore, MissingFileIsReportedByName) {
   EXPECT_EQ(LoadPage("dollhous.pw7"), 0);
-  ASSERT_EQ(host.boxes.size(), 1u);
-  EXPECT_EQ(host.boxes[0].text, "The file dollhous.pw7 is missing.");
-  EXPECT_EQ(host.boxes[0].caption, "Paintwick");
-  EXPECT_EQ(host.boxes[0].type, MB_ICONWARNING | MB_OK);
+  const auto boxes = host.message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "The file dollhous.pw7 is missing.");
+  EXPECT_EQ(boxes[0].caption, "Paintwick");
+  EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
 }
 
 // Every file that does not fit the buffers, or is cut short, is refused before a pixel is read,
@@ -164,12 +164,13 @@ TEST_F(PageStore, FilesThatDoNotFitAreRefusedAndThePageSurvives) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     page_files::Write("stuffed.pw7", c.bytes);
-    host.boxes.clear();
+    host.clear_message_boxes();
     EXPECT_EQ(LoadPage("stuffed.pw7"), 0);
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, "This is not a Paintwick page.");
-    EXPECT_EQ(host.boxes[0].caption, "Paintwick");
-    EXPECT_EQ(host.boxes[0].type, MB_OK);
+    const auto boxes = host.message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "This is not a Paintwick page.");
+    EXPECT_EQ(boxes[0].caption, "Paintwick");
+    EXPECT_EQ(boxes[0].type, MB_OK);
     EXPECT_EQ(std::memcmp(&PageHeader, &header, sizeof header), 0);
     EXPECT_EQ(std::memcmp(&PageInfo, &info, sizeof info), 0);
     EXPECT_EQ(std::memcmp(lpDib, pixels.data(), PAGE_BYTES), 0);
@@ -209,7 +210,7 @@ TEST_F(PageStore, SaveIntoAReadOnlyFolderChangesNothing) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(page_files::Read("buy_me7.pw7"), old);
   EXPECT_FALSE(fs::exists("buy_me7.pw7.tmp"));
-  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_TRUE(host.message_boxes().empty());
 }
 
 TEST_F(PageStore, SaveThatFailsHalfwayLeavesTheOldFile) {

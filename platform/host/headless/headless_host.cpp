@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/core/surface.h"
 #include "platform/user.h"
@@ -154,6 +155,26 @@ std::vector<MessageBoxRecord> HeadlessHost::message_boxes() const {
   return m_boxes;
 }
 
+void HeadlessHost::clear_message_boxes() {
+  std::lock_guard lock(m_mutex);
+  m_boxes.clear();
+}
+
+int FirstButton(UINT type) {
+  return (type & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;
+}
+
+HeadlessHost::Policy AnswerInTurn(std::vector<int> answers) {
+  // Shared, because the host calls a copy of its policy for every box.
+  auto left = std::make_shared<std::deque<int>>(answers.begin(), answers.end());
+  return [left](const MessageBoxRecord& box) -> std::optional<int> {
+    if (left->empty()) return FirstButton(box.type);
+    const int answer = left->front();
+    left->pop_front();
+    return answer;
+  };
+}
+
 std::vector<CursorRecord> HeadlessHost::cursors() const {
   std::lock_guard lock(m_mutex);
   return m_cursors;
@@ -188,8 +209,18 @@ void HeadlessHost::raise_window() {
 }
 
 bool HeadlessHost::set_fullscreen(bool fullscreen) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_fullscreen_switches.push_back(fullscreen);
+  }
+  if (m_refuse_fullscreen.load()) return false;
   m_fullscreen.store(fullscreen);
   return true;
+}
+
+std::vector<bool> HeadlessHost::fullscreen_switches() const {
+  std::lock_guard lock(m_mutex);
+  return m_fullscreen_switches;
 }
 
 bool HeadlessHost::present(const core::Surface&, const core::IRect& dirty) {
@@ -268,12 +299,7 @@ std::optional<int> HeadlessHost::answer_message_box(const std::string& text,
     std::lock_guard lock(m_mutex);
     policy = m_policy;
   }
-  if (policy) {
-    r.answer = policy(r);
-  } else {
-    // The first button: OK, or Retry of Retry + Cancel.
-    r.answer = (type & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;
-  }
+  r.answer = policy ? policy(r) : FirstButton(type);
   std::lock_guard lock(m_mutex);
   m_boxes.push_back(r);
   return r.answer;

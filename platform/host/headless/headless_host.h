@@ -11,7 +11,8 @@
 // shown, minimised and focused state; an audio output that accepts the callback and never calls
 // it (tests render audio through platform/audio themselves); a virtual clock that advances a
 // small step at every read and jumps on sleeps, so nothing in a test sleeps for real.
-// Leaves out: full screen (accepted and recorded, nothing changes), several host windows.
+// Leaves out: full screen (every switch is recorded, and accepted unless the test refuses it;
+// nothing on the screen changes), several host windows.
 //
 // Everything may be called from any thread.
 #pragma once
@@ -104,6 +105,7 @@ class HeadlessHost final : public host::Host {
   // ---- Message boxes ----
   void set_message_box_policy(Policy policy);
   std::vector<MessageBoxRecord> message_boxes() const;
+  void clear_message_boxes();
 
   // ---- What the program showed ----
   std::vector<CursorRecord> cursors() const;
@@ -113,6 +115,11 @@ class HeadlessHost final : public host::Host {
   bool window_shown() const { return m_shown.load(); }
   int beeps() const { return m_beeps.load(); }
   bool fullscreen() const { return m_fullscreen.load(); }
+  // Every display switch the platform asked for, in order (true: to full screen), refused or
+  // not.
+  std::vector<bool> fullscreen_switches() const;
+  // As a display that cannot switch: set_fullscreen fails and nothing changes.
+  void refuse_fullscreen(bool refuse) { m_refuse_fullscreen.store(refuse); }
 
   // ---- Audio ----
   bool audio_open() const { return m_audio_callback.load() != nullptr; }
@@ -156,6 +163,7 @@ class HeadlessHost final : public host::Host {
   Policy m_policy;
   std::vector<MessageBoxRecord> m_boxes;
   std::vector<CursorRecord> m_cursors;
+  std::vector<bool> m_fullscreen_switches;
   std::atomic<int> m_pointer_x{0};
   std::atomic<int> m_pointer_y{0};
   std::atomic<int> m_frames{0};
@@ -166,12 +174,21 @@ class HeadlessHost final : public host::Host {
   std::atomic<bool> m_minimized{false};
   std::atomic<bool> m_focused{false};
   std::atomic<bool> m_fullscreen{false};
+  std::atomic<bool> m_refuse_fullscreen{false};
   std::atomic<host::AudioCallback> m_audio_callback{nullptr};
   std::atomic<void*> m_audio_user{nullptr};
 };
 
+// The answer a box gets when nobody chooses: its first button (OK, or Retry of Retry + Cancel).
+int FirstButton(UINT type);
+
+// A message-box policy: the boxes get `answers` in turn, every later one its first button.
+HeadlessHost::Policy AnswerInTurn(std::vector<int> answers);
+
 // Runs `body` in a forked child, so every run of the whole program starts with fresh program
-// globals, and returns the child's exit status (0 when `body` returned and no test assertion
+// globals, and in a network namespace of its own (which processes it starts share), so runs in
+// tests that run at the same time never find each other's single-instance mutex. Returns the
+// child's exit status (0 when `body` returned and no test assertion
 // failed in it, 1 when one did, 3 when the program waited with no step left, 128 + the signal
 // when it died of one). Test failures in the child are printed as they happen.
 int RunIsolated(std::function<void()> body);
