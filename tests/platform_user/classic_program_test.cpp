@@ -6,14 +6,6 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/platform.h"
 
-namespace platform {
-// No resources: this program loads none.
-const RESOURCE_ENTRY* GetModuleResources(std::size_t* count) {
-  *count = 0;
-  return nullptr;
-}
-}  // namespace platform
-
 namespace {
 
 using namespace platform;
