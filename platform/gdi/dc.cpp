@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/gdi/objects.h"
+#include "platform/gdi/pixel_pool.h"
 
 namespace platform {
 
@@ -111,7 +112,7 @@ HBITMAP CreateCompatibleBitmap(HDC reference, int width, int height) {
   if (std::int64_t(width) * height > (std::int64_t(1) << 28)) return nullptr;
   try {
     return static_cast<HBITMAP>(
-        gdi::AddObject({BitmapObject{core::Surface(width, height), nullptr}}));
+        gdi::AddObject({BitmapObject{gdi::NewBlackSurface(width, height), nullptr}}));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

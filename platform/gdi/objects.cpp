@@ -3,6 +3,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/gdi/pixel_pool.h"
+
 namespace platform::gdi {
 
 namespace {
@@ -103,6 +105,8 @@ HGDIOBJ AddObject(GdiObject object) {
 }
 
 bool RemoveObject(HGDIOBJ handle) {
+  if (GdiObject* o = FindObject(handle); o && o->bitmap())
+    KeepPixels(std::move(o->bitmap()->surface.pixels));
   return tables().objects.remove(Value(handle));
 }
 
