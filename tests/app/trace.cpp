@@ -16,6 +16,11 @@ std::vector<std::string>& Calls() {
   return calls;
 }
 
+std::vector<DIALOG_RUN>& DialogRuns() {
+  static std::vector<DIALOG_RUN> runs;
+  return runs;
+}
+
 void FailTimer(bool fail) {
   bFailTimer = fail;
 }
@@ -143,7 +148,13 @@ INT_PTR __real__Z14RunTableDialogPN8platform6HWND__EiPFlS1_jmlEl(HWND, int, DLGP
 INT_PTR __wrap__Z14RunTableDialogPN8platform6HWND__EiPFlS1_jmlEl(HWND owner, int index,
                                                                  DLGPROC proc, LPARAM init) {
   Record("RunTableDialog " + std::to_string(index));
-  return __real__Z14RunTableDialogPN8platform6HWND__EiPFlS1_jmlEl(owner, index, proc, init);
+  const int blocks = GlobalLiveBlockCount();
+  const int drawingObjects = GdiLiveObjectCount();
+  const INT_PTR result =
+      __real__Z14RunTableDialogPN8platform6HWND__EiPFlS1_jmlEl(owner, index, proc, init);
+  trace::DialogRuns().push_back(
+      {index, blocks, GlobalLiveBlockCount(), drawingObjects, GdiLiveObjectCount()});
+  return result;
 }
 
 BOOL __real__ZN8platform13DestroyCursorEPNS_9HCURSOR__E(HCURSOR);
