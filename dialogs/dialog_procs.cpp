@@ -45,11 +45,6 @@ constexpr BUTTON_PICTURES aInfoButtons[] = {{IDC_ABOUT, "AboutDown", "AboutUp"},
 constexpr BUTTON_PICTURES aOkButton[] = {{IDOK, "OKButtonDown", "OKButtonUp"}};
 constexpr BUTTON_PICTURES aClosingButton[] = {{IDOK, "QuitBtnDnEnd", "QuitBtnUpEnd"}};
 
-constexpr DIALOG_ART kInfoArt = {aWoodOnly, aInfoButtons};
-constexpr DIALOG_ART kAboutArt = {aWoodAndFrame, aOkButton};
-constexpr DIALOG_ART kPrintOptionsArt = {aPrintOptionsBackgrounds, aOkButton};
-constexpr DIALOG_ART kClosingArt = {aClosingBackgrounds, aClosingButton};
-
 // The messages every dialog answers from its artwork alone: the colour messages (no background
 // of their own for the dialog, the static texts and the radio buttons, so the artwork drawn at
 // erase time shows through, with black text), the erase and the owner-drawn buttons. Returns
@@ -87,113 +82,134 @@ void SetItemFont(HWND dialog, int id, HFONT font) {
   SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
+// A dialog of the book: its artwork, what it does as it opens, and its commands, matched on the
+// whole command parameter, so only plain clicks and the keyboard's OK and Cancel act.
+struct BOOK_DIALOG {
+  DIALOG_ART art;
+  void (*onInit)(HWND dialog);
+  INT_PTR (*onCommand)(HWND dialog, WPARAM command);
+};
+
+INT_PTR AnswerDialogMessage(const BOOK_DIALOG& dialog, HWND hwnd, UINT msg, WPARAM wParam,
+                            LPARAM lParam) {
+  INT_PTR result = 0;
+  if (AnswerFromArt(dialog.art, msg, wParam, lParam, &result)) return result;
+  switch (msg) {
+    case WM_INITDIALOG:
+      dialog.onInit(hwnd);
+      return 1;  // the focus goes to the first control
+    case WM_COMMAND:
+      return dialog.onCommand(hwnd, wParam);
+    default:
+      return 0;
+  }
+}
+
+void InitInfo(HWND hwnd) {
+  CenterDialog(hwnd, DLG_INFO, 0);
+  bBusy = 1;
+}
+
+INT_PTR InfoCommand(HWND hwnd, WPARAM command) {
+  switch (command) {
+    case IDOK:
+    case IDCANCEL:
+      EndDialog(hwnd, static_cast<INT_PTR>(command));
+      bBusy = 0;
+      return 1;
+    case IDC_ABOUT:
+      RunTableDialog(hwnd, DLG_ABOUT, AboutDlgProc, 0);
+      return 1;
+    case IDC_PRINT_OPTIONS:
+      RunTableDialog(hwnd, DLG_PRINT_OPTIONS, PrintOptionsDlgProc, 0);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void InitAbout(HWND hwnd) {
+  CenterDialog(hwnd, -1, 0);
+  SetItemFont(hwnd, 2501, fontsArialBold.Font(10));
+  SetItemFont(hwnd, 2509, fontsArialBold.Font(12));
+  SetItemFont(hwnd, 2508, fontsArial.Font(10));
+  for (int id : {2502, 2503, 2510, 2519, 2520, 2521}) SetItemFont(hwnd, id, fontsArial.Font(8));
+}
+
+INT_PTR AboutCommand(HWND hwnd, WPARAM command) {
+  if (command != IDOK && command != IDCANCEL) return 0;
+  EndDialog(hwnd, static_cast<INT_PTR>(command));
+  return 1;
+}
+
+void InitPrintOptions(HWND hwnd) {
+  CenterDialog(hwnd, DLG_PRINT_OPTIONS, 0);
+  // A method the dialog does not know (a damaged file) selects no button.
+  if (nPrintMethod >= 0 && nPrintMethod <= 2) {
+    CheckRadioButton(hwnd, IDC_DEFAULT, IDC_ALTERNATE_2, IDC_DEFAULT + nPrintMethod);
+  }
+}
+
+INT_PTR PrintOptionsCommand(HWND hwnd, WPARAM command) {
+  switch (command) {
+    case IDC_DEFAULT:
+    case IDC_ALTERNATE_1:
+    case IDC_ALTERNATE_2:
+      CheckRadioButton(hwnd, IDC_DEFAULT, IDC_ALTERNATE_2, static_cast<int>(command));
+      return 1;
+    case IDOK:
+      for (int id = IDC_DEFAULT; id <= IDC_ALTERNATE_2; ++id) {
+        if (IsDlgButtonChecked(hwnd, id) == BST_CHECKED) {
+          nPrintMethod = id - IDC_DEFAULT;
+          break;
+        }
+      }
+      SavePrintMethod();
+      EndDialog(hwnd, IDOK);
+      return 1;
+    case IDCANCEL:
+      EndDialog(hwnd, IDCANCEL);  // the method and its file stay as they were
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void InitClosing(HWND hwnd) {
+  CenterDialog(hwnd, DLG_CLOSING, 0);  // 800 x 600: it covers the screen
+  bBusy = 1;
+}
+
+INT_PTR ClosingCommand(HWND hwnd, WPARAM command) {
+  // Only its button (or Enter) ends the closing screen; Escape does nothing here.
+  if (command == IDOK) {
+    EndDialog(hwnd, IDOK);
+    bBusy = 0;
+  }
+  return 1;
+}
+
+constexpr BOOK_DIALOG kInfoDialog = {{aWoodOnly, aInfoButtons}, InitInfo, InfoCommand};
+constexpr BOOK_DIALOG kAboutDialog = {{aWoodAndFrame, aOkButton}, InitAbout, AboutCommand};
+constexpr BOOK_DIALOG kPrintOptionsDialog = {
+    {aPrintOptionsBackgrounds, aOkButton}, InitPrintOptions, PrintOptionsCommand};
+constexpr BOOK_DIALOG kClosingDialog = {
+    {aClosingBackgrounds, aClosingButton}, InitClosing, ClosingCommand};
+
 }  // namespace
 
 INT_PTR InfoDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  INT_PTR result = 0;
-  if (AnswerFromArt(kInfoArt, msg, wParam, lParam, &result)) return result;
-  switch (msg) {
-    case WM_INITDIALOG:
-      CenterDialog(hwnd, DLG_INFO, 0);
-      bBusy = 1;
-      return 1;
-    case WM_COMMAND:
-      // The whole parameter: only plain clicks and the keyboard's OK and Cancel act.
-      switch (wParam) {
-        case IDOK:
-        case IDCANCEL:
-          EndDialog(hwnd, static_cast<INT_PTR>(wParam));
-          bBusy = 0;
-          return 1;
-        case IDC_ABOUT:
-          RunTableDialog(hwnd, DLG_ABOUT, AboutDlgProc, 0);
-          return 1;
-        case IDC_PRINT_OPTIONS:
-          RunTableDialog(hwnd, DLG_PRINT_OPTIONS, PrintOptionsDlgProc, 0);
-          return 1;
-        default:
-          return 0;
-      }
-    default:
-      return 0;
-  }
+  return AnswerDialogMessage(kInfoDialog, hwnd, msg, wParam, lParam);
 }
 
 INT_PTR AboutDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  INT_PTR result = 0;
-  if (AnswerFromArt(kAboutArt, msg, wParam, lParam, &result)) return result;
-  switch (msg) {
-    case WM_INITDIALOG:
-      CenterDialog(hwnd, -1, 0);
-      SetItemFont(hwnd, 2501, fontsArialBold.Font(10));
-      SetItemFont(hwnd, 2509, fontsArialBold.Font(12));
-      SetItemFont(hwnd, 2508, fontsArial.Font(10));
-      for (int id : {2502, 2503, 2510, 2519, 2520, 2521}) SetItemFont(hwnd, id, fontsArial.Font(8));
-      return 1;
-    case WM_COMMAND:
-      if (wParam != IDOK && wParam != IDCANCEL) return 0;
-      EndDialog(hwnd, static_cast<INT_PTR>(wParam));
-      return 1;
-    default:
-      return 0;
-  }
+  return AnswerDialogMessage(kAboutDialog, hwnd, msg, wParam, lParam);
 }
 
 INT_PTR PrintOptionsDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  INT_PTR result = 0;
-  if (AnswerFromArt(kPrintOptionsArt, msg, wParam, lParam, &result)) return result;
-  switch (msg) {
-    case WM_INITDIALOG:
-      CenterDialog(hwnd, DLG_PRINT_OPTIONS, 0);
-      // A method the dialog does not know (a damaged file) selects no button.
-      if (nPrintMethod >= 0 && nPrintMethod <= 2) {
-        CheckRadioButton(hwnd, IDC_DEFAULT, IDC_ALTERNATE_2, IDC_DEFAULT + nPrintMethod);
-      }
-      return 1;
-    case WM_COMMAND:
-      switch (wParam) {
-        case IDC_DEFAULT:
-        case IDC_ALTERNATE_1:
-        case IDC_ALTERNATE_2:
-          CheckRadioButton(hwnd, IDC_DEFAULT, IDC_ALTERNATE_2, static_cast<int>(wParam));
-          return 1;
-        case IDOK:
-          for (int id = IDC_DEFAULT; id <= IDC_ALTERNATE_2; ++id) {
-            if (IsDlgButtonChecked(hwnd, id) == BST_CHECKED) {
-              nPrintMethod = id - IDC_DEFAULT;
-              break;
-            }
-          }
-          SavePrintMethod();
-          EndDialog(hwnd, IDOK);
-          return 1;
-        case IDCANCEL:
-          EndDialog(hwnd, IDCANCEL);  // the method and its file stay as they were
-          return 1;
-        default:
-          return 0;
-      }
-    default:
-      return 0;
-  }
+  return AnswerDialogMessage(kPrintOptionsDialog, hwnd, msg, wParam, lParam);
 }
 
 INT_PTR ClosingDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  INT_PTR result = 0;
-  if (AnswerFromArt(kClosingArt, msg, wParam, lParam, &result)) return result;
-  switch (msg) {
-    case WM_INITDIALOG:
-      CenterDialog(hwnd, DLG_CLOSING, 0);  // 800 x 600: it covers the screen
-      bBusy = 1;
-      return 1;
-    case WM_COMMAND:
-      // Only its button (or Enter) ends the closing screen; Escape does nothing here.
-      if (wParam == IDOK) {
-        EndDialog(hwnd, IDOK);
-        bBusy = 0;
-      }
-      return 1;
-    default:
-      return 0;
-  }
+  return AnswerDialogMessage(kClosingDialog, hwnd, msg, wParam, lParam);
 }
