@@ -1,7 +1,10 @@
 // The two drawing calls the program makes most: the page redraw (StretchDIBits of the 660 x 460
 // 8-bit page at 1:1, 122 times per fill) and the full-screen copy of a back buffer (BitBlt of
 // 800 x 600). Both draw through a window DC onto the screen surface, as the program does.
-// Target: well under 0.3 ms per call on one core.
+// Target: well under 0.3 ms per call on one core. And the life of the two full-screen bitmaps
+// every paint of the colouring screen makes and deletes again: with the buffers of deleted
+// bitmaps reused it costs about what clearing and drawing 4 screens of pixels costs (under 1 ms);
+// fresh buffers, faulted in page by page, cost over 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -60,6 +63,25 @@ void BM_BitBltFullScreen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_BitBltFullScreen)->Unit(benchmark::kMicrosecond);
+
+// Made, drawn on all over and deleted, two at a time, as a paint of the colouring screen does.
+void BM_TwoScreenBitmapsMadeAndDeleted(benchmark::State& state) {
+  HDC memory = CreateCompatibleDC(nullptr);
+  for (auto _ : state) {
+    HBITMAP saved = CreateCompatibleBitmap(memory, 800, 600);
+    HBITMAP back = CreateCompatibleBitmap(memory, 800, 600);
+    HGDIOBJ old = SelectObject(memory, back);
+    PatBlt(memory, 0, 0, 800, 600, WHITENESS);
+    SelectObject(memory, saved);
+    PatBlt(memory, 0, 0, 800, 600, BLACKNESS);
+    SelectObject(memory, old);
+    DeleteObject(back);
+    DeleteObject(saved);
+    benchmark::ClobberMemory();
+  }
+  DeleteDC(memory);
+}
+BENCHMARK(BM_TwoScreenBitmapsMadeAndDeleted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
