@@ -188,9 +188,10 @@ HeadlessHost::Policy AnswerInTurn(std::vector<int> answers);
 // Runs `body` in a forked child, so every run of the whole program starts with fresh program
 // globals, and in a network namespace of its own (which processes it starts share), so runs in
 // tests that run at the same time never find each other's single-instance mutex. Returns the
-// child's exit status (0 when `body` returned and no test assertion
-// failed in it, 1 when one did, 3 when the program waited with no step left, 128 + the signal
-// when it died of one). Test failures in the child are printed as they happen.
+// child's exit status: 0 when `body` returned and no test assertion failed in it, 1 when one
+// did (or the child could have no namespace of its own), 3 when the program waited with no step
+// left, 128 + the signal when it died of one. Test failures in the child are printed as they
+// happen.
 int RunIsolated(std::function<void()> body);
 
 // Runs the program's own entry point under the installed host and returns its exit code.
