@@ -7,29 +7,20 @@
 
 #include "app/app_internal.h"
 #include "pages/pages.h"
-#include "tests/app/book.h"
+#include "tests/app/book_run.h"
 #include "tests/app/trace.h"
 
 using platform::headless::HeadlessHost;
-using platform::headless::RunIsolated;
-using platform::headless::RunProgram;
 using Calls = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-namespace {
+using book::ClosingScreenUp;
+using book::LeaveTheIntro;
+using book::OnColouringScreen;
+using book::OnIntro;
+using book::Script;
 
-bool OnIntro() {
-  return nScreenState == 2;
-}
-bool OnColouringScreen() {
-  return nScreenState == 0 && bPageLoaded;
-}
-bool ClosingScreenUp() {
-  return bBusy == 1 && GetActiveWindow() != hWndMain;
-}
-void LeaveTheIntro() {
-  PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0);
-}
+namespace {
 
 int Count(const Calls& calls, const std::string& call) {
   return static_cast<int>(std::count(calls.begin(), calls.end(), call));
@@ -37,56 +28,54 @@ int Count(const Calls& calls, const std::string& call) {
 
 TEST(FirstPage, SearchSkipsMissingPages) {
   auto dir = book::MakeFolder("search", {2});
-  int status = RunIsolated([&] {
-    HeadlessHost host;
-    fs::current_path(dir);
-    book::Script script(host);
-    script.When(OnIntro, LeaveTheIntro)
-        .When(OnColouringScreen,
-              [&] {
-                EXPECT_EQ(nCurrentPage, 2);
-                EXPECT_EQ(TitleRow[nCurrentPage], 17);
-                EXPECT_EQ(hCurCurrent, hCurEdit);
-                host.request_close();
-              })
-        .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
-    EXPECT_EQ(RunProgram(), 0);
-    auto boxes = host.message_boxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "The file compgam.pw7 is missing.");
-    EXPECT_EQ(boxes[1].text, "The file dollhous.pw7 is missing.");
-    EXPECT_EQ(boxes[1].caption, "Paintwick");
-  });
+  int status = book::Run(
+      dir,
+      [](HeadlessHost& host, Script& script) {
+        script.When(OnIntro, LeaveTheIntro).When(OnColouringScreen, [&host] {
+          EXPECT_EQ(nCurrentPage, 2);
+          EXPECT_EQ(TitleRow[nCurrentPage], 17);
+          EXPECT_EQ(hCurCurrent, hCurEdit);
+          host.request_close();
+        });
+        book::EndOnClosingScreen(host, script);
+      },
+      [](HeadlessHost& host, Script&) {
+        auto boxes = host.message_boxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text, "The file compgam.pw7 is missing.");
+        EXPECT_EQ(boxes[1].text, "The file dollhous.pw7 is missing.");
+        EXPECT_EQ(boxes[1].caption, "Paintwick");
+      });
   EXPECT_EQ(status, 0);
   fs::remove_all(dir);
 }
 
 TEST(FirstPage, NoPageAtAllEndsTheProgram) {
   auto dir = book::MakeFolder("none", {});
-  int status = RunIsolated([&] {
-    HeadlessHost host;
-    fs::current_path(dir);
-    book::Script script(host);
-    script.When(OnIntro, [] {
-      trace::Calls().clear();
-      LeaveTheIntro();
-    });
-    EXPECT_EQ(RunProgram(), 0);
-    auto boxes = host.message_boxes();
-    ASSERT_EQ(boxes.size(), 7u);
-    for (int page = 0; page < PAGE_COUNT; ++page) {
-      EXPECT_EQ(boxes[static_cast<std::size_t>(page)].text,
-                std::string("The file ") + aPageFiles[page] + " is missing.");
-    }
-    EXPECT_EQ(boxes[6].text,
-              "All of the Paintwick pages are missing or damaged. The program is unusable.");
-    EXPECT_EQ(boxes[6].caption, "Paintwick");
-    EXPECT_EQ(boxes[6].type, MB_OK);
-    // Nothing was saved: no page was ever loaded.
-    EXPECT_EQ(trace::Calls(),
-              (Calls{"DestroyCursor", "KillTimer 1", "ReleaseSounds", "ReleasePageBuffers",
-                     "RestoreScreenMode", "PostQuitMessage 0"}));
-  });
+  int status = book::Run(
+      dir,
+      [](HeadlessHost&, Script& script) {
+        script.When(OnIntro, [] {
+          trace::Calls().clear();
+          LeaveTheIntro();
+        });
+      },
+      [](HeadlessHost& host, Script&) {
+        auto boxes = host.message_boxes();
+        ASSERT_EQ(boxes.size(), 7u);
+        for (int page = 0; page < PAGE_COUNT; ++page) {
+          EXPECT_EQ(boxes[static_cast<std::size_t>(page)].text,
+                    std::string("The file ") + aPageFiles[page] + " is missing.");
+        }
+        EXPECT_EQ(boxes[6].text,
+                  "All of the Paintwick pages are missing or damaged. The program is unusable.");
+        EXPECT_EQ(boxes[6].caption, "Paintwick");
+        EXPECT_EQ(boxes[6].type, MB_OK);
+        // Nothing was saved: no page was ever loaded.
+        EXPECT_EQ(trace::Calls(),
+                  (Calls{"DestroyCursor", "KillTimer 1", "ReleaseSounds", "ReleasePageBuffers",
+                         "RestoreScreenMode", "PostQuitMessage 0"}));
+      });
   EXPECT_EQ(status, 0);
   for (const auto& entry : fs::directory_iterator(dir)) {
     EXPECT_EQ(entry.path().filename(), "printer.dta");  // no page was written
@@ -110,37 +99,36 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto dir = book::MakeFolder("close", {0, 1, 2, 3, 4, 5});
-    int status = RunIsolated([&] {
-      HeadlessHost host;
-      fs::current_path(dir);
-      book::Script script(host);
-      script.When(OnIntro, LeaveTheIntro)
-          .When(OnColouringScreen,
-                [&] {
-                  *PagePixel(10, 10) = 117;  // as a fill would leave it
-                  PageHeader.bfReserved1 = 0;
-                  trace::Calls().clear();
-                  c.close(host);
-                })
-          .When(ClosingScreenUp,
-                [&] {
-                  host.key(VK_ESCAPE);  // does not end the closing screen
-                  SendMessageA(hWndMain, WM_COMMAND, IDM_NEXT_PAGE, 0);
-                  SendMessageA(hWndMain, WM_CHAR, 'n', 0);
-                  host.request_close();  // a second close waits for the first
-                })
-          .When(ClosingScreenUp, [&] {
+    int status = book::Run(
+        dir,
+        [&c](HeadlessHost& host, Script& script) {
+          script.When(OnIntro, LeaveTheIntro)
+              .When(OnColouringScreen,
+                    [&] {
+                      *PagePixel(10, 10) = 117;  // as a fill would leave it
+                      PageHeader.bfReserved1 = 0;
+                      trace::Calls().clear();
+                      c.close(host);
+                    })
+              .When(ClosingScreenUp, [&host] {
+                host.key(VK_ESCAPE);  // does not end the closing screen
+                SendMessageA(hWndMain, WM_COMMAND, IDM_NEXT_PAGE, 0);
+                SendMessageA(hWndMain, WM_CHAR, 'n', 0);
+                host.request_close();  // a second close waits for the first
+              });
+          script.When(ClosingScreenUp, [&host] {
             EXPECT_EQ(nCurrentPage, 0);
             host.key(VK_RETURN);
           });
-      EXPECT_EQ(RunProgram(), 0);
-      EXPECT_TRUE(script.Done());
-      Calls calls = trace::Calls();
-      EXPECT_EQ(Count(calls, "SavePage compgam.pw7"), 1);
-      EXPECT_EQ(Count(calls, "StopMusic"), c.stopMusic);
-      EXPECT_EQ(Count(calls, "RunTableDialog 3"), 1);
-      EXPECT_EQ(calls.back(), "PostQuitMessage 0");
-    });
+        },
+        [&c](HeadlessHost&, Script& script) {
+          EXPECT_TRUE(script.Done());
+          Calls calls = trace::Calls();
+          EXPECT_EQ(Count(calls, "SavePage compgam.pw7"), 1);
+          EXPECT_EQ(Count(calls, "StopMusic"), c.stopMusic);
+          EXPECT_EQ(Count(calls, "RunTableDialog 3"), 1);
+          EXPECT_EQ(calls.back(), "PostQuitMessage 0");
+        });
     EXPECT_EQ(status, 0);
     auto file = page_files::Read(dir / "compgam.pw7");
     ASSERT_EQ(file.size(), 304678u);
@@ -152,63 +140,61 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
 
 TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
   auto dir = book::MakeFolder("busy", {0, 1, 2, 3, 4, 5});
-  int status = RunIsolated([&] {
-    HeadlessHost host;
-    fs::current_path(dir);
-    book::Script script(host);
-    script
-        .When(OnIntro,
-              [] {
-                HCURSOR before = hCurCurrent;
-                SendMessageA(hWndMain, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
-                EXPECT_EQ(hCurCurrent, before);  // the intro keeps its cursor
-                EXPECT_EQ(ptPointer.x, 0);
-                LeaveTheIntro();
-              })
-        .When(OnColouringScreen,
-              [] {
-                struct Case {
-                  int x, y;
-                  bool page;
-                };
-                const Case cases[] = {{69, 300, false},  {70, 70, true},   {729, 529, true},
-                                      {730, 300, false}, {400, 69, false}, {400, 530, false},
-                                      {5, 5, false}};
-                for (const Case& c : cases) {
-                  SendMessageA(hWndMain, WM_MOUSEMOVE, 0,
-                               MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y)));
-                  EXPECT_EQ(hCurCurrent, c.page ? hCurEdit : hCurArrow) << c.x << "," << c.y;
-                  EXPECT_EQ(ptPointer.x, c.x);
-                  EXPECT_EQ(ptPointer.y, c.y);
-                }
-                EXPECT_EQ(SendMessageA(hWndMain, WM_TIMER, 1, 0), 0);
-                PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0);
-              })
-        .When([] { return bBusy == 1; },
-              [] {
-                POINT before = ptPointer;
-                BYTE pixel = *PagePixel(100, 100);
-                HCURSOR cursor = hCurCurrent;
-                SendMessageA(hWndMain, WM_COMMAND, IDM_NEXT_PAGE, 0);
-                SendMessageA(hWndMain, WM_CHAR, 'n', 0);
-                SendMessageA(hWndMain, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
-                SendMessageA(hWndMain, WM_LBUTTONDOWN, 0, MAKELPARAM(170, 170));
-                EXPECT_EQ(nCurrentPage, 0);
-                EXPECT_EQ(ptPointer.x, before.x);
-                EXPECT_EQ(hCurCurrent, cursor);
-                EXPECT_EQ(*PagePixel(100, 100), pixel);
-                EXPECT_EQ(bBusy, 1);
-                PostMessageA(GetActiveWindow(), WM_COMMAND, IDOK, 0);  // Done
-              })
-        .When([] { return bBusy == 0 && GetActiveWindow() == hWndMain; },
-              [] {
-                EXPECT_EQ(nCurrentPage, 0);  // nothing dropped came back later
-                PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
-              })
-        .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
-    EXPECT_EQ(RunProgram(), 0);
-    EXPECT_TRUE(script.Done());
-  });
+  int status = book::Run(
+      dir,
+      [](HeadlessHost& host, Script& script) {
+        script
+            .When(OnIntro,
+                  [] {
+                    HCURSOR before = hCurCurrent;
+                    SendMessageA(hWndMain, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+                    EXPECT_EQ(hCurCurrent, before);  // the intro keeps its cursor
+                    EXPECT_EQ(ptPointer.x, 0);
+                    LeaveTheIntro();
+                  })
+            .When(OnColouringScreen,
+                  [] {
+                    struct Case {
+                      int x, y;
+                      bool page;
+                    };
+                    const Case cases[] = {{69, 300, false},  {70, 70, true},   {729, 529, true},
+                                          {730, 300, false}, {400, 69, false}, {400, 530, false},
+                                          {5, 5, false}};
+                    for (const Case& c : cases) {
+                      SendMessageA(hWndMain, WM_MOUSEMOVE, 0,
+                                   MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y)));
+                      EXPECT_EQ(hCurCurrent, c.page ? hCurEdit : hCurArrow) << c.x << "," << c.y;
+                      EXPECT_EQ(ptPointer.x, c.x);
+                      EXPECT_EQ(ptPointer.y, c.y);
+                    }
+                    EXPECT_EQ(SendMessageA(hWndMain, WM_TIMER, 1, 0), 0);
+                    PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0);
+                  })
+            .When([] { return bBusy == 1; },
+                  [] {
+                    POINT before = ptPointer;
+                    BYTE pixel = *PagePixel(100, 100);
+                    HCURSOR cursor = hCurCurrent;
+                    SendMessageA(hWndMain, WM_COMMAND, IDM_NEXT_PAGE, 0);
+                    SendMessageA(hWndMain, WM_CHAR, 'n', 0);
+                    SendMessageA(hWndMain, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+                    SendMessageA(hWndMain, WM_LBUTTONDOWN, 0, MAKELPARAM(170, 170));
+                    EXPECT_EQ(nCurrentPage, 0);
+                    EXPECT_EQ(ptPointer.x, before.x);
+                    EXPECT_EQ(hCurCurrent, cursor);
+                    EXPECT_EQ(*PagePixel(100, 100), pixel);
+                    EXPECT_EQ(bBusy, 1);
+                    PostMessageA(GetActiveWindow(), WM_COMMAND, IDOK, 0);  // Done
+                  })
+            .When([] { return bBusy == 0 && GetActiveWindow() == hWndMain; },
+                  [] {
+                    EXPECT_EQ(nCurrentPage, 0);  // nothing dropped came back later
+                    PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
+                  });
+        book::EndOnClosingScreen(host, script);
+      },
+      [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
   EXPECT_EQ(status, 0);
   fs::remove_all(dir);
 }
@@ -217,36 +203,40 @@ TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
 // and a mouse move at the pointer's place has the cursor chosen again.
 TEST(Input, ModalEndingDropsQueuedInputAndRefreshesTheCursor) {
   auto dir = book::MakeFolder("modal", {0});
-  int status = RunIsolated([&] {
-    HeadlessHost host;
-    fs::current_path(dir);
-    book::Script script(host);
-    script.When(OnIntro, LeaveTheIntro)
-        .When(OnColouringScreen, [&] { host.move(300, 250); })
-        .Then([&] {
-          PostMessageA(hWndMain, WM_KEYDOWN, 'N', 0);
-          PostMessageA(hWndMain, WM_CHAR, 'n', 0);
-          PostMessageA(hWndMain, WM_LBUTTONDOWN, 0, MAKELPARAM(170, 170));
-          PostMessageA(hWndMain, WM_USER + 5, 0, 0);
-          DiscardQueuedInput(hWndMain);
-          MSG msg;
-          EXPECT_FALSE(PeekMessageA(&msg, hWndMain, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
-          EXPECT_FALSE(PeekMessageA(&msg, hWndMain, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE));
-          EXPECT_TRUE(PeekMessageA(&msg, hWndMain, WM_USER + 5, WM_USER + 5, PM_REMOVE));
-          ptPointer = {0, 0};
-          RefreshPointerCursor(hWndMain);
-          EXPECT_EQ(ptPointer.x, 300);
-          EXPECT_EQ(ptPointer.y, 250);
-          ASSERT_TRUE(PeekMessageA(&msg, hWndMain, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
-          EXPECT_EQ(msg.lParam, MAKELPARAM(300, 250));
-          host.request_close();
-        })
-        .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
-    EXPECT_EQ(RunProgram(), 0);
-    EXPECT_TRUE(script.Done());
-  });
+  int status = book::Run(
+      dir,
+      [](HeadlessHost& host, Script& script) {
+        script.When(OnIntro, LeaveTheIntro)
+            .When(OnColouringScreen, [&host] { host.move(300, 250); })
+            .Then([&host] {
+              PostMessageA(hWndMain, WM_KEYDOWN, 'N', 0);
+              PostMessageA(hWndMain, WM_CHAR, 'n', 0);
+              PostMessageA(hWndMain, WM_LBUTTONDOWN, 0, MAKELPARAM(170, 170));
+              PostMessageA(hWndMain, WM_USER + 5, 0, 0);
+              DiscardQueuedInput(hWndMain);
+              MSG msg;
+              EXPECT_FALSE(PeekMessageA(&msg, hWndMain, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+              EXPECT_FALSE(PeekMessageA(&msg, hWndMain, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE));
+              EXPECT_TRUE(PeekMessageA(&msg, hWndMain, WM_USER + 5, WM_USER + 5, PM_REMOVE));
+              ptPointer = {0, 0};
+              RefreshPointerCursor(hWndMain);
+              EXPECT_EQ(ptPointer.x, 300);
+              EXPECT_EQ(ptPointer.y, 250);
+              ASSERT_TRUE(PeekMessageA(&msg, hWndMain, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+              EXPECT_EQ(msg.lParam, MAKELPARAM(300, 250));
+              host.request_close();
+            });
+        book::EndOnClosingScreen(host, script);
+      },
+      [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
   EXPECT_EQ(status, 0);
   fs::remove_all(dir);
+}
+
+// Closes the program from the intro, through the closing screen.
+void CloseFromTheIntro(HeadlessHost& host, Script& script) {
+  script.When(OnIntro, [&host] { host.request_close(); });
+  book::EndOnClosingScreen(host, script);
 }
 
 TEST(Diagnostics, LogIsWrittenOnlyWhenSwitchedOn) {
@@ -255,15 +245,9 @@ TEST(Diagnostics, LogIsWrittenOnlyWhenSwitchedOn) {
     auto dir = book::MakeFolder("log", {0});
     std::ofstream(dir / "log.txt.keep") << "";
     if (on) std::ofstream(dir / "log.txt") << "earlier run\n";
-    int status = RunIsolated([&] {
-      HeadlessHost host;
-      fs::current_path(dir);
+    int status = book::Run(dir, [on](HeadlessHost& host, Script& script) {
       bLogging = on;
-      book::Script script(host);
-      script.When(OnIntro, [&] { host.request_close(); }).When(ClosingScreenUp, [&] {
-        host.key(VK_RETURN);
-      });
-      EXPECT_EQ(RunProgram(), 0);
+      CloseFromTheIntro(host, script);
     });
     EXPECT_EQ(status, 0);
     if (!on) {
@@ -294,31 +278,25 @@ TEST(Diagnostics, AssertionBoxLetsTheUserGoOnOrEnd) {
   for (int answer : {IDOK, IDCANCEL}) {
     SCOPED_TRACE(answer);
     auto dir = book::MakeFolder("assert", {0});
-    int status = RunIsolated([&] {
-      HeadlessHost host;
-      fs::current_path(dir);
-      host.set_message_box_policy(
-          [answer](const platform::headless::MessageBoxRecord&) { return answer; });
-      book::Script script(host);
-      script.When(OnIntro, [&] {
-        int beeps = host.beeps();
-        AssertFailed("DeleteObject ( HBMSave )", "Drawbrdr", 97);
-        EXPECT_GT(host.beeps(), beeps);
-        auto boxes = host.message_boxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, kText);
-        EXPECT_EQ(boxes[0].caption, "ASSERTION FAILURE");
-        EXPECT_EQ(boxes[0].type, MB_OKCANCEL | MB_ICONSTOP | MB_TASKMODAL);
-        EXPECT_EQ(IsWindow(hWndMain), answer == IDOK);
-      });
-      if (answer == IDOK) {
-        script.When(OnIntro, [&] { host.request_close(); }).When(ClosingScreenUp, [&] {
-          host.key(VK_RETURN);
-        });
-      }
-      EXPECT_EQ(RunProgram(), 0);
-      EXPECT_TRUE(script.Done());
-    });
+    int status = book::Run(
+        dir,
+        [&](HeadlessHost& host, Script& script) {
+          host.set_message_box_policy(
+              [answer](const platform::headless::MessageBoxRecord&) { return answer; });
+          script.When(OnIntro, [&] {
+            int beeps = host.beeps();
+            AssertFailed("DeleteObject ( HBMSave )", "Drawbrdr", 97);
+            EXPECT_GT(host.beeps(), beeps);
+            auto boxes = host.message_boxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, kText);
+            EXPECT_EQ(boxes[0].caption, "ASSERTION FAILURE");
+            EXPECT_EQ(boxes[0].type, MB_OKCANCEL | MB_ICONSTOP | MB_TASKMODAL);
+            EXPECT_EQ(IsWindow(hWndMain), answer == IDOK);
+          });
+          if (answer == IDOK) CloseFromTheIntro(host, script);
+        },
+        [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
     EXPECT_EQ(status, 0);
     fs::remove_all(dir);
   }

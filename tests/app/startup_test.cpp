@@ -7,13 +7,11 @@
 
 #include "app/app_internal.h"
 #include "pages/pages.h"
-#include "tests/app/book.h"
+#include "tests/app/book_run.h"
 #include "tests/app/trace.h"
 
 using platform::headless::HeadlessHost;
 using platform::headless::MessageBoxRecord;
-using platform::headless::RunIsolated;
-using platform::headless::RunProgram;
 using Calls = std::vector<std::string>;
 namespace fs = std::filesystem;
 
@@ -51,41 +49,37 @@ HeadlessHost::Policy Answers(std::map<std::string, int> answers) {
   };
 }
 
-bool ClosingScreenUp() {
-  return bBusy == 1 && GetActiveWindow() != hWndMain;
-}
-
 TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
   auto dir = book::MakeFolder("order", {0, 1, 2, 3, 4, 5});
-  int status = RunIsolated([&] {
-    HeadlessHost host;
-    fs::current_path(dir);
-    book::Script script(host);
-    script
-        .When([] { return nScreenState == 2; },
-              [&] {
-                EXPECT_TRUE(host.window_shown());
-                EXPECT_TRUE(host.fullscreen());
-                EXPECT_EQ(
-                    trace::Calls(),
-                    Join({kStartup,
-                          {"ShowWindow 1", "InitializeFileNames pwick7.mid", "InitializedMIDI"}}));
-                trace::Calls().clear();
-                PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0);
-              })
-        .When([] { return nScreenState == 0; },
-              [] {
-                EXPECT_EQ(nCurrentPage, 0);
-                EXPECT_EQ(hCurCurrent, hCurEdit);
-                PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
-              })
-        .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
-    EXPECT_EQ(RunProgram(), 0);
-    EXPECT_TRUE(script.Done());
-    EXPECT_EQ(trace::Calls(),
-              Join({{"StopMusic", "SavePage compgam.pw7", "RunTableDialog 3"}, kShutdown}));
-    EXPECT_TRUE(host.message_boxes().empty());
-  });
+  int status = book::Run(
+      dir,
+      [](HeadlessHost& host, book::Script& script) {
+        script
+            .When(book::OnIntro,
+                  [&host] {
+                    EXPECT_TRUE(host.window_shown());
+                    EXPECT_TRUE(host.fullscreen());
+                    EXPECT_EQ(trace::Calls(),
+                              Join({kStartup,
+                                    {"ShowWindow 1", "InitializeFileNames pwick7.mid",
+                                     "InitializedMIDI"}}));
+                    trace::Calls().clear();
+                    book::LeaveTheIntro();
+                  })
+            .When([] { return nScreenState == 0; },
+                  [] {
+                    EXPECT_EQ(nCurrentPage, 0);
+                    EXPECT_EQ(hCurCurrent, hCurEdit);
+                    PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
+                  });
+        book::EndOnClosingScreen(host, script);
+      },
+      [](HeadlessHost& host, book::Script& script) {
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(trace::Calls(),
+                  Join({{"StopMusic", "SavePage compgam.pw7", "RunTableDialog 3"}, kShutdown}));
+        EXPECT_TRUE(host.message_boxes().empty());
+      });
   EXPECT_EQ(status, 0);
   // The line drawing went back to disk as an 8-bit working page.
   EXPECT_EQ(fs::file_size(dir / "compgam.pw7"), 304678u);
@@ -94,20 +88,18 @@ TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
 
 TEST(Startup, FailingTimerShowsItsBoxAndShutsDown) {
   auto dir = book::MakeFolder("timer", {0});
-  int status = RunIsolated([&] {
-    HeadlessHost host;
-    fs::current_path(dir);
-    trace::FailTimer(true);
-    EXPECT_EQ(RunProgram(), 0);
-    auto boxes = host.message_boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Could not start timer.");
-    EXPECT_EQ(boxes[0].caption, "Start Up");
-    EXPECT_EQ(boxes[0].type, MB_ICONEXCLAMATION | MB_OK);
-    EXPECT_FALSE(host.window_shown());
-    EXPECT_FALSE(host.fullscreen());  // the display mode is back
-    EXPECT_EQ(trace::Calls(), Join({kStartup, kShutdown}));
-  });
+  int status = book::Run(
+      dir, [](HeadlessHost&, book::Script&) { trace::FailTimer(true); },
+      [](HeadlessHost& host, book::Script&) {
+        auto boxes = host.message_boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Could not start timer.");
+        EXPECT_EQ(boxes[0].caption, "Start Up");
+        EXPECT_EQ(boxes[0].type, MB_ICONEXCLAMATION | MB_OK);
+        EXPECT_FALSE(host.window_shown());
+        EXPECT_FALSE(host.fullscreen());  // the display mode is back
+        EXPECT_EQ(trace::Calls(), Join({kStartup, kShutdown}));
+      });
   EXPECT_EQ(status, 0);
   fs::remove_all(dir);
 }
@@ -132,33 +124,35 @@ TEST(Startup, FailingAllocationWithRetryAndCancel) {
   auto dir = book::MakeFolder("memory", {0});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    int status = RunIsolated([&] {
-      HeadlessHost host;
-      fs::current_path(dir);
-      host.set_message_box_policy(Answers({{kRetry, c.retryAnswer}, {kAssert, c.assertAnswer}}));
-      book::Script script(host);
-      script.When([] { return nScreenState == 2; }, [&] { host.request_close(); })
-          .When(ClosingScreenUp, [&] { host.key(VK_RETURN); });
-      GlobalFailNextAllocations(1);
-      EXPECT_EQ(RunProgram(), 0);
-      auto boxes = host.message_boxes();
-      ASSERT_GE(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].text, kRetry);
-      Calls calls = trace::Calls();
-      Calls head(calls.begin(), calls.begin() + std::min<std::size_t>(5, calls.size()));
-      EXPECT_EQ(head, Calls(kStartup.begin(), kStartup.begin() + 5));
-      if (c.retryAnswer == IDRETRY) {
-        EXPECT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(script.Done());
-        EXPECT_EQ(Calls(calls.begin() + 5, calls.begin() + static_cast<long>(kStartup.size())),
-                  c.after);
-      } else {
-        ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_EQ(boxes[1].text, kAssert);
-        EXPECT_FALSE(host.window_shown());
-        EXPECT_EQ(Calls(calls.begin() + 5, calls.end()), c.after);
-      }
-    });
+    int status = book::Run(
+        dir,
+        [&](HeadlessHost& host, book::Script& script) {
+          host.set_message_box_policy(
+              Answers({{kRetry, c.retryAnswer}, {kAssert, c.assertAnswer}}));
+          script.When(book::OnIntro, [&host] { host.request_close(); });
+          book::EndOnClosingScreen(host, script);
+          GlobalFailNextAllocations(1);
+        },
+        [&](HeadlessHost& host, book::Script& script) {
+          auto boxes = host.message_boxes();
+          ASSERT_GE(boxes.size(), 1u);
+          EXPECT_EQ(boxes[0].text, kRetry);
+          Calls calls = trace::Calls();
+          Calls head(calls.begin(), calls.begin() + std::min<std::size_t>(5, calls.size()));
+          EXPECT_EQ(head, Calls(kStartup.begin(), kStartup.begin() + 5));
+          if (c.retryAnswer == IDRETRY) {
+            EXPECT_EQ(boxes.size(), 1u);
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(
+                Calls(calls.begin() + 5, calls.begin() + static_cast<long>(kStartup.size())),
+                c.after);
+          } else {
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].text, kAssert);
+            EXPECT_FALSE(host.window_shown());
+            EXPECT_EQ(Calls(calls.begin() + 5, calls.end()), c.after);
+          }
+        });
     EXPECT_EQ(status, 0);
   }
   fs::remove_all(dir);
