@@ -8,11 +8,9 @@
 #include "pages/pages.h"
 #include "platform/gdi/gdi_internal.h"
 #include "print/print.h"
-#include "tests/app/book.h"
+#include "tests/app/book_run.h"
 
 using platform::headless::HeadlessHost;
-using platform::headless::RunIsolated;
-using platform::headless::RunProgram;
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,9 +18,7 @@ namespace {
 constexpr int IDC_ABOUT = 110;
 constexpr int IDC_PRINT_OPTIONS = 111;
 
-bool OnIntro() {
-  return nScreenState == 2;
-}
+using book::OnIntro;
 bool OnColouringScreen() {
   return nScreenState == 0 && bPageLoaded && IsWindowEnabled(hWndMain);
 }
@@ -59,24 +55,21 @@ void StoreMethod(const fs::path& dir, int method) {
 // Runs the book to the colouring screen, then `steps`, then quits through the closing screen.
 template <class Steps>
 int RunBook(const fs::path& dir, Steps steps) {
-  return RunIsolated([&] {
-    HeadlessHost host;
-    fs::current_path(dir);
-    book::Script script(host);
-    script.When(OnIntro, [] { PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0); });
-    steps(host, script);
-    script
-        .When([] { return bBusy == 0 && OnColouringScreen(); },
-              [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); })
-        .When([] { return bBusy == 1 && Dialog(); },
-              [&] {
-                ExpectRect(Dialog(), 0, 0, 800, 600);  // the closing screen covers the screen
-                host.key(VK_ESCAPE);
-              })
-        .When([] { return bBusy == 1 && Dialog(); }, [&] { host.key(VK_RETURN); });
-    EXPECT_EQ(RunProgram(), 0);
-    EXPECT_TRUE(script.Done());
-  });
+  return book::Run(
+      dir,
+      [&](HeadlessHost& host, book::Script& script) {
+        script.When(OnIntro, book::LeaveTheIntro);
+        steps(host, script);
+        script
+            .When([] { return bBusy == 0 && OnColouringScreen(); },
+                  [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); })
+            .When([] { return bBusy == 1 && Dialog(); }, [&host] {
+              ExpectRect(Dialog(), 0, 0, 800, 600);  // the closing screen covers the screen
+              host.key(VK_ESCAPE);
+            });
+        book::EndOnClosingScreen(host, script);
+      },
+      [](HeadlessHost&, book::Script& script) { EXPECT_TRUE(script.Done()); });
 }
 
 TEST(Dialogs, InfoNestsAboutAndPrintingOptionsAsOftenAsAsked) {
@@ -233,32 +226,31 @@ TEST(Dialogs, PressedButtonShowsItsPressedPictureOnlyWhileHeld) {
 // close goes on without its closing screen, the page saved all the same.
 TEST(Dialogs, TemplateWithoutMemoryIsReported) {
   auto dir = book::MakeFolder("nomemory", {0});
-  int status = RunIsolated([&] {
-    HeadlessHost host;
-    fs::current_path(dir);
-    book::Script script(host);
-    script.When(OnIntro, [] { PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0); })
-        .When(OnColouringScreen,
-              [] {
-                GlobalFailNextAllocations(1);
-                PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0);
-              })
-        .When([] { return bBusy == 0 && OnColouringScreen() && !Dialog(); },
-              [&] {
-                EXPECT_EQ(host.message_boxes().size(), 1u);
-                GlobalFailNextAllocations(1);
-                host.request_close();
-              });
-    EXPECT_EQ(RunProgram(), 0);
-    EXPECT_TRUE(script.Done());
-    auto boxes = host.message_boxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    for (const auto& box : boxes) {
-      EXPECT_EQ(box.text, "Insufficient memory.");
-      EXPECT_EQ(box.caption, "Paintwick");
-      EXPECT_EQ(box.type, MB_OK);
-    }
-  });
+  int status = book::Run(
+      dir,
+      [](HeadlessHost& host, book::Script& script) {
+        script.When(OnIntro, book::LeaveTheIntro)
+            .When(OnColouringScreen,
+                  [] {
+                    GlobalFailNextAllocations(1);
+                    PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0);
+                  })
+            .When([] { return bBusy == 0 && OnColouringScreen() && !Dialog(); }, [&host] {
+              EXPECT_EQ(host.message_boxes().size(), 1u);
+              GlobalFailNextAllocations(1);
+              host.request_close();
+            });
+      },
+      [](HeadlessHost& host, book::Script& script) {
+        EXPECT_TRUE(script.Done());
+        auto boxes = host.message_boxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        for (const auto& box : boxes) {
+          EXPECT_EQ(box.text, "Insufficient memory.");
+          EXPECT_EQ(box.caption, "Paintwick");
+          EXPECT_EQ(box.type, MB_OK);
+        }
+      });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(fs::file_size(dir / "compgam.pw7"), 304678u);
   fs::remove_all(dir);
