@@ -1,11 +1,15 @@
 #include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/clock.h"
+#include "platform/host/sdl/letterbox.h"
 #include "platform/user.h"
 
 namespace platform::sdl_host {
@@ -37,8 +41,6 @@ UINT VirtualKeyOf(SDL_Keycode key) {
   }
 }
 
-int Clamp(int v, int hi) { return std::clamp(v, 0, hi - 1); }
-
 void SDLCALL AudioCallback(void* target, Uint8* stream, int bytes) {
   auto* t = static_cast<Host::AudioTarget*>(target);
   auto* samples = reinterpret_cast<float*>(stream);
@@ -54,7 +56,7 @@ Host::Host() {
   // The platform handles the termination signals itself (as close requests).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The window's surface is plain memory shared with the X server, never a renderer's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Without a Wayland session, probing for one only prints libwayland's complaint on stderr.
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -69,15 +71,10 @@ Host::Host() {
     m_error = std::string("cannot open a window: ") + SDL_GetError();
     return;
   }
-  // SDL's own software renderer: one 800x600 picture needs no GPU, and a GL driver (often with
-  // a whole compiler behind it) would cost far more memory than the book itself.
-  m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-  if (m_renderer) {
-    SDL_RenderSetLogicalSize(m_renderer, kWidth, kHeight);
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                  kWidth, kHeight);
-  }
-  if (!m_renderer || !m_texture) {
+  // The screen is copied (or scaled) straight into the window's own surface: one 800x600
+  // picture needs no GPU, and neither a GL driver (often with a whole compiler behind it) nor a
+  // renderer's texture (a second copy of the picture) is worth its memory.
+  if (!SDL_GetWindowSurface(m_window)) {
     m_error = std::string("cannot draw in the window: ") + SDL_GetError();
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
@@ -97,8 +94,7 @@ Host::~Host() {
   for (auto& [key, cursor] : m_colour_cursors) SDL_FreeCursor(cursor);
   if (m_arrow) SDL_FreeCursor(m_arrow);
   if (m_wait) SDL_FreeCursor(m_wait);
-  if (m_texture) SDL_DestroyTexture(m_texture);
-  if (m_renderer) SDL_DestroyRenderer(m_renderer);
+  if (m_source) SDL_FreeSurface(m_source);
   if (m_window) SDL_DestroyWindow(m_window);
   SDL_Quit();
 }
@@ -130,21 +126,69 @@ void Host::raise_window() {
 bool Host::window_minimized() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0; }
 bool Host::window_focused() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
+// A window manager announces itself on the root window; without one, a full-screen request
+// is a property nobody reads and the window would stay 800x600 in a corner.
+bool Host::window_manager_present() const {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return true;  // a Wayland compositor always manages its windows
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool present = false;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr) {
+    present = type == XA_WINDOW && format == 32 && count == 1;
+    XFree(data);
+  }
+  return present;
+}
+
 bool Host::set_fullscreen(bool fullscreen) {
-  if (fullscreen) return SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-  if (SDL_SetWindowFullscreen(m_window, 0) != 0) return false;
-  SDL_SetWindowSize(m_window, kWidth, kHeight);
-  SDL_SetWindowPosition(m_window, 0, 0);
+  if (fullscreen == m_fullscreen) return true;
+  if (fullscreen) {
+    if (window_manager_present()) {
+      if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    } else {
+      SDL_Rect bounds;
+      const int display = std::max(0, SDL_GetWindowDisplayIndex(m_window));
+      if (SDL_GetDisplayBounds(display, &bounds) != 0) return false;
+      SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+      SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+      m_placed_by_us = true;
+    }
+  } else {
+    if (!m_placed_by_us && SDL_SetWindowFullscreen(m_window, 0) != 0) return false;
+    SDL_SetWindowSize(m_window, kWidth, kHeight);
+    SDL_SetWindowPosition(m_window, 0, 0);
+    m_placed_by_us = false;
+  }
+  m_fullscreen = fullscreen;
+  m_redraw_all = true;
+  m_flip_pending = true;
   return true;
 }
 
 bool Host::present(const core::Surface& screen, const core::IRect& dirty) {
-  // The changed area goes into the texture at once (a memory copy); the flip to the display is
-  // what is rate-limited, and a pending flip is done before the host next sleeps.
-  core::IRect r = core::Intersect(dirty, screen.bounds());
+  // The changed area is only noted: the flip copies it from the screen itself, at most once per
+  // display refresh, and a pending flip is done before the host next sleeps.
+  if (screen.pixels.data() != m_source_pixels) {
+    if (m_source) SDL_FreeSurface(m_source);
+    m_source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(screen.pixels.data()), screen.width,
+                                                  screen.height, 32, screen.width * int(sizeof(std::uint32_t)),
+                                                  SDL_PIXELFORMAT_RGB888);
+    m_source_pixels = m_source ? screen.pixels.data() : nullptr;
+    m_redraw_all = true;
+  }
+  const core::IRect r = core::Intersect(dirty, screen.bounds());
   if (!r.empty()) {
-    SDL_Rect area{r.left, r.top, r.width(), r.height()};
-    SDL_UpdateTexture(m_texture, &area, screen.row(r.top) + r.left, int(screen.width * sizeof(std::uint32_t)));
+    m_pending = core::Bounds(m_pending, r);
     m_flip_pending = true;
   }
   flip_if_due(false);
@@ -152,14 +196,50 @@ bool Host::present(const core::Surface& screen, const core::IRect& dirty) {
 }
 
 void Host::flip_if_due(bool force) {
-  if (!m_flip_pending) return;
+  if (!m_flip_pending || !m_source) return;
   const std::uint64_t now = core::clock().now_us();
   if (!force && now < m_last_flip_us + m_refresh_us) return;
-  SDL_RenderClear(m_renderer);
-  SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
-  SDL_RenderPresent(m_renderer);
+  // Valid until the window's size changes; then SDL makes a new one of the new size.
+  SDL_Surface* target = SDL_GetWindowSurface(m_window);
+  if (!target) return;
+  const core::IRect picture = Letterbox(kWidth, kHeight, target->w, target->h);
+  if (!(picture == m_picture)) {
+    m_picture = picture;
+    m_redraw_all = true;
+  }
+  SDL_Rect to{picture.left, picture.top, picture.width(), picture.height()};
+  if (picture.width() == kWidth && picture.height() == kHeight) {
+    // Unscaled: only the changed area is copied and shown.
+    const core::IRect area = m_redraw_all ? core::IRect{0, 0, kWidth, kHeight} : m_pending;
+    SDL_Rect from{area.left, area.top, area.width(), area.height()};
+    to = {picture.left + area.left, picture.top + area.top, area.width(), area.height()};
+    if (m_redraw_all) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    SDL_BlitSurface(m_source, &from, target, &to);
+    if (m_redraw_all)
+      SDL_UpdateWindowSurface(m_window);
+    else
+      SDL_UpdateWindowSurfaceRects(m_window, &to, 1);
+  } else {
+    // Scaled: the whole picture, smoothly, so no seam shows where a changed area ends.
+    if (m_redraw_all) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    if (target->format->format != m_source->format->format || SDL_SoftStretchLinear(m_source, nullptr, target, &to) != 0)
+      SDL_BlitScaled(m_source, nullptr, target, &to);
+    if (m_redraw_all)
+      SDL_UpdateWindowSurface(m_window);
+    else
+      SDL_UpdateWindowSurfaceRects(m_window, &to, 1);
+  }
+  m_pending = {};
+  m_redraw_all = false;
   m_last_flip_us = now;
   m_flip_pending = false;
+}
+
+POINT Host::picture_point(int x, int y) const {
+  int w = kWidth, h = kHeight;
+  SDL_GetWindowSize(m_window, &w, &h);
+  const PicturePoint p = PictureFromWindow(Letterbox(kWidth, kHeight, w, h), kWidth, kHeight, x, y);
+  return {p.x, p.y};
 }
 
 std::uint64_t Host::next_flip_us() const { return m_last_flip_us + m_refresh_us; }
@@ -178,7 +258,7 @@ void Host::translate(const SDL_Event& e) {
       out.kind = host::EventKind::CloseRequest;
       break;
     case SDL_MOUSEMOTION:
-      m_pointer = {Clamp(e.motion.x, kWidth), Clamp(e.motion.y, kHeight)};
+      m_pointer = picture_point(e.motion.x, e.motion.y);
       out.kind = host::EventKind::MouseMove;
       out.x = m_pointer.x;
       out.y = m_pointer.y;
@@ -186,7 +266,7 @@ void Host::translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) return;
-      m_pointer = {Clamp(e.button.x, kWidth), Clamp(e.button.y, kHeight)};
+      m_pointer = picture_point(e.button.x, e.button.y);
       out.kind = e.type == SDL_MOUSEBUTTONDOWN ? host::EventKind::MouseDown : host::EventKind::MouseUp;
       out.x = m_pointer.x;
       out.y = m_pointer.y;
@@ -206,6 +286,8 @@ void Host::translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_CLOSE: out.kind = host::EventKind::CloseRequest; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          m_redraw_all = true;
+          m_flip_pending = m_source != nullptr;
           out.kind = host::EventKind::Exposed;
           break;
         default: return;

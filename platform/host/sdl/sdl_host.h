@@ -1,9 +1,10 @@
 // The real host, on SDL2.
 //
-// Implements: one borderless 800x600 window at 0,0, hidden until shown; a streaming texture
-// that takes every changed area at once and is flipped to the display at most once per display
-// refresh; the display switch as desktop full screen with the 800x600 picture scaled to fit and
-// letterboxed (pointer positions mapped back); the left mouse button and the keys the program
+// Implements: one borderless 800x600 window at 0,0, hidden until shown; the screen copied
+// straight into the window's own surface (no renderer, no second copy of the picture), the
+// changed area at most once per display refresh; the display switch as desktop full screen with
+// the 800x600 picture scaled to fit and letterboxed (pointer positions mapped back), the window
+// sized to the whole display by the host itself when no window manager would do it; the left mouse button and the keys the program
 // uses (letters, digits, Enter, Space, Escape, Backspace, Tab, arrows, Home, End, Page Up/Down,
 // F4, with Shift, Ctrl, Alt and Caps Lock); the system arrow and hourglass and colour cursors;
 // focus changes as activation; minimise, restore and raise; the window manager's close and
@@ -19,11 +20,12 @@
 #include <mutex>
 #include <string>
 
+#include "platform/core/geometry.h"
+#include "platform/core/surface.h"
 #include "platform/host/host.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 struct SDL_Cursor;
 union SDL_Event;
 
@@ -74,11 +76,21 @@ class Host final : public host::Host {
   void translate(const SDL_Event& event);
   void flip_if_due(bool force);
   std::uint64_t next_flip_us() const;
+  bool window_manager_present() const;
+  POINT picture_point(int x, int y) const;
 
   SDL_Window* m_window = nullptr;
-  SDL_Renderer* m_renderer = nullptr;
-  SDL_Texture* m_texture = nullptr;
   std::string m_error;
+
+  // The screen as an SDL surface over its own pixels (no copy), and what of it awaits the flip.
+  SDL_Surface* m_source = nullptr;
+  const void* m_source_pixels = nullptr;
+  core::IRect m_pending;
+  // Where the picture lies in the window; the whole window is drawn again when it moves.
+  core::IRect m_picture{0, 0, core::kScreenWidth, core::kScreenHeight};
+  bool m_redraw_all = true;
+  bool m_fullscreen = false;
+  bool m_placed_by_us = false;  // full screen without a window manager: sized by hand
   std::deque<host::Event> m_events;
   std::uint32_t m_wake_event = 0;
   std::uint32_t m_close_event = 0;
