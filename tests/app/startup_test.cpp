@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <map>
 
 #include "app/app_internal.h"
@@ -83,6 +84,36 @@ TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
   EXPECT_EQ(status, 0);
   // The line drawing went back to disk as an 8-bit working page.
   EXPECT_EQ(fs::file_size(dir / "compgam.pw7"), 304678u);
+  fs::remove_all(dir);
+}
+
+// A display that cannot switch to 800 x 600: the book starts all the same, in the mode it finds,
+// and only the log (when it is on) tells.
+TEST(Startup, RefusedDisplayModeStartsInTheCurrentModeWithoutAMessage) {
+  auto dir = book::MakeFolder("display", {0});
+  int status = book::Run(
+      dir,
+      [](HeadlessHost& host, book::Script& script) {
+        bLogging = 1;
+        host.refuse_fullscreen(true);
+        script.When(book::OnIntro, [&host] {
+          EXPECT_TRUE(host.window_shown());
+          EXPECT_FALSE(host.fullscreen());
+          host.request_close();
+        });
+        book::EndOnClosingScreen(host, script);
+      },
+      [](HeadlessHost& host, book::Script& script) {
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(host.message_boxes().empty());
+        EXPECT_EQ(trace::Calls().back(), "PostQuitMessage 0");
+      });
+  EXPECT_EQ(status, 0);
+  std::ifstream log(dir / "log.txt");
+  std::string line;
+  int refusals = 0;
+  while (std::getline(log, line)) refusals += line.ends_with(":  SetDisplayMode");
+  EXPECT_EQ(refusals, 1);
   fs::remove_all(dir);
 }
 
