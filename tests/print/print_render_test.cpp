@@ -80,6 +80,9 @@ const Placement kPlacements[] = {
     {0, 800, 1000, 137, 125, 525, 750},    {1, 2400, 3150, 374, 394, 1651, 2360},
     {1, 4800, 6360, 731, 795, 3337, 4770}, {1, 800, 1000, 138, 125, 524, 750},
     {2, 2400, 3150, 268, 243, 1864, 2664}, {2, 4800, 6360, 536, 516, 3728, 5328},
+    // A sheet 20000 high would take a magnification of 27: it stops at 20 (666 x 20 = 13320
+    // high at 3340), and the narrow sheet clips the picture at both sides.
+    {2, 100, 20000, 0, 3340, 100, 13320},
 };
 
 }  // namespace
