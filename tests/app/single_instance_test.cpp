@@ -85,4 +85,47 @@ TEST(SingleInstance, SecondCopyBringsTheFirstForward) {
   fs::remove_all(dir);
 }
 
+// A first copy that holds the mutex but has no window yet publishes none: the second copy
+// simply ends, with nothing of its own started.
+TEST(SingleInstance, SecondCopyEndsSilentlyWhileTheFirstHasNoWindow) {
+  auto dir = book::MakeFolder("no-window-yet", {0});
+  int status = RunIsolated([&] {
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+      // The first copy, caught before its window: it holds the mutex and nothing else.
+      char name[64];
+      const bool held = CreateMutexA(nullptr, TRUE, BuildMutexName(name)) != nullptr;
+      char byte = held ? 1 : 0;
+      char done = 0;
+      bool ok = write(ready[1], &byte, 1) == 1 && read(release[0], &done, 1) == 1;
+      _exit(ok ? 0 : 1);
+    }
+    char held = 0;
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    ASSERT_EQ(held, 1);
+
+    HeadlessHost host;
+    fs::current_path(dir);
+    trace::Calls().clear();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_FALSE(host.window_shown());
+    EXPECT_TRUE(host.message_boxes().empty());
+    ASSERT_EQ(trace::Calls().size(), 1u);
+    EXPECT_EQ(trace::Calls()[0].rfind("CreateMutexA PWICKWIN7S-", 0), 0u);
+
+    const char done = 1;
+    EXPECT_EQ(write(release[1], &done, 1), 1);
+    int firstStatus = -1;
+    waitpid(first, &firstStatus, 0);
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
+  });
+  EXPECT_EQ(status, 0);
+  fs::remove_all(dir);
+}
+
 }  // namespace
