@@ -51,9 +51,8 @@ TEST(Clear, LeavesInkOnPaperAndMarksThePageClean) {
       EXPECT_TRUE(IsWindowEnabled(hWndMain));
       EXPECT_EQ(ShownIndex(host, 300, 300), kPaper);
       const std::vector<int> sounds = SoundsPlayed();
-      ASSERT_GE(sounds.size(), 2u);
-      EXPECT_EQ(sounds[0], 37);
-      EXPECT_EQ(sounds.back(), 0);
+      // 94 frames of a tick each last well over 450 ms: the start sound, the loop, silence.
+      EXPECT_EQ(sounds, (std::vector<int>{37, 36, 0}));
       platform::audio::ClearSoundLog();
       // A fill makes the page coloured again, and Clear takes it off again.
       host.click(70 + 300, 70 + 300);
