@@ -49,8 +49,7 @@ constexpr BUTTON_PICTURES aClosingButton[] = {{IDOK, "QuitBtnDnEnd", "QuitBtnUpE
 // of their own for the dialog, the static texts and the radio buttons, so the artwork drawn at
 // erase time shows through, with black text), the erase and the owner-drawn buttons. Returns
 // false for any other message.
-bool AnswerFromArt(const DIALOG_ART& art, UINT msg, WPARAM wParam, LPARAM lParam,
-                   INT_PTR* result) {
+bool AnswerFromArt(const DIALOG_ART& art, UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
   switch (msg) {
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
@@ -58,8 +57,7 @@ bool AnswerFromArt(const DIALOG_ART& art, UINT msg, WPARAM wParam, LPARAM lParam
       return true;
     case WM_ERASEBKGND:
       for (const BACKGROUND& background : art.backgrounds) {
-        DrawNamedBitmap(reinterpret_cast<HDC>(wParam), background.name, background.x,
-                        background.y);
+        DrawNamedBitmap(reinterpret_cast<HDC>(wParam), background.name, background.x, background.y);
       }
       *result = 1;
       return true;

@@ -22,8 +22,7 @@ TEST(DialogRuns, EachDialogLeavesNoMemoryAndNoDrawingObject) {
       [](platform::headless::HeadlessHost& host, book::Script& script) {
         static HWND info;
         script.When(book::OnIntro, book::LeaveTheIntro)
-            .When(book::OnColouringScreen,
-                  [] { PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0); })
+            .When(book::OnColouringScreen, [] { PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0); })
             .When(ActiveDialog,
                   [] {
                     info = ActiveDialog();

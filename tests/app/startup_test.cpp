@@ -174,9 +174,8 @@ TEST(Startup, FailingAllocationWithRetryAndCancel) {
           if (c.retryAnswer == IDRETRY) {
             EXPECT_EQ(boxes.size(), 1u);
             EXPECT_TRUE(script.Done());
-            EXPECT_EQ(
-                Calls(calls.begin() + 5, calls.begin() + static_cast<long>(kStartup.size())),
-                c.after);
+            EXPECT_EQ(Calls(calls.begin() + 5, calls.begin() + static_cast<long>(kStartup.size())),
+                      c.after);
           } else {
             ASSERT_EQ(boxes.size(), 2u);
             EXPECT_EQ(boxes[1].text, kAssert);

@@ -63,10 +63,11 @@ int RunBook(const fs::path& dir, Steps steps) {
         script
             .When([] { return bBusy == 0 && OnColouringScreen(); },
                   [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); })
-            .When([] { return bBusy == 1 && Dialog(); }, [&host] {
-              ExpectRect(Dialog(), 0, 0, 800, 600);  // the closing screen covers the screen
-              host.key(VK_ESCAPE);
-            });
+            .When([] { return bBusy == 1 && Dialog(); },
+                  [&host] {
+                    ExpectRect(Dialog(), 0, 0, 800, 600);  // the closing screen covers the screen
+                    host.key(VK_ESCAPE);
+                  });
         book::EndOnClosingScreen(host, script);
       },
       [](HeadlessHost&, book::Script& script) { EXPECT_TRUE(script.Done()); });
@@ -235,11 +236,12 @@ TEST(Dialogs, TemplateWithoutMemoryIsReported) {
                     GlobalFailNextAllocations(1);
                     PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0);
                   })
-            .When([] { return bBusy == 0 && OnColouringScreen() && !Dialog(); }, [&host] {
-              EXPECT_EQ(host.message_boxes().size(), 1u);
-              GlobalFailNextAllocations(1);
-              host.request_close();
-            });
+            .When([] { return bBusy == 0 && OnColouringScreen() && !Dialog(); },
+                  [&host] {
+                    EXPECT_EQ(host.message_boxes().size(), 1u);
+                    GlobalFailNextAllocations(1);
+                    host.request_close();
+                  });
       },
       [](HeadlessHost& host, book::Script& script) {
         EXPECT_TRUE(script.Done());

@@ -74,10 +74,10 @@ TEST(ColouringScreen, InputDuringTheCompositionHasNoEffect) {
       platform::audio::ClearSoundLog();
       // The host holds this input until the program next looks for messages, and the paint
       // below is sent at once: the input arrives while the screen is being composed.
-      host.key(VK_NEXT);                  // the next page
-      host.type("i");                     // the Info dialog
-      host.click(70 + 300, 70 + 300);     // a fill on paper
-      host.click(403 + 40, 12 + 22);      // the Clear button
+      host.key(VK_NEXT);               // the next page
+      host.type("i");                  // the Info dialog
+      host.click(70 + 300, 70 + 300);  // a fill on paper
+      host.click(403 + 40, 12 + 22);   // the Clear button
       InvalidateRect(hWndMain, nullptr, FALSE);
       UpdateWindow(hWndMain);
     });
