@@ -56,6 +56,9 @@ TEST(Animations, DrawTheirFramesOntoTheWindow) {
       // 303601 points on a page without ink: a frame every 2501 points, then the last one.
       {"fill of the whole empty page", PAGE_BITS{}, 1,
        [](HeadlessHost& host) { host.click(70 + 330, 70 + 230); }, 121 + 1},
+      // Box 0 of the fixture page holds 47 x 47 = 2209 pixels: no frame before the last.
+      {"fill of a small area", FixturePage(0), 1,
+       [](HeadlessHost& host) { host.click(70 + 45, 70 + 45); }, 1},
       // The diamond reaches the far corner after 94 frames of 6 steps, then the last redraw.
       {"clear of a coloured page", ColouredPage(), 0,
        [](HeadlessHost&) { PostMessageA(hWndMain, WM_COMMAND, IDM_CLEAR, 0); }, 94 + 1},
