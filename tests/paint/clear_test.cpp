@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "pages/pages.h"
 #include "platform/audio/sound_log.h"
+#include "tests/pages/page_files.h"
 #include "tests/screen/program_run.h"
 
 namespace book_test {
@@ -93,6 +94,35 @@ TEST(Clear, LeavesInkOnPaperAndMarksThePageClean) {
     });
   });
   EXPECT_EQ(second, 0);
+}
+
+// A line drawing as it is delivered, whose file says "coloured": the whole wipe runs over it,
+// changes no pixel, and the page counts as clean afterwards.
+TEST(Clear, FreshLineDrawingMarkedColouredIsWipedUnchangedAndMarkedClean) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const PAGE_BITS drawing = FixturePage(0);
+  page_files::Fields fields;
+  fields.cleanMark = 0;
+  page_files::Write(folder / kPageFiles[0],
+                    page_files::Build(fields, [&](int x, int y) { return drawing.at(x, y); }));
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      EXPECT_EQ(PageInfo.bmiHeader.biBitCount, 8);  // the working form of the drawing
+      EXPECT_EQ(PageHeader.bfReserved1, 0);
+      platform::audio::ClearSoundLog();
+      host.click(kClearX, kClearY);
+    });
+    host.then([&] {
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) ASSERT_EQ(*PagePixel(x, y), drawing.at(x, y));
+      }
+      EXPECT_EQ(PageHeader.bfReserved1, 1);
+      EXPECT_EQ(SoundsPlayed(), (std::vector<int>{37, 36, 0}));  // the whole animation ran
+    });
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
