@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -120,7 +121,7 @@ bool WaitFor(const XSession& x, double seconds, Image& shot, const std::function
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   do {
     shot = x.Screenshot();
-    if (!shot.empty() && shot.width == 800 && shot.height == 600 && ready(shot)) return true;
+    if (!shot.empty() && shot.width == x.width() && shot.height == x.height() && ready(shot)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   } while (std::chrono::steady_clock::now() < end);
   return false;
@@ -138,7 +139,156 @@ fs::path FreshFolder(const std::string& name) {
   return dir;
 }
 
+// Where a larger screen shows the 800x600 picture: scaled by one factor to fill the height or
+// the width, centred between black bars.
+struct ScaledScreen {
+  double scale = 1;
+  int left = 0, top = 0, width = 800, height = 600;
+  // The screen pixel at the centre of picture pixel (x, y).
+  int X(int x) const { return left + int((x + 0.5) * scale); }
+  int Y(int y) const { return top + int((y + 0.5) * scale); }
+};
+
+ScaledScreen ScaledFor(int screenW, int screenH) {
+  ScaledScreen s;
+  s.scale = std::min(screenW / 800.0, screenH / 600.0);
+  s.width = int(800 * s.scale);
+  s.height = int(600 * s.scale);
+  s.left = (screenW - s.width) / 2;
+  s.top = (screenH - s.height) / 2;
+  return s;
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// How much of a picture region the scaled screen shows. Smooth scaling makes every screen pixel
+// a blend of the picture pixels around its place, so a pixel counts as shown when each of its
+// channels lies within the range of the 3x3 picture pixels around it.
+double ScaledMatch(const Image& shot, const ScaledScreen& s, int x, int y, const Image& art, int ax, int ay, int w,
+                   int h) {
+  int good = 0, total = 0;
+  for (int j = 1; j + 1 < h; ++j)
+    for (int i = 1; i + 1 < w; ++i) {
+      int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const Rgb p = art.at(ax + i + dx, ay + j + dy);
+          const int c[3] = {p.r, p.g, p.b};
+          for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+        }
+      const Rgb seen = shot.at(s.X(x + i), s.Y(y + j));
+      const int c[3] = {seen.r, seen.g, seen.b};
+      bool inside = true;
+      for (int k = 0; k < 3; ++k) inside = inside && c[k] >= lo[k] - 6 && c[k] <= hi[k] + 6;
+      ++total;
+      if (inside) ++good;
+    }
+  return total == 0 ? 0.0 : double(good) / total;
+}
+
+// Every pixel of the bars beside or above and below the picture is black.
+int BarPixelsNotBlack(const Image& shot, const ScaledScreen& s) {
+  int bad = 0;
+  for (int y = 0; y < shot.height; y += 3)
+    for (int x = 0; x < shot.width; x += 3) {
+      const bool inPicture = x >= s.left && x < s.left + s.width && y >= s.top && y < s.top + s.height;
+      if (!inPicture && !(shot.at(x, y) == Rgb{0, 0, 0})) ++bad;
+    }
+  return bad;
+}
+
 }  // namespace
+
+// On a screen larger than the picture the book runs full screen: the picture scaled to fill the
+// height (or the width), centred with black bars, and clicks land where they are seen.
+class ScaledBook : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(ScaledBook, FillsTheScreenAndClicksLandOnWhatIsShown) {
+  const auto [screenW, screenH] = GetParam();
+  XSession x(screenW, screenH);
+  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  const std::string name = "scaled-" + std::to_string(screenW) + "x" + std::to_string(screenH);
+  const fs::path home = FreshFolder(name);
+  const fs::path artefacts = FreshFolder(name + "-artefacts");
+  const std::map<std::string, std::string> env = {{"HOME", home.string()},
+                                                  {"XDG_DATA_HOME", (home / "data").string()}};
+  const Image ok = Art("OKButtonUp");
+  const Image frame = Art("TopBottomBorder");
+  ASSERT_FALSE(ok.empty() || frame.empty()) << "art missing in " PW_ART_DIR;
+  const ScaledScreen s = ScaledFor(screenW, screenH);
+  ASSERT_TRUE(s.width == screenW || s.height == screenH);
+
+  const pid_t book = x.Spawn({PW_LAUNCHER}, env);
+  ASSERT_GT(book, 0);
+  // The book ends with the test, however the test ends.
+  struct Ender {
+    pid_t pid;
+    ~Ender() {
+      kill(pid, SIGKILL);
+      WaitExit(pid, 5);
+    }
+  } ender{book};
+  Image shot;
+  const bool intro = WaitFor(x, 10, shot, [&](const Image& i) { return ScaledMatch(i, s, 344, 420, ok, 0, 0, 96, 46) > 0.97; });
+  x.SavePng((artefacts / "intro.png").string());
+  ASSERT_TRUE(intro) << "no scaled OK button; " << ScaledMatch(shot, s, 344, 420, ok, 0, 0, 96, 46) << " of it seen";
+  EXPECT_EQ(BarPixelsNotBlack(shot, s), 0);
+  // The intro's dotted background reaches the picture's edges: nothing of it is cut off.
+  EXPECT_FALSE(shot.at(s.left + 2, s.top + 2) == (Rgb{0, 0, 0}));
+  EXPECT_FALSE(shot.at(s.left + s.width - 3, s.top + s.height - 3) == (Rgb{0, 0, 0}));
+
+  // A click on the scaled OK button leaves the intro for the colouring screen.
+  x.Click(s.X(344 + 48), s.Y(420 + 23));
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& i) { return ScaledMatch(i, s, 0, 0, frame, 0, 0, 800, 12) > 0.97; }))
+      << "the click on OK did not leave the intro";
+  EXPECT_LT(ScaledMatch(shot, s, 344, 420, ok, 0, 0, 96, 46), 0.5);
+
+  // A click inside an area of the page colours that area, and only that one.
+  const auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
+  ASSERT_TRUE(page0);
+  const auto area = PickArea(*page0);
+  ASSERT_FALSE(area.empty());
+  std::vector<std::pair<int, int>> inner, paperOutside;
+  {
+    std::vector<std::uint8_t> in(page0->index.size());
+    for (auto [ax, ay] : area) in[std::size_t(ay) * kPageW + std::size_t(ax)] = 1;
+    auto inside = [&](int px, int py) { return px >= 0 && py >= 0 && px < kPageW && py < kPageH && in[std::size_t(py) * kPageW + std::size_t(px)]; };
+    for (auto [ax, ay] : area)
+      if (inside(ax - 1, ay) && inside(ax + 1, ay) && inside(ax, ay - 1) && inside(ax, ay + 1) &&
+          inside(ax - 1, ay - 1) && inside(ax + 1, ay + 1) && inside(ax + 1, ay - 1) && inside(ax - 1, ay + 1))
+        inner.push_back({ax, ay});
+    for (int py = 1; py + 1 < kPageH; py += 5)
+      for (int px = 1; px + 1 < kPageW; px += 5) {
+        bool flatPaper = true;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) flatPaper = flatPaper && page0->at(px + dx, py + dy) == 225 && !inside(px + dx, py + dy);
+        if (flatPaper) paperOutside.push_back({px, py});
+      }
+  }
+  ASSERT_GT(inner.size(), 500u);
+  const auto [cx, cy] = inner[inner.size() / 2];
+  x.Click(s.X(kPageX + cx), s.Y(kPageY + cy));
+  auto coloured = [&](const Image& i) {
+    for (auto [ax, ay] : inner)
+      if (!Near(i.at(s.X(kPageX + ax), s.Y(kPageY + ay)), kColour29, 12)) return false;
+    return true;
+  };
+  const bool filled = WaitFor(x, 15, shot, coloured);
+  x.SavePng((artefacts / "coloured.png").string());
+  EXPECT_TRUE(filled) << "the click did not colour the area under it";
+  int changed = 0;
+  for (auto [px, py] : paperOutside)
+    if (!Near(shot.at(s.X(kPageX + px), s.Y(kPageY + py)), kPaper, 12)) ++changed;
+  EXPECT_EQ(changed, 0) << "paper outside the clicked area changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(LargerScreens, ScaledBook,
+                         testing::Values(std::pair{1280, 1024}, std::pair{1920, 1080}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 TEST(Book, WithoutADisplayTheLauncherSaysSoAndFails) {
   const fs::path home = FreshFolder("no-display");

@@ -108,7 +108,7 @@ bool WritePpm(const Image& image, const std::string& path) {
   return bool(out);
 }
 
-XSession::XSession() {
+XSession::XSession(int width, int height) : m_width(width), m_height(height) {
   // Xvfb and every program started here share a network namespace of their own, so a book that
   // this user runs elsewhere (or one left over from another test run) is not taken for a running
   // copy, and their X servers never meet.
@@ -119,8 +119,8 @@ XSession::XSession() {
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string fd = std::to_string(fds[1]);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                                   "-noreset"};
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);

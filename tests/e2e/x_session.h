@@ -32,14 +32,16 @@ bool WritePpm(const Image& image, const std::string& path);
 
 class XSession {
  public:
-  // Starts Xvfb with one 800x600 screen; ok() is false when it cannot.
-  XSession();
+  // Starts Xvfb with one screen of that size (24-bit colour); ok() is false when it cannot.
+  explicit XSession(int width = 800, int height = 600);
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
 
   bool ok() const { return m_server > 0; }
   const std::string& display() const { return m_display; }
+  int width() const { return m_width; }
+  int height() const { return m_height; }
 
   // Starts `argv` with DISPLAY set and `env` added; returns its pid.
   pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) const;
@@ -58,6 +60,8 @@ class XSession {
  private:
   pid_t m_server = -1;
   std::string m_display;
+  int m_width = 800;
+  int m_height = 600;
 };
 
 // Waits for `pid` to end for at most `seconds`; its exit status, or nullopt on time-out.
