@@ -68,10 +68,15 @@ TEST_F(PageStore, LineDrawingBecomesAWorkingPage) {
   EXPECT_EQ(bi.biBitCount, 8);
   EXPECT_EQ(bi.biClrUsed, 0u);
   EXPECT_EQ(bi.biSizeImage, static_cast<DWORD>(PAGE_BYTES));
-  EXPECT_EQ(PageHeader.bfOffBits, 1078u);
-  EXPECT_EQ(PageHeader.bfSize, 304678u);
-  EXPECT_EQ(PageHeader.bfReserved1, 1);
-  EXPECT_EQ(PageHeader.bfReserved2, 0x1234);
+  // The header is packed: copy its fields out before the comparisons take their address.
+  const DWORD offBits = PageHeader.bfOffBits;
+  const DWORD size = PageHeader.bfSize;
+  const WORD cleanMark = PageHeader.bfReserved1;
+  const WORD reserved2 = PageHeader.bfReserved2;
+  EXPECT_EQ(offBits, 1078u);
+  EXPECT_EQ(size, 304678u);
+  EXPECT_EQ(cleanMark, 1);
+  EXPECT_EQ(reserved2, 0x1234);
   for (int i = 0; i < 256; ++i) {  // the file's own two-colour table is not used
     EXPECT_EQ(PageInfo.bmiColors[i].rgbRed, MasterPalette[i].red) << i;
     EXPECT_EQ(PageInfo.bmiColors[i].rgbBlue, MasterPalette[i].blue) << i;
