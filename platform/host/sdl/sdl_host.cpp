@@ -5,6 +5,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -62,9 +64,15 @@ Host::Host() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!wayland || !*wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    m_error = std::string("cannot open the display: ") + SDL_GetError();
+    const char* display = std::getenv("DISPLAY");
+    m_error = std::string("cannot reach the graphical display") + (display && *display ? std::string(" ") + display : "") +
+              ": start Paintwick from your desktop.";
     return;
   }
+  // The display going away (its server ends, the connection breaks) leaves nothing to draw on
+  // and nobody to ask; Xlib's own handler would print two lines and then run exit() under the
+  // feet of the other threads. The book ends at once, quietly.
+  XSetIOErrorHandler([](Display*) -> int { _exit(1); });
   m_window = SDL_CreateWindow("Paintwick 7", 0, 0, kWidth, kHeight,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   if (!m_window) {
