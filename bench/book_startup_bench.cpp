@@ -1,13 +1,17 @@
 // The real book on Xvfb: how long from starting the process to the first intro frame on the
-// screen, and how much memory it holds on the colouring screen. Targets: under 200 ms and under
-// 60 MB. The screen is read with ImageMagick's `import` (about 60 ms a look), so the start-up
-// figure is an upper bound with that resolution.
+// screen, how much memory it holds on the colouring screen, and how much processor time it
+// takes while nobody touches it. Targets: under 200 ms, under 60 MB, a few ms a second. The
+// screen is read with xwd (about 12 ms a look), so the start-up figure is an upper bound with
+// that resolution.
 #include <benchmark/benchmark.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "tests/e2e/x_session.h"
@@ -49,6 +53,25 @@ long ResidentKb(pid_t pid) {
     }
   }
   return 0;
+}
+
+// Processor time (user and system) the process has used, in milliseconds.
+double CpuMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');  // the command name may hold spaces
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stod(field);
+    if (i == 15) {
+      stime = std::stod(field);
+      break;
+    }
+  }
+  return (utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 void Stop(pid_t pid) {
@@ -97,6 +120,38 @@ void BM_ResidentMemoryAtColouringScreen(benchmark::State& state) {
   state.counters["resident_MB"] = double(kb) / 1024.0;
 }
 BENCHMARK(BM_ResidentMemoryAtColouringScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Processor time per second over 10 s untouched, on the intro and on the colouring screen (the
+// song plays on both).
+void BM_IdleProcessorTime(benchmark::State& state) {
+  XSession& x = Session();
+  const auto ok = ReadBmp(std::string(PW_ART_DIR) + "/bitmaps/OKButtonUp.bmp");
+  if (!x.ok() || !ok) {
+    state.SkipWithError("needs Xvfb and the art");
+    return;
+  }
+  const fs::path home = FreshHome();
+  double intro = 0, colouring = 0;
+  for (auto _ : state) {
+    const pid_t pid = x.Spawn({PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
+    const auto start = std::chrono::steady_clock::now();
+    while (!IntroShown(x, *ok) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up work and the song's first notes
+    double before = CpuMs(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    intro = (CpuMs(pid) - before) / 10.0;
+    x.Key("Return");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    before = CpuMs(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    colouring = (CpuMs(pid) - before) / 10.0;
+    Stop(pid);
+  }
+  state.counters["intro_cpu_ms_per_s"] = intro;
+  state.counters["colouring_cpu_ms_per_s"] = colouring;
+}
+BENCHMARK(BM_IdleProcessorTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

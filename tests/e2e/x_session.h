@@ -1,6 +1,6 @@
 // A private X server (Xvfb) for end-to-end tests, and what a person does on it: look at the
-// screen, press keys, click. The real programs are driven through xdotool and ImageMagick's
-// `import`, as a person's own tools would be.
+// screen, press keys, click. The real programs are driven through xdotool, xwd and ImageMagick,
+// as a person's own tools would be.
 #pragma once
 
 #include <sys/types.h>
