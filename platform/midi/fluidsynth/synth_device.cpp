@@ -1,6 +1,5 @@
 #include "platform/midi/fluidsynth/synth_device.h"
 
-#include <fluidsynth.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,15 +8,11 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/midi/fluidsynth/fluid_library.h"
 #include "platform/mmsystem.h"
 
 namespace platform::midi::fluidsynth {
 namespace {
-
-void SilenceFluidSynth() {
-  for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-    fluid_set_log_function(level, nullptr, nullptr);
-}
 
 constexpr int kChunkFrames = 512;
 constexpr int kChannels = 16;
@@ -40,6 +35,7 @@ constexpr int kPolyphony = 64;
 
 struct SynthDevice::Impl : audio::Source {
   SynthOptions options;
+  const FluidLibrary* api = nullptr;  // set before ready
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   std::thread loader;
@@ -60,22 +56,47 @@ struct SynthDevice::Impl : audio::Source {
   float left[kChunkFrames] = {};
   float right[kChunkFrames] = {};
 
+  // Loader thread: the library, the synthesizer and the SoundFont, all off the user-interface
+  // thread, so none of it stands before the first picture.
   void Load() {
+    if (CreateSynth()) LoadSoundFont();
+    std::lock_guard lock(loadMutex);
+    loadFinished = true;
+    loadDone.notify_all();
+  }
+
+  bool CreateSynth() {
+    const FluidLibrary* f = Fluid();
+    if (f == nullptr) return false;
+    settings = f->new_settings();
+    if (settings == nullptr) return false;
+    f->settings_setnum(settings, "synth.sample-rate", audio::kSampleRate);
+    // FluidSynth's default gain (0.2) leaves a General MIDI song some 30 dB below full scale,
+    // too faint beside the sound effects; 0.7 keeps a typical song well clear of clipping.
+    f->settings_setnum(settings, "synth.gain", 0.7);
+    f->settings_setint(settings, "synth.polyphony", kPolyphony);
+    // Load only the samples of the instruments a song selects: a full General MIDI SoundFont
+    // held in memory costs well over 100 MB.
+    f->settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    synth = f->new_synth(settings);
+    if (synth == nullptr) return false;
+    api = f;
+    return true;
+  }
+
+  void LoadSoundFont() {
     std::vector<std::string> files = options.soundfonts;
     if (files.empty()) files = DefaultSoundFonts();
     for (const std::string& file : files) {
       if (access(file.c_str(), R_OK) != 0) continue;
-      const int id = fluid_synth_sfload(synth, file.c_str(), 0);
+      const int id = api->sfload(synth, file.c_str(), 0);
       if (id != FLUID_FAILED) {
-        fluid_synth_set_bank_offset(synth, id, kBankOffset);
+        api->set_bank_offset(synth, id, kBankOffset);
         sfontId = id;
         ready = true;
-        break;
+        return;
       }
     }
-    std::lock_guard lock(loadMutex);
-    loadFinished = true;
-    loadDone.notify_all();
   }
 
   // Selects the channel's preset, falling back as General MIDI does: a missing variation
@@ -87,11 +108,11 @@ struct SynthDevice::Impl : audio::Source {
     c.chosen = true;
     if (Select(channel, bank, c.program)) return;
     if (drums ? Select(channel, kDrumBank, 0) : Select(channel, 0, c.program)) return;
-    fluid_synth_unset_program(synth, channel);  // nothing to play: the channel stays silent
+    api->unset_program(synth, channel);  // nothing to play: the channel stays silent
   }
 
   bool Select(int channel, int bank, int program) {
-    return fluid_synth_program_select(synth, channel, sfontId, unsigned(bank + kBankOffset), unsigned(program)) ==
+    return api->program_select(synth, channel, sfontId, unsigned(bank + kBankOffset), unsigned(program)) ==
            FLUID_OK;
   }
 
@@ -105,7 +126,7 @@ struct SynthDevice::Impl : audio::Source {
     if (!ready) return;
     while (frames > 0) {
       int n = frames < kChunkFrames ? frames : kChunkFrames;
-      fluid_synth_write_float(synth, n, left, 0, 1, right, 0, 1);
+      api->write_float(synth, n, left, 0, 1, right, 0, 1);
       for (int i = 0; i < n; ++i) {
         stereo[2 * i] += left[i];
         stereo[2 * i + 1] += right[i];
@@ -117,16 +138,15 @@ struct SynthDevice::Impl : audio::Source {
 };
 
 std::vector<std::string> DefaultSoundFonts() {
-  SilenceFluidSynth();
   std::vector<std::string> files;
-  if (fluid_settings_t* settings = new_fluid_settings()) {
+  const FluidLibrary* f = Fluid();
+  if (fluid_settings_t* settings = f ? f->new_settings() : nullptr) {
     char* configured = nullptr;
-    if (fluid_settings_dupstr(settings, "synth.default-soundfont", &configured) == FLUID_OK &&
-        configured != nullptr) {
+    if (f->settings_dupstr(settings, "synth.default-soundfont", &configured) == FLUID_OK && configured != nullptr) {
       if (configured[0] != '\0') files.emplace_back(configured);
-      fluid_free(configured);
+      f->free(configured);
     }
-    delete_fluid_settings(settings);
+    f->delete_settings(settings);
   }
   files.emplace_back("/usr/share/sounds/sf3/default-GM.sf3");
   files.emplace_back("/usr/share/sounds/sf2/default-GM.sf2");
@@ -134,15 +154,17 @@ std::vector<std::string> DefaultSoundFonts() {
 }
 
 SynthDevice::SynthDevice(SynthOptions options) : m_impl(std::make_unique<Impl>()) {
-  SilenceFluidSynth();
   m_impl->options = std::move(options);
 }
 
 SynthDevice::~SynthDevice() {
   if (m_impl->loader.joinable()) m_impl->loader.join();
   if (m_impl->joined) audio::RemoveSource(m_impl.get());
-  if (m_impl->synth) delete_fluid_synth(m_impl->synth);
-  if (m_impl->settings) delete_fluid_settings(m_impl->settings);
+  // Both exist only when the library opened.
+  if (const FluidLibrary* f = Fluid()) {
+    if (m_impl->synth) f->delete_synth(m_impl->synth);
+    if (m_impl->settings) f->delete_settings(m_impl->settings);
+  }
 }
 
 bool SynthDevice::caps(std::string& name) {
@@ -156,21 +178,7 @@ WORD SynthDevice::technology() const {
 
 bool SynthDevice::open() {
   Impl& impl = *m_impl;
-  if (impl.synth == nullptr) {
-    impl.settings = new_fluid_settings();
-    if (impl.settings == nullptr) return false;
-    fluid_settings_setnum(impl.settings, "synth.sample-rate", audio::kSampleRate);
-    // FluidSynth's default gain (0.2) leaves a General MIDI song some 30 dB below full scale,
-    // too faint beside the sound effects; 0.7 keeps a typical song well clear of clipping.
-    fluid_settings_setnum(impl.settings, "synth.gain", 0.7);
-    fluid_settings_setint(impl.settings, "synth.polyphony", kPolyphony);
-    // Load only the samples of the instruments a song selects: a full General MIDI SoundFont
-    // held in memory costs well over 100 MB.
-    fluid_settings_setint(impl.settings, "synth.dynamic-sample-loading", 1);
-    impl.synth = new_fluid_synth(impl.settings);
-    if (impl.synth == nullptr) return false;
-    impl.loader = std::thread([&impl] { impl.Load(); });
-  }
+  if (!impl.loader.joinable()) impl.loader = std::thread([&impl] { impl.Load(); });
   // The mixer keeps the source even when no audio output opens (no sound card, a container);
   // then nothing is heard, and the synthesizer still takes every message.
   if (impl.options.joinMixer && !impl.joined) {
@@ -193,17 +201,17 @@ void SynthDevice::short_message(DWORD message) {
   if (!impl.ready) return;
   switch (status & 0xF0) {
     case 0x80:
-      fluid_synth_noteoff(impl.synth, channel, data1);
+      impl.api->noteoff(impl.synth, channel, data1);
       break;
     case 0x90:
       if (data2 != 0 && !impl.channels[channel].chosen) impl.Choose(channel);
-      fluid_synth_noteon(impl.synth, channel, data1, data2);
+      impl.api->noteon(impl.synth, channel, data1, data2);
       break;  // 0 is a note-off
     case 0xA0:
-      fluid_synth_key_pressure(impl.synth, channel, data1, data2);
+      impl.api->key_pressure(impl.synth, channel, data1, data2);
       break;
     case 0xB0:
-      fluid_synth_cc(impl.synth, channel, data1, data2);
+      impl.api->cc(impl.synth, channel, data1, data2);
       break;
     case 0xC0:
       // A channel that has not sounded since the last reset takes its instrument at its first
@@ -211,10 +219,10 @@ void SynthDevice::short_message(DWORD message) {
       if (impl.channels[channel].chosen) impl.Choose(channel);
       break;
     case 0xD0:
-      fluid_synth_channel_pressure(impl.synth, channel, data1);
+      impl.api->channel_pressure(impl.synth, channel, data1);
       break;
     case 0xE0:
-      fluid_synth_pitch_bend(impl.synth, channel, data1 | (data2 << 7));
+      impl.api->pitch_bend(impl.synth, channel, data1 | (data2 << 7));
       break;
     default:
       break;  // no status byte: nothing to play
@@ -230,13 +238,13 @@ void SynthDevice::reset() {
   // (controllers, programs, the reverb and chorus lines), then cut every voice.
   // The reset leaves every channel without a preset (see kBankOffset), which also lets the
   // samples of the instruments that played go; each comes back when a channel asks for it.
-  fluid_synth_system_reset(impl.synth);
-  fluid_synth_all_sounds_off(impl.synth, -1);
+  impl.api->system_reset(impl.synth);
+  impl.api->all_sounds_off(impl.synth, -1);
 }
 
 void SynthDevice::close() {
   Impl& impl = *m_impl;
-  if (impl.ready) fluid_synth_all_sounds_off(impl.synth, -1);
+  if (impl.ready) impl.api->all_sounds_off(impl.synth, -1);
   if (impl.joined) {
     audio::RemoveSource(&impl);
     impl.joined = false;

@@ -1,14 +1,15 @@
 // The built-in synthesizer, MIDI out device 0: FluidSynth rendering into the audio mixer.
-// Implements: open (returns at once; the SoundFont loads on a thread of its own, and messages
-// that arrive before it is ready are dropped, except the bank and program a channel asks for),
+// Implements: open (returns at once; libfluidsynth, the synthesizer and the SoundFont load on a
+// thread of its own, and messages that arrive before it is ready are dropped, except the bank
+// and program a channel asks for),
 // every channel message, reset (a system reset, then all sounds off, so no voice rings on),
 // close (leaves the mix; the loaded SoundFont is kept, so the next open is instant).
 // Memory: only the samples of instruments that sound are read. A channel takes its instrument
 // at its first note after a reset (the General MIDI default when it was never asked for one),
 // and a program change at once once it has sounded; a reset lets every instrument's samples go.
 // Leaves out: system exclusive, FluidSynth's own audio drivers and MIDI drivers.
-// Prints nothing: FluidSynth's log is silenced. Without a SoundFont or an audio output it stays
-// silent and every call still succeeds.
+// Prints nothing: FluidSynth's log is silenced. Without libfluidsynth, a SoundFont or an audio
+// output it stays silent and every call still succeeds.
 #pragma once
 
 #include <memory>
