@@ -290,6 +290,67 @@ INSTANTIATE_TEST_SUITE_P(LargerScreens, ScaledBook,
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
 
+// A whole session with the terminal watched: start, colour, open the print dialog and cancel
+// it, quit. Nothing is printed: no word from the program, nor from the libraries below it
+// (there is no sound card here, so the audio libraries have something to complain about).
+TEST(Book, AWholeSessionPrintsNothing) {
+  XSession x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  const fs::path home = FreshFolder("quiet");
+  const fs::path output = home / "terminal.txt";
+  const Image ok = Art("OKButtonUp");
+  const Image ending = Art("EndingScrn");
+  ASSERT_FALSE(ok.empty() || ending.empty()) << "art missing in " PW_ART_DIR;
+  const pid_t book = x.Spawn({PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
+                             output.string());
+  ASSERT_GT(book, 0);
+  struct Ender {
+    pid_t pid;
+    bool ended = false;
+    ~Ender() {
+      if (ended) return;
+      kill(pid, SIGKILL);
+      WaitExit(pid, 5);
+    }
+  } ender{book};
+
+  Image shot;
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0; }));
+  x.Key("Return");
+  const auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
+  ASSERT_TRUE(page0);
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }));
+  const auto area = PickArea(*page0);
+  ASSERT_FALSE(area.empty());
+  const auto [cx, cy] = area[area.size() / 2];
+  x.Click(kPageX + cx, kPageY + cy);
+  ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
+    for (auto [ax, ay] : area)
+      if (!(s.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
+    return true;
+  }));
+  const Image coloured = shot;
+
+  // The print button opens the print dialog over the page; Escape cancels it.
+  x.Click(357, 33);
+  auto pageCovered = [&](const Image& s) { return RegionMismatches(s, 230, 240, coloured, 230, 240, 340, 120) > 1000; };
+  ASSERT_TRUE(WaitFor(x, 10, shot, pageCovered)) << "no print dialog";
+  x.Key("Escape");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return RegionMismatches(s, 70, 70, coloured, 70, 70, 660, 460) == 0; }))
+      << "the print dialog stayed";
+
+  x.Type("q");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0; }));
+  x.Click(354 + 48, 544 + 23);
+  const auto status = WaitExit(book, 15);
+  ender.ended = status.has_value();
+  EXPECT_EQ(status, std::optional<int>(0));
+
+  std::ifstream in(output);
+  const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(printed, "");
+}
+
 TEST(Book, WithoutADisplayTheLauncherSaysSoAndFails) {
   const fs::path home = FreshFolder("no-display");
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.string() + " " PW_LAUNCHER " 2>" +

@@ -185,7 +185,8 @@ XSession::~XSession() {
   }
 }
 
-pid_t XSession::Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) const {
+pid_t XSession::Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                      const std::string& output) const {
   std::map<std::string, std::string> all;
   for (char** e = environ; *e; ++e) {
     const char* eq = std::strchr(*e, '=');
@@ -197,9 +198,16 @@ pid_t XSession::Spawn(const std::vector<std::string>& args, const std::map<std::
   for (const auto& [k, v] : all) flat.push_back(k + "=" + v);
   auto argv = Argv(args);
   auto envp = Argv(flat);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!output.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return pid;
+  const int rc = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
 }
 
 int XSession::Run(const std::vector<std::string>& args) const {

@@ -43,8 +43,10 @@ class XSession {
   int width() const { return m_width; }
   int height() const { return m_height; }
 
-  // Starts `argv` with DISPLAY set and `env` added; returns its pid.
-  pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) const;
+  // Starts `argv` with DISPLAY set and `env` added; returns its pid. With `output`, its standard
+  // output and error go into that file.
+  pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+              const std::string& output = {}) const;
   // Runs a command on this display and returns its exit status (or -1).
   int Run(const std::vector<std::string>& argv) const;
   std::string Output(const std::vector<std::string>& argv) const;
