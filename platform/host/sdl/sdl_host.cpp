@@ -367,10 +367,25 @@ void Host::set_cursor(const host::CursorImage& image) {
 
 POINT Host::cursor_pos() const { return m_pointer; }
 
+// Opening the audio output means probing the sound servers and cards (tens of milliseconds with
+// a sound server, a few without any), so it happens on a thread of its own, once: nothing
+// waits for it, and a sound played meanwhile is simply not heard. Without a device the book
+// stays silent.
 bool Host::open_audio(host::AudioCallback callback, void* user) {
-  if (m_audio_device) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  m_audio_target = {callback, user};
+  std::lock_guard lock(m_audio_mutex);
+  if (m_audio_state.load() == AudioState::Closed) {
+    m_audio_target = {callback, user};
+    m_audio_state = AudioState::Opening;
+    m_audio_opener = std::thread([this] { open_audio_device(); });
+  }
+  return m_audio_state.load() != AudioState::Failed;
+}
+
+void Host::open_audio_device() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    m_audio_state = AudioState::Failed;
+    return;
+  }
   SDL_AudioSpec want{};
   want.freq = host::kAudioRate;
   want.format = AUDIO_F32SYS;
@@ -379,20 +394,26 @@ bool Host::open_audio(host::AudioCallback callback, void* user) {
   want.callback = AudioCallback;
   want.userdata = &m_audio_target;
   SDL_AudioSpec have{};
-  m_audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (m_audio_device == 0) {
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    m_audio_state = AudioState::Failed;
+    return;
   }
-  SDL_PauseAudioDevice(m_audio_device, 0);
-  return true;
+  m_audio_device = device;
+  SDL_PauseAudioDevice(device, 0);
+  m_audio_state = AudioState::Open;
 }
 
 void Host::close_audio() {
-  if (!m_audio_device) return;
-  SDL_CloseAudioDevice(m_audio_device);
-  m_audio_device = 0;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  std::lock_guard lock(m_audio_mutex);
+  if (m_audio_opener.joinable()) m_audio_opener.join();
+  if (m_audio_state.load() == AudioState::Open) {
+    SDL_CloseAudioDevice(m_audio_device);
+    m_audio_device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  m_audio_state = AudioState::Closed;
 }
 
 }  // namespace platform::sdl_host

@@ -9,7 +9,8 @@
 // F4, with Shift, Ctrl, Alt and Caps Lock); the system arrow and hourglass and colour cursors;
 // focus changes as activation; minimise, restore and raise; the window manager's close and
 // SIGTERM, SIGHUP and SIGINT as close requests; sleeping in SDL's wait until an event, a wake-up
-// or the deadline; one audio device (44.1 kHz stereo float, 512 frames).
+// or the deadline; one audio device (44.1 kHz stereo float, 512 frames), opened once on a thread
+// of its own so that nothing waits for the sound servers.
 // Leaves out: other mouse buttons and the wheel, text input methods, several windows.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/core/geometry.h"
 #include "platform/core/surface.h"
@@ -104,7 +106,12 @@ class Host final : public host::Host {
   std::map<const std::uint32_t*, SDL_Cursor*> m_colour_cursors;
   POINT m_pointer{0, 0};
 
-  std::uint32_t m_audio_device = 0;
+  enum class AudioState { Closed, Opening, Open, Failed };
+  void open_audio_device();  // on m_audio_opener
+  std::mutex m_audio_mutex;
+  std::thread m_audio_opener;
+  std::atomic<AudioState> m_audio_state{AudioState::Closed};
+  std::uint32_t m_audio_device = 0;  // written by the opener before the state says Open
   AudioTarget m_audio_target;
 };
 
