@@ -89,10 +89,13 @@ void BM_StartToIntroFrame(benchmark::State& state) {
   const fs::path home = FreshHome();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = x.Spawn({PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
-    while (!IntroShown(x, *ok) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    const pid_t pid = x.Spawn(
+        {PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
+    while (!IntroShown(x, *ok) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
     }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     Stop(pid);
   }
 }
@@ -108,12 +111,15 @@ void BM_ResidentMemoryAtColouringScreen(benchmark::State& state) {
   const fs::path home = FreshHome();
   long kb = 0;
   for (auto _ : state) {
-    const pid_t pid = x.Spawn({PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
+    const pid_t pid = x.Spawn(
+        {PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
     const auto start = std::chrono::steady_clock::now();
-    while (!IntroShown(x, *ok) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    while (!IntroShown(x, *ok) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
     }
     x.Key("Return");
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // the colouring screen and the music settle
+    std::this_thread::sleep_for(
+        std::chrono::seconds(2));  // the colouring screen and the music settle
     kb = ResidentKb(pid);
     Stop(pid);
   }
@@ -133,11 +139,14 @@ void BM_IdleProcessorTime(benchmark::State& state) {
   const fs::path home = FreshHome();
   double intro = 0, colouring = 0;
   for (auto _ : state) {
-    const pid_t pid = x.Spawn({PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
+    const pid_t pid = x.Spawn(
+        {PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
     const auto start = std::chrono::steady_clock::now();
-    while (!IntroShown(x, *ok) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    while (!IntroShown(x, *ok) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
     }
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up work and the song's first notes
+    std::this_thread::sleep_for(
+        std::chrono::seconds(1));  // start-up work and the song's first notes
     double before = CpuMs(pid);
     std::this_thread::sleep_for(std::chrono::seconds(10));
     intro = (CpuMs(pid) - before) / 10.0;

@@ -1,6 +1,7 @@
 // The real program's `main`: sets up the SDL host and the devices behind the platform, then runs
 // the program's own entry point.
 #include <alsa/asoundlib.h>
+
 #include <csignal>
 #include <cstdio>
 #include <thread>

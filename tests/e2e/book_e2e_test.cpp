@@ -37,7 +37,8 @@ std::optional<Page> ReadPage(const fs::path& path, int* bitsOut = nullptr) {
   if (d.size() < 1078 || d[0] != 'P' || d[1] != '7') return std::nullopt;
   auto le32 = [&](std::size_t o) {
     return std::uint32_t(std::uint8_t(d[o])) | std::uint32_t(std::uint8_t(d[o + 1])) << 8 |
-           std::uint32_t(std::uint8_t(d[o + 2])) << 16 | std::uint32_t(std::uint8_t(d[o + 3])) << 24;
+           std::uint32_t(std::uint8_t(d[o + 2])) << 16 |
+           std::uint32_t(std::uint8_t(d[o + 3])) << 24;
   };
   const std::uint32_t offset = le32(10);
   const int bits = std::uint8_t(d[28]);
@@ -108,7 +109,8 @@ int PageMismatches(const Image& shot, const Page& page) {
   return bad;
 }
 
-int RegionMismatches(const Image& shot, int x, int y, const Image& art, int ax, int ay, int w, int h) {
+int RegionMismatches(const Image& shot, int x, int y, const Image& art, int ax, int ay, int w,
+                     int h) {
   int bad = 0;
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i)
@@ -117,11 +119,13 @@ int RegionMismatches(const Image& shot, int x, int y, const Image& art, int ax, 
 }
 
 // Takes screenshots until `ready` holds or the time is up; the last screenshot is kept.
-bool WaitFor(const XSession& x, double seconds, Image& shot, const std::function<bool(const Image&)>& ready) {
+bool WaitFor(const XSession& x, double seconds, Image& shot,
+             const std::function<bool(const Image&)>& ready) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   do {
     shot = x.Screenshot();
-    if (!shot.empty() && shot.width == x.width() && shot.height == x.height() && ready(shot)) return true;
+    if (!shot.empty() && shot.width == x.width() && shot.height == x.height() && ready(shot))
+      return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   } while (std::chrono::steady_clock::now() < end);
   return false;
@@ -160,14 +164,15 @@ ScaledScreen ScaledFor(int screenW, int screenH) {
 }
 
 bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
 // How much of a picture region the scaled screen shows. Smooth scaling makes every screen pixel
 // a blend of the picture pixels around its place, so a pixel counts as shown when each of its
 // channels lies within the range of the 3x3 picture pixels around it.
-double ScaledMatch(const Image& shot, const ScaledScreen& s, int x, int y, const Image& art, int ax, int ay, int w,
-                   int h) {
+double ScaledMatch(const Image& shot, const ScaledScreen& s, int x, int y, const Image& art, int ax,
+                   int ay, int w, int h) {
   int good = 0, total = 0;
   for (int j = 1; j + 1 < h; ++j)
     for (int i = 1; i + 1 < w; ++i) {
@@ -193,7 +198,8 @@ int BarPixelsNotBlack(const Image& shot, const ScaledScreen& s) {
   int bad = 0;
   for (int y = 0; y < shot.height; y += 3)
     for (int x = 0; x < shot.width; x += 3) {
-      const bool inPicture = x >= s.left && x < s.left + s.width && y >= s.top && y < s.top + s.height;
+      const bool inPicture =
+          x >= s.left && x < s.left + s.width && y >= s.top && y < s.top + s.height;
       if (!inPicture && !(shot.at(x, y) == Rgb{0, 0, 0})) ++bad;
     }
   return bad;
@@ -231,9 +237,12 @@ TEST_P(ScaledBook, FillsTheScreenAndClicksLandOnWhatIsShown) {
     }
   } ender{book};
   Image shot;
-  const bool intro = WaitFor(x, 10, shot, [&](const Image& i) { return ScaledMatch(i, s, 344, 420, ok, 0, 0, 96, 46) > 0.97; });
+  const bool intro = WaitFor(x, 10, shot, [&](const Image& i) {
+    return ScaledMatch(i, s, 344, 420, ok, 0, 0, 96, 46) > 0.97;
+  });
   x.SavePng((artefacts / "intro.png").string());
-  ASSERT_TRUE(intro) << "no scaled OK button; " << ScaledMatch(shot, s, 344, 420, ok, 0, 0, 96, 46) << " of it seen";
+  ASSERT_TRUE(intro) << "no scaled OK button; " << ScaledMatch(shot, s, 344, 420, ok, 0, 0, 96, 46)
+                     << " of it seen";
   EXPECT_EQ(BarPixelsNotBlack(shot, s), 0);
   // The intro's dotted background reaches the picture's edges: nothing of it is cut off.
   EXPECT_FALSE(shot.at(s.left + 2, s.top + 2) == (Rgb{0, 0, 0}));
@@ -241,8 +250,9 @@ TEST_P(ScaledBook, FillsTheScreenAndClicksLandOnWhatIsShown) {
 
   // A click on the scaled OK button leaves the intro for the colouring screen.
   x.Click(s.X(344 + 48), s.Y(420 + 23));
-  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& i) { return ScaledMatch(i, s, 0, 0, frame, 0, 0, 800, 12) > 0.97; }))
-      << "the click on OK did not leave the intro";
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& i) {
+    return ScaledMatch(i, s, 0, 0, frame, 0, 0, 800, 12) > 0.97;
+  })) << "the click on OK did not leave the intro";
   EXPECT_LT(ScaledMatch(shot, s, 344, 420, ok, 0, 0, 96, 46), 0.5);
 
   // A click inside an area of the page colours that area, and only that one.
@@ -254,16 +264,22 @@ TEST_P(ScaledBook, FillsTheScreenAndClicksLandOnWhatIsShown) {
   {
     std::vector<std::uint8_t> in(page0->index.size());
     for (auto [ax, ay] : area) in[std::size_t(ay) * kPageW + std::size_t(ax)] = 1;
-    auto inside = [&](int px, int py) { return px >= 0 && py >= 0 && px < kPageW && py < kPageH && in[std::size_t(py) * kPageW + std::size_t(px)]; };
+    auto inside = [&](int px, int py) {
+      return px >= 0 && py >= 0 && px < kPageW && py < kPageH &&
+             in[std::size_t(py) * kPageW + std::size_t(px)];
+    };
     for (auto [ax, ay] : area)
       if (inside(ax - 1, ay) && inside(ax + 1, ay) && inside(ax, ay - 1) && inside(ax, ay + 1) &&
-          inside(ax - 1, ay - 1) && inside(ax + 1, ay + 1) && inside(ax + 1, ay - 1) && inside(ax - 1, ay + 1))
+          inside(ax - 1, ay - 1) && inside(ax + 1, ay + 1) && inside(ax + 1, ay - 1) &&
+          inside(ax - 1, ay + 1))
         inner.push_back({ax, ay});
     for (int py = 1; py + 1 < kPageH; py += 5)
       for (int px = 1; px + 1 < kPageW; px += 5) {
         bool flatPaper = true;
         for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) flatPaper = flatPaper && page0->at(px + dx, py + dy) == 225 && !inside(px + dx, py + dy);
+          for (int dx = -1; dx <= 1; ++dx)
+            flatPaper =
+                flatPaper && page0->at(px + dx, py + dy) == 225 && !inside(px + dx, py + dy);
         if (flatPaper) paperOutside.push_back({px, py});
       }
   }
@@ -287,7 +303,8 @@ TEST_P(ScaledBook, FillsTheScreenAndClicksLandOnWhatIsShown) {
 INSTANTIATE_TEST_SUITE_P(LargerScreens, ScaledBook,
                          testing::Values(std::pair{1280, 1024}, std::pair{1920, 1080}),
                          [](const testing::TestParamInfo<std::pair<int, int>>& info) {
-                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                           return std::to_string(info.param.first) + "x" +
+                                  std::to_string(info.param.second);
                          });
 
 // A whole session with the terminal watched: start, colour, open the print dialog and cancel
@@ -301,8 +318,9 @@ TEST(Book, AWholeSessionPrintsNothing) {
   const Image ok = Art("OKButtonUp");
   const Image ending = Art("EndingScrn");
   ASSERT_FALSE(ok.empty() || ending.empty()) << "art missing in " PW_ART_DIR;
-  const pid_t book = x.Spawn({PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
-                             output.string());
+  const pid_t book =
+      x.Spawn({PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
+              output.string());
   ASSERT_GT(book, 0);
   struct Ender {
     pid_t pid;
@@ -315,7 +333,9 @@ TEST(Book, AWholeSessionPrintsNothing) {
   } ender{book};
 
   Image shot;
-  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0; }));
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
+  }));
   x.Key("Return");
   const auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
   ASSERT_TRUE(page0);
@@ -333,14 +353,19 @@ TEST(Book, AWholeSessionPrintsNothing) {
 
   // The print button opens the print dialog over the page; Escape cancels it.
   x.Click(357, 33);
-  auto pageCovered = [&](const Image& s) { return RegionMismatches(s, 230, 240, coloured, 230, 240, 340, 120) > 1000; };
+  auto pageCovered = [&](const Image& s) {
+    return RegionMismatches(s, 230, 240, coloured, 230, 240, 340, 120) > 1000;
+  };
   ASSERT_TRUE(WaitFor(x, 10, shot, pageCovered)) << "no print dialog";
   x.Key("Escape");
-  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return RegionMismatches(s, 70, 70, coloured, 70, 70, 660, 460) == 0; }))
-      << "the print dialog stayed";
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 70, 70, coloured, 70, 70, 660, 460) == 0;
+  })) << "the print dialog stayed";
 
   x.Type("q");
-  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0; }));
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0;
+  }));
   x.Click(354 + 48, 544 + 23);
   const auto status = WaitExit(book, 15);
   ender.ended = status.has_value();
@@ -353,8 +378,8 @@ TEST(Book, AWholeSessionPrintsNothing) {
 
 TEST(Book, WithoutADisplayTheLauncherSaysSoAndFails) {
   const fs::path home = FreshFolder("no-display");
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.string() + " " PW_LAUNCHER " 2>" +
-                              (home / "err.txt").string();
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.string() +
+                              " " PW_LAUNCHER " 2>" + (home / "err.txt").string();
   const int status = std::system(command.c_str());
   EXPECT_NE(status, 0);
   std::ifstream err(home / "err.txt");
@@ -377,21 +402,26 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   const Image frame = Art("TopBottomBorder");
   const Image titles = Art("Titles");
   const Image ending = Art("EndingScrn");
-  ASSERT_FALSE(ok.empty() || frame.empty() || titles.empty() || ending.empty()) << "art missing in " PW_ART_DIR;
+  ASSERT_FALSE(ok.empty() || frame.empty() || titles.empty() || ending.empty())
+      << "art missing in " PW_ART_DIR;
 
   // The intro appears within 2 seconds with its OK button at 344, 420.
   const auto started = std::chrono::steady_clock::now();
   const pid_t book_pid = x.Spawn({PW_LAUNCHER}, env);
   ASSERT_GT(book_pid, 0);
   Image shot;
-  const bool intro = WaitFor(x, 10, shot, [&](const Image& s) { return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0; });
-  const double intro_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const bool intro = WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
+  });
+  const double intro_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   x.SavePng((artefacts / "intro.png").string());
   ASSERT_TRUE(intro) << "no intro with its OK button";
   EXPECT_LT(intro_seconds, 2.0);
 
   // The book folder was filled the first time.
-  for (const char* name : {"compgam.pw7", "dollhous.pw7", "farmset.pw7", "stuffed.pw7", "tricycle.pw7", "buy_me7.pw7", "pwick7.mid"})
+  for (const char* name : {"compgam.pw7", "dollhous.pw7", "farmset.pw7", "stuffed.pw7",
+                           "tricycle.pw7", "buy_me7.pw7", "pwick7.mid"})
     EXPECT_TRUE(fs::exists(book / name)) << name;
   const auto page0 = ReadPage(book / "compgam.pw7");
   const auto page1 = ReadPage(book / "dollhous.pw7");
@@ -439,8 +469,9 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   x.Key("Prior");
   EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return filled(s); }));
   x.Type("q");
-  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0; }))
-      << "no closing screen";
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0;
+  })) << "no closing screen";
   x.SavePng((artefacts / "closing.png").string());
   x.Click(354 + 48, 544 + 23);
   const auto status = WaitExit(book_pid, 15);

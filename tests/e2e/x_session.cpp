@@ -6,9 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -27,8 +27,12 @@ std::vector<char*> Argv(const std::vector<std::string>& args) {
   return out;
 }
 
-std::uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
-std::uint16_t Le16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
+std::uint32_t Le32(const unsigned char* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
+}
+std::uint16_t Le16(const unsigned char* p) {
+  return std::uint16_t(p[0] | p[1] << 8);
+}
 
 // Reads a binary PPM (P6, maxval 255).
 Image ParsePpm(const std::string& data) {
@@ -45,7 +49,8 @@ Image ParsePpm(const std::string& data) {
       }
     }
     std::string t;
-    while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) t += data[pos++];
+    while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos])))
+      t += data[pos++];
     return t;
   };
   if (token() != "P6") return image;
@@ -53,7 +58,8 @@ Image ParsePpm(const std::string& data) {
   const int h = std::atoi(token().c_str());
   const int max = std::atoi(token().c_str());
   ++pos;  // the one white-space byte before the pixels
-  if (w <= 0 || h <= 0 || max != 255 || data.size() < pos + std::size_t(w) * std::size_t(h) * 3) return image;
+  if (w <= 0 || h <= 0 || max != 255 || data.size() < pos + std::size_t(w) * std::size_t(h) * 3)
+    return image;
   image.width = w;
   image.height = h;
   image.pixels.resize(std::size_t(w) * std::size_t(h));
@@ -64,7 +70,9 @@ Image ParsePpm(const std::string& data) {
   return image;
 }
 
-std::uint32_t Be32(const unsigned char* p) { return std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+std::uint32_t Be32(const unsigned char* p) {
+  return std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
 
 // Reads xwd's dump of a 24-bit true-colour screen (Z pixmap, 32 bits per pixel).
 Image ParseXwd(const std::string& data) {
@@ -72,14 +80,16 @@ Image ParseXwd(const std::string& data) {
   const auto* d = reinterpret_cast<const unsigned char*>(data.data());
   if (data.size() < 100 || Be32(d + 4) != 7 || Be32(d + 8) != 2) return image;
   const std::uint32_t headerSize = Be32(d), width = Be32(d + 16), height = Be32(d + 20);
-  const std::uint32_t byteOrder = Be32(d + 28), bitsPerPixel = Be32(d + 44), bytesPerLine = Be32(d + 48);
+  const std::uint32_t byteOrder = Be32(d + 28), bitsPerPixel = Be32(d + 44),
+                      bytesPerLine = Be32(d + 48);
   const std::uint32_t redMask = Be32(d + 56), greenMask = Be32(d + 60), blueMask = Be32(d + 64);
   const std::uint32_t colours = Be32(d + 76);
-  if (bitsPerPixel != 32 || redMask != 0xFF0000 || greenMask != 0xFF00 || blueMask != 0xFF || width == 0 ||
-      height == 0 || width > 16384 || height > 16384)
+  if (bitsPerPixel != 32 || redMask != 0xFF0000 || greenMask != 0xFF00 || blueMask != 0xFF ||
+      width == 0 || height == 0 || width > 16384 || height > 16384)
     return image;
   const std::size_t offset = std::size_t(headerSize) + std::size_t(colours) * 12;
-  if (data.size() < offset + std::size_t(bytesPerLine) * height || bytesPerLine < width * 4) return image;
+  if (data.size() < offset + std::size_t(bytesPerLine) * height || bytesPerLine < width * 4)
+    return image;
   image.width = int(width);
   image.height = int(height);
   image.pixels.resize(std::size_t(width) * height);
@@ -88,7 +98,8 @@ Image ParseXwd(const std::string& data) {
     for (std::uint32_t x = 0; x < width; ++x) {
       const unsigned char* p = row + 4 * x;
       const std::uint32_t v = byteOrder == 0 ? Le32(p) : Be32(p);
-      image.pixels[std::size_t(y) * width + x] = {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+      image.pixels[std::size_t(y) * width + x] = {std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                                                  std::uint8_t(v)};
     }
   }
   return image;
@@ -106,7 +117,8 @@ std::optional<Image> ReadBmp(const std::string& path) {
   const int width = int(Le32(d + 18));
   const int rawHeight = int(Le32(d + 22));
   const int bits = Le16(d + 28);
-  if (Le32(d + 30) != 0 || width <= 0 || rawHeight == 0 || (bits != 8 && bits != 24)) return std::nullopt;
+  if (Le32(d + 30) != 0 || width <= 0 || rawHeight == 0 || (bits != 8 && bits != 24))
+    return std::nullopt;
   const int height = rawHeight < 0 ? -rawHeight : rawHeight;
   const std::size_t stride = (std::size_t(width) * std::size_t(bits) / 8 + 3) & ~std::size_t(3);
   if (data.size() < offset + stride * std::size_t(height)) return std::nullopt;
@@ -143,14 +155,17 @@ XSession::XSession(int width, int height) : m_width(width), m_height(height) {
   // this user runs elsewhere (or one left over from another test run) is not taken for a running
   // copy, and their X servers never meet.
   if (const std::string why = platform::headless::EnterOwnNetworkNamespace(); !why.empty()) {
-    std::fprintf(stderr, "XSession: no network namespace of our own (%s): a book running "
-                 "elsewhere for this user will count as a running copy\n", why.c_str());
+    std::fprintf(stderr,
+                 "XSession: no network namespace of our own (%s): a book running "
+                 "elsewhere for this user will count as a running copy\n",
+                 why.c_str());
   }
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string fd = std::to_string(fds[1]);
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd,    "-screen", "0",
+                                   screen, "-nolisten",  "tcp", "-noreset"};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -185,7 +200,8 @@ XSession::~XSession() {
   }
 }
 
-pid_t XSession::Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+pid_t XSession::Spawn(const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& env,
                       const std::string& output) const {
   std::map<std::string, std::string> all;
   for (char** e = environ; *e; ++e) {
@@ -201,7 +217,8 @@ pid_t XSession::Spawn(const std::vector<std::string>& args, const std::map<std::
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!output.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   pid_t pid = -1;
@@ -248,7 +265,8 @@ std::string XSession::Output(const std::vector<std::string>& args) const {
 // xwd takes a look in about 12 ms, ImageMagick's import in about 45; import is the fallback.
 Image XSession::Screenshot() const {
   Image image = ParseXwd(Output({"xwd", "-root", "-silent"}));
-  if (image.empty()) image = ParsePpm(Output({"import", "-silent", "-window", "root", "-depth", "8", "ppm:-"}));
+  if (image.empty())
+    image = ParsePpm(Output({"import", "-silent", "-window", "root", "-depth", "8", "ppm:-"}));
   return image;
 }
 
@@ -256,8 +274,12 @@ bool XSession::SavePng(const std::string& path) const {
   return Run({"import", "-silent", "-window", "root", path}) == 0;
 }
 
-void XSession::Key(const std::string& keysym) const { Run({"xdotool", "key", "--clearmodifiers", keysym}); }
-void XSession::Type(const std::string& text) const { Run({"xdotool", "type", "--delay", "30", text}); }
+void XSession::Key(const std::string& keysym) const {
+  Run({"xdotool", "key", "--clearmodifiers", keysym});
+}
+void XSession::Type(const std::string& text) const {
+  Run({"xdotool", "type", "--delay", "30", text});
+}
 
 void XSession::Click(int x, int y) const {
   Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
@@ -265,7 +287,8 @@ void XSession::Click(int x, int y) const {
 }
 
 int XSession::WindowsNamed(const std::string& title) const {
-  const std::string out = Output({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+  const std::string out =
+      Output({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
   int count = 0;
   for (char c : out)
     if (c == '\n') ++count;

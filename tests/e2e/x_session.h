@@ -22,7 +22,9 @@ struct Image {
   int width = 0;
   int height = 0;
   std::vector<Rgb> pixels;  // rows top-down
-  const Rgb& at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+  const Rgb& at(int x, int y) const {
+    return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+  }
   bool empty() const { return pixels.empty(); }
 };
 

@@ -29,9 +29,11 @@ TEST(Letterbox, EveryScaledPixelMapsBackInsideItsPicturePixel) {
         // The window pixel lies within the scaled square of the picture pixel it maps to.
         const double sx = double(picture.width()) / 800, sy = double(picture.height()) / 600;
         ASSERT_GE(x - picture.left, int(p.x * sx) - 1) << w << "x" << h << " at " << x << "," << y;
-        ASSERT_LT(x - picture.left, int((p.x + 1) * sx) + 1) << w << "x" << h << " at " << x << "," << y;
+        ASSERT_LT(x - picture.left, int((p.x + 1) * sx) + 1)
+            << w << "x" << h << " at " << x << "," << y;
         ASSERT_GE(y - picture.top, int(p.y * sy) - 1) << w << "x" << h << " at " << x << "," << y;
-        ASSERT_LT(y - picture.top, int((p.y + 1) * sy) + 1) << w << "x" << h << " at " << x << "," << y;
+        ASSERT_LT(y - picture.top, int((p.y + 1) * sy) + 1)
+            << w << "x" << h << " at " << x << "," << y;
       }
   }
 }

@@ -4,7 +4,6 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,21 +24,36 @@ UINT VirtualKeyOf(SDL_Keycode key) {
   if (key >= SDLK_0 && key <= SDLK_9) return UINT('0' + (key - SDLK_0));
   switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_F4: return VK_F4;
-    default: return 0;
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
+    case SDLK_TAB:
+      return VK_TAB;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_DOWN:
+      return VK_DOWN;
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
+    case SDLK_PAGEUP:
+      return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+      return VK_NEXT;
+    case SDLK_HOME:
+      return VK_HOME;
+    case SDLK_END:
+      return VK_END;
+    case SDLK_F4:
+      return VK_F4;
+    default:
+      return 0;
   }
 }
 
@@ -65,7 +79,8 @@ Host::Host() {
   if (!wayland || !*wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     const char* display = std::getenv("DISPLAY");
-    m_error = std::string("cannot reach the graphical display") + (display && *display ? std::string(" ") + display : "") +
+    m_error = std::string("cannot reach the graphical display") +
+              (display && *display ? std::string(" ") + display : "") +
               ": start Paintwick from your desktop.";
     return;
   }
@@ -122,8 +137,12 @@ void Host::show_window(bool visible) {
   }
 }
 
-void Host::minimize_window() { SDL_MinimizeWindow(m_window); }
-void Host::restore_window() { SDL_RestoreWindow(m_window); }
+void Host::minimize_window() {
+  SDL_MinimizeWindow(m_window);
+}
+void Host::restore_window() {
+  SDL_RestoreWindow(m_window);
+}
 
 void Host::raise_window() {
   if (window_minimized()) SDL_RestoreWindow(m_window);
@@ -131,8 +150,12 @@ void Host::raise_window() {
   SDL_RaiseWindow(m_window);
 }
 
-bool Host::window_minimized() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0; }
-bool Host::window_focused() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+bool Host::window_minimized() const {
+  return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+bool Host::window_focused() const {
+  return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
 
 // A window manager announces itself on the root window; without one, a full-screen request
 // is a property nobody reads and the window would stay 800x600 in a corner.
@@ -149,8 +172,8 @@ bool Host::window_manager_present() const {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   bool present = false;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                         &after, &data) == Success &&
+  if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
       data != nullptr) {
     present = type == XA_WINDOW && format == 32 && count == 1;
     XFree(data);
@@ -188,9 +211,9 @@ bool Host::present(const core::Surface& screen, const core::IRect& dirty) {
   // display refresh, and a pending flip is done before the host next sleeps.
   if (screen.pixels.data() != m_source_pixels) {
     if (m_source) SDL_FreeSurface(m_source);
-    m_source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(screen.pixels.data()), screen.width,
-                                                  screen.height, 32, screen.width * int(sizeof(std::uint32_t)),
-                                                  SDL_PIXELFORMAT_RGB888);
+    m_source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(screen.pixels.data()), screen.width, screen.height, 32,
+        screen.width * int(sizeof(std::uint32_t)), SDL_PIXELFORMAT_RGB888);
     m_source_pixels = m_source ? screen.pixels.data() : nullptr;
     m_redraw_all = true;
   }
@@ -230,7 +253,8 @@ void Host::flip_if_due(bool force) {
   } else {
     // Scaled: the whole picture, smoothly, so no seam shows where a changed area ends.
     if (m_redraw_all) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    if (target->format->format != m_source->format->format || SDL_SoftStretchLinear(m_source, nullptr, target, &to) != 0)
+    if (target->format->format != m_source->format->format ||
+        SDL_SoftStretchLinear(m_source, nullptr, target, &to) != 0)
       SDL_BlitScaled(m_source, nullptr, target, &to);
     if (m_redraw_all)
       SDL_UpdateWindowSurface(m_window);
@@ -250,7 +274,9 @@ POINT Host::picture_point(int x, int y) const {
   return {p.x, p.y};
 }
 
-std::uint64_t Host::next_flip_us() const { return m_last_flip_us + m_refresh_us; }
+std::uint64_t Host::next_flip_us() const {
+  return m_last_flip_us + m_refresh_us;
+}
 
 void Host::translate(const SDL_Event& e) {
   host::Event out;
@@ -275,7 +301,8 @@ void Host::translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) return;
       m_pointer = picture_point(e.button.x, e.button.y);
-      out.kind = e.type == SDL_MOUSEBUTTONDOWN ? host::EventKind::MouseDown : host::EventKind::MouseUp;
+      out.kind =
+          e.type == SDL_MOUSEBUTTONDOWN ? host::EventKind::MouseDown : host::EventKind::MouseUp;
       out.x = m_pointer.x;
       out.y = m_pointer.y;
       break;
@@ -287,18 +314,29 @@ void Host::translate(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = host::EventKind::Activate; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = host::EventKind::Deactivate; break;
-        case SDL_WINDOWEVENT_MINIMIZED: out.kind = host::EventKind::Minimized; break;
-        case SDL_WINDOWEVENT_RESTORED: out.kind = host::EventKind::Restored; break;
-        case SDL_WINDOWEVENT_CLOSE: out.kind = host::EventKind::CloseRequest; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out.kind = host::EventKind::Activate;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out.kind = host::EventKind::Deactivate;
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          out.kind = host::EventKind::Minimized;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          out.kind = host::EventKind::Restored;
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          out.kind = host::EventKind::CloseRequest;
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           m_redraw_all = true;
           m_flip_pending = m_source != nullptr;
           out.kind = host::EventKind::Exposed;
           break;
-        default: return;
+        default:
+          return;
       }
       break;
     default:
@@ -330,7 +368,9 @@ void Host::wait(std::optional<std::uint64_t> deadline_us) {
   int timeout = -1;
   if (deadline_us) {
     const std::uint64_t now = core::clock().now_us();
-    timeout = *deadline_us <= now ? 0 : int(std::min<std::uint64_t>((*deadline_us - now + 999) / 1000, 1u << 30));
+    timeout = *deadline_us <= now
+                  ? 0
+                  : int(std::min<std::uint64_t>((*deadline_us - now + 999) / 1000, 1u << 30));
   }
   SDL_Event e;
   if (timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout)) {
@@ -365,7 +405,9 @@ void Host::set_cursor(const host::CursorImage& image) {
   SDL_SetCursor(it->second);
 }
 
-POINT Host::cursor_pos() const { return m_pointer; }
+POINT Host::cursor_pos() const {
+  return m_pointer;
+}
 
 // Opening the audio output means probing the sound servers and cards (tens of milliseconds with
 // a sound server, a few without any), so it happens on a thread of its own, once: nothing

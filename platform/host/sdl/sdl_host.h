@@ -4,14 +4,14 @@
 // straight into the window's own surface (no renderer, no second copy of the picture), the
 // changed area at most once per display refresh; the display switch as desktop full screen with
 // the 800x600 picture scaled to fit and letterboxed (pointer positions mapped back), the window
-// sized to the whole display by the host itself when no window manager would do it; the left mouse button and the keys the program
-// uses (letters, digits, Enter, Space, Escape, Backspace, Tab, arrows, Home, End, Page Up/Down,
-// F4, with Shift, Ctrl, Alt and Caps Lock); the system arrow and hourglass and colour cursors;
-// focus changes as activation; minimise, restore and raise; the window manager's close and
-// SIGTERM, SIGHUP and SIGINT as close requests; sleeping in SDL's wait until an event, a wake-up
-// or the deadline; one audio device (44.1 kHz stereo float, 512 frames), opened once on a thread
-// of its own so that nothing waits for the sound servers.
-// Leaves out: other mouse buttons and the wheel, text input methods, several windows.
+// sized to the whole display by the host itself when no window manager would do it; the left mouse
+// button and the keys the program uses (letters, digits, Enter, Space, Escape, Backspace, Tab,
+// arrows, Home, End, Page Up/Down, F4, with Shift, Ctrl, Alt and Caps Lock); the system arrow and
+// hourglass and colour cursors; focus changes as activation; minimise, restore and raise; the
+// window manager's close and SIGTERM, SIGHUP and SIGINT as close requests; sleeping in SDL's wait
+// until an event, a wake-up or the deadline; one audio device (44.1 kHz stereo float, 512 frames),
+// opened once on a thread of its own so that nothing waits for the sound servers. Leaves out: other
+// mouse buttons and the wheel, text input methods, several windows.
 #pragma once
 
 #include <atomic>

@@ -112,8 +112,8 @@ struct SynthDevice::Impl : audio::Source {
   }
 
   bool Select(int channel, int bank, int program) {
-    return api->program_select(synth, channel, sfontId, unsigned(bank + kBankOffset), unsigned(program)) ==
-           FLUID_OK;
+    return api->program_select(synth, channel, sfontId, unsigned(bank + kBankOffset),
+                               unsigned(program)) == FLUID_OK;
   }
 
   void ForgetPrograms() {
@@ -142,7 +142,8 @@ std::vector<std::string> DefaultSoundFonts() {
   const FluidLibrary* f = Fluid();
   if (fluid_settings_t* settings = f ? f->new_settings() : nullptr) {
     char* configured = nullptr;
-    if (f->settings_dupstr(settings, "synth.default-soundfont", &configured) == FLUID_OK && configured != nullptr) {
+    if (f->settings_dupstr(settings, "synth.default-soundfont", &configured) == FLUID_OK &&
+        configured != nullptr) {
       if (configured[0] != '\0') files.emplace_back(configured);
       f->free(configured);
     }
