@@ -389,6 +389,22 @@ TEST(Book, WithoutADisplayTheLauncherSaysSoAndFails) {
   EXPECT_FALSE(std::getline(err, extra)) << "more than one line: " << extra;
 }
 
+TEST(Book, WithADisplayThatDoesNotAnswerTheBookSaysSoInOneLine) {
+  const std::string display = ":4093";
+  if (fs::exists("/tmp/.X11-unix/X4093")) GTEST_SKIP() << "display " << display << " exists here";
+  const fs::path home = FreshFolder("dead-display");
+  const std::string command = "env -u WAYLAND_DISPLAY DISPLAY=" + display +
+                              " HOME=" + home.string() + " " PW_LAUNCHER " >" +
+                              (home / "out.txt").string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_NE(status, 0);
+  std::ifstream out(home / "out.txt");
+  std::string line, extra;
+  std::getline(out, line);
+  EXPECT_NE(line.find("cannot reach the graphical display " + display), std::string::npos) << line;
+  EXPECT_FALSE(std::getline(out, extra)) << "more than one line: " << extra;
+}
+
 TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   XSession x;
   if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
