@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 constexpr int kFirstChoiceId = 100;
-constexpr int kDialogWidth = 360;  // pixels
+constexpr int kDialogWidth = 460;  // pixels
 constexpr int kRowHeight = 28;
 constexpr int kTop = 48;           // below the caption band and the question
 constexpr WORD kButtonClass = 0x0080;
@@ -221,8 +221,8 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
     writer.Item(kButtonClass, BS_RADIOBUTTON, kFirstChoiceId + i, 40, kTop + 6 + i * kRowHeight,
                 kDialogWidth - 80, 22, destinations[static_cast<std::size_t>(i)]->name());
   const int buttons_y = kTop + count * kRowHeight + 16;
-  writer.Item(kButtonClass, BS_OWNERDRAW, IDOK, 60, buttons_y, 110, 36, "Print");
-  writer.Item(kButtonClass, BS_OWNERDRAW, IDCANCEL, 190, buttons_y, 110, 36, "Cancel");
+  writer.Item(kButtonClass, BS_OWNERDRAW, IDOK, kDialogWidth / 2 - 130, buttons_y, 110, 36, "Print");
+  writer.Item(kButtonClass, BS_OWNERDRAW, IDCANCEL, kDialogWidth / 2 + 20, buttons_y, 110, 36, "Cancel");
 
   const INT_PTR answer = DialogBoxIndirectParamA(pd->hInstance, writer.Get(), pd->hwndOwner, PrintDialogProc, 0);
   g_state = nullptr;
