@@ -19,6 +19,7 @@ struct Block {
 
 std::mutex g_memMutex;
 std::atomic<int> g_failNext{0};
+std::atomic<int> g_succeedFirst{0};  // allocations that still succeed before the failures
 
 // Never destroyed, so that blocks freed by destructors of program globals are still known.
 struct Tables {
@@ -42,7 +43,10 @@ Block* FindLocked(HGLOBAL mem) {
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes) {
-  for (int n = g_failNext.load(); n > 0;) {
+  bool skipped = false;
+  for (int n = g_succeedFirst.load(); n > 0 && !skipped;)
+    skipped = g_succeedFirst.compare_exchange_weak(n, n - 1);
+  for (int n = skipped ? 0 : g_failNext.load(); n > 0;) {
     if (g_failNext.compare_exchange_weak(n, n - 1)) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
@@ -123,8 +127,11 @@ HGLOBAL GlobalHandle(LPCVOID pointer) {
   return it->second;
 }
 
-void GlobalFailNextAllocations(int count) {
+void GlobalFailNextAllocations(int count) { GlobalFailAllocationsAfter(0, count); }
+
+void GlobalFailAllocationsAfter(int succeeding, int count) {
   g_failNext.store(count > 0 ? count : 0);
+  g_succeedFirst.store(count > 0 && succeeding > 0 ? succeeding : 0);
 }
 
 int GlobalLiveBlockCount() {

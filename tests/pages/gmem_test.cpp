@@ -89,6 +89,21 @@ TEST_F(Gmem, CancelledBufferEndsStartUpWithTheAssertionBox) {
   EXPECT_EQ(GlobalLiveBlockCount(), before);
 }
 
+TEST_F(Gmem, CancellingTheSecondBufferReleasesTheFirstToo) {
+  SetAllocFailHandler(OutOfMemoryRetry);
+  host.set_message_box_policy(platform::headless::AnswerInTurn({IDCANCEL, IDOK}));
+  GlobalFailAllocationsAfter(1, 1);  // lpDib is obtained, lpDibClear is refused
+  EXPECT_EQ(AllocPageBuffers(), 0);
+  const auto boxes = host.message_boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "There is not enough memory to play this game.");
+  EXPECT_EQ(boxes[1].text, "at line 26 in file Gmem: \"lpDibClear\": OK to continue.");
+  EXPECT_EQ(lpDib, nullptr);
+  EXPECT_EQ(lpDibClear, nullptr);
+  EXPECT_EQ(lpDibPrint, nullptr);
+  EXPECT_EQ(GlobalLiveBlockCount(), before);
+}
+
 TEST_F(Gmem, OneRetryThenAllBuffers) {
   SetAllocFailHandler(OutOfMemoryRetry);
   host.set_message_box_policy(platform::headless::AnswerInTurn({IDRETRY}));

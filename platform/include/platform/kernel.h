@@ -100,8 +100,10 @@ LPVOID GlobalLock(HGLOBAL mem);
 BOOL GlobalUnlock(HGLOBAL mem);
 HGLOBAL GlobalFree(HGLOBAL mem);  // null on success
 HGLOBAL GlobalHandle(LPCVOID pointer);
-// Test hook: the next `count` GlobalAlloc calls fail (0 restores normal behaviour).
+// Test hooks: the next `count` GlobalAlloc calls fail (0 restores normal behaviour); or, after
+// `succeeding` more allocations that work, the following `count` fail.
 void GlobalFailNextAllocations(int count);
+void GlobalFailAllocationsAfter(int succeeding, int count);
 int GlobalLiveBlockCount();
 
 // ---- Named mutex and the first copy's window ------------------------------------------------
