@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -79,21 +80,34 @@ void Stop(pid_t pid) {
   WaitExit(pid, 5);
 }
 
-void BM_StartToIntroFrame(benchmark::State& state) {
-  XSession& x = Session();
-  const auto ok = ReadBmp(std::string(PW_ART_DIR) + "/bitmaps/OKButtonUp.bmp");
-  if (!x.ok() || !ok) {
+// The OK button's art, or a skip when the benchmark cannot run here.
+std::optional<Image> OkArtOrSkip(benchmark::State& state) {
+  auto ok = ReadBmp(std::string(PW_ART_DIR) + "/bitmaps/OKButtonUp.bmp");
+  if (!Session().ok() || !ok) {
     state.SkipWithError("needs Xvfb and the art");
-    return;
+    return std::nullopt;
   }
+  return ok;
+}
+
+// Starts the book in a fresh book folder and waits (10 s at most) for the intro's OK button.
+pid_t StartAndWaitForIntro(const Image& ok, const fs::path& home) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Session().Spawn(
+      {PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
+  while (!IntroShown(Session(), ok) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+  }
+  return pid;
+}
+
+void BM_StartToIntroFrame(benchmark::State& state) {
+  const auto ok = OkArtOrSkip(state);
+  if (!ok) return;
   const fs::path home = FreshHome();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = x.Spawn(
-        {PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
-    while (!IntroShown(x, *ok) &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-    }
+    const pid_t pid = StartAndWaitForIntro(*ok, home);
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     Stop(pid);
@@ -102,22 +116,13 @@ void BM_StartToIntroFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToIntroFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ResidentMemoryAtColouringScreen(benchmark::State& state) {
-  XSession& x = Session();
-  const auto ok = ReadBmp(std::string(PW_ART_DIR) + "/bitmaps/OKButtonUp.bmp");
-  if (!x.ok() || !ok) {
-    state.SkipWithError("needs Xvfb and the art");
-    return;
-  }
+  const auto ok = OkArtOrSkip(state);
+  if (!ok) return;
   const fs::path home = FreshHome();
   long kb = 0;
   for (auto _ : state) {
-    const pid_t pid = x.Spawn(
-        {PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
-    const auto start = std::chrono::steady_clock::now();
-    while (!IntroShown(x, *ok) &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-    }
-    x.Key("Return");
+    const pid_t pid = StartAndWaitForIntro(*ok, home);
+    Session().Key("Return");
     std::this_thread::sleep_for(
         std::chrono::seconds(2));  // the colouring screen and the music settle
     kb = ResidentKb(pid);
@@ -130,27 +135,18 @@ BENCHMARK(BM_ResidentMemoryAtColouringScreen)->Iterations(1)->Unit(benchmark::kM
 // Processor time per second over 10 s untouched, on the intro and on the colouring screen (the
 // song plays on both).
 void BM_IdleProcessorTime(benchmark::State& state) {
-  XSession& x = Session();
-  const auto ok = ReadBmp(std::string(PW_ART_DIR) + "/bitmaps/OKButtonUp.bmp");
-  if (!x.ok() || !ok) {
-    state.SkipWithError("needs Xvfb and the art");
-    return;
-  }
+  const auto ok = OkArtOrSkip(state);
+  if (!ok) return;
   const fs::path home = FreshHome();
   double intro = 0, colouring = 0;
   for (auto _ : state) {
-    const pid_t pid = x.Spawn(
-        {PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
-    const auto start = std::chrono::steady_clock::now();
-    while (!IntroShown(x, *ok) &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-    }
+    const pid_t pid = StartAndWaitForIntro(*ok, home);
     std::this_thread::sleep_for(
         std::chrono::seconds(1));  // start-up work and the song's first notes
     double before = CpuMs(pid);
     std::this_thread::sleep_for(std::chrono::seconds(10));
     intro = (CpuMs(pid) - before) / 10.0;
-    x.Key("Return");
+    Session().Key("Return");
     std::this_thread::sleep_for(std::chrono::seconds(2));
     before = CpuMs(pid);
     std::this_thread::sleep_for(std::chrono::seconds(10));
