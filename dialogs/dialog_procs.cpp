@@ -9,11 +9,6 @@
 
 namespace {
 
-constexpr int IDC_ABOUT = 110;
-constexpr int IDC_PRINT_OPTIONS = 111;
-constexpr int IDC_DEFAULT = 112;
-constexpr int IDC_ALTERNATE_1 = 113;
-constexpr int IDC_ALTERNATE_2 = 114;
 
 // A bitmap drawn at erase time, and the pictures of an owner-drawn button.
 struct BACKGROUND {

@@ -13,16 +13,16 @@ constexpr const WCHAR* STATIC = u"STATIC";
 
 const DIALOG_ITEM aInfoItems[] = {
     {39, 124, 104, 23, IDOK, OWNER_DRAWN, BUTTON, u"&Done"},
-    {39, 35, 104, 23, 110, OWNER_DRAWN, BUTTON, u"&About"},
-    {39, 68, 104, 23, 111, OWNER_DRAWN, BUTTON, u"&Printing Options"},
+    {39, 35, 104, 23, IDC_ABOUT, OWNER_DRAWN, BUTTON, u"&About"},
+    {39, 68, 104, 23, IDC_PRINT_OPTIONS, OWNER_DRAWN, BUTTON, u"&Printing Options"},
     {0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };
 
 // The labels of the radio buttons are part of the dialog's artwork.
 const DIALOG_ITEM aPrintOptionsItems[] = {
-    {39, 53, 105, 12, 112, RADIO, BUTTON, u""},
-    {39, 70, 105, 12, 113, RADIO, BUTTON, u""},
-    {39, 87, 105, 12, 114, RADIO, BUTTON, u""},
+    {39, 53, 105, 12, IDC_DEFAULT, RADIO, BUTTON, u""},
+    {39, 70, 105, 12, IDC_ALTERNATE_1, RADIO, BUTTON, u""},
+    {39, 87, 105, 12, IDC_ALTERNATE_2, RADIO, BUTTON, u""},
     {64, 150, 48, 23, IDOK, OWNER_DRAWN, BUTTON, u"&OK"},
     {0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };

@@ -30,6 +30,13 @@ struct DIALOG_ITEM {
   const WCHAR* text;
 };
 
+// Control ids shared by the tables and the dialog procedures.
+inline constexpr int IDC_ABOUT = 110;
+inline constexpr int IDC_PRINT_OPTIONS = 111;
+inline constexpr int IDC_DEFAULT = 112;
+inline constexpr int IDC_ALTERNATE_1 = 113;
+inline constexpr int IDC_ALTERNATE_2 = 114;
+
 inline constexpr int DIALOG_COUNT = 4;
 inline constexpr DWORD TEMPLATE_BYTES = 4096;
 
