@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app.h"
 #include "pages/pages.h"
 #include "platform/host/headless/headless_host.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "app/app.h"
 #include "pages/pages.h"
 #include "platform/audio/sound_log.h"
 #include "screen/screen.h"
+#include "shell/shell.h"
 #include "tests/screen/program_run.h"
 
 namespace book_test {
