@@ -1,7 +1,7 @@
 // The retrying allocator: page-sized blocks of zero-filled global memory, kept locked, with a
 // handler that may ask the user to free memory and try again.
-#include "app/app.h"
 #include "pages/pages.h"
+#include "shell/shell.h"
 
 namespace {
 

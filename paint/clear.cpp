@@ -1,8 +1,8 @@
 // The animated clear: the paper spreads as a diamond from near the middle of the page.
-#include "app/app.h"
 #include "pages/pages.h"
 #include "paint/paint.h"
 #include "paint/spread.h"
+#include "shell/shell.h"
 #include "sound/sound.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The animated fill: a click on the page spreads the current colour from the click point.
-#include "app/app.h"
 #include "pages/pages.h"
 #include "paint/paint.h"
 #include "paint/spread.h"
 #include "screen/screen.h"  // nCurrentColour
+#include "shell/shell.h"
 #include "sound/sound.h"
 
 namespace {
