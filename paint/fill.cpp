@@ -1,9 +1,9 @@
 // The animated fill: a click on the page spreads the current colour from the click point.
-#include "app/app.h"
 #include "pages/pages.h"
 #include "paint/paint.h"
 #include "paint/spread.h"
 #include "screen/screen.h"  // nCurrentColour
+#include "shell/shell.h"
 #include "sound/sound.h"
 
 namespace {
@@ -39,6 +39,7 @@ int OnPageClick(HWND hwnd, LPARAM position) {
   const BYTE pixel = *PagePixel(x, y);
   if (pixel == INDEX_INK || pixel == nCurrentColour) return 0;
 
+  RememberPageStep(aPageFiles[nCurrentPage]);
   hCurCurrent = hCurWait;
   SetCursor(hCurWait);
   EnableWindow(hWndMain, FALSE);

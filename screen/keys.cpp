@@ -1,6 +1,6 @@
 // Keyboard shortcuts: a few keys press the command buttons.
-#include "app/app.h"
 #include "screen/screen.h"
+#include "shell/shell.h"
 
 namespace {
 constexpr DWORD kFlashMs = 125;
@@ -27,7 +27,7 @@ void FlashButton(HWND button, int id, BOOL isQuit) {
 }
 
 int OnChar(HWND hwnd, UINT ch) {
-  if (nScreenState == 0) {
+  if (nScreenState == SCREEN_COLOURING) {
     switch (ch) {
       case 'C':
       case 'c':
@@ -55,7 +55,7 @@ int OnChar(HWND hwnd, UINT ch) {
 
 int OnKeyDown(HWND hwnd, UINT vk) {
   (void)hwnd;
-  if (nScreenState != 0) {
+  if (nScreenState != SCREEN_COLOURING) {
     if (vk == VK_RETURN || vk == VK_SPACE) FlashRecord(REC_INTRO_OK);
     return 0;
   }
