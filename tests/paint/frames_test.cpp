@@ -43,6 +43,19 @@ PAGE_BITS ColouredPage() {
   return page;
 }
 
+// Runs the book on `page` (with its clean mark) as page 0, the colouring screen up before
+// `steps` add theirs.
+int RunOnPage(const PAGE_BITS& page, int cleanMark,
+              const std::function<void(HeadlessHost&)>& steps) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  WritePage(folder / kPageFiles[0], page, cleanMark);
+  return RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    steps(host);
+  });
+}
+
 struct FRAMES_CASE {
   const char* name;
   PAGE_BITS page;
@@ -65,11 +78,7 @@ TEST(Animations, DrawTheirFramesOntoTheWindow) {
   };
   for (const FRAMES_CASE& c : cases) {
     SCOPED_TRACE(c.name);
-    BOOK_FOLDER folder;
-    WriteFixtureBook(folder);
-    WritePage(folder / kPageFiles[0], c.page, c.cleanMark);
-    const int status = RunBook(folder, [&](HeadlessHost& host) {
-      LeaveIntroByEnter(host);
+    const int status = RunOnPage(c.page, c.cleanMark, [&](HeadlessHost& host) {
       host.then([&] {
         nRedrawsSeen = 0;
         MarkPixel() = kMark;
@@ -109,11 +118,7 @@ TEST(Waits, SleepInsteadOfPollingTheClock) {
   };
   for (const WAIT_CASE& c : cases) {
     SCOPED_TRACE(c.name);
-    BOOK_FOLDER folder;
-    WriteFixtureBook(folder);
-    WritePage(folder / kPageFiles[0], c.page, c.cleanMark);
-    const int status = RunBook(folder, [&](HeadlessHost& host) {
-      LeaveIntroByEnter(host);
+    const int status = RunOnPage(c.page, c.cleanMark, [&](HeadlessHost& host) {
       static std::uint64_t reads, sleeps, startUs;
       host.then([&] {
         reads = host.clock().reads();
