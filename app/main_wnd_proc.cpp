@@ -157,6 +157,7 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       return DrawButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_KEYDOWN:
+      if (OnUndoKey(hwnd, static_cast<UINT>(wParam))) return 0;
       return OnKeyDown(hwnd, static_cast<UINT>(wParam));
     case WM_TIMER:
       return 0;
