@@ -18,7 +18,7 @@ struct WIPE_PACING {
 void EndWipeFrame(void* context) {
   auto* pacing = static_cast<WIPE_PACING*>(context);
   DWORD tick = GetTickCount();
-  while (tick - pacing->lastFrameTick < 1) tick = GetTickCount();
+  if (tick - pacing->lastFrameTick < 1) tick = SleepUntilTick(pacing->lastFrameTick + 1);
   pacing->lastFrameTick = tick;
   TickEffectSound(tick, SOUND_CLEAR_LOOP);
   RedrawPageOnWindow();

@@ -12,6 +12,10 @@ DWORD ReadTick(void*) {
   return GetTickCount();
 }
 
+DWORD WaitTick(void*, DWORD tick) {
+  return SleepUntilTick(tick);
+}
+
 void DrawFillFrame(void*, DWORD tick) {
   TickEffectSound(tick, SOUND_FILL_LOOP);
   RedrawPageOnWindow();
@@ -51,7 +55,7 @@ int OnPageClick(HWND hwnd, LPARAM position) {
 void FillRegion(int x, int y, int colour) {
   const DWORD startTick = BeginEffectSound(PickFillSound());
   PointQueue queue;
-  const FILL_STEPS steps{nullptr, ReadTick, DrawFillFrame, PumpAfterPoint};
+  const FILL_STEPS steps{nullptr, ReadTick, WaitTick, DrawFillFrame, PumpAfterPoint};
   SpreadFill(lpDib, PageInfo.bmiHeader.biWidth, PageInfo.bmiHeader.biHeight, x, y,
              static_cast<BYTE>(colour), startTick, steps, queue);
   RedrawPageOnWindow();
