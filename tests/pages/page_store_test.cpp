@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "tests/pages/page_files.h"
 
 namespace fs = std::filesystem;
