@@ -118,6 +118,11 @@ const char* const kFormat = "The format of this MIDI file is not supported by th
 const char* const kMemory = "Error encountered when allocating memory for this file.";
 const char* const kTrackChunk = "Error encountered when reading track chunk.";
 
+// A meta event of `type` that states 5 bytes of data and holds 1.
+Bytes MetaCutShort(BYTE type) {
+  return Smf(0, 96, {Bytes{0x00, 0xFF, type, 0x05, 0x41}});
+}
+
 Bytes HeaderLength8() {
   Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 8, 0, 0, 0, 1, 0, 96, 0, 0};
   Append(file, Chunk(Track({})));
@@ -165,10 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
             "LongMetaSteppedOverWhole",
             Smf(0, 96, {Track(WithTrailing({0x00, 0xFF, 0x7E, 0x81, 0x48}, Bytes(200, 0x99)))}),
             nullptr},
-        LoadCase{"TextMetaCutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x01, 0x05, 0x41}}),
-                 kTextData.c_str()},
-        LoadCase{"OtherMetaCutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x58, 0x05, 0x01}}),
-                 kMetaData.c_str()},
+        LoadCase{"TextMetaCutShort", MetaCutShort(0x01), kTextData.c_str()},
+        LoadCase{"OtherMetaCutShort", MetaCutShort(0x58), kMetaData.c_str()},
         LoadCase{"OtherMetaLengthTooLong",
                  Smf(0, 96, {Bytes{0x00, 0xFF, 0x58, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}),
                  kMetaLength.c_str()},
@@ -183,16 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"SysexF7WithoutLength", Smf(0, 96, {Bytes{0x00, 0xF7}}), kSysexNoLength.c_str()},
         // The text-like meta types are 0x00 to 0x06 and 0x7F; their neighbours 0x07 and 0x7E
         // are not.
-        LoadCase{"Meta06CutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x06, 0x05, 0x41}}),
-                 kTextData.c_str()},
-        LoadCase{"Meta07CutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x07, 0x05, 0x41}}),
-                 kMetaData.c_str()},
-        LoadCase{"Meta7ECutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x7E, 0x05, 0x41}}),
-                 kMetaData.c_str()},
-        LoadCase{"Meta7FCutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x7F, 0x05, 0x41}}),
-                 kTextData.c_str()},
-        LoadCase{"Meta00CutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x00, 0x05, 0x41}}),
-                 kTextData.c_str()},
+        LoadCase{"Meta06CutShort", MetaCutShort(0x06), kTextData.c_str()},
+        LoadCase{"Meta07CutShort", MetaCutShort(0x07), kMetaData.c_str()},
+        LoadCase{"Meta7ECutShort", MetaCutShort(0x7E), kMetaData.c_str()},
+        LoadCase{"Meta7FCutShort", MetaCutShort(0x7F), kTextData.c_str()},
+        LoadCase{"Meta00CutShort", MetaCutShort(0x00), kTextData.c_str()},
         LoadCase{"TextMetaLengthTooLong",
                  Smf(0, 96, {Bytes{0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}),
                  kTextLength.c_str()},
