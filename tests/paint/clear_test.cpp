@@ -109,7 +109,7 @@ TEST(Clear, LeavesInkOnPaperAndMarksThePageClean) {
   EXPECT_EQ(second, 0);
 }
 
-// Input that arrives as the wipe ends, after its last look at the queue, is dropped: a click on
+// Input that arrives as the clear ends, after its last look at the queue, is dropped: a click on
 // the page (a fill), a family button, the next-page key.
 TEST(Clear, InputArrivingAsTheClearEndsIsDropped) {
   BOOK_FOLDER folder;
@@ -138,7 +138,7 @@ TEST(Clear, InputArrivingAsTheClearEndsIsDropped) {
   EXPECT_EQ(status, 0);
 }
 
-// A line drawing as it is delivered, whose file says "coloured": the whole wipe runs over it,
+// A line drawing as it is delivered, whose file says "coloured": the whole clear runs over it,
 // changes no pixel, and the page counts as clean afterwards.
 TEST(Clear, FreshLineDrawingMarkedColouredIsWipedUnchangedAndMarkedClean) {
   BOOK_FOLDER folder;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "platform/platform.h"
 #include "tests/screen/book_folder.h"
 
