@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/app.h"
 #include "pages/pages_internal.h"
+#include "shell/shell.h"
 
 const char* const aPageFiles[PAGE_COUNT] = {"compgam.pw7", "dollhous.pw7", "farmset.pw7",
                                             "stuffed.pw7", "tricycle.pw7", "buy_me7.pw7"};

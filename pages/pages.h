@@ -1,6 +1,8 @@
 // The page image, its buffers and allocator, the master palette and the page store.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/platform.h"
 
 using namespace platform;
@@ -54,6 +56,15 @@ void GFree(void* block);
 ALLOC_FAIL_HANDLER SetAllocFailHandler(ALLOC_FAIL_HANDLER handler);
 int OutOfMemoryRetry(DWORD bytes);
 int BuildPalette();
+
+// Undo and redo, per page file, for the run: each step is the whole picture and clean mark as
+// they were before a fill or a clear. RememberPageStep is called just before the change; undo
+// and redo exchange the page image with a step and answer 1 when the picture changed.
+inline constexpr std::size_t UNDO_STEP_LIMIT = 20;  // pictures per page, undo and redo together
+int RememberPageStep(const char* fileName);
+int UndoPageStep(const char* fileName);
+int RedoPageStep(const char* fileName);
+int ReleaseUndoSteps();  // gives every step's memory back; 1 when there was any
 int DrawPage(HDC hdc);
 
 // Page pixel (x, y), y counted from the top.

@@ -1,7 +1,7 @@
 // The colouring screen: frame, page and title composed off screen, shown with one copy.
-#include "app/app.h"
 #include "pages/pages.h"
 #include "screen/screen.h"
+#include "shell/shell.h"
 
 namespace {
 constexpr int kTitleX = 330;

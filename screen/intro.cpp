@@ -1,7 +1,7 @@
 // The intro screen: dotted background, the wooden panel with its shadow, and the OK button.
-#include "app/app.h"
 #include "print/print.h"
 #include "screen/screen.h"
+#include "shell/shell.h"
 
 namespace {
 constexpr int kTile = 8;
@@ -95,7 +95,7 @@ int LeaveIntro(HWND hwnd) {
   LoadPrintMethod();
   EnableWindow(hwnd, FALSE);  // enabled again by the first colouring-screen paint
   bBusy = 0;
-  nScreenState = 1;
+  nScreenState = SCREEN_INTRO_LEFT;
   InvalidateRect(hwnd, nullptr, FALSE);
   return 0;
 }

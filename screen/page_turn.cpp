@@ -1,7 +1,7 @@
 // Page turning: Up and Down move through the six pages in a ring, saving the page left.
-#include "app/app.h"
 #include "pages/pages.h"
 #include "screen/screen.h"
+#include "shell/shell.h"
 
 namespace {
 

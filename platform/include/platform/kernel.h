@@ -133,6 +133,11 @@ class SHARED_HWND {
 // Milliseconds since start, advancing in steps of 1/64 s (15.625 ms), the classic system tick.
 DWORD GetTickCount();
 void Sleep(DWORD ms);
+// Beyond the classic set: sleeps until GetTickCount() has reached `tick` and returns the count
+// then. The comparison is the classic unsigned one (a tick up to 2^31 ms in the past counts as
+// reached, so a wrapped count is no problem). Nothing is looked at meanwhile, no message
+// either, which is what a loop polling GetTickCount did, minus the processor it burnt.
+DWORD SleepUntilTick(DWORD tick);
 
 // ---- The classic 15-bit pseudo-random generator ---------------------------------------------
 inline constexpr int RAND_MAX_15 = 0x7FFF;
