@@ -61,6 +61,7 @@ int InitApplication(HINSTANCE instance, int showCommand) {
 
   SetAllocFailHandler(OutOfMemoryRetry);
   if (!AllocPageBuffers()) return 0;
+  RemoveStaleSaves();  // only one copy runs now, so no save of ours is under way
 
   InitDialogTables();
 

@@ -93,7 +93,7 @@ int DrawPictureButton(const DRAWITEMSTRUCT* item, LPCSTR pressed, LPCSTR raised)
 
 int LeaveIntro(HWND hwnd) {
   LoadPrintMethod();
-  EnableWindow(hwnd, FALSE);  // enabled again by the first colouring-screen paint
+  EnableWindow(hwnd, FALSE);  // enabled again once the first page has loaded
   bBusy = 0;
   nScreenState = SCREEN_INTRO_LEFT;
   InvalidateRect(hwnd, nullptr, FALSE);
