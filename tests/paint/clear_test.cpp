@@ -96,7 +96,7 @@ TEST(Clear, LeavesInkOnPaperAndMarksThePageClean) {
   EXPECT_EQ(second, 0);
 }
 
-// A line drawing as it is delivered, whose file says "coloured": the whole wipe runs over it,
+// A line drawing as it is delivered, whose file says "coloured": the whole clear runs over it,
 // changes no pixel, and the page counts as clean afterwards.
 TEST(Clear, FreshLineDrawingMarkedColouredIsWipedUnchangedAndMarkedClean) {
   BOOK_FOLDER folder;

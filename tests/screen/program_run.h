@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "platform/platform.h"
 #include "tests/screen/book_folder.h"
 
