@@ -45,7 +45,7 @@ function(pw_tests name)
   target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     PW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PW_BOOK_DIR="${PW_BOOK_DIR}" PW_ART_DIR="${PW_ART_DIR}"
-    PW_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+    PW_CORPUS_DIR="${PW_CORPUS_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
