@@ -67,3 +67,14 @@ function(pw_quiet_test name)
     COMMAND sh -c "out=$(\"$@\" ${capture}) && [ -z \"$out\" ] || { printf '%s\\n' \"$out\"; exit 1; }"
             sh ${A_UNPARSED_ARGUMENTS})
 endfunction()
+
+# pw_gzip(<input> <output>): the rule that compresses a file for installing, at the highest
+# level and without a time stamp, as Debian packages want manual pages and changelogs.
+function(pw_gzip input output)
+  find_program(PW_GZIP gzip REQUIRED)
+  get_filename_component(dir ${output} DIRECTORY)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${PW_GZIP} -9n -c ${input} > ${output}
+    DEPENDS ${input})
+endfunction()
