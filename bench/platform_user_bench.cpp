@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "platform/core/clock.h"
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "platform/platform.h"
 
 using namespace platform;

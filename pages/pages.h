@@ -45,7 +45,14 @@ extern const int TitleRow[PAGE_COUNT];
 extern int nCurrentPage;
 extern int bPageLoaded;  // 1 once a page has loaded: the page image then holds the child's page
 int LoadPage(const char* fileName);
-int SavePage(const char* fileName);
+int SavePage(const char* fileName);  // 1, or 0 with the last error telling why
+// Saves the page in memory into its file as the page is left (a turn, Quit, any close). When
+// that fails, the colouring is kept in memory (LoadPage gives it back) and the parent is told
+// once per page and run what happened and what to do; every kept page is tried again.
+// Returns 1 when the page reached its file.
+int StorePage(const char* fileName);
+// Removes what saves killed half-way left beside the page files (called once at start-up).
+void RemoveStaleSaves();
 
 // Page memory and palette.
 using ALLOC_FAIL_HANDLER = int (*)(DWORD bytes);
