@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "app/app.h"
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "tests/pages/page_files.h"
 
 namespace fs = std::filesystem;
