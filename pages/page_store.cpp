@@ -1,7 +1,9 @@
 // The page store: the six page files, the current page, and loading and saving a page.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "pages/pages_internal.h"
@@ -11,8 +13,11 @@ const char* const aPageFiles[PAGE_COUNT] = {"compgam.pw7", "dollhous.pw7", "farm
 const int TitleRow[PAGE_COUNT] = {11, 13, 17, 38, 45, 0};
 int nCurrentPage = 0;
 int bPageLoaded = 0;
+int nPageCount = PAGE_COUNT;
 
 namespace {
+
+std::vector<std::string> aOwnPageFiles;  // in name order; page PAGE_COUNT + i is entry i
 
 void ShowMissingFile(const char* fileName) {
   char text[1024];
@@ -111,7 +116,14 @@ int LoadPage(const char* fileName) {
     return 0;
   }
 
-  if (info.bmiHeader.biBitCount == 1) ConvertToWorkingPage(header, info);
+  if (info.bmiHeader.biBitCount == 1) {
+    // A short colour table means the block read after the header holds pixels, not a title.
+    char title[PAGE_TITLE_MAX + 1];
+    const bool wholeTable = header.bfOffBits >= sizeof header + sizeof info;
+    const bool titled = wholeTable && ReadPageTitle(info, title);
+    ConvertToWorkingPage(header, info);
+    if (titled) WritePageTitle(info, title);
+  }
   PageHeader = header;
   PageInfo = info;
   std::memcpy(lpDib, staging, PAGE_BYTES);
@@ -141,4 +153,27 @@ int SavePage(const char* fileName) {
     return 0;
   }
   return 1;
+}
+
+int FindOwnPages() {
+  aOwnPageFiles.clear();
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("own-*.pw7", &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        aOwnPageFiles.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  std::sort(aOwnPageFiles.begin(), aOwnPageFiles.end());  // byte order: own-002 before own-010
+  if (aOwnPageFiles.size() > MAX_OWN_PAGES) aOwnPageFiles.resize(MAX_OWN_PAGES);
+  nPageCount = PAGE_COUNT + static_cast<int>(aOwnPageFiles.size());
+  if (nCurrentPage >= nPageCount) nCurrentPage = 0;
+  return static_cast<int>(aOwnPageFiles.size());
+}
+
+const char* PageFileName(int page) {
+  if (page < PAGE_COUNT) return aPageFiles[page];
+  return aOwnPageFiles[static_cast<std::size_t>(page - PAGE_COUNT)].c_str();
 }
