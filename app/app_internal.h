@@ -32,10 +32,6 @@ int SetFullScreenMode();
 void RestoreScreenMode();
 void UpdatePointerCursor(LPARAM position);
 
-// Diagnostics switches, set from the build (PAINTWICK_LOGGING, PAINTWICK_LOG_BASE).
-extern int bLogging;
-extern LONG dwLogBase;
-
 // Set once the page of a close has been written (by Quit, or by the close itself), so a close
 // never saves twice.
 extern int bSavedForClose;

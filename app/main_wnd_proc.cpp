@@ -1,5 +1,5 @@
-// The main window procedure: routes each message to the part that does the work, and owns the
-// screen state, the busy flag and the cursor.
+// The main window procedure: routes each message to the part that does the work, and moves the
+// screen state on and chooses the cursor.
 #include "app/app_internal.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
@@ -8,14 +8,6 @@
 #include "print/print.h"
 #include "screen/screen.h"
 
-int nScreenState = 3;
-int bBusy = 0;
-HCURSOR hCurArrow = nullptr;
-HCURSOR hCurEdit = nullptr;
-HCURSOR hCurWait = nullptr;
-HCURSOR hCurCurrent = nullptr;
-POINT ptPointer = {0, 0};
-HBRUSH hbrNull = nullptr;
 int bSavedForClose = 0;
 
 namespace {
@@ -24,7 +16,7 @@ int bClosing = 0;  // the closing screen is up: a second close request waits for
 
 void SaveCurrentPage() {
   if (!bPageLoaded) return;  // nothing of the child's is in the buffer yet
-  SavePage(PageFileName(nCurrentPage));
+  StorePage(PageFileName(nCurrentPage));
 }
 
 int OnCreate() {
@@ -40,7 +32,7 @@ int OnCreate() {
 // The change from the intro to the colouring screen: the first page that can be read becomes
 // the current one. Returns 0 when the program had to end because none can.
 int ShowColouringScreen(HWND hwnd) {
-  nScreenState = 0;
+  nScreenState = SCREEN_COLOURING;
   PostMessageA(hwnd, UM_CREATEBUTTONS, 0, 0);
   FindOwnPages();
   while (!LoadPage(PageFileName(nCurrentPage))) {
@@ -54,6 +46,9 @@ int ShowColouringScreen(HWND hwnd) {
   // While a failed load's box was open the colouring screen may have been painted without a
   // page; paint it again with the page that loaded.
   if (nCurrentPage != 0) InvalidateRect(hwnd, nullptr, FALSE);
+  // Leaving the intro disabled the window; only now that a page is in is there a screen to use.
+  EnableWindow(hwnd, TRUE);
+  SetFocus(hwnd);
   hCurCurrent = hCurEdit;
   SetCursor(hCurCurrent);
   return 1;
@@ -62,14 +57,14 @@ int ShowColouringScreen(HWND hwnd) {
 void OnPaint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(hwnd, &ps);
-  if (nScreenState == 0) ComposeMainScreen(hdc);
-  if (nScreenState == 3) {
-    nScreenState = 2;
+  if (nScreenState == SCREEN_COLOURING) ComposeMainScreen(hdc);
+  if (nScreenState == SCREEN_UNPAINTED) {
+    nScreenState = SCREEN_INTRO;
     PostMessageA(hwnd, UM_CREATEINTROBUTTON, 0, 0);
   }
-  if (nScreenState != 0) PaintIntroScreen(hdc);
+  if (nScreenState != SCREEN_COLOURING) PaintIntroScreen(hdc);
   EndPaint(hwnd, &ps);
-  if (nScreenState == 1) ShowColouringScreen(hwnd);
+  if (nScreenState == SCREEN_INTRO_LEFT) ShowColouringScreen(hwnd);
 }
 
 // Every close shows the closing screen. A close that does not come from Quit saves the page
@@ -129,7 +124,7 @@ LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void UpdatePointerCursor(LPARAM position) {
-  if (nScreenState != 0) return;
+  if (nScreenState != SCREEN_COLOURING) return;
   ptPointer.x = LOWORD(static_cast<std::uintptr_t>(position));
   ptPointer.y = HIWORD(static_cast<std::uintptr_t>(position));
   bool overPage = ptPointer.x >= PAGE_LEFT && ptPointer.x < PAGE_LEFT + PAGE_WIDTH &&
@@ -166,6 +161,7 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       return DrawButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_KEYDOWN:
+      if (OnUndoKey(hwnd, static_cast<UINT>(wParam))) return 0;
       return OnKeyDown(hwnd, static_cast<UINT>(wParam));
     case WM_TIMER:
       return 0;

@@ -5,15 +5,7 @@
 #include "pages/pages.h"
 #include "sound/sound.h"
 
-HINSTANCE hInst = nullptr;
-HWND hWndMain = nullptr;
 UINT uTimerPeriod = 50;
-
-HBITMAP hbmTopBottomBorder = nullptr;
-HBITMAP hbmLeftRightBorder = nullptr;
-HBITMAP hbmDotPattern = nullptr;
-HBITMAP hbmDotPatternShadow = nullptr;
-HBITMAP hbmTitles = nullptr;
 
 namespace {
 
@@ -69,6 +61,7 @@ int InitApplication(HINSTANCE instance, int showCommand) {
 
   SetAllocFailHandler(OutOfMemoryRetry);
   if (!AllocPageBuffers()) return 0;
+  RemoveStaleSaves();  // only one copy runs now, so no save of ours is under way
 
   InitDialogTables();
 

@@ -4,8 +4,6 @@
 #include "app/app_internal.h"
 #include "music/music.h"
 
-const LPCSTR MidiFileNames[1] = {"pwick7.mid"};
-
 namespace {
 
 // Our own fixed value: every build that must recognise a running copy uses the same one.

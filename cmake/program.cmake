@@ -1,9 +1,7 @@
-# The program's subsystems call each other both ways (the window procedure calls the screens,
-# the screens read the shell's globals), so they are linked as one group.
+# The whole program: the application, which links every subsystem it calls (each subsystem
+# links only the libraries below it, see README.md "Layers"), and the resource table.
 add_library(paintwick_program INTERFACE)
-set(_pw_program_libs pw_app pw_pages pw_paint pw_screen pw_dialogs pw_print pw_music pw_sound)
-string(REPLACE ";" "," _pw_group "${_pw_program_libs}")
-target_link_libraries(paintwick_program INTERFACE "$<LINK_GROUP:RESCAN,${_pw_group}>" platform)
+target_link_libraries(paintwick_program INTERFACE pw_app platform)
 if(TARGET pw_resources)
   target_sources(paintwick_program INTERFACE $<TARGET_OBJECTS:pw_resources>)
   add_dependencies(paintwick_program pw_resources)

@@ -1,6 +1,6 @@
 // What every dialog procedure shares: transparent text over the artwork, and the centring.
-#include "app/app.h"
 #include "dialogs/dialogs_internal.h"
+#include "shell/shell.h"
 
 HBRUSH SetTransparentText(HDC hdc) {
   SetBkMode(hdc, TRANSPARENT);

@@ -2,13 +2,12 @@
 #include <initializer_list>
 #include <span>
 
-#include "app/app.h"
 #include "dialogs/dialogs_internal.h"
 #include "print/print.h"
 #include "screen/screen.h"
+#include "shell/shell.h"
 
 namespace {
-
 
 // A bitmap drawn at erase time, and the pictures of an owner-drawn button.
 struct BACKGROUND {

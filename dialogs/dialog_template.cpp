@@ -1,7 +1,7 @@
 // The template builder: turns a dialog's table into a standard in-memory dialog template and
 // runs the dialog from it.
-#include "app/app.h"
 #include "dialogs/dialogs_internal.h"
+#include "shell/shell.h"
 
 namespace {
 

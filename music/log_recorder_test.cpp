@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/app.h"
 #include "music/music.h"
 #include "music/music_test_support.h"
+#include "shell/shell.h"
 
 std::vector<std::string>& LoggedLines() {
   static std::vector<std::string> lines;
@@ -21,5 +21,3 @@ int LogMessage(const char* format, ...) {
   LoggedLines().push_back(line);
   return 1;
 }
-
-const LPCSTR MidiFileNames[1] = {"pwick7.mid"};

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/app.h"
 #include "music/midi_player.h"
+#include "shell/shell.h"
 
 void MIDIMESSAGES::User_Opendevice(HWND hwnd) {
   LogMessage("MIDIMESSAGES::User_Opendevice objFile.hMidiOut %i",

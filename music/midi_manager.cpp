@@ -2,9 +2,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
 #include "music/midi_player.h"
 #include "music/music.h"
+#include "shell/shell.h"
+
+// The book's one song, beside the program in its folder.
+const LPCSTR MidiFileNames[1] = {"pwick7.mid"};
 
 // Defined in this order so that the player outlives the manager at exit.
 MIDIMESSAGES MidiPlayer;

@@ -34,4 +34,4 @@ class MIDI_MANAGER {
 };
 
 extern MIDI_MANAGER MidiManager;
-extern const LPCSTR MidiFileNames[1];  // { "pwick7.mid" }, defined by the shell
+extern const LPCSTR MidiFileNames[1];  // { "pwick7.mid" }

@@ -1,7 +1,7 @@
 // The retrying allocator: page-sized blocks of zero-filled global memory, kept locked, with a
 // handler that may ask the user to free memory and try again.
-#include "app/app.h"
 #include "pages/pages.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -23,6 +23,8 @@ void* GAlloc(DWORD bytes) {
       if (void* block = GlobalLock(mem)) return block;
       GlobalFree(mem);
     }
+    // Undo steps are a convenience: they are given back before the user is troubled.
+    if (ReleaseUndoSteps()) continue;
     if (!pfnAllocFail || nHandlerDepth != 0) return nullptr;
     ++nHandlerDepth;
     int retry = pfnAllocFail(bytes);

@@ -1,6 +1,6 @@
 // The page image: its header records, its three page-sized buffers and its drawing.
-#include "app/app.h"
 #include "pages/pages.h"
+#include "shell/shell.h"
 
 BITMAPFILEHEADER PageHeader = {};
 PAGE_INFO PageInfo = {};

@@ -1,7 +1,7 @@
 // What the fill and the clear do between their steps: redraw the page, let one message through.
-#include "app/app.h"
 #include "pages/pages.h"
 #include "paint/spread.h"
+#include "shell/shell.h"
 
 void RedrawPageOnWindow() {
   HDC hdc = GetDC(hWndMain);

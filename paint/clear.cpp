@@ -1,8 +1,8 @@
 // The animated clear: the paper spreads as a diamond from near the middle of the page.
-#include "app/app.h"
 #include "pages/pages.h"
 #include "paint/paint.h"
 #include "paint/spread.h"
+#include "shell/shell.h"
 #include "sound/sound.h"
 
 namespace {
@@ -18,7 +18,7 @@ struct WIPE_PACING {
 void EndWipeFrame(void* context) {
   auto* pacing = static_cast<WIPE_PACING*>(context);
   DWORD tick = GetTickCount();
-  while (tick - pacing->lastFrameTick < 1) tick = GetTickCount();
+  if (tick - pacing->lastFrameTick < 1) tick = SleepUntilTick(pacing->lastFrameTick + 1);
   pacing->lastFrameTick = tick;
   TickEffectSound(tick, SOUND_CLEAR_LOOP);
   RedrawPageOnWindow();
@@ -36,6 +36,7 @@ int ClearPageCommand(HWND hwnd) {
   (void)hwnd;
   if (PageHeader.bfReserved1 != 0) return 0;  // not coloured since the last clear
   if (!PageHoldsWipeCentre()) return 0;       // no page loaded yet
+  RememberPageStep(PageFileName(nCurrentPage));
   hCurCurrent = hCurWait;
   SetCursor(hCurWait);
   EnableWindow(hWndMain, FALSE);

@@ -1,15 +1,19 @@
 // The animated fill: a click on the page spreads the current colour from the click point.
-#include "app/app.h"
 #include "pages/pages.h"
 #include "paint/paint.h"
 #include "paint/spread.h"
 #include "screen/screen.h"  // nCurrentColour
+#include "shell/shell.h"
 #include "sound/sound.h"
 
 namespace {
 
 DWORD ReadTick(void*) {
   return GetTickCount();
+}
+
+DWORD WaitTick(void*, DWORD tick) {
+  return SleepUntilTick(tick);
 }
 
 void DrawFillFrame(void*, DWORD tick) {
@@ -35,6 +39,7 @@ int OnPageClick(HWND hwnd, LPARAM position) {
   const BYTE pixel = *PagePixel(x, y);
   if (pixel == INDEX_INK || pixel == nCurrentColour) return 0;
 
+  RememberPageStep(PageFileName(nCurrentPage));
   hCurCurrent = hCurWait;
   SetCursor(hCurWait);
   EnableWindow(hWndMain, FALSE);
@@ -50,7 +55,7 @@ int OnPageClick(HWND hwnd, LPARAM position) {
 void FillRegion(int x, int y, int colour) {
   const DWORD startTick = BeginEffectSound(PickFillSound());
   PointQueue queue;
-  const FILL_STEPS steps{nullptr, ReadTick, DrawFillFrame, PumpAfterPoint};
+  const FILL_STEPS steps{nullptr, ReadTick, WaitTick, DrawFillFrame, PumpAfterPoint};
   SpreadFill(lpDib, PageInfo.bmiHeader.biWidth, PageInfo.bmiHeader.biHeight, x, y,
              static_cast<BYTE>(colour), startTick, steps, queue);
   RedrawPageOnWindow();

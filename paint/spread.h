@@ -26,7 +26,10 @@ inline void VisitNeighbours(int x, int y, int width, int height, VISIT&& visit) 
 
 struct FILL_STEPS {
   void* context;
-  DWORD (*readTick)(void* context);              // once per processed point
+  DWORD (*readTick)(void* context);  // once per processed point
+  // Sleeps until the tick count reaches `tick` and returns it: a frame due within the tick of
+  // the last one waits here, without burning the processor.
+  DWORD (*waitTick)(void* context, DWORD tick);
   void (*drawFrame)(void* context, DWORD tick);  // after every 2501 points, on a fresh tick
   void (*afterPoint)(void* context);             // may be null: the per-point message check
 };

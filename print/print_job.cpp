@@ -1,7 +1,7 @@
 // The Print command: the print dialog, one page in portrait by the chosen method, and the
 // modal-operation ending that drops the input made meanwhile.
-#include "app/app.h"
 #include "print/print.h"
+#include "shell/shell.h"
 
 namespace {
 

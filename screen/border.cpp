@@ -1,6 +1,6 @@
 // The wooden frame around the page, built from the two frame bitmaps.
-#include "app/app.h"
 #include "screen/screen.h"
+#include "shell/shell.h"
 
 void DrawBorder(HDC hdc) {
   HDC hdcWork = CreateCompatibleDC(hdc);

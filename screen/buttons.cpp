@@ -1,6 +1,6 @@
 // The 42 owner-drawn picture buttons of the colouring screen (and the intro's OK button record).
-#include "app/app.h"
 #include "screen/screen.h"
+#include "shell/shell.h"
 
 BUTTON_DEF aCommandButtons[7] = {
     {nullptr, IDM_LEAVE_INTRO, 344, 420, 96, 46},  // the intro's OK button

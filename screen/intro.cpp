@@ -1,7 +1,7 @@
 // The intro screen: dotted background, the wooden panel with its shadow, and the OK button.
-#include "app/app.h"
 #include "print/print.h"
 #include "screen/screen.h"
+#include "shell/shell.h"
 
 namespace {
 constexpr int kTile = 8;
@@ -93,9 +93,9 @@ int DrawPictureButton(const DRAWITEMSTRUCT* item, LPCSTR pressed, LPCSTR raised)
 
 int LeaveIntro(HWND hwnd) {
   LoadPrintMethod();
-  EnableWindow(hwnd, FALSE);  // enabled again by the first colouring-screen paint
+  EnableWindow(hwnd, FALSE);  // enabled again once the first page has loaded
   bBusy = 0;
-  nScreenState = 1;
+  nScreenState = SCREEN_INTRO_LEFT;
   InvalidateRect(hwnd, nullptr, FALSE);
   return 0;
 }

@@ -1,6 +1,6 @@
 // Keyboard shortcuts: a few keys press the command buttons.
-#include "app/app.h"
 #include "screen/screen.h"
+#include "shell/shell.h"
 
 namespace {
 constexpr DWORD kFlashMs = 125;
@@ -15,9 +15,7 @@ void FlashRecord(int record) {
 
 void DelayMs(DWORD ms) {
   // No messages meanwhile: the pressed picture stays on the screen for the whole wait.
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < ms) {
-  }
+  SleepUntilTick(GetTickCount() + ms);
 }
 
 void FlashButton(HWND button, int id, BOOL isQuit) {
@@ -29,7 +27,7 @@ void FlashButton(HWND button, int id, BOOL isQuit) {
 }
 
 int OnChar(HWND hwnd, UINT ch) {
-  if (nScreenState == 0) {
+  if (nScreenState == SCREEN_COLOURING) {
     switch (ch) {
       case 'C':
       case 'c':
@@ -57,7 +55,7 @@ int OnChar(HWND hwnd, UINT ch) {
 
 int OnKeyDown(HWND hwnd, UINT vk) {
   (void)hwnd;
-  if (nScreenState != 0) {
+  if (nScreenState != SCREEN_COLOURING) {
     if (vk == VK_RETURN || vk == VK_SPACE) FlashRecord(REC_INTRO_OK);
     return 0;
   }

@@ -1,7 +1,7 @@
 // Page turning: Up and Down move through the pages in a ring, saving the page left.
-#include "app/app.h"
 #include "pages/pages.h"
 #include "screen/screen.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ int Neighbour(int page, TURN_DIRECTION direction) {
 }
 
 int TurnPage(HWND hwnd, TURN_DIRECTION direction) {
-  SavePage(PageFileName(nCurrentPage));  // not looked at: a failed save is not reported
+  StorePage(PageFileName(nCurrentPage));  // a page that cannot be saved stays in memory
   // At most one pass round the ring, the page just saved being the last candidate. When nothing
   // loads, the pass ends where it began: a failed load leaves the page image alone, so the page
   // left is still there to show, and nCurrentPage names it again.

@@ -1,6 +1,6 @@
 // The colour choice: a family of 28 colours and a shade within it give the fill colour.
-#include "app/app.h"
 #include "screen/screen.h"
+#include "shell/shell.h"
 #include "sound/sound.h"
 
 // Every run starts with family 1, shade 0: colour index 29, a near-black.

@@ -1,7 +1,7 @@
 #include "platform/audio/beep.h"
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/audio/mixer.h"
@@ -38,13 +38,18 @@ class Chime final : public Source {
   std::atomic<int> m_position{kLength};
 };
 
-Chime g_chime;
+// Never destroyed: it stays in the mix, which the audio thread reads until the very end.
+Chime& TheChime() {
+  static Chime* chime = new Chime;
+  return *chime;
+}
 
 }  // namespace
 
 void Beep() {
-  g_chime.start();
-  AddSource(&g_chime);  // stays in the mix, silent once it has sounded
+  Chime& chime = TheChime();
+  chime.start();
+  AddSource(&chime);  // stays in the mix, silent once it has sounded
 }
 
 }  // namespace platform::audio

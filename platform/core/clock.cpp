@@ -37,9 +37,10 @@ std::atomic<Clock*> g_clock{nullptr};
 Clock& clock() {
   Clock* c = g_clock.load(std::memory_order_acquire);
   if (c) return *c;
-  // Local, so that clocks read by constructors of other globals exist already.
-  static MonotonicClock monotonic;
-  return monotonic;
+  // Local, so that clocks read by constructors of other globals exist already; never destroyed,
+  // so that destructors of other globals (a pause while the music stops) can still read it.
+  static MonotonicClock* monotonic = new MonotonicClock;
+  return *monotonic;
 }
 
 void set_clock(Clock* replacement) {

@@ -2,12 +2,12 @@
 // the program's own entry point.
 #include <alsa/asoundlib.h>
 
-#include <csignal>
 #include <cstdio>
-#include <thread>
 
+#include "platform/entry/signal_watcher.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/midi/alsa/sequencer_ports.h"
+#include "platform/midi/device.h"
 #include "platform/midi/fluidsynth/synth_device.h"
 #include "platform/platform.h"
 #include "platform/printing/cups/cups.h"
@@ -18,36 +18,23 @@ namespace {
 // alsa-lib reports every missing card and device on stderr; the program runs silently instead.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-// The termination signals become close requests, so the child's colouring is saved and the
-// closing screen shown, exactly as for the window manager's close. They are blocked in every
-// thread (set before any thread starts) and taken here.
-void WatchSignals(platform::sdl_host::Host* host, sigset_t set) {
-  for (;;) {
-    int signal = 0;
-    if (sigwait(&set, &signal) != 0) continue;
-    host->request_close();
-  }
-}
-
 }  // namespace
 
 int main(int, char**) {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
-  sigaddset(&set, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  // Before any thread starts, so that every thread inherits the blocked signals.
+  platform::entry::SignalWatcher::Block();
 
   snd_lib_error_set_handler(QuietAlsa);
 
-  static platform::sdl_host::Host host;
-  if (!host.ok()) {
-    std::fprintf(stderr, "paintwick: %s\n", host.error().c_str());
+  // Never destroyed: the program's own globals (the music player, the fonts, the instance
+  // guard) end after `main` returns and may still reach the platform, which then finds a host
+  // that was shut down below rather than one that is gone.
+  auto* host = new platform::sdl_host::Host;
+  if (!host->ok()) {
+    std::fprintf(stderr, "paintwick: %s\n", host->error().c_str());
     return 1;
   }
-  platform::host::install(&host);
-  std::thread(WatchSignals, &host, set).detach();
+  platform::host::install(host);
 
   // MIDI out: device 0 is the built-in synthesizer, then the ALSA sequencer's ports.
   platform::midi::fluidsynth::RegisterSynthesizer();
@@ -62,5 +49,16 @@ int main(int, char**) {
 
   auto instance = reinterpret_cast<platform::HINSTANCE>(static_cast<std::uintptr_t>(1));
   char commandLine[] = "";
-  return WinMain(instance, nullptr, commandLine, platform::SW_SHOWNORMAL);
+  int status = 0;
+  {
+    // The termination signals become close requests, so the child's colouring is saved and the
+    // closing screen shown, exactly as for the window manager's close.
+    platform::entry::SignalWatcher signals([host](int) { host->request_close(); });
+    status = WinMain(instance, nullptr, commandLine, platform::SW_SHOWNORMAL);
+  }
+  // Every thread the platform started ends here, before the static objects go: the MIDI
+  // devices (the synthesizer's loader), then the host (its audio opener, SDL's audio thread).
+  platform::midi::ClearDevices();
+  host->shutdown();
+  return status;
 }

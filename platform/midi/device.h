@@ -29,7 +29,8 @@ class Device {
 
 // Appends a device; its number is the count of devices before it.
 void AddDevice(std::unique_ptr<Device> device);
-// Removes every device (tests). No device may be open.
+// Closes the open devices and removes every device, ending their threads (tests, and the real
+// program's end). A handle still held afterwards is refused as invalid.
 void ClearDevices();
 int DeviceCount();
 

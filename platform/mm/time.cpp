@@ -9,8 +9,17 @@
 namespace platform {
 namespace {
 
-std::mutex g_periodMutex;
-std::map<UINT, int> g_periods;  // period -> open requests
+// The open resolution requests, period -> count. Never destroyed: the music player ends its
+// request from its destructor, which may run after this file's statics would be gone.
+struct Periods {
+  std::mutex mutex;
+  std::map<UINT, int> open;
+};
+
+Periods& ThePeriods() {
+  static Periods* periods = new Periods;
+  return *periods;
+}
 
 }  // namespace
 
@@ -30,24 +39,27 @@ MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size) {
 // that an unmatched end is refused, as on the classic platform.
 MMRESULT timeBeginPeriod(UINT periodMs) {
   if (periodMs < 1) return TIMERR_NOCANDO;
-  std::lock_guard lock(g_periodMutex);
-  ++g_periods[periodMs];
+  Periods& periods = ThePeriods();
+  std::lock_guard lock(periods.mutex);
+  ++periods.open[periodMs];
   return TIMERR_NOERROR;
 }
 
 MMRESULT timeEndPeriod(UINT periodMs) {
-  std::lock_guard lock(g_periodMutex);
-  auto it = g_periods.find(periodMs);
-  if (periodMs < 1 || it == g_periods.end()) return TIMERR_NOCANDO;
-  if (--it->second == 0) g_periods.erase(it);
+  Periods& periods = ThePeriods();
+  std::lock_guard lock(periods.mutex);
+  auto it = periods.open.find(periodMs);
+  if (periodMs < 1 || it == periods.open.end()) return TIMERR_NOCANDO;
+  if (--it->second == 0) periods.open.erase(it);
   return TIMERR_NOERROR;
 }
 
 namespace mm {
 int OpenPeriodRequests() {
-  std::lock_guard lock(g_periodMutex);
+  Periods& periods = ThePeriods();
+  std::lock_guard lock(periods.mutex);
   int count = 0;
-  for (const auto& [period, open] : g_periods) count += open;
+  for (const auto& [period, open] : periods.open) count += open;
   return count;
 }
 }  // namespace mm

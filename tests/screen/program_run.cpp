@@ -55,7 +55,7 @@ std::vector<int> SoundsPlayed() {
   std::vector<int> ids;
   for (const audio::SoundRequest& request : audio::SoundLog()) {
     int id = 0;
-    for (int candidate = 1; candidate <= 38 && request.image != nullptr; ++candidate) {
+    for (int candidate = 1; candidate <= 39 && request.image != nullptr; ++candidate) {
       HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCE(WORD(candidate)), "WAVE");
       if (LockResource(LoadResource(nullptr, resource)) == request.image) id = candidate;
     }

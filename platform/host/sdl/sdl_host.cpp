@@ -113,16 +113,30 @@ Host::Host() {
 }
 
 Host::~Host() {
+  shutdown();
+}
+
+void Host::shutdown() {
+  if (m_down) return;
   close_audio();
   for (auto& [key, cursor] : m_colour_cursors) SDL_FreeCursor(cursor);
+  m_colour_cursors.clear();
   if (m_arrow) SDL_FreeCursor(m_arrow);
   if (m_wait) SDL_FreeCursor(m_wait);
+  m_arrow = m_wait = nullptr;
   if (m_source) SDL_FreeSurface(m_source);
+  m_source = nullptr;
+  m_source_pixels = nullptr;
   if (m_window) SDL_DestroyWindow(m_window);
+  m_window = nullptr;
+  std::lock_guard lock(m_push_mutex);
   SDL_Quit();
+  m_down = true;
 }
 
 void Host::request_close() {
+  std::lock_guard lock(m_push_mutex);
+  if (m_down) return;
   SDL_Event event{};
   event.type = m_close_event;
   SDL_PushEvent(&event);  // safe from any thread
@@ -380,6 +394,8 @@ void Host::wait(std::optional<std::uint64_t> deadline_us) {
 }
 
 void Host::wake() {
+  std::lock_guard lock(m_push_mutex);
+  if (m_down) return;
   SDL_Event event{};
   event.type = m_wake_event;
   SDL_PushEvent(&event);

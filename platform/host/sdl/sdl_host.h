@@ -46,6 +46,9 @@ class Host final : public host::Host {
 
   // A close request from another thread (the signal watcher).
   void request_close();
+  // Ends everything the host started (the audio output and its threads, the window, SDL)
+  // before the process's static objects go. Afterwards every call does nothing.
+  void shutdown();
 
   void show_window(bool visible) override;
   void minimize_window() override;
@@ -83,6 +86,9 @@ class Host final : public host::Host {
 
   SDL_Window* m_window = nullptr;
   std::string m_error;
+  // Guards SDL's event queue against other threads' wake-ups while shutdown() ends SDL.
+  std::mutex m_push_mutex;
+  bool m_down = false;
 
   // The screen as an SDL surface over its own pixels (no copy), and what of it awaits the flip.
   SDL_Surface* m_source = nullptr;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_internal.h"
+#include "shell/shell.h"
 
 #ifndef PW_LOGGING
 #define PW_LOGGING 0

@@ -1,6 +1,6 @@
 // The common ending of a modal operation (fill, clear, print job): what the child clicked or
 // typed meanwhile is dropped, and the cursor is chosen again for where the pointer now is.
-#include "app/app.h"
+#include "shell/shell.h"
 
 void DiscardQueuedInput(HWND hwnd) {
   MSG msg;

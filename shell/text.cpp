@@ -1,5 +1,5 @@
 // The string-table loader: two slots, so a message box can hold its text and its caption at once.
-#include "app/app.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -1,0 +1,66 @@
+// The shell: what every subsystem of the book shares and nothing more. The state the window
+// procedure and the screens both read, the command ids of the buttons, the string-table loader,
+// the ending of a modal operation, and the diagnostics. It sits directly on the platform and
+// calls no subsystem, so any of them may include it.
+#pragma once
+
+#include "platform/platform.h"
+
+using namespace platform;
+
+// Command ids: the buttons send them, the window procedure routes them.
+inline constexpr int IDM_QUIT = 1001;
+inline constexpr int IDM_PRINT = 1002;
+inline constexpr int IDM_CLEAR = 1003;
+inline constexpr int IDM_INFO = 1004;
+inline constexpr int IDM_PREVIOUS_PAGE = 1005;
+inline constexpr int IDM_NEXT_PAGE = 1006;
+inline constexpr int IDM_LEAVE_INTRO = 1007;
+inline constexpr int IDM_FIRST_FAMILY = 2000;
+inline constexpr int IDM_LAST_FAMILY = 2007;
+inline constexpr int IDM_FIRST_SHADE = 2008;
+inline constexpr int IDM_LAST_SHADE = 2035;
+
+// What the main window shows. The values are the order the book goes through them, last first:
+// nothing is painted until the first WM_PAINT, which puts up the intro; OK on the intro leaves
+// it, and the paint after that brings up the colouring screen.
+enum SCREEN_STATE : int {
+  SCREEN_COLOURING = 0,
+  SCREEN_INTRO_LEFT = 1,
+  SCREEN_INTRO = 2,
+  SCREEN_UNPAINTED = 3,
+};
+
+extern HINSTANCE hInst;
+extern HWND hWndMain;
+extern SCREEN_STATE nScreenState;
+extern int bBusy;  // a dialog, the closing screen or a print job runs: input is dropped
+extern HCURSOR hCurArrow;
+extern HCURSOR hCurEdit;
+extern HCURSOR hCurWait;
+extern HCURSOR hCurCurrent;
+extern POINT ptPointer;
+extern HBRUSH hbrNull;  // the stock null brush, fetched at window creation
+
+// The five frame bitmaps, loaded at start-up.
+extern HBITMAP hbmTopBottomBorder;
+extern HBITMAP hbmLeftRightBorder;
+extern HBITMAP hbmDotPattern;
+extern HBITMAP hbmDotPatternShadow;
+extern HBITMAP hbmTitles;
+
+// The string-table loader: two slots of 510 characters, so a message box can hold its text and
+// its caption at once. The text stays valid until the next load into the same slot.
+char* LoadText(UINT id, int slot);
+
+// The modal-operation ending shared by the fill, the clear and the print job: drop the input
+// that queued up for the main window, then post a mouse move so the cursor is chosen again.
+void DiscardQueuedInput(HWND hwnd);
+void RefreshPointerCursor(HWND hwnd);
+
+// Diagnostics. The assertion box lets the user go on (OK) or end the book (Cancel); the log
+// writes log.txt only while bLogging is set, which a build with PAINTWICK_LOGGING does.
+void AssertFailed(const char* expression, const char* file, unsigned line);
+int LogMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+extern int bLogging;
+extern LONG dwLogBase;  // the time origin of log stamps, in tenths of a second
