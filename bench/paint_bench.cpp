@@ -152,7 +152,7 @@ void BM_WholePageFillAgainstPacing(benchmark::State& state) {
 BENCHMARK(BM_WholePageFillAgainstPacing)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WholePageClearAgainstPacing(benchmark::State& state) {
-  MeasureAgainstBound(state, 94, [] { WipePage(); });
+  MeasureAgainstBound(state, 94, [] { ClearPage(); });
 }
 BENCHMARK(BM_WholePageClearAgainstPacing)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "paint/page_test_support.h"
 #include "paint/spread.h"
-#include "paint/test_page.h"
 
 using test_page::kFill;
 using test_page::PAGE;

@@ -12,7 +12,7 @@ using namespace platform;
 // The fill spreads a frame after this many processed points.
 inline constexpr int FILL_POINTS_PER_FRAME = 2501;
 // Each frame of the clear widens its diamond by this many steps.
-inline constexpr int WIPE_STEPS_PER_FRAME = 6;
+inline constexpr int CLEAR_STEPS_PER_FRAME = 6;
 
 // Calls visit(x, y) for the neighbours of (x, y) inside the page, in the order both spreads
 // use: above, below, left, right.
@@ -41,7 +41,7 @@ struct FILL_STEPS {
 long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DWORD lastFrameTick,
                 const FILL_STEPS& steps, PointQueue& queue);
 
-struct WIPE_STEPS {
+struct CLEAR_STEPS {
   void* context;
   void (*endFrame)(void* context);  // after each batch: pacing, redraw, one message
 };
@@ -50,10 +50,10 @@ struct WIPE_STEPS {
 // steps per frame; `visited` (width * height bytes) is scratch. Ink is never touched. If the
 // queue cannot take another point, the rest of the page is cleared at once, so the page always
 // ends up as ink and paper. Returns the number of frames.
-int SpreadWipe(BYTE* bits, BYTE* visited, int width, int height, int centreX, int centreY,
-               const WIPE_STEPS& steps, PointQueue& queue);
+int SpreadClear(BYTE* bits, BYTE* visited, int width, int height, int centreX, int centreY,
+                const CLEAR_STEPS& steps, PointQueue& queue);
 
-// Window side shared by the fill and the clear (animation.cpp).
+// Window side shared by the fill and the clear (between_frames.cpp).
 // Draws the page straight onto the main window.
 void RedrawPageOnWindow();
 // Removes, translates and dispatches one waiting message of this thread, if there is one.

@@ -6,7 +6,7 @@
 #include "platform/core/surface.h"
 #include "platform/kernel/single_instance.h"
 #include "platform/user/user_internal.h"
-#include "platform/user/user_test_util.h"
+#include "platform/user/user_test_support.h"
 
 namespace platform::test {
 namespace {

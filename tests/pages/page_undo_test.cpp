@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pages/pages.h"
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "shell/shell.h"
 
 namespace {

@@ -34,7 +34,7 @@ void CountRedraws(HWND, UINT, UINT_PTR, DWORD) {
   LookAtMark();
 }
 
-// A page coloured on both sides of its lines: the clear has something to wipe.
+// A page coloured on both sides of its lines: the clear has something to remove.
 PAGE_BITS ColouredPage() {
   PAGE_BITS page = FixturePage(0);
   for (std::uint8_t& pixel : page.pixels) {

@@ -20,7 +20,7 @@
 #include "platform/kernel/kernel_internal.h"
 #include "platform/kernel/single_instance.h"
 #include "platform/user.h"
-#include "tests/platform_instance/two_copies.h"
+#include "tests/platform_instance/two_copies_test_support.h"
 
 using namespace platform;
 
