@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "tests/pages/page_files.h"
 
 namespace fs = std::filesystem;

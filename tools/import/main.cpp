@@ -9,7 +9,7 @@
 
 #include "app/app.h"
 #include "pages/pages.h"
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "tools/import/book_file.h"
 #include "tools/import/picture.h"
 #include "tools/import/preview.h"
