@@ -185,3 +185,11 @@ const char* PageFileName(int page) {
   if (page < PAGE_COUNT) return aPageFiles[page];
   return aOwnPageFiles[static_cast<std::size_t>(page - PAGE_COUNT)].c_str();
 }
+
+void PageTitleText(int page, char* title) {
+  if (page >= 0 && page < PAGE_COUNT) {
+    std::strcpy(title, aPageTitles[page]);
+  } else if (!ReadPageTitle(PageInfo, title)) {
+    std::strcpy(title, "My Own Page");
+  }
+}

@@ -16,7 +16,6 @@ constexpr int kTitleHeight = 10;
 constexpr COLORREF kTitleInk = RGB(77, 41, 15);
 constexpr int kTitleMargin = 3;    // the artwork keeps 3 pixels clear at each end of a row
 constexpr int kTitleSmallest = 6;  // pixels; a longer title is cut at the row's ends
-const char kOwnPageTitle[] = "My Own Page";
 
 HFONT TitleFont(int height) {
   return CreateFontA(-height, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
@@ -35,7 +34,7 @@ void DrawOwnPageTitle(HDC hdc, HDC hdcTitles) {
   // Every row of the strip begins with plate colour: stretched, its first pixel clears the row.
   StretchBlt(hdc, kTitleX, kTitleY, kTitleWidth, kTitleHeight, hdcTitles, 0, 0, 1, 1, SRCCOPY);
   char title[PAGE_TITLE_MAX + 1];
-  if (!ReadPageTitle(PageInfo, title)) std::strcpy(title, kOwnPageTitle);
+  PageTitleText(nCurrentPage, title);
   const int length = static_cast<int>(std::strlen(title));
   int height = kTitleHeight;
   HFONT font = TitleFont(height);
