@@ -89,8 +89,9 @@ DWORD FrameTick(void* context) {
 void FrameRedraw(void* context, DWORD) {
   DrawPage(static_cast<FRAME_WORK*>(context)->hdc);
 }
-void FramePeek(void*) {
-  PumpOneMessage();
+bool FramePeek(void*) {
+  PumpOneMessage(lpDib);  // the whole per-point check; the bench's page goes on regardless
+  return true;
 }
 
 // One fill frame as the fill does it: 2501 points, each with its tick read and its message

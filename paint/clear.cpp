@@ -12,17 +12,18 @@ constexpr int kWipeCentreY = 230;
 
 struct WIPE_PACING {
   DWORD lastFrameTick;
+  const BYTE* bits;  // the page being wiped
 };
 
 // One frame per new tick: the diamond grows by the same amount on every machine.
-void EndWipeFrame(void* context) {
+bool EndWipeFrame(void* context) {
   auto* pacing = static_cast<WIPE_PACING*>(context);
   DWORD tick = GetTickCount();
   while (tick - pacing->lastFrameTick < 1) tick = GetTickCount();
   pacing->lastFrameTick = tick;
   TickEffectSound(tick, SOUND_CLEAR_LOOP);
   RedrawPageOnWindow();
-  PumpOneMessage();  // at most one message per frame
+  return PumpOneMessage(pacing->bits);  // at most one message per frame
 }
 
 bool PageHoldsWipeCentre() {
@@ -52,7 +53,7 @@ void WipePage() {
   const int width = PageInfo.bmiHeader.biWidth;
   const int height = PageInfo.bmiHeader.biHeight;
   // The start sound's tick paces the first frame.
-  WIPE_PACING pacing{BeginEffectSound(SOUND_CLEAR_START)};
+  WIPE_PACING pacing{BeginEffectSound(SOUND_CLEAR_START), lpDib};
   PointQueue queue;
   const WIPE_STEPS steps{&pacing, EndWipeFrame};
   SpreadWipe(lpDib, lpDibClear, width, height, kWipeCentreX, kWipeCentreY, steps, queue);

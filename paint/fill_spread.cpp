@@ -32,7 +32,7 @@ long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DW
       lastFrameTick = tick;
       steps.drawFrame(steps.context, tick);
     }
-    if (steps.afterPoint != nullptr) steps.afterPoint(steps.context);
+    if (steps.afterPoint != nullptr && !steps.afterPoint(steps.context)) break;
     // Out of nodes: what is painted stays painted, the rest of the area is left as it was.
     if (poolFull) queue.Empty();
   }

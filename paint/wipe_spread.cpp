@@ -45,8 +45,8 @@ int SpreadWipe(BYTE* bits, BYTE* visited, int width, int height, int centreX, in
     }
     fx = cx;
     fy = cy;
-    steps.endFrame(steps.context);
     ++frames;
+    if (!steps.endFrame(steps.context)) return frames;  // the page may be gone: touch nothing
   }
   // Short of memory the animation stops early, but the page still ends up cleared.
   if (poolFull) ClearAllAtOnce(bits, bytes);

@@ -16,16 +16,17 @@ namespace platform::host {
 
 enum class EventKind {
   MouseMove,
-  MouseDown,     // left button
-  MouseUp,       // left button
+  MouseDown,  // left button
+  MouseUp,    // left button
   KeyDown,
   KeyUp,
   Activate,      // the host window gained focus
   Deactivate,    // ... lost it
-  CloseRequest,  // the window manager's close, or a termination signal
+  CloseRequest,  // the window manager's close (or Alt+F4 where the window manager sends it)
+  EndSession,    // a termination signal, or the display went away: end now, keeping the work
   Minimized,
   Restored,
-  Exposed,       // the host lost what it showed: present the whole screen again
+  Exposed,  // the host lost what it showed: present the whole screen again
 };
 
 struct Event {
