@@ -16,7 +16,7 @@ int bClosing = 0;  // the closing screen is up: a second close request waits for
 
 void SaveCurrentPage() {
   if (!bPageLoaded) return;  // nothing of the child's is in the buffer yet
-  SavePage(aPageFiles[nCurrentPage]);
+  StorePage(aPageFiles[nCurrentPage]);
 }
 
 int OnCreate() {
@@ -45,6 +45,9 @@ int ShowColouringScreen(HWND hwnd) {
   // While a failed load's box was open the colouring screen may have been painted without a
   // page; paint it again with the page that loaded.
   if (nCurrentPage != 0) InvalidateRect(hwnd, nullptr, FALSE);
+  // Leaving the intro disabled the window; only now that a page is in is there a screen to use.
+  EnableWindow(hwnd, TRUE);
+  SetFocus(hwnd);
   hCurCurrent = hCurEdit;
   SetCursor(hCurCurrent);
   return 1;
@@ -162,6 +165,7 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       return DrawButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_KEYDOWN:
+      if (OnUndoKey(hwnd, static_cast<UINT>(wParam))) return 0;
       return OnKeyDown(hwnd, static_cast<UINT>(wParam));
     case WM_TIMER:
       return 0;

@@ -42,6 +42,7 @@ int ShutdownApplication(HWND hwnd) {
   // The pointers are cleared as well: a shutdown that runs while start-up is still releasing
   // its buffers (Cancel in the assertion box) must not free them twice.
   ReleasePageBuffers();
+  ReleaseUndoSteps();
 
   RestoreScreenMode();
   PostQuitMessage(0);

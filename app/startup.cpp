@@ -7,12 +7,6 @@
 
 UINT uTimerPeriod = 50;
 
-namespace {
-
-LPDIRECTDRAW lpDirectDraw = nullptr;
-
-}  // namespace
-
 ATOM RegisterMainClass(HINSTANCE instance) {
   WNDCLASSA wc{};
   wc.style = CS_BYTEALIGNCLIENT;
@@ -22,31 +16,6 @@ ATOM RegisterMainClass(HINSTANCE instance) {
   // No class cursor (the window procedure chooses it) and no brush (nothing is ever erased).
   wc.lpszClassName = szMainClass;
   return RegisterClassA(&wc);
-}
-
-int SetFullScreenMode() {
-  if (DirectDrawCreate(nullptr, &lpDirectDraw, nullptr) != DD_OK) {
-    lpDirectDraw = nullptr;
-    LogMessage("DirectDrawCreateEx");
-    return 0;
-  }
-  // After a later failure the object is kept, so RestoreScreenMode still releases it.
-  if (lpDirectDraw->SetCooperativeLevel(hWndMain, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE) != DD_OK) {
-    LogMessage("SetCooperativeLevel");
-    return 0;
-  }
-  if (lpDirectDraw->SetDisplayMode(800, 600, 32) != DD_OK) {
-    LogMessage("SetDisplayMode");
-    return 0;
-  }
-  return 1;
-}
-
-void RestoreScreenMode() {
-  if (!lpDirectDraw) return;
-  lpDirectDraw->RestoreDisplayMode();
-  lpDirectDraw->Release();
-  lpDirectDraw = nullptr;
 }
 
 int InitApplication(HINSTANCE instance, int showCommand) {
@@ -61,6 +30,7 @@ int InitApplication(HINSTANCE instance, int showCommand) {
 
   SetAllocFailHandler(OutOfMemoryRetry);
   if (!AllocPageBuffers()) return 0;
+  RemoveStaleSaves();  // only one copy runs now, so no save of ours is under way
 
   InitDialogTables();
 

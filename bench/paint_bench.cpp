@@ -21,6 +21,11 @@ constexpr BYTE kColour = 29;
 DWORD CountingTick(void* context) {
   return (*static_cast<DWORD*>(context))++;
 }
+DWORD CountingWait(void* context, DWORD tick) {
+  DWORD& now = *static_cast<DWORD*>(context);
+  if (now - tick > 0x7FFFFFFFu) now = tick;
+  return now;
+}
 void NoFrame(void*, DWORD) {}
 
 // The comparison: a flood fill over a plain array used as a queue, no callbacks.
@@ -56,7 +61,7 @@ void BM_SpreadWholeEmptyPage(benchmark::State& state) {
     state.ResumeTiming();
     DWORD tick = 0;
     PointQueue queue;
-    const FILL_STEPS steps{&tick, CountingTick, NoFrame, nullptr};
+    const FILL_STEPS steps{&tick, CountingTick, CountingWait, NoFrame, nullptr};
     points = SpreadFill(page.data(), PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, 0, steps, queue);
     benchmark::DoNotOptimize(page.data());
   }
@@ -86,6 +91,9 @@ struct FRAME_WORK {
 DWORD FrameTick(void* context) {
   return static_cast<FRAME_WORK*>(context)->tick++;
 }
+DWORD FrameWait(void* context, DWORD tick) {
+  return CountingWait(&static_cast<FRAME_WORK*>(context)->tick, tick);
+}
 void FrameRedraw(void* context, DWORD) {
   DrawPage(static_cast<FRAME_WORK*>(context)->hdc);
 }
@@ -107,7 +115,7 @@ void BM_OneFillFrame(benchmark::State& state) {
     std::memset(lpDib, INDEX_PAPER, PAGE_BYTES);
     const auto start = std::chrono::steady_clock::now();
     PointQueue queue;
-    const FILL_STEPS steps{&work, FrameTick, FrameRedraw, FramePeek};
+    const FILL_STEPS steps{&work, FrameTick, FrameWait, FrameRedraw, FramePeek};
     const long points =
         SpreadFill(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, work.tick, steps, queue);
     spentMs +=
@@ -145,7 +153,7 @@ void BM_WholePageFillAgainstPacing(benchmark::State& state) {
 BENCHMARK(BM_WholePageFillAgainstPacing)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WholePageClearAgainstPacing(benchmark::State& state) {
-  MeasureAgainstBound(state, 94, [] { WipePage(); });
+  MeasureAgainstBound(state, 94, [] { ClearPage(); });
 }
 BENCHMARK(BM_WholePageClearAgainstPacing)->Unit(benchmark::kMillisecond)->Iterations(3);
 

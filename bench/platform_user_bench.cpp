@@ -5,7 +5,7 @@
 // the timer's messages taken as they come, as in the program's fill loop.
 #include <benchmark/benchmark.h>
 
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "platform/platform.h"
 
 using namespace platform;

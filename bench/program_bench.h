@@ -9,7 +9,7 @@
 
 #include "pages/pages.h"
 #include "platform/core/clock.h"
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 
 namespace program_bench {
 

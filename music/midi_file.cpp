@@ -203,10 +203,13 @@ const char* LoadMidiFile(LPCSTR lpszName, MIDI_FILE* lpFile) {
     DWORD dwLength;
     std::memcpy(&dwLength, abChunk + 4, 4);
     dwLength = SwapDWord(dwLength);
+    // The track keeps its length signed: from 2^31 up it is negative, a size no block can have.
+    if (dwLength > INT32_MAX)
+      return FailLoad(hFile, lpFile, "Error encountered when allocating memory for this file.");
     // A stated length beyond the end of the file would fail its read anyway; refusing it first
     // keeps a damaged header from asking for gigabytes.
     int64_t llLeft = BytesLeft(hFile);
-    if (dwLength > INT32_MAX || llLeft < 0 || static_cast<int64_t>(dwLength) > llLeft)
+    if (llLeft < 0 || static_cast<int64_t>(dwLength) > llLeft)
       return FailLoad(hFile, lpFile, "Error encountered when reading track chunk.");
     lpTrack->dwLength = static_cast<LONG>(dwLength);
     lpTrack->lpData = static_cast<BYTE*>(std::calloc(dwLength > 0 ? dwLength : 1, 1));

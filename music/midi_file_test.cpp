@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "music/music_test_support.h"
 
@@ -37,6 +40,10 @@ struct LoadCase {
   Bytes file;
   const char* message;  // null: loads
 };
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string InFile(const std::string& track) {
   return "Error encountered in file: " + track;
@@ -79,6 +86,13 @@ const std::string kNoFirst = InFile("Track 0 Offset 1: First byte problem.");
 const std::string kStatusOnly = InFile("Track 0 Offset 2: Message first data byte problem.");
 const std::string kStatusStatus = InFile("Track 0 Offset 3: Message first data byte problem.");
 const std::string kMetaLength = InFile("Track 0 Offset 8: Length problem on meta-event.");
+const std::string kTextLength = InFile("Track 0 Offset 8: Variable-length problem on meta-event.");
+const std::string kTextNoLength =
+    InFile("Track 0 Offset 3: Variable-length problem on meta-event.");
+const std::string kSysexLength =
+    InFile("Track 0 Offset 7: Variable-length problem on SysEx message.");
+const std::string kSysexNoLength =
+    InFile("Track 0 Offset 2: Variable-length problem on SysEx message.");
 
 Bytes WithTrailing(Bytes file, const Bytes& tail) {
   Append(file, tail);
@@ -103,6 +117,11 @@ const char* const kInconsistent = "Error due to inconsistent information in MIDI
 const char* const kFormat = "The format of this MIDI file is not supported by this program.";
 const char* const kMemory = "Error encountered when allocating memory for this file.";
 const char* const kTrackChunk = "Error encountered when reading track chunk.";
+
+// A meta event of `type` that states 5 bytes of data and holds 1.
+Bytes MetaCutShort(BYTE type) {
+  return Smf(0, 96, {Bytes{0x00, 0xFF, type, 0x05, 0x41}});
+}
 
 Bytes HeaderLength8() {
   Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 8, 0, 0, 0, 1, 0, 96, 0, 0};
@@ -151,14 +170,32 @@ INSTANTIATE_TEST_SUITE_P(
             "LongMetaSteppedOverWhole",
             Smf(0, 96, {Track(WithTrailing({0x00, 0xFF, 0x7E, 0x81, 0x48}, Bytes(200, 0x99)))}),
             nullptr},
-        LoadCase{"TextMetaCutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x01, 0x05, 0x41}}),
-                 kTextData.c_str()},
-        LoadCase{"OtherMetaCutShort", Smf(0, 96, {Bytes{0x00, 0xFF, 0x58, 0x05, 0x01}}),
-                 kMetaData.c_str()},
+        LoadCase{"TextMetaCutShort", MetaCutShort(0x01), kTextData.c_str()},
+        LoadCase{"OtherMetaCutShort", MetaCutShort(0x58), kMetaData.c_str()},
         LoadCase{"OtherMetaLengthTooLong",
                  Smf(0, 96, {Bytes{0x00, 0xFF, 0x58, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}),
                  kMetaLength.c_str()},
         LoadCase{"SysexCutShort", Smf(0, 96, {Bytes{0x00, 0xF0, 0x05, 0x01}}), kSysexData.c_str()},
+        // An event may start with 0xF7 (a continued or escaped system exclusive message).
+        LoadCase{"SysexF7Event", Smf(0, 96, {Track({0x00, 0xF7, 0x02, 0x01, 0x02})}), nullptr},
+        LoadCase{"SysexF7CutShort", Smf(0, 96, {Bytes{0x00, 0xF7, 0x05, 0x01}}),
+                 kSysexData.c_str()},
+        LoadCase{"SysexLengthTooLong",
+                 Smf(0, 96, {Bytes{0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}),
+                 kSysexLength.c_str()},
+        LoadCase{"SysexF7WithoutLength", Smf(0, 96, {Bytes{0x00, 0xF7}}), kSysexNoLength.c_str()},
+        // The text-like meta types are 0x00 to 0x06 and 0x7F; their neighbours 0x07 and 0x7E
+        // are not.
+        LoadCase{"Meta06CutShort", MetaCutShort(0x06), kTextData.c_str()},
+        LoadCase{"Meta07CutShort", MetaCutShort(0x07), kMetaData.c_str()},
+        LoadCase{"Meta7ECutShort", MetaCutShort(0x7E), kMetaData.c_str()},
+        LoadCase{"Meta7FCutShort", MetaCutShort(0x7F), kTextData.c_str()},
+        LoadCase{"Meta00CutShort", MetaCutShort(0x00), kTextData.c_str()},
+        LoadCase{"TextMetaLengthTooLong",
+                 Smf(0, 96, {Bytes{0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}),
+                 kTextLength.c_str()},
+        LoadCase{"TextMetaWithoutLength", Smf(0, 96, {Bytes{0x00, 0xFF, 0x7F}}),
+                 kTextNoLength.c_str()},
         LoadCase{"FiveByteDelta", Smf(0, 96, {Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}),
                  kLongDelta.c_str()},
         LoadCase{"LeadingZeroGroupsInDelta",
@@ -178,7 +215,19 @@ INSTANTIATE_TEST_SUITE_P(
                  WithTrailing(WithTrailing(Header(0, 1, 96),
                                            {'M', 'T', 'r', 'k', 0x7F, 0xFF, 0xFF, 0xFF}),
                               kEndOfTrack),
-                 kTrackChunk}),
+                 kTrackChunk},
+        // A length of 2^31 or more is negative as the signed length the track keeps: no block
+        // of that size can be allocated, whatever the file holds.
+        LoadCase{"TrackLength2To31",
+                 WithTrailing(WithTrailing(Header(0, 1, 96),
+                                           {'M', 'T', 'r', 'k', 0x80, 0x00, 0x00, 0x00}),
+                              kEndOfTrack),
+                 kMemory},
+        LoadCase{"TrackLengthAllOnes",
+                 WithTrailing(WithTrailing(Header(0, 1, 96),
+                                           {'M', 'T', 'r', 'k', 0xFF, 0xFF, 0xFF, 0xFF}),
+                              kEndOfTrack),
+                 kMemory}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST(MidiFileReader, MissingFile) {
@@ -229,42 +278,62 @@ TEST(MidiFileReader, VariableLengthQuantities) {
   }
 }
 
-// Real-world and broken files: every one gets a verdict from the list, nothing reads outside
-// the file (the sanitizer build runs this too).
-TEST(MidiFileReader, CorpusFilesGetAClearVerdict) {
+// Real-world and broken files, each with the verdict its bytes call for: the files not named
+// here are sound songs and load. Nothing reads outside a file (the sanitizer build runs this
+// too).
+TEST(MidiFileReader, CorpusFilesGetTheirVerdict) {
   std::filesystem::path corpus = std::filesystem::path(PW_CORPUS_DIR) / "midi";
   if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  const std::vector<std::string> verdicts = {
-      "File cannot be loaded for reading.",
-      "Error encountered when reading the MIDI file header.",
-      "Error encountered when reading the MIDI header chunk.",
-      kSmpte,
-      kInconsistent,
-      kFormat,
-      kMemory,
-      kTrackChunk,
-      "Error encountered in file: Track "};
-  int files = 0, loaded = 0;
+  const std::map<std::string, std::string> refused = {
+      {"LICENSE.md", kHeaderChunk},
+      {"test-not-a-midi-file.mid", kHeaderChunk},
+      {"test-empty-file.mid", kHeaderRead},               // 0 bytes
+      {"test-syx-7e-06-01-id-request.syx", kHeaderRead},  // 6 bytes
+      {"test-2-tracks-type-0.mid", kInconsistent},
+      {"test-2-tracks-type-2.mid", kFormat},
+      {"test-non-midi-track.mid", kTrackChunk},             // a "Junk" chunk where MTrk belongs
+      {"test-corrupt-file-missing-byte.mid", kTrackChunk},  // one byte short of its length
+  };
+  const std::string kIllegal = "test-illegal-message-";
+  int loaded = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
     if (!entry.is_regular_file()) continue;
-    ++files;
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
     MIDI_FILE song = {};
     const char* message = LoadMidiFile(entry.path().c_str(), &song);
-    if (message == nullptr) {
-      ++loaded;
-      ASSERT_NE(song.lpTracks, nullptr);
-      for (int i = 0; i < song.nTracks; ++i) EXPECT_GE(song.lpTracks[i].dwTotalTicks, 0);
+    const std::string verdict = message != nullptr ? message : "";
+    if (name.rfind(kIllegal, 0) == 0) {
+      // A system common or real-time byte (0xF1 to 0xFE but 0xF7) in the single track: the
+      // offset names the byte just before it, the one the name gives ("all": 0xF1 first).
+      int offset = -1;
+      char tail[64] = {};
+      ASSERT_EQ(
+          std::sscanf(verdict.c_str(), "Error encountered in file: Track 0 Offset %d: %63[^\n]",
+                      &offset, tail),
+          2)
+          << verdict;
+      EXPECT_STREQ(tail, "Incorrect first byte.");
+      std::ifstream in(entry.path(), std::ios::binary);
+      in.seekg(14 + 8 + offset - 1);
+      const int bad = in.get();
+      const std::string digits = name.substr(kIllegal.size(), 2);
+      EXPECT_EQ(bad, digits == "al" ? 0xF1 : std::stoi(digits, nullptr, 16))
+          << "the offset points just past the first byte that no event may start with";
+    } else if (auto it = refused.find(name); it != refused.end()) {
+      EXPECT_EQ(verdict, it->second);
     } else {
-      bool known = false;
-      for (const std::string& verdict : verdicts)
-        known = known || std::string(message).rfind(verdict, 0) == 0;
-      EXPECT_TRUE(known) << entry.path() << ": " << message;
-      EXPECT_EQ(song.lpTracks, nullptr);
+      EXPECT_EQ(message, nullptr) << verdict;
+      if (message == nullptr) {
+        ++loaded;
+        ASSERT_NE(song.lpTracks, nullptr);
+        for (int i = 0; i < song.nTracks; ++i) EXPECT_GE(song.lpTracks[i].dwTotalTicks, 0);
+      }
     }
+    if (message != nullptr) EXPECT_EQ(song.lpTracks, nullptr) << "a refused file leaves nothing";
     FreeMidiFile(&song);
   }
-  EXPECT_GT(files, 0);
-  EXPECT_GT(loaded, 0);
+  EXPECT_GT(loaded, 40);
 }
 
 }  // namespace

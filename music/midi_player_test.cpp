@@ -110,17 +110,21 @@ TEST_F(PlayerTest, EventsComeDueByTheirDeltaTimes) {
 }
 
 TEST_F(PlayerTest, MessagesGoOutAsStoredUnderRunningStatus) {
-  player.PlayFile(
-      Song("a.mid", 96, {Track({0x00, 0x3C, 0x40,             // before any status byte
-                                0x00, 0x90, 0x3C, 0x40,       // note-on
-                                0x00, 0x3E, 0x00,             // running status, velocity 0
-                                0x00, 0xFF, 0x01, 0x01, 'x',  // a meta event keeps the status
-                                0x00, 0x40, 0x7F, 0x00, 0xF0, 0x01, 0xF7,  // so does a sysex
-                                0x00, 0xC5, 0x07, 0x00, 0xD2, 0x30, 0x00, 0xE1, 0x00, 0x40})}));
+  player.PlayFile(Song("a.mid", 96,
+                       {Track({0x00, 0x3C, 0x40,             // before any status byte
+                               0x00, 0x90, 0x3C, 0x40,       // note-on
+                               0x00, 0x3E, 0x00,             // running status, velocity 0
+                               0x00, 0xFF, 0x01, 0x01, 'x',  // a meta event keeps the status
+                               0x00, 0x40, 0x7F, 0x00, 0xF0, 0x01, 0xF7,  // so does a sysex
+                               // and one that starts with 0xF7: its bytes are stepped over
+                               0x00, 0x41, 0x7F, 0x00, 0xF7, 0x03, 0x90, 0x3C, 0x40, 0x00, 0x42,
+                               0x7F,  // and the status goes on after it
+                               0x00, 0xC5, 0x07, 0x00, 0xD2, 0x30, 0x00, 0xE1, 0x00, 0x40})}));
   std::vector<DWORD> sent;
   for (const auto& [tick, message] : Run(1)) sent.push_back(message);
-  EXPECT_EQ(sent,
-            (std::vector<DWORD>{0x403C00, 0x403C90, 0x003E90, 0x7F4090, 0x07C5, 0x30D2, 0x4000E1}));
+  EXPECT_EQ(sent, (std::vector<DWORD>{0x403C00, 0x403C90, 0x003E90, 0x7F4090, 0x7F4190, 0x7F4290,
+                                      0x07C5, 0x30D2, 0x4000E1}))
+      << "channel messages go out as stored; meta and system exclusive events send nothing";
 }
 
 TEST_F(PlayerTest, TempoChangeTakesEffectForLaterTracksOfTheSameTick) {

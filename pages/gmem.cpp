@@ -23,6 +23,8 @@ void* GAlloc(DWORD bytes) {
       if (void* block = GlobalLock(mem)) return block;
       GlobalFree(mem);
     }
+    // Undo steps are a convenience: they are given back before the user is troubled.
+    if (ReleaseUndoSteps()) continue;
     if (!pfnAllocFail || nHandlerDepth != 0) return nullptr;
     ++nHandlerDepth;
     int retry = pfnAllocFail(bytes);

@@ -81,6 +81,7 @@ void Expand1BitRow(const BYTE* row, BYTE* pixels, int width) {
 // The file is read into staging memory first: the page in memory changes only when the whole
 // new page has been read, so a damaged file never costs the page on screen.
 int LoadPage(const char* fileName) {
+  if (TakeKeptPage(fileName)) return 1;  // colouring that could not be saved yet
   HFILE file = _lopen(fileName, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) {
     ShowMissingFile(fileName);
@@ -120,25 +121,29 @@ int LoadPage(const char* fileName) {
   return 1;
 }
 
-// The new page goes to a temporary file beside the old one, reaches the disk, and only then
-// replaces the old file in one step: a failed save leaves the old page as it was.
-int SavePage(const char* fileName) {
-  if (!bPageLoaded || !lpDib) return 0;  // nothing of a page is in memory to write
-  std::string tempName = std::string(fileName) + ".tmp";
-  HFILE file = _lcreat(tempName.c_str(), 0);
+int WritePageFile(const char* fileName, const BITMAPFILEHEADER& header, const PAGE_INFO& info,
+                  const BYTE* pixels) {
+  HFILE file = CreateSaveFileA(fileName);
   if (file == HFILE_ERROR) return 0;
-
-  bool ok =
-      _lwrite(file, reinterpret_cast<LPCSTR>(&PageHeader), sizeof PageHeader) ==
-          sizeof PageHeader &&
-      _lwrite(file, reinterpret_cast<LPCSTR>(&PageInfo), sizeof PageInfo) == sizeof PageInfo &&
-      _hwrite(file, reinterpret_cast<LPCSTR>(lpDib), PAGE_BYTES) == PAGE_BYTES &&
-      FlushFileBuffers(file);
-  if (_lclose(file) == HFILE_ERROR) ok = false;
-  if (ok) ok = MoveFileReplaceA(tempName.c_str(), fileName);
+  bool ok = _lwrite(file, reinterpret_cast<LPCSTR>(&header), sizeof header) == sizeof header &&
+            _lwrite(file, reinterpret_cast<LPCSTR>(&info), sizeof info) == sizeof info &&
+            _hwrite(file, reinterpret_cast<LPCSTR>(pixels), PAGE_BYTES) == PAGE_BYTES;
   if (!ok) {
-    DeleteFileA(tempName.c_str());
+    const DWORD error = GetLastError();
+    AbandonSaveFile(file);
+    SetLastError(error);
     return 0;
   }
-  return 1;
+  return CommitSaveFile(file) ? 1 : 0;
+}
+
+// The platform's save replaces the file whole (or, in a folder that takes no new files, writes
+// it in place): a failed save leaves the old page as it was.
+int SavePage(const char* fileName) {
+  if (!bPageLoaded || !lpDib) return 0;  // nothing of a page is in memory to write
+  return WritePageFile(fileName, PageHeader, PageInfo, lpDib);
+}
+
+void RemoveStaleSaves() {
+  for (const char* fileName : aPageFiles) RemoveStaleSaveFilesA(fileName);
 }

@@ -1,6 +1,8 @@
 // The page image, its buffers and allocator, the master palette and the page store.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/platform.h"
 
 using namespace platform;
@@ -43,7 +45,14 @@ extern const int TitleRow[PAGE_COUNT];
 extern int nCurrentPage;
 extern int bPageLoaded;  // 1 once a page has loaded: the page image then holds the child's page
 int LoadPage(const char* fileName);
-int SavePage(const char* fileName);
+int SavePage(const char* fileName);  // 1, or 0 with the last error telling why
+// Saves the page in memory into its file as the page is left (a turn, Quit, any close). When
+// that fails, the colouring is kept in memory (LoadPage gives it back) and the parent is told
+// once per page and run what happened and what to do; every kept page is tried again.
+// Returns 1 when the page reached its file.
+int StorePage(const char* fileName);
+// Removes what saves killed half-way left beside the page files (called once at start-up).
+void RemoveStaleSaves();
 
 // Page memory and palette.
 using ALLOC_FAIL_HANDLER = int (*)(DWORD bytes);
@@ -54,6 +63,15 @@ void GFree(void* block);
 ALLOC_FAIL_HANDLER SetAllocFailHandler(ALLOC_FAIL_HANDLER handler);
 int OutOfMemoryRetry(DWORD bytes);
 int BuildPalette();
+
+// Undo and redo, per page file, for the run: each step is the whole picture and clean mark as
+// they were before a fill or a clear. RememberPageStep is called just before the change; undo
+// and redo exchange the page image with a step and answer 1 when the picture changed.
+inline constexpr std::size_t UNDO_STEP_LIMIT = 20;  // pictures per page, undo and redo together
+int RememberPageStep(const char* fileName);
+int UndoPageStep(const char* fileName);
+int RedoPageStep(const char* fileName);
+int ReleaseUndoSteps();  // gives every step's memory back; 1 when there was any
 int DrawPage(HDC hdc);
 
 // Page pixel (x, y), y counted from the top.

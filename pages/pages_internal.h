@@ -11,3 +11,9 @@ inline constexpr int PAGE_FILE_BYTES = 14 + 1064 + PAGE_BYTES;  // 304678
 
 // Expands one 1-bit row, most significant bit first: 1 is paper, 0 is ink; padding is dropped.
 void Expand1BitRow(const BYTE* row, BYTE* pixels, int width);
+
+// Writes a whole page file through the platform's save: 1, or 0 with the last error telling why.
+int WritePageFile(const char* fileName, const BITMAPFILEHEADER& header, const PAGE_INFO& info,
+                  const BYTE* pixels);
+// Puts the kept colouring of that page file into the page image; 0 when none is kept.
+int TakeKeptPage(const char* fileName);

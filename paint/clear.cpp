@@ -7,28 +7,28 @@
 
 namespace {
 
-constexpr int kWipeCentreX = 330;
-constexpr int kWipeCentreY = 230;
+constexpr int kClearCentreX = 330;
+constexpr int kClearCentreY = 230;
 
-struct WIPE_PACING {
+struct CLEAR_PACING {
   DWORD lastFrameTick;
   const BYTE* bits;  // the page being wiped
 };
 
 // One frame per new tick: the diamond grows by the same amount on every machine.
-bool EndWipeFrame(void* context) {
-  auto* pacing = static_cast<WIPE_PACING*>(context);
+bool EndClearFrame(void* context) {
+  auto* pacing = static_cast<CLEAR_PACING*>(context);
   DWORD tick = GetTickCount();
-  while (tick - pacing->lastFrameTick < 1) tick = GetTickCount();
+  if (tick - pacing->lastFrameTick < 1) tick = SleepUntilTick(pacing->lastFrameTick + 1);
   pacing->lastFrameTick = tick;
   TickEffectSound(tick, SOUND_CLEAR_LOOP);
   RedrawPageOnWindow();
   return PumpOneMessage(pacing->bits);  // at most one message per frame
 }
 
-bool PageHoldsWipeCentre() {
-  return lpDib != nullptr && lpDibClear != nullptr && PageInfo.bmiHeader.biWidth > kWipeCentreX &&
-         PageInfo.bmiHeader.biHeight > kWipeCentreY;
+bool PageHoldsClearCentre() {
+  return lpDib != nullptr && lpDibClear != nullptr && PageInfo.bmiHeader.biWidth > kClearCentreX &&
+         PageInfo.bmiHeader.biHeight > kClearCentreY;
 }
 
 }  // namespace
@@ -36,11 +36,12 @@ bool PageHoldsWipeCentre() {
 int ClearPageCommand(HWND hwnd) {
   (void)hwnd;
   if (PageHeader.bfReserved1 != 0) return 0;  // not coloured since the last clear
-  if (!PageHoldsWipeCentre()) return 0;       // no page loaded yet
+  if (!PageHoldsClearCentre()) return 0;      // no page loaded yet
+  RememberPageStep(aPageFiles[nCurrentPage]);
   hCurCurrent = hCurWait;
   SetCursor(hCurWait);
   EnableWindow(hWndMain, FALSE);
-  WipePage();
+  ClearPage();
   EnableWindow(hWndMain, TRUE);
   DiscardQueuedInput(hWndMain);
   PageHeader.bfReserved1 = 1;
@@ -49,14 +50,14 @@ int ClearPageCommand(HWND hwnd) {
   return 0;
 }
 
-void WipePage() {
+void ClearPage() {
   const int width = PageInfo.bmiHeader.biWidth;
   const int height = PageInfo.bmiHeader.biHeight;
   // The start sound's tick paces the first frame.
-  WIPE_PACING pacing{BeginEffectSound(SOUND_CLEAR_START), lpDib};
+  CLEAR_PACING pacing{BeginEffectSound(SOUND_CLEAR_START), lpDib};
   PointQueue queue;
-  const WIPE_STEPS steps{&pacing, EndWipeFrame};
-  SpreadWipe(lpDib, lpDibClear, width, height, kWipeCentreX, kWipeCentreY, steps, queue);
+  const CLEAR_STEPS steps{&pacing, EndClearFrame};
+  SpreadClear(lpDib, lpDibClear, width, height, kClearCentreX, kClearCentreY, steps, queue);
   RedrawPageOnWindow();
   EndEffectSound();
 }

@@ -12,6 +12,10 @@ DWORD ReadTick(void*) {
   return GetTickCount();
 }
 
+DWORD WaitTick(void*, DWORD tick) {
+  return SleepUntilTick(tick);
+}
+
 void DrawFillFrame(void*, DWORD tick) {
   TickEffectSound(tick, SOUND_FILL_LOOP);
   RedrawPageOnWindow();
@@ -35,6 +39,7 @@ int OnPageClick(HWND hwnd, LPARAM position) {
   const BYTE pixel = *PagePixel(x, y);
   if (pixel == INDEX_INK || pixel == nCurrentColour) return 0;
 
+  RememberPageStep(aPageFiles[nCurrentPage]);
   hCurCurrent = hCurWait;
   SetCursor(hCurWait);
   EnableWindow(hWndMain, FALSE);
@@ -52,7 +57,7 @@ int OnPageClick(HWND hwnd, LPARAM position) {
 void FillRegion(int x, int y, int colour) {
   const DWORD startTick = BeginEffectSound(PickFillSound());
   PointQueue queue;
-  const FILL_STEPS steps{lpDib, ReadTick, DrawFillFrame, PumpAfterPoint};
+  const FILL_STEPS steps{lpDib, ReadTick, WaitTick, DrawFillFrame, PumpAfterPoint};
   SpreadFill(lpDib, PageInfo.bmiHeader.biWidth, PageInfo.bmiHeader.biHeight, x, y,
              static_cast<BYTE>(colour), startTick, steps, queue);
   RedrawPageOnWindow();

@@ -28,7 +28,7 @@ long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DW
     if (++sinceFrame >= FILL_POINTS_PER_FRAME) {
       sinceFrame = 0;
       // Never two frames within one tick of the clock.
-      while (tick - lastFrameTick < 1) tick = steps.readTick(steps.context);
+      if (tick - lastFrameTick < 1) tick = steps.waitTick(steps.context, lastFrameTick + 1);
       lastFrameTick = tick;
       steps.drawFrame(steps.context, tick);
     }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "paint/page_test_support.h"
 #include "paint/spread.h"
-#include "paint/test_page.h"
 
 using test_page::kFill;
 using test_page::PAGE;
@@ -16,9 +16,12 @@ using test_page::PAGE;
 namespace {
 
 // A clock that moves one tick every `readsPerTick` reads, and a record of the frames drawn.
+// A wait for the tick count jumps the clock there, as a sleep does.
 struct FAKE_WINDOW {
   DWORD reads = 0;
   DWORD readsPerTick = 1;
+  DWORD readCalls = 0;
+  int waits = 0;
   std::vector<DWORD> frameTicks;
   std::vector<std::vector<BYTE>> frameBits;  // the page at each frame, when asked for
   PAGE* page = nullptr;
@@ -27,7 +30,16 @@ struct FAKE_WINDOW {
 
 DWORD ReadFakeTick(void* context) {
   auto* w = static_cast<FAKE_WINDOW*>(context);
+  ++w->readCalls;
   return 1000 + w->reads++ / w->readsPerTick;
+}
+
+DWORD WaitFakeTick(void* context, DWORD tick) {
+  auto* w = static_cast<FAKE_WINDOW*>(context);
+  ++w->waits;
+  const DWORD now = 1000 + w->reads / w->readsPerTick;
+  if (tick > now) w->reads = (tick - 1000) * w->readsPerTick;
+  return std::max(tick, now);
 }
 
 void RecordFrame(void* context, DWORD tick) {
@@ -38,7 +50,7 @@ void RecordFrame(void* context, DWORD tick) {
 
 long Fill(PAGE& page, int x, int y, FAKE_WINDOW& window, PointQueue& queue) {
   window.page = &page;
-  const FILL_STEPS steps{&window, ReadFakeTick, RecordFrame, nullptr};
+  const FILL_STEPS steps{&window, ReadFakeTick, WaitFakeTick, RecordFrame, nullptr};
   return SpreadFill(page.bits.data(), page.width, page.height, x, y, kFill, 1000, steps, queue);
 }
 
@@ -171,6 +183,10 @@ TEST(Spread, NeverDrawsTwoFramesWithinOneTick) {
     EXPECT_GT(window.frameTicks[i], window.frameTicks[i - 1]);
   }
   EXPECT_GT(window.frameTicks[0], 1000u);  // not in the tick the fill started in
+  // Each frame waited by sleeping to the next tick, not by reading the clock again and again:
+  // one read per processed point and nothing more.
+  EXPECT_EQ(window.waits, 121);
+  EXPECT_EQ(window.readCalls, 303601u);
 }
 
 TEST(Spread, GrowsAsADiamondFromTheClick) {

@@ -8,4 +8,6 @@ using namespace platform;
 int OnPageClick(HWND hwnd, LPARAM position);
 void FillRegion(int x, int y, int colour);
 int ClearPageCommand(HWND hwnd);
-void WipePage();
+void ClearPage();
+// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z; 1 when the key was one of them.
+int OnUndoKey(HWND hwnd, UINT vk);

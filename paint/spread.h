@@ -12,7 +12,7 @@ using namespace platform;
 // The fill spreads a frame after this many processed points.
 inline constexpr int FILL_POINTS_PER_FRAME = 2501;
 // Each frame of the clear widens its diamond by this many steps.
-inline constexpr int WIPE_STEPS_PER_FRAME = 6;
+inline constexpr int CLEAR_STEPS_PER_FRAME = 6;
 
 // Calls visit(x, y) for the neighbours of (x, y) inside the page, in the order both spreads
 // use: above, below, left, right.
@@ -26,7 +26,10 @@ inline void VisitNeighbours(int x, int y, int width, int height, VISIT&& visit) 
 
 struct FILL_STEPS {
   void* context;
-  DWORD (*readTick)(void* context);              // once per processed point
+  DWORD (*readTick)(void* context);  // once per processed point
+  // Sleeps until the tick count reaches `tick` and returns it: a frame due within the tick of
+  // the last one waits here, without burning the processor.
+  DWORD (*waitTick)(void* context, DWORD tick);
   void (*drawFrame)(void* context, DWORD tick);  // after every 2501 points, on a fresh tick
   // May be null: the per-point message check. False stops the spread at once.
   bool (*afterPoint)(void* context);
@@ -40,21 +43,21 @@ struct FILL_STEPS {
 long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DWORD lastFrameTick,
                 const FILL_STEPS& steps, PointQueue& queue);
 
-struct WIPE_STEPS {
+struct CLEAR_STEPS {
   void* context;
-  // After each batch: pacing, redraw, one message. False stops the wipe at once.
+  // After each batch: pacing, redraw, one message. False stops the clear at once.
   bool (*endFrame)(void* context);
 };
 
 // Turns every non-ink pixel into paper (225) in a diamond growing from (centreX, centreY) by 6
 // steps per frame; `visited` (width * height bytes) is scratch. Ink is never touched. If the
 // queue cannot take another point, the rest of the page is cleared at once, so the page always
-// ends up as ink and paper; if a frame's end says stop, the wipe stops there and the page is
+// ends up as ink and paper; if a frame's end says stop, the clear stops there and the page is
 // left as far as it has come. Returns the number of frames.
-int SpreadWipe(BYTE* bits, BYTE* visited, int width, int height, int centreX, int centreY,
-               const WIPE_STEPS& steps, PointQueue& queue);
+int SpreadClear(BYTE* bits, BYTE* visited, int width, int height, int centreX, int centreY,
+                const CLEAR_STEPS& steps, PointQueue& queue);
 
-// Window side shared by the fill and the clear (animation.cpp).
+// Window side shared by the fill and the clear (between_frames.cpp).
 // Draws the page straight onto the main window.
 void RedrawPageOnWindow();
 // Lets one waiting message of this thread through. False when the animation must stop at once:

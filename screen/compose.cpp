@@ -18,10 +18,6 @@ void DrawPageTitle(HDC hdc) {
   DeleteDC(hdcTitles);
 }
 
-namespace {
-bool bScreenComposed = false;  // the first composition is the one that follows the intro
-}  // namespace
-
 void ComposeMainScreen(HDC hdc) {
   DestroyIntroButton();
   const BOOL wasDisabled = EnableWindow(hWndMain, FALSE);  // no input while the screen is built
@@ -32,12 +28,13 @@ void ComposeMainScreen(HDC hdc) {
     DrawPageTitle(buffer.Dc());
     // The main window is not clipped against its children: the buttons paint themselves after.
     buffer.CopyTo(hdc, 0, 0);
-    // The first composition ends the disabling that began when the intro was left. A later one
-    // may come from inside a fill, a clear or the print job, which let paints through with the
-    // window disabled: enabling it then would let a click start a second fill inside the first.
-    if (!wasDisabled || !bScreenComposed) EnableWindow(hWndMain, TRUE);
-    bScreenComposed = true;
+    // A window that was disabled stays so: the first composition may come while the first-page
+    // search still shows a box (the search enables the window once a page has loaded), a later
+    // one from inside a fill, a clear or the print job. Enabling it then would let a click run
+    // a command under the box or start a second fill inside the first; taking the focus would
+    // leave the box deaf to Return and Escape.
+    if (!wasDisabled) EnableWindow(hWndMain, TRUE);
     DiscardQueuedInput(hWndMain);
-    SetFocus(hWndMain);
+    if (!wasDisabled) SetFocus(hWndMain);
   }
 }

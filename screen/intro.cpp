@@ -9,26 +9,7 @@ constexpr int kPanelX = 216;
 constexpr int kPanelY = 120;
 constexpr int kPanelSize = 360;
 constexpr int kShadowOffset = 8;
-
-// Copies the whole of `bitmap` from the memory context `source` (which it is selected into) to
-// x, y of `target`.
-void CopyWholeBitmap(HDC target, HDC source, HBITMAP bitmap, int x, int y) {
-  BITMAP info{};
-  GetObjectA(bitmap, sizeof info, &info);
-  HGDIOBJ previous = SelectObject(source, bitmap);
-  BitBlt(target, x, y, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
-  SelectObject(source, previous);
-}
 }  // namespace
-
-int DrawNamedBitmap(HDC hdc, LPCSTR name, int x, int y) {
-  HBITMAP bitmap = LoadBitmapA(hInst, name);
-  HDC hdcBitmap = CreateCompatibleDC(hdc);
-  CopyWholeBitmap(hdc, hdcBitmap, bitmap, x, y);
-  DeleteDC(hdcBitmap);
-  DeleteObject(bitmap);
-  return 1;
-}
 
 void PaintIntroScreen(HDC hdc) {
   BACK_BUFFER buffer(hdc, 800, 600);
@@ -80,20 +61,9 @@ void DestroyIntroButton() {
   button.hwnd = nullptr;
 }
 
-int DrawPictureButton(const DRAWITEMSTRUCT* item, LPCSTR pressed, LPCSTR raised) {
-  // Loaded anew for every draw: the dialogs share this with buttons of their own.
-  const bool held = (item->itemState & ODS_SELECTED) != 0;
-  HBITMAP picture = LoadBitmapA(hInst, held ? pressed : raised);
-  HDC hdcPicture = CreateCompatibleDC(item->hDC);
-  CopyWholeBitmap(item->hDC, hdcPicture, picture, 0, 0);
-  DeleteDC(hdcPicture);
-  DeleteObject(picture);
-  return 0;
-}
-
 int LeaveIntro(HWND hwnd) {
   LoadPrintMethod();
-  EnableWindow(hwnd, FALSE);  // enabled again by the first colouring-screen paint
+  EnableWindow(hwnd, FALSE);  // enabled again once the first page has loaded
   bBusy = 0;
   nScreenState = SCREEN_INTRO_LEFT;
   InvalidateRect(hwnd, nullptr, FALSE);

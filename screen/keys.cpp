@@ -15,9 +15,7 @@ void FlashRecord(int record) {
 
 void DelayMs(DWORD ms) {
   // No messages meanwhile: the pressed picture stays on the screen for the whole wait.
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < ms) {
-  }
+  SleepUntilTick(GetTickCount() + ms);
 }
 
 void FlashButton(HWND button, int id, BOOL isQuit) {

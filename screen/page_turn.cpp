@@ -8,7 +8,7 @@ namespace {
 enum TURN_DIRECTION { TURN_BACK = PAGE_COUNT - 1, TURN_FORWARD = 1 };
 
 int TurnPage(HWND hwnd, TURN_DIRECTION direction) {
-  SavePage(aPageFiles[nCurrentPage]);  // not looked at: a failed save is not reported
+  StorePage(aPageFiles[nCurrentPage]);  // a page that cannot be saved stays in memory
   // At most one pass round the ring, the page just saved being the last candidate. When nothing
   // loads, the pass ends where it began: a failed load leaves the page image alone, so the page
   // left is still there to show, and nCurrentPage names it again.

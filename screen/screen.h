@@ -61,12 +61,16 @@ int OnKeyDown(HWND hwnd, UINT vk);
 void FlashButton(HWND button, int id, BOOL isQuit);
 void DelayMs(DWORD ms);
 
+// Pictures from the resources, loaded for each draw. CopyWholeBitmap copies all of `bitmap`
+// to x, y of `target` through the memory context `source`, which it leaves as it found it.
+void CopyWholeBitmap(HDC target, HDC source, HBITMAP bitmap, int x, int y);
+int DrawNamedBitmap(HDC hdc, LPCSTR name, int x, int y);
+int DrawPictureButton(const DRAWITEMSTRUCT* item, LPCSTR pressed, LPCSTR raised);
+
 // Intro screen.
 void PaintIntroScreen(HDC hdc);
-int DrawNamedBitmap(HDC hdc, LPCSTR name, int x, int y);
 int CreateIntroButton(HWND hwnd);
 void DestroyIntroButton();
-int DrawPictureButton(const DRAWITEMSTRUCT* item, LPCSTR pressed, LPCSTR raised);
 int LeaveIntro(HWND hwnd);
 
 // Page turning.

@@ -56,18 +56,29 @@ TEST_F(FillSound, ThirtyFourFillsPlayThirtyFourDifferentSounds) {
 }
 
 TEST_F(FillSound, APlayedDrawWalksUpToTheNextUnplayedSound) {
+  // Ids `steps` above a draw, wrapping from 34 to 1.
+  auto above = [](int draw, int steps) { return (draw - 1 + steps + 34) % 34 + 1; };
   struct Case {
     const char* name;
-    int unplayed;  // the only sound not yet heard
+    int up;    // an unplayed sound this many steps above the draw
+    int down;  // and another this many below it, nearer or farther; 0: none
   };
-  // Whatever is drawn, the walk upwards (wrapping from 34 to 1) ends on the one left.
-  for (const Case& c :
-       {Case{"above the draw or wrapped", 1}, Case{"last id", 34}, Case{"middle", 17}}) {
+  // Each case takes the next draw of the source: the draw itself is always played.
+  const Case cases[] = {{"only one left", 17, 0},
+                        {"next above, nearer below", 2, 1},
+                        {"far above, next below", 30, 1},
+                        {"wraps past 34", 33, 0},
+                        {"both one step away", 1, 1}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.name);
+    const int draw = reference[i];
     std::fill(anFillSoundMarks + 1, anFillSoundMarks + 35, 1);
-    anFillSoundMarks[c.unplayed] = 0;
-    EXPECT_EQ(PickFillSound(), c.unplayed);
-    EXPECT_EQ(std::count(anFillSoundMarks + 1, anFillSoundMarks + 35, 1), 34);
+    anFillSoundMarks[above(draw, c.up)] = 0;
+    if (c.down != 0) anFillSoundMarks[above(draw, -c.down)] = 0;
+    EXPECT_EQ(PickFillSound(), above(draw, c.up))
+        << "a played draw walks upwards to the first unplayed sound (draw " << draw << ")";
+    EXPECT_EQ(std::count(anFillSoundMarks + 1, anFillSoundMarks + 35, 0), c.down != 0 ? 1 : 0);
   }
 }
 

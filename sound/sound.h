@@ -10,8 +10,9 @@ inline constexpr int SOUND_FILL_LOOP = 35;
 inline constexpr int SOUND_CLEAR_LOOP = 36;
 inline constexpr int SOUND_CLEAR_START = 37;
 inline constexpr int SOUND_CLICK = 38;
+inline constexpr int SOUND_UNDO = 39;  // undo and redo on Ctrl+Z and Ctrl+Y
 
-inline constexpr int SOUND_COUNT = 38;          // WAVE resources 1..38; entry 0 is never used
+inline constexpr int SOUND_COUNT = 39;          // WAVE resources 1..39; entry 0 is never used
 inline constexpr int FILL_SOUND_COUNT = 34;     // the fill start sounds 1..34
 inline constexpr DWORD LOOP_SOUND_DELAY = 450;  // ms after its start the loop takes over
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 
 using namespace platform;
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/entry/signal_watcher.h"
-#include "platform/host/sdl/sdl_host.h"
+#include "platform/host/sdl/host.h"
 #include "platform/midi/alsa/sequencer_ports.h"
 #include "platform/midi/device.h"
 #include "platform/midi/fluidsynth/synth_device.h"

@@ -9,7 +9,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/test_support.h"
+#include "platform/gdi/gdi_test_support.h"
 
 namespace platform {
 namespace {

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -35,12 +37,28 @@ long long ReadFully(int fd, void* buffer, std::size_t bytes) {
   return static_cast<long long>(done);
 }
 
+// The test hook's budget of bytes still allowed out, and what happens when it is spent.
+std::atomic<long long> g_faultBudget{0};
+std::atomic<int> g_fault{FILE_FAULT_NONE};
+
+// Bytes a write may still send before the armed fault strikes (all of them when none is).
+std::size_t FaultAllowance(std::size_t bytes) {
+  if (g_fault.load() == FILE_FAULT_NONE) return bytes;
+  const long long budget = g_faultBudget.load();
+  return budget < static_cast<long long>(bytes) ? static_cast<std::size_t>(budget) : bytes;
+}
+
 // Writes all `bytes`; -1 on failure (last error set).
 long long WriteFully(int fd, const void* buffer, std::size_t bytes) {
   const auto* in = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < bytes) {
-    ssize_t n = ::write(fd, in + done, bytes - done);
+    const std::size_t allowed = FaultAllowance(bytes - done);
+    if (allowed == 0) {
+      kernel::StrikeFileFault();
+      return -1;
+    }
+    ssize_t n = ::write(fd, in + done, allowed);
     if (n < 0) {
       if (errno == EINTR) continue;
       kernel::SetLastErrorFromErrno(errno);
@@ -50,6 +68,7 @@ long long WriteFully(int fd, const void* buffer, std::size_t bytes) {
       SetLastError(ERROR_DISK_FULL);
       return -1;
     }
+    if (g_fault.load() != FILE_FAULT_NONE) g_faultBudget.fetch_sub(n);
     done += static_cast<std::size_t>(n);
   }
   return static_cast<long long>(done);
@@ -75,7 +94,52 @@ int OpenWithFlags(LPCSTR path, int flags) {
   return fd;
 }
 
+// Opens without waiting (a FIFO with no writer would block the open for ever) and keeps only a
+// regular file; -1 with the last error set otherwise.
+int OpenRegularFile(LPCSTR path, int flags) {
+  int fd = OpenWithFlags(path, flags | O_NONBLOCK);
+  if (fd < 0) {
+    kernel::SetLastErrorFromErrno(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return -1;
+  }
+  // Reads and writes of the file itself block as usual.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
+
+bool kernel::StrikeFileFault() {
+  switch (g_fault.load()) {
+    case FILE_FAULT_NONE:
+      return false;
+    case FILE_FAULT_KILL:
+      ::kill(::getpid(), SIGKILL);
+      break;
+    case FILE_FAULT_DISK_FULL:
+      SetLastErrorFromErrno(ENOSPC);
+      break;
+    default:
+      SetLastErrorFromErrno(EIO);
+      break;
+  }
+  return true;
+}
+
+bool kernel::FileFaultDue() {
+  return g_fault.load() != FILE_FAULT_NONE && g_faultBudget.load() <= 0;
+}
+
+void FileFaultAfterBytes(long long bytes, FILE_FAULT fault) {
+  g_faultBudget.store(bytes < 0 ? 0 : bytes);
+  g_fault.store(fault);
+}
 
 HFILE _lopen(LPCSTR path, int mode) {
   int flags;
@@ -93,21 +157,13 @@ HFILE _lopen(LPCSTR path, int mode) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return HFILE_ERROR;
   }
-  int fd = OpenWithFlags(path, flags);
-  if (fd < 0) return FailWithErrno();
-  // A folder opens read-only on Linux; refuse it as the classic platform does.
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
-    return HFILE_ERROR;
-  }
-  return fd;
+  int fd = OpenRegularFile(path, flags);
+  return fd < 0 ? HFILE_ERROR : fd;
 }
 
 HFILE _lcreat(LPCSTR path, int /*attribute*/) {
-  int fd = OpenWithFlags(path, O_RDWR | O_CREAT | O_TRUNC);
-  return fd < 0 ? FailWithErrno() : fd;
+  int fd = OpenRegularFile(path, O_RDWR | O_CREAT | O_TRUNC);
+  return fd < 0 ? HFILE_ERROR : fd;
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
@@ -164,36 +220,6 @@ HFILE _lclose(HFILE file) {
   return 0;
 }
 
-BOOL FlushFileBuffers(HFILE file) {
-  if (::fsync(file) != 0) {
-    kernel::SetLastErrorFromErrno(errno);
-    return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL MoveFileReplaceA(LPCSTR from, LPCSTR to) {
-  if (from == nullptr || to == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (::rename(from, to) != 0) {
-    kernel::SetLastErrorFromErrno(errno);
-    return FALSE;
-  }
-  // The rename is in place now; flushing the folder makes it survive a power cut. Some file
-  // systems refuse to sync a folder, which does not undo the rename, so that is not a failure.
-  std::string folder = to;
-  std::size_t slash = folder.rfind('/');
-  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-  int dir = OpenWithFlags(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return TRUE;
-}
-
 BOOL DeleteFileA(LPCSTR path) {
   if (path == nullptr || ::unlink(path) != 0) {
     kernel::SetLastErrorFromErrno(path == nullptr ? EINVAL : errno);
@@ -213,6 +239,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*shareMode*/, void* /*secur
   } else {
     flags = O_RDONLY;  // includes access 0 (query only)
   }
+  flags |= O_NONBLOCK;  // see OpenRegularFile
   bool existed = false;
   int fd = -1;
   switch (creation) {
@@ -254,11 +281,12 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*shareMode*/, void* /*secur
     return INVALID_HANDLE_VALUE;
   }
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   HANDLE handle = kernel::AddHandle(std::make_shared<kernel::FileObject>(fd));
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;

@@ -49,7 +49,6 @@ TEST_F(FilesTest, CreateWriteSeekReadRoundTrip) {
   EXPECT_EQ(_llseek(f, -5, FILE_END), 6);
   EXPECT_EQ(_hwrite(f, "WORLD", 5), 5);
   EXPECT_EQ(_lread(f, buf, 4), 0u);  // at the end
-  EXPECT_TRUE(FlushFileBuffers(f));
   EXPECT_EQ(_lclose(f), 0);
   EXPECT_EQ(Contents(p), "hello WORLD");
 
@@ -131,17 +130,11 @@ TEST_F(FilesTest, ReadsAndWritesGoOnOverShortTransfers) {
   EXPECT_EQ(got, big);
 }
 
-TEST_F(FilesTest, ReplaceAndDelete) {
-  const std::string page = Path("page.pw7"), temp = Path("page.tmp");
+TEST_F(FilesTest, Delete) {
+  const std::string page = Path("page.pw7");
   std::ofstream(page) << "old";
-  std::ofstream(temp) << "new";
-  EXPECT_TRUE(MoveFileReplaceA(temp.c_str(), page.c_str()));
-  EXPECT_EQ(Contents(page), "new");
-  EXPECT_FALSE(fs::exists(temp));
-  EXPECT_FALSE(MoveFileReplaceA(temp.c_str(), page.c_str()));
-  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(Contents(page), "new");
   EXPECT_TRUE(DeleteFileA(page.c_str()));
+  EXPECT_FALSE(fs::exists(page));
   EXPECT_FALSE(DeleteFileA(page.c_str()));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
@@ -160,7 +153,8 @@ TEST_F(FilesTest, ReadOnlyFolderFailsCleanly) {
         _lcreat(Path("new.pw7").c_str(), 0) == HFILE_ERROR && GetLastError() == ERROR_ACCESS_DENIED;
     fails += CreateFileA(Path("new.mid").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
                          nullptr) == INVALID_HANDLE_VALUE;
-    fails += !MoveFileReplaceA(Path("kept").c_str(), Path("moved").c_str());
+    fails += CreateSaveFileA(Path("new.pw7").c_str()) == HFILE_ERROR &&
+             GetLastError() == ERROR_ACCESS_DENIED;
     fails += !DeleteFileA(Path("kept").c_str()) && GetLastError() == ERROR_ACCESS_DENIED;
     _exit(fails == 4 ? 0 : 1);
   }
@@ -224,6 +218,47 @@ TEST_F(FilesTest, CreateFileReadFileAndSetFilePointer) {
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   CloseHandle(h);
   EXPECT_EQ(fs::file_size(p), 0u);
+}
+
+// A FIFO with no writer blocks a plain open for ever, and a device reads without end: every
+// way of opening a file refuses both at once. A child with an alarm turns a hang into a failure.
+TEST_F(FilesTest, SpecialFilesAreRefusedWithoutWaiting) {
+  const std::string fifo = Path("compgam.pw7");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", Path("pwick7.mid"));
+  struct Case {
+    const char* what;
+    bool (*refused)(const char* path);
+  };
+  const Case opens[] = {
+      {"_lopen OF_READ", [](const char* p) { return _lopen(p, OF_READ) == HFILE_ERROR; }},
+      {"_lopen OF_READWRITE",
+       [](const char* p) { return _lopen(p, OF_READWRITE | OF_SHARE_DENY_WRITE) == HFILE_ERROR; }},
+      {"_lcreat", [](const char* p) { return _lcreat(p, 0) == HFILE_ERROR; }},
+      {"CreateFileA OPEN_EXISTING",
+       [](const char* p) {
+         return CreateFileA(p, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr) == INVALID_HANDLE_VALUE;
+       }},
+      {"CreateSaveFileA", [](const char* p) { return CreateSaveFileA(p) == HFILE_ERROR; }},
+  };
+  for (const std::string& special : {fifo, Path("pwick7.mid")}) {
+    for (const Case& c : opens) {
+      SCOPED_TRACE(special + ": " + c.what);
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        alarm(5);
+        SetLastError(0);
+        _exit(c.refused(special.c_str()) && GetLastError() == ERROR_ACCESS_DENIED ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status)) << "hung or crashed";
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+  }
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);  // left as it was
 }
 
 TEST_F(FilesTest, CurrentDirectoryLengths) {

@@ -14,6 +14,12 @@ namespace platform::kernel {
 // Sets the classic last-error code that best describes `err` (an errno value).
 void SetLastErrorFromErrno(int err);
 
+// The file-fault test hook (FileFaultAfterBytes), for the file calls outside files.cpp:
+// whether the armed fault is due now, and striking it (sets the last error, or kills the
+// process); false when no fault is armed.
+bool FileFaultDue();
+bool StrikeFileFault();
+
 class KernelObject {
  public:
   virtual ~KernelObject() = default;

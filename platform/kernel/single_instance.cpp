@@ -11,6 +11,8 @@
 // name as free (it runs as the first copy) rather than letting a stranger stop or steer it.
 // Requests and replies have a fixed size; a request is never trusted to name a window other
 // than the published one.
+#include "platform/kernel/single_instance.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -28,8 +30,6 @@
 #include <vector>
 
 #include "platform/kernel/kernel_internal.h"
-#include "platform/user.h"
-#include "platform/user/user_internal.h"
 
 namespace platform {
 namespace {
@@ -62,6 +62,9 @@ static_assert(sizeof(Request) == 24 && sizeof(Reply) == 16);
 
 // The window this process published (SHARED_HWND::operator=), served by its mutex server.
 std::atomic<std::uint64_t> g_published{0};
+
+// The window module's operations; written once when it registers, read by the server thread.
+std::atomic<const kernel::WindowOperations*> g_windowOps{nullptr};
 
 bool PeerIsOurUser(int fd) {
   ucred cred{};
@@ -197,10 +200,25 @@ class MutexServer final : public MutexObject {
       return reply;
     }
     if (window == 0 || r.window != window) return reply;
-    if (op != Op::IsIconic && op != Op::ShowWindow && op != Op::SetForegroundWindow &&
-        op != Op::EnableWindow) {
-      return reply;
+    kernel::RemoteOp windowOp;
+    switch (op) {
+      case Op::IsIconic:
+        windowOp = kernel::RemoteOp::IsIconic;
+        break;
+      case Op::ShowWindow:
+        windowOp = kernel::RemoteOp::ShowWindow;
+        break;
+      case Op::SetForegroundWindow:
+        windowOp = kernel::RemoteOp::SetForegroundWindow;
+        break;
+      case Op::EnableWindow:
+        windowOp = kernel::RemoteOp::EnableWindow;
+        break;
+      default:
+        return reply;
     }
+    const kernel::WindowOperations* ops = g_windowOps.load();
+    if (!ops) return reply;
     // Windows belong to the user-interface thread: the call runs there, and this thread waits
     // (bounded, so a busy or stopped interface never hangs the caller for good).
     struct Pending {
@@ -213,24 +231,8 @@ class MutexServer final : public MutexObject {
     auto pending = std::make_shared<Pending>();
     const auto hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
     const LONG_PTR arg = static_cast<LONG_PTR>(r.arg);
-    user::RunOnUiThread([pending, hwnd, op, arg] {
-      LONG_PTR result = 0;
-      switch (op) {
-        case Op::IsIconic:
-          result = IsIconic(hwnd);
-          break;
-        case Op::ShowWindow:
-          result = ShowWindow(hwnd, static_cast<int>(arg));
-          break;
-        case Op::SetForegroundWindow:
-          result = SetForegroundWindow(hwnd);
-          break;
-        case Op::EnableWindow:
-          result = EnableWindow(hwnd, arg ? TRUE : FALSE);
-          break;
-        default:
-          break;
-      }
+    ops->runOnUiThread([pending, ops, hwnd, windowOp, arg] {
+      const LONG_PTR result = ops->call(hwnd, windowOp, arg);
       std::lock_guard lock(pending->m);
       pending->result = result;
       pending->done = true;
@@ -428,10 +430,14 @@ SHARED_HWND::operator HWND() const {
   auto client = CurrentClient();
   std::int64_t value = 0;
   if (!client || !client->Call(Op::GetWindow, 0, 0, value) || value == 0) return nullptr;
-  return user::MakeRemoteWindow(static_cast<UINT_PTR>(value));
+  return kernel::MakeRemoteWindow(static_cast<UINT_PTR>(value));
 }
 
-namespace user {
+namespace kernel {
+
+void RegisterWindowOperations(const WindowOperations* ops) {
+  g_windowOps.store(ops);
+}
 
 LONG_PTR RemoteWindowCall(HWND hwnd, RemoteOp op, LONG_PTR arg) {
   auto client = CurrentClient();
@@ -458,5 +464,5 @@ LONG_PTR RemoteWindowCall(HWND hwnd, RemoteOp op, LONG_PTR arg) {
   return static_cast<LONG_PTR>(value);
 }
 
-}  // namespace user
+}  // namespace kernel
 }  // namespace platform

@@ -7,13 +7,34 @@
 #include "platform/mm/timer_control.h"
 
 namespace platform {
+namespace {
+
+constexpr std::uint64_t kTickUs = 15625;  // 1/64 s
+
+// Whole milliseconds of the last 1/64 s tick before `us`: 0, 15, 31, 46, 62, ...
+std::uint64_t TickMsAt(std::uint64_t us) {
+  return us / kTickUs * kTickUs / 1000;
+}
+
+}  // namespace
 
 DWORD GetTickCount() {
-  // Whole milliseconds of the last 1/64 s tick: 0, 15, 31, 46, 62, ... The count wraps after
-  // 49.7 days like the classic one.
-  constexpr std::uint64_t kTickUs = 15625;
-  const std::uint64_t us = core::clock().now_us();
-  return static_cast<DWORD>(us / kTickUs * kTickUs / 1000);
+  // The count wraps after 49.7 days like the classic one.
+  return static_cast<DWORD>(TickMsAt(core::clock().now_us()));
+}
+
+DWORD SleepUntilTick(DWORD tick) {
+  core::Clock& clock = core::clock();
+  for (;;) {
+    const std::uint64_t nowMs = TickMsAt(clock.now_us());
+    const DWORD current = static_cast<DWORD>(nowMs);
+    const DWORD ahead = tick - current;
+    if (ahead == 0 || ahead > 0x7FFFFFFFu) return current;
+    // The first tick boundary k * 15.625 ms at or past the target: k = ceil(target * 8 / 125).
+    const std::uint64_t targetMs = nowMs + ahead;
+    const std::uint64_t boundary = (targetMs * 8 + 124) / 125;
+    clock.sleep_until_us(boundary * kTickUs);
+  }
 }
 
 void Sleep(DWORD ms) {

@@ -51,6 +51,52 @@ TEST_F(TimeTest, SleepWaitsOnTheClock) {
   EXPECT_EQ(clock_.now, 251000u);
 }
 
+TEST_F(TimeTest, SleepUntilTickSleepsToTheFirstBoundaryShowingTheTick) {
+  struct Case {
+    std::uint64_t startUs;
+    DWORD tick;
+    std::uint64_t wakeUs;  // the first 1/64 s boundary whose count reaches the tick
+    DWORD returned;
+    int sleeps;
+  };
+  const Case cases[] = {
+      {0, 1, 15625, 15, 1},               // the next tick
+      {15624, 15, 15625, 15, 1},          // one microsecond short of it
+      {20000, 16, 31250, 31, 1},          // between two counts: the next one past it
+      {1000000, 1125, 1125000, 1125, 1},  // a 125 ms wait from a whole second
+      {1000000, 1000, 1000000, 1000, 0},  // already there: no sleep
+      {1000000, 900, 1000000, 1000, 0},   // in the past: no sleep
+  };
+  for (const Case& c : cases) {
+    clock_.now = c.startUs;
+    clock_.sleeps = 0;
+    EXPECT_EQ(SleepUntilTick(c.tick), c.returned) << c.startUs << " " << c.tick;
+    EXPECT_EQ(clock_.now, c.wakeUs) << c.startUs << " " << c.tick;
+    EXPECT_EQ(clock_.sleeps, c.sleeps) << c.startUs << " " << c.tick;
+  }
+}
+
+TEST_F(TimeTest, SleepUntilTickWaitsAcrossTheWrapOfTheCount) {
+  // 2^32 ms after the start the count is back at 0; a tick just past the wrap lies ahead.
+  const std::uint64_t wrapUs = 4294967296ull * 1000;
+  clock_.now = wrapUs - 20000;  // count 4294967281, just before the wrap
+  const DWORD before = GetTickCount();
+  const DWORD target = before + 40;  // wraps to a small number
+  ASSERT_LT(target, before);
+  const DWORD reached = SleepUntilTick(target);
+  EXPECT_LT(reached - target, 16u);  // at or just past the target
+  EXPECT_GT(clock_.now, wrapUs);
+  EXPECT_EQ(clock_.sleeps, 1);
+}
+
+TEST(RealClock, SleepUntilTickReturnsOnceTheCountHasMoved) {
+  const DWORD start = GetTickCount();
+  const DWORD reached = SleepUntilTick(start + 1);
+  EXPECT_NE(reached, start);
+  EXPECT_LT(reached - start, 0x7FFFFFFFu);
+  EXPECT_LT(GetTickCount() - reached, 0x7FFFFFFFu);  // the count never runs back behind it
+}
+
 TEST(RealClock, IsMonotonicAndSleepsToItsDeadline) {
   core::Clock& c = core::clock();
   std::uint64_t a = c.now_us();

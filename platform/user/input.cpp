@@ -186,6 +186,23 @@ BOOL TranslateMessage(const MSG* msg) {
   return TRUE;
 }
 
+SHORT GetKeyState(int virtualKey) {
+  const unsigned keys = CurrentKeyState();
+  constexpr SHORT kDown = SHORT(0x8000);
+  switch (UINT(virtualKey)) {
+    case VK_SHIFT:
+      return (keys & kKeyShift) ? kDown : 0;
+    case VK_CONTROL:
+      return (keys & kKeyCtrl) ? kDown : 0;
+    case VK_MENU:
+      return (keys & kKeyAlt) ? kDown : 0;
+    case VK_CAPITAL:
+      return (keys & kKeyCaps) ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(hwnd);
   if (!w) return 0;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user/message_box_layout.h"
-#include "platform/user/user_test_util.h"
+#include "platform/user/user_test_support.h"
 
 namespace platform::test {
 namespace {

@@ -4,8 +4,9 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/surface.h"
+#include "platform/kernel/single_instance.h"
 #include "platform/user/user_internal.h"
-#include "platform/user/user_test_util.h"
+#include "platform/user/user_test_support.h"
 
 namespace platform::test {
 namespace {
@@ -169,10 +170,10 @@ TEST(Queue, SendMessageRunsAtOnceAndRemoteHandlesAreTheirOwnRange) {
       return std::nullopt;
     };
     EXPECT_EQ(SendMessageA(w, kFirst, 21, 0), 42);
-    HWND remote = user::MakeRemoteWindow(reinterpret_cast<UINT_PTR>(w));
-    EXPECT_TRUE(user::IsRemoteWindow(remote));
-    EXPECT_FALSE(user::IsRemoteWindow(w));
-    EXPECT_EQ(user::RemoteWindowValue(remote), reinterpret_cast<UINT_PTR>(w));
+    HWND remote = kernel::MakeRemoteWindow(reinterpret_cast<UINT_PTR>(w));
+    EXPECT_TRUE(kernel::IsRemoteWindow(remote));
+    EXPECT_FALSE(kernel::IsRemoteWindow(w));
+    EXPECT_EQ(kernel::RemoteWindowValue(remote), reinterpret_cast<UINT_PTR>(w));
     EXPECT_FALSE(IsWindow(remote));
     // Local handles fit the 4-byte slot another copy reads them from.
     EXPECT_LE(reinterpret_cast<std::uintptr_t>(w), 0xFFFFFFFFu);

@@ -7,6 +7,7 @@
 
 #include "platform/core/surface.h"
 #include "platform/host/host.h"
+#include "platform/kernel/single_instance.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/wm.h"
 
@@ -17,7 +18,6 @@ namespace {
 // invalid. They fit in 32 bits (the shared first-window slot holds one). Handles of another
 // copy of the program live in a range of their own, far above.
 constexpr std::uintptr_t kFirstHandle = 0x100;
-constexpr std::uintptr_t kRemoteBit = std::uintptr_t(1) << 40;
 
 struct Table {
   std::vector<std::unique_ptr<Window>> windows;  // index = handle - kFirstHandle
@@ -164,7 +164,7 @@ LRESULT CallProc(Window* w, UINT msg, WPARAM wp, LPARAM lp) {
 
 Window* Find(HWND hwnd) {
   const auto v = reinterpret_cast<std::uintptr_t>(hwnd);
-  if (v < kFirstHandle || (v & kRemoteBit)) return nullptr;
+  if (v < kFirstHandle || (v & kernel::kRemoteWindowBit)) return nullptr;
   const std::size_t i = v - kFirstHandle;
   auto& all = T().windows;
   return i < all.size() ? all[i].get() : nullptr;
@@ -322,18 +322,6 @@ HWND CreateWindowWith(const CREATESTRUCTA& cs, std::unique_ptr<DialogState> dial
   return Find(hwnd) ? hwnd : nullptr;
 }
 
-// ---- Remote windows -------------------------------------------------------------------------
-
-bool IsRemoteWindow(HWND hwnd) {
-  return (reinterpret_cast<std::uintptr_t>(hwnd) & kRemoteBit) != 0;
-}
-HWND MakeRemoteWindow(UINT_PTR value) {
-  return reinterpret_cast<HWND>(value | kRemoteBit);
-}
-UINT_PTR RemoteWindowValue(HWND hwnd) {
-  return reinterpret_cast<std::uintptr_t>(hwnd) & ~kRemoteBit;
-}
-
 }  // namespace platform::user
 
 namespace platform {
@@ -422,7 +410,8 @@ BOOL IsWindow(HWND hwnd) {
 }
 
 BOOL ShowWindow(HWND hwnd, int cmdShow) {
-  if (IsRemoteWindow(hwnd)) return BOOL(RemoteWindowCall(hwnd, RemoteOp::ShowWindow, cmdShow));
+  if (kernel::IsRemoteWindow(hwnd))
+    return BOOL(kernel::RemoteWindowCall(hwnd, kernel::RemoteOp::ShowWindow, cmdShow));
   Window* w = Find(hwnd);
   if (!w) return FALSE;
   const BOOL was = w->visible ? TRUE : FALSE;
@@ -459,14 +448,16 @@ BOOL IsWindowVisible(HWND hwnd) {
 }
 
 BOOL IsIconic(HWND hwnd) {
-  if (IsRemoteWindow(hwnd)) return BOOL(RemoteWindowCall(hwnd, RemoteOp::IsIconic, 0));
+  if (kernel::IsRemoteWindow(hwnd))
+    return BOOL(kernel::RemoteWindowCall(hwnd, kernel::RemoteOp::IsIconic, 0));
   Window* w = Find(hwnd);
   if (!w || w->child() || Ui().host_window != hwnd) return FALSE;
   return host::current().window_minimized() ? TRUE : FALSE;
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
-  if (IsRemoteWindow(hwnd)) return BOOL(RemoteWindowCall(hwnd, RemoteOp::SetForegroundWindow, 0));
+  if (kernel::IsRemoteWindow(hwnd))
+    return BOOL(kernel::RemoteWindowCall(hwnd, kernel::RemoteOp::SetForegroundWindow, 0));
   HWND top = TopLevelOf(hwnd);
   Window* w = Find(top);
   if (!w) return FALSE;
@@ -492,7 +483,8 @@ HWND GetActiveWindow() {
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
-  if (IsRemoteWindow(hwnd)) return BOOL(RemoteWindowCall(hwnd, RemoteOp::EnableWindow, enable));
+  if (kernel::IsRemoteWindow(hwnd))
+    return BOOL(kernel::RemoteWindowCall(hwnd, kernel::RemoteOp::EnableWindow, enable));
   Window* w = Find(hwnd);
   if (!w) return FALSE;
   const BOOL was_disabled = w->enabled ? FALSE : TRUE;
@@ -624,5 +616,30 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
   return SetWindowPos(hwnd, nullptr, x, y, width, height,
                       SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
+
+// ---- Calls from another copy --------------------------------------------------------------
+
+namespace {
+
+LONG_PTR CallForAnotherCopy(HWND hwnd, kernel::RemoteOp op, LONG_PTR arg) {
+  switch (op) {
+    case kernel::RemoteOp::IsIconic:
+      return IsIconic(hwnd);
+    case kernel::RemoteOp::ShowWindow:
+      return ShowWindow(hwnd, static_cast<int>(arg));
+    case kernel::RemoteOp::SetForegroundWindow:
+      return SetForegroundWindow(hwnd);
+    case kernel::RemoteOp::EnableWindow:
+      return EnableWindow(hwnd, arg ? TRUE : FALSE);
+  }
+  return 0;
+}
+
+const kernel::WindowOperations kWindowOperations{RunOnUiThread, CallForAnotherCopy};
+// Registered before main runs, so the channel serves from the moment a window is published.
+[[maybe_unused]] const bool kWindowOperationsRegistered =
+    (kernel::RegisterWindowOperations(&kWindowOperations), true);
+
+}  // namespace
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "tests/pages/page_files.h"
 
 namespace book {

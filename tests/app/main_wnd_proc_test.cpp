@@ -83,6 +83,163 @@ TEST(FirstPage, NoPageAtAllEndsTheProgram) {
   fs::remove_all(dir);
 }
 
+// The box of a first page that cannot be loaded holds the book: clicks on Quit, Down and Info
+// and the command keys made while it is up do nothing, Return or Escape dismiss it, and the
+// search then shows page 1 with the window ready for use.
+TEST(FirstPage, BoxOfAnUnloadablePageHoldsTheBookUntilAnswered) {
+  struct Case {
+    const char* what;
+    bool damaged;
+    UINT dismiss;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"missing, Return", false, VK_RETURN, "The file compgam.pw7 is missing."},
+      {"damaged, Escape", true, VK_ESCAPE, "This is not a Paintwick page."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto dir = book::MakeFolder("first-box", {1, 2});
+    if (c.damaged) page_files::Write(dir / "compgam.pw7", {'B', 'M', 0, 0, 0, 0});
+    auto boxUp = [] { return nScreenState == 0 && !bPageLoaded && GetActiveWindow() != hWndMain; };
+    int status = book::Run(
+        dir,
+        [&](HeadlessHost& host, Script& script) {
+          host.set_message_box_policy(
+              [](const platform::headless::MessageBoxRecord&) { return std::optional<int>(); });
+          script.When(OnIntro, LeaveTheIntro)
+              .When(boxUp,
+                    [&host] {
+                      host.click(60, 34);    // Quit
+                      host.click(506, 565);  // Down
+                      host.click(740, 34);   // Info
+                      host.type("qic");
+                      host.key(VK_NEXT);
+                    })
+              .Then([] {})  // what was clicked has had its time to run
+              .When(boxUp,
+                    [&host, &c] {
+                      EXPECT_FALSE(IsWindowEnabled(hWndMain));
+                      EXPECT_EQ(bBusy, 0);  // neither Info nor the closing screen opened
+                      EXPECT_EQ(nCurrentPage, 0);
+                      EXPECT_EQ(host.message_boxes().size(), 1u);
+                      host.key(c.dismiss);
+                    })
+              .When(OnColouringScreen, [&host] {
+                EXPECT_EQ(nCurrentPage, 1);
+                EXPECT_TRUE(IsWindowEnabled(hWndMain));
+                EXPECT_EQ(GetFocus(), hWndMain);
+                host.request_close();
+              });
+          book::EndOnClosingScreen(host, script);
+        },
+        [&c](HeadlessHost& host, Script& script) {
+          EXPECT_TRUE(script.Done());
+          auto boxes = host.message_boxes();
+          ASSERT_EQ(boxes.size(), 1u);
+          EXPECT_EQ(boxes[0].text, c.text);
+          EXPECT_FALSE(boxes[0].answer.has_value());  // answered by the key, in its own loop
+        });
+    EXPECT_EQ(status, 0);
+    fs::remove_all(dir);
+  }
+}
+
+// A save that fails as a page is left or the book is closed is told once per page; the
+// colouring stays in the book (turning back shows it) and reaches the file when a later save
+// can write it.
+TEST(SavingPages, AFailedSaveIsToldOnceAndTheColouringStaysInTheBook) {
+  auto dir = book::MakeFolder("full-disk", {0, 1, 2, 3, 4, 5});
+  const std::vector<BYTE> oldPage0 = page_files::Read(dir / "compgam.pw7");
+  const std::vector<BYTE> oldPage1 = page_files::Read(dir / "dollhous.pw7");
+  const std::string fullText =
+      "The page compgam.pw7 could not be saved because the disk is full. Please free some disk "
+      "space. The book keeps the colouring while it stays open and saves it when the page is "
+      "left again.";
+  int status = book::Run(
+      dir,
+      [&](HeadlessHost& host, Script& script) {
+        script.When(OnIntro, LeaveTheIntro)
+            .When(OnColouringScreen,
+                  [] {
+                    *PagePixel(10, 10) = 117;  // as a fill would leave it
+                    FileFaultAfterBytes(1000, FILE_FAULT_DISK_FULL);
+                    SendMessageA(hWndMain, WM_COMMAND, IDM_NEXT_PAGE, 0);
+                  })
+            .Then([&] {
+              EXPECT_EQ(nCurrentPage, 1);
+              auto boxes = host.message_boxes();
+              ASSERT_EQ(boxes.size(), 1u);
+              EXPECT_EQ(boxes[0].text, fullText);
+              EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
+              *PagePixel(20, 20) = 118;
+              SendMessageA(hWndMain, WM_COMMAND, IDM_PREVIOUS_PAGE, 0);  // page 1 fails too
+              EXPECT_EQ(nCurrentPage, 0);
+              EXPECT_EQ(*PagePixel(10, 10), 117);  // from memory: the file has the old page
+              EXPECT_NE(host.pixel(80, 80), host.pixel(81, 81));  // coloured, next to paper
+              SendMessageA(hWndMain, WM_COMMAND, IDM_NEXT_PAGE, 0);
+              EXPECT_EQ(*PagePixel(20, 20), 118);
+              EXPECT_EQ(host.message_boxes().size(), 2u);  // once for each page
+              FileFaultAfterBytes(0, FILE_FAULT_NONE);     // room on the disk again
+              PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
+            });
+        book::EndOnClosingScreen(host, script);
+      },
+      [](HeadlessHost& host, Script& script) {
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(host.message_boxes().size(), 2u);
+      });
+  EXPECT_EQ(status, 0);
+  // Quit saved page 1 and, with it, the kept page 0.
+  auto page0 = page_files::Read(dir / "compgam.pw7");
+  auto page1 = page_files::Read(dir / "dollhous.pw7");
+  ASSERT_EQ(page0.size(), 304678u);
+  ASSERT_EQ(page1.size(), 304678u);
+  EXPECT_EQ(page0[1078 + (459 - 10) * 660 + 10], 117);
+  EXPECT_EQ(page1[1078 + (459 - 20) * 660 + 20], 118);
+  EXPECT_NE(page0, oldPage0);
+  EXPECT_NE(page1, oldPage1);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+  fs::remove_all(dir);
+}
+
+// Quit or any close that cannot save tells the parent too, and the book still ends; the page
+// file keeps its old content.
+TEST(SavingPages, AFailedSaveAtTheEndIsToldAndThePageFileKept) {
+  for (bool quit : {true, false}) {
+    SCOPED_TRACE(quit ? "Quit" : "the window manager's close");
+    auto dir = book::MakeFolder("end-full", {0});
+    const std::vector<BYTE> old = page_files::Read(dir / "compgam.pw7");
+    int status = book::Run(
+        dir,
+        [quit](HeadlessHost& host, Script& script) {
+          script.When(OnIntro, LeaveTheIntro).When(OnColouringScreen, [quit, &host] {
+            *PagePixel(10, 10) = 117;
+            FileFaultAfterBytes(0, FILE_FAULT_IO_ERROR);
+            if (quit) {
+              PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
+            } else {
+              host.request_close();
+            }
+          });
+          book::EndOnClosingScreen(host, script);
+        },
+        [](HeadlessHost& host, Script&) {
+          auto boxes = host.message_boxes();
+          ASSERT_EQ(boxes.size(), 1u);
+          EXPECT_EQ(boxes[0].text.rfind("The page compgam.pw7 could not be saved because the disk "
+                                        "reported an error.",
+                                        0),
+                    0u);
+        });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(page_files::Read(dir / "compgam.pw7"), old);
+    fs::remove_all(dir);
+  }
+}
+
 // However the program is closed, the closing screen shows until its button is used, the page
 // with the child's colouring is saved exactly once, and only Quit stops the music itself.
 TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {

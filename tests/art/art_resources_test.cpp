@@ -218,6 +218,7 @@ TEST(ArtResources, EverySoundHasItsFormatAndLength) {
   const SoundRule rules[] = {
       {1, 4, 16, 0.447, 0.454},     {5, 34, 8, 0.417, 0.469},     {35, 35, 16, 0.0495, 0.0505},
       {36, 36, 16, 0.0485, 0.0495}, {37, 37, 16, 0.4085, 0.4095}, {38, 38, 16, 0.1045, 0.1055},
+      {39, 39, 16, 0.2195, 0.2205},  // undo and redo
   };
   int sounds = 0;
   for (const Resource& r : readScript()) {
@@ -258,7 +259,7 @@ TEST(ArtResources, EverySoundHasItsFormatAndLength) {
     EXPECT_GE(seconds, rule->shortest);
     EXPECT_LE(seconds, rule->longest);
   }
-  EXPECT_EQ(sounds, 38);
+  EXPECT_EQ(sounds, 39);
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The retrying allocator: a handler may have a failed allocation tried again, never from
 // inside itself, and page buffers obtained so far are all released when one is refused.
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/app.h"
 #include "pages/pages.h"
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 
 namespace {
 
@@ -50,6 +55,27 @@ TEST_F(Gmem, RetriedAllocationIsZeroFilled) {
   GFree(block);
   GFree(nullptr);
   EXPECT_EQ(GlobalLiveBlockCount(), before);
+}
+
+// Memory the heap hands back after a free still holds what was written there; the page buffers
+// and every other block must come zero-filled all the same.
+TEST_F(Gmem, BlocksComeZeroFilledAlsoFromUsedMemory) {
+  // Keep large blocks on the heap and the heap from shrinking, so that a freed block is reused
+  // rather than handed back to the system, which would zero it.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  for (DWORD size : {DWORD{16}, DWORD{4000}, DWORD{PAGE_BYTES}}) {
+    SCOPED_TRACE(size);
+    void* used = std::malloc(size);
+    ASSERT_NE(used, nullptr);
+    std::memset(used, 0xAB, size);
+    std::free(used);
+    auto* block = static_cast<BYTE*>(GAlloc(size));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::count(block, block + size, BYTE(0)), static_cast<std::ptrdiff_t>(size))
+        << "a block from the allocator is not zero-filled";
+    GFree(block);
+  }
 }
 
 TEST_F(Gmem, HandlerIsNotEnteredTwice) {

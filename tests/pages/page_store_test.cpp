@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "app/app.h"
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "tests/pages/page_files.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +47,17 @@ class PageStore : public ::testing::Test {
                       }));
     ASSERT_EQ(LoadPage("marker.pw7"), 1);
     host.clear_message_boxes();
+  }
+
+  // What lies in the folder besides the page files of the test.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename();
+      if (name.size() < 4 || name.compare(name.size() - 4, 4, ".pw7") != 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   platform::headless::HeadlessHost host;  // answers and records the boxes
@@ -192,49 +205,92 @@ TEST_F(PageStore, EightBitPageKeepsItsOwnColourTable) {
   EXPECT_EQ(PageHeader.bfReserved1, 0);
 }
 
-// Forks, so the child can give up root (whom no folder refuses) or lower its file-size limit.
-template <class Body>
-int InChild(Body body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+// The platform's save runs on the real file system with each error it can meet; the page store
+// tells the parent once per page which one it was, in the book's own words, and keeps the
+// colouring until a later save gets it into the file.
+TEST_F(PageStore, FailedSaveIsToldOnceAndTheColouringKept) {
+  struct Case {
+    const char* what;
+    const char* page;
+    std::function<void()> breakIt, mendIt;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"disk full", "kept-full.pw7", [] { FileFaultAfterBytes(5000, FILE_FAULT_DISK_FULL); },
+       [] { FileFaultAfterBytes(0, FILE_FAULT_NONE); },
+       "The page kept-full.pw7 could not be saved because the disk is full. Please free some disk "
+       "space. The book keeps the colouring while it stays open and saves it when the page is "
+       "left again."},
+      {"input/output error", "kept-io.pw7",
+       [] { FileFaultAfterBytes(300000, FILE_FAULT_IO_ERROR); },
+       [] { FileFaultAfterBytes(0, FILE_FAULT_NONE); },
+       "The page kept-io.pw7 could not be saved because the disk reported an error. Please check "
+       "the disk. The book keeps the colouring while it stays open and saves it when the page is "
+       "left again."},
+      // Something that is no page file stands under the page's name.
+      {"not writable", "kept-folder.pw7",
+       [] {
+         fs::rename("kept-folder.pw7", "kept-folder.pw7.saved");
+         fs::create_directory("kept-folder.pw7");
+       },
+       [] {
+         fs::remove("kept-folder.pw7");
+         fs::rename("kept-folder.pw7.saved", "kept-folder.pw7");
+       },
+       "The page kept-folder.pw7 could not be saved because the book folder cannot be written. "
+       "Please let the book folder and its pages be written to. The book keeps the colouring "
+       "while it stays open and saves it when the page is left again."},
+  };
+  page_files::Write("other.pw7", page_files::Build(Fields{}, page_files::AllPaper));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<BYTE> old = page_files::Build(Fields{.bitCount = 8}, page_files::AllPaper);
+    page_files::Write(c.page, old);
+    ASSERT_EQ(LoadPage(c.page), 1);
+    *PagePixel(5, 5) = 42;  // the child's colouring
+    host.clear_message_boxes();
+
+    c.breakIt();
+    EXPECT_EQ(StorePage(c.page), 0);
+    auto boxes = host.message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].caption, "Paintwick");
+    EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
+
+    ASSERT_EQ(LoadPage("other.pw7"), 1);  // another page is shown...
+    EXPECT_EQ(*PagePixel(5, 5), INDEX_PAPER);
+    ASSERT_EQ(LoadPage(c.page), 1);  // ...and turning back shows the colouring, not the file
+    EXPECT_EQ(*PagePixel(5, 5), 42);
+    EXPECT_EQ(StorePage(c.page), 0);  // still failing: the parent knows already
+    EXPECT_EQ(host.message_boxes().size(), 1u);
+    ASSERT_EQ(LoadPage("other.pw7"), 1);
+    c.mendIt();
+    if (fs::is_regular_file(c.page)) {
+      EXPECT_EQ(page_files::Read(c.page), old);
+    }
+
+    // Leaving any page tries the kept ones again; saved, the page is no longer kept.
+    EXPECT_EQ(StorePage("other.pw7"), 1);
+    std::vector<BYTE> file = page_files::Read(c.page);
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(PAGE_FILE_BYTES));
+    EXPECT_EQ(file[1078 + (PAGE_HEIGHT - 1 - 5) * PAGE_WIDTH + 5], 42);
+    page_files::Write(c.page, old);
+    ASSERT_EQ(LoadPage(c.page), 1);
+    EXPECT_EQ(*PagePixel(5, 5), INDEX_PAPER);
+    EXPECT_EQ(host.message_boxes().size(), 1u);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
 }
 
-TEST_F(PageStore, SaveIntoAReadOnlyFolderChangesNothing) {
-  LoadMarkerPage();
-  std::vector<BYTE> old = page_files::Build(Fields{}, page_files::AllPaper);
-  page_files::Write("buy_me7.pw7", old);
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  int result = InChild([] {
-    if (geteuid() == 0 && setuid(65534) != 0) return 99;
-    return SavePage("buy_me7.pw7");
-  });
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(page_files::Read("buy_me7.pw7"), old);
-  EXPECT_FALSE(fs::exists("buy_me7.pw7.tmp"));
-  EXPECT_TRUE(host.message_boxes().empty());
-}
-
-TEST_F(PageStore, SaveThatFailsHalfwayLeavesTheOldFile) {
-  LoadMarkerPage();
-  std::vector<BYTE> old = page_files::Build(Fields{}, page_files::AllPaper);
-  page_files::Write("compgam.pw7", old);
-  int result = InChild([] {
-    // The disk "fills up" 100000 bytes into the new page.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{100000, 100000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    return SavePage("compgam.pw7");
-  });
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(page_files::Read("compgam.pw7"), old);
-  EXPECT_FALSE(fs::exists("compgam.pw7.tmp"));
-
-  ASSERT_EQ(SavePage("compgam.pw7"), 1);  // and with room on the disk it goes through
-  EXPECT_EQ(page_files::Read("compgam.pw7"), page_files::Read("marker.pw7"));
+TEST_F(PageStore, StaleTemporaryFilesGoAtStart) {
+  for (const char* name : {"compgam.pw7.tmp", "buy_me7.pw7.Zz09aB.tmp"}) {
+    page_files::Write(name, {1, 2, 3});
+  }
+  page_files::Write("compgam.pw7", {1});
+  RemoveStaleSaves();
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  EXPECT_TRUE(fs::exists("compgam.pw7"));
 }
 
 TEST_F(PageStore, NothingIsSavedBeforeAPageHasLoaded) {

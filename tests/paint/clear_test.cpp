@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/app.h"
 #include "pages/pages.h"
 #include "platform/audio/sound_log.h"
+#include "screen/screen.h"
 #include "tests/pages/page_files.h"
 #include "tests/screen/program_run.h"
 
@@ -54,6 +56,17 @@ TEST(Clear, LeavesInkOnPaperAndMarksThePageClean) {
       const std::vector<int> sounds = SoundsPlayed();
       // 94 frames of a tick each last well over 450 ms: the start sound, the loop, silence.
       EXPECT_EQ(sounds, (std::vector<int>{37, 36, 0}));
+      // The schedule runs on the tick count, which moves in steps of 1/64 s; the start sound
+      // is requested within the tick that the schedule starts from.
+      const auto log = platform::audio::SoundLog();
+      ASSERT_EQ(log.size(), 3u);
+      const double tickMs = 15.625;
+      const double loopAfter = log[1].time - log[0].time;
+      // The loop starts at the first frame more than 450 ms after the start.
+      EXPECT_GT(loopAfter, 450 - tickMs) << "the clear's loop sound starts before 450 ms";
+      EXPECT_LT(loopAfter, 450 + tickMs + 1) << "the clear's loop sound starts late";
+      // 94 frames, each on a tick of its own, then the final redraw.
+      EXPECT_GT(log[2].time - log[0].time, 93 * tickMs) << "the clear ends in fewer than 94 frames";
       platform::audio::ClearSoundLog();
       // A fill makes the page coloured again, and Clear takes it off again.
       host.click(70 + 300, 70 + 300);
@@ -96,7 +109,36 @@ TEST(Clear, LeavesInkOnPaperAndMarksThePageClean) {
   EXPECT_EQ(second, 0);
 }
 
-// A line drawing as it is delivered, whose file says "coloured": the whole wipe runs over it,
+// Input that arrives as the clear ends, after its last look at the queue, is dropped: a click on
+// the page (a fill), a family button, the next-page key.
+TEST(Clear, InputArrivingAsTheClearEndsIsDropped) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const PAGE_BITS before = ColouredPage();
+  WritePage(folder / kPageFiles[0], before, 0);
+  std::unique_ptr<CLOCK_SPY> spy;
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      spy = InputAsTheMainWindowIsEnabledAgain(host, [&] {
+        host.click(70 + 300, 70 + 300);
+        host.click(641 + 20, 12 + 20);
+        host.key(VK_NEXT);
+      });
+      host.click(kClearX, kClearY);
+    });
+    host.then([&] {
+      spy.reset();
+      ExpectOnlyInkAndPaper(before);
+      EXPECT_EQ(PageHeader.bfReserved1, 1) << "a click made during a clear fills afterwards";
+      EXPECT_EQ(nCurrentFamily, 2001) << "clicks made during a clear act afterwards";
+      EXPECT_EQ(nCurrentPage, 0) << "keys pressed during a clear act afterwards";
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// A line drawing as it is delivered, whose file says "coloured": the whole clear runs over it,
 // changes no pixel, and the page counts as clean afterwards.
 TEST(Clear, FreshLineDrawingMarkedColouredIsWipedUnchangedAndMarkedClean) {
   BOOK_FOLDER folder;

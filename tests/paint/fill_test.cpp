@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "app/app.h"
 #include "pages/pages.h"
@@ -156,6 +157,30 @@ TEST(Fill, WholeEmptyPageIsPaintedAndTheInputMeanwhileIsDropped) {
       EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 38), 0);
       EXPECT_EQ(ShownIndex(host, 0, 0), 29);
       EXPECT_EQ(ShownIndex(host, 659, 459), 29);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Input that arrives as the fill ends, after the spread's last look at the queue, is still
+// dropped: the Clear key, a family button, the next-page key.
+TEST(Fill, InputArrivingAsTheFillEndsIsDropped) {
+  std::unique_ptr<CLOCK_SPY> spy;
+  const int status = RunOnPage(TestPage(), [&](HeadlessHost& host) {
+    host.then([&] {
+      spy = InputAsTheMainWindowIsEnabledAgain(host, [&] {
+        host.type("c");
+        host.click(641 + 20, 12 + 20);
+        host.key(VK_NEXT);
+      });
+      host.click(70 + 300, 70 + 400);
+    });
+    host.then([&] {
+      spy.reset();
+      EXPECT_EQ(PageByte(300, 400), 29);
+      EXPECT_EQ(PageHeader.bfReserved1, 0) << "keys typed during a fill act afterwards";
+      EXPECT_EQ(nCurrentFamily, 2001) << "clicks made during a fill act afterwards";
+      EXPECT_EQ(nCurrentPage, 0) << "keys pressed during a fill act afterwards";
     });
   });
   EXPECT_EQ(status, 0);

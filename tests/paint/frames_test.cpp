@@ -34,13 +34,26 @@ void CountRedraws(HWND, UINT, UINT_PTR, DWORD) {
   LookAtMark();
 }
 
-// A page coloured on both sides of its lines: the clear has something to wipe.
+// A page coloured on both sides of its lines: the clear has something to remove.
 PAGE_BITS ColouredPage() {
   PAGE_BITS page = FixturePage(0);
   for (std::uint8_t& pixel : page.pixels) {
     if (pixel != kInk) pixel = 117;
   }
   return page;
+}
+
+// Runs the book on `page` (with its clean mark) as page 0, the colouring screen up before
+// `steps` add theirs.
+int RunOnPage(const PAGE_BITS& page, int cleanMark,
+              const std::function<void(HeadlessHost&)>& steps) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  WritePage(folder / kPageFiles[0], page, cleanMark);
+  return RunBook(folder, [&](HeadlessHost& host) {
+    LeaveIntroByEnter(host);
+    steps(host);
+  });
 }
 
 struct FRAMES_CASE {
@@ -65,11 +78,7 @@ TEST(Animations, DrawTheirFramesOntoTheWindow) {
   };
   for (const FRAMES_CASE& c : cases) {
     SCOPED_TRACE(c.name);
-    BOOK_FOLDER folder;
-    WriteFixtureBook(folder);
-    WritePage(folder / kPageFiles[0], c.page, c.cleanMark);
-    const int status = RunBook(folder, [&](HeadlessHost& host) {
-      LeaveIntroByEnter(host);
+    const int status = RunOnPage(c.page, c.cleanMark, [&](HeadlessHost& host) {
       host.then([&] {
         nRedrawsSeen = 0;
         MarkPixel() = kMark;
@@ -82,6 +91,47 @@ TEST(Animations, DrawTheirFramesOntoTheWindow) {
         EXPECT_EQ(nRedrawsSeen, c.redraws);
         EXPECT_TRUE(IsWindowEnabled(hWndMain));  // the animation has ended
         EXPECT_NE(PageHeader.bfReserved1, c.cleanMark);
+      });
+    });
+    EXPECT_EQ(status, 0);
+  }
+}
+
+// The waits for the tick count (a frame of the clear, the flash of a button pressed by its key)
+// sleep on the clock. The virtual clock moves 50 us at every read, so a wait that polled the
+// count would read it some 300 times per 1/64 s waited.
+struct WAIT_CASE {
+  const char* name;
+  PAGE_BITS page;
+  int cleanMark;
+  const char* key;
+  double ticksWaited;    // 1/64 s ticks the program must wait through
+  std::uint64_t sleeps;  // at least one per wait
+};
+
+TEST(Waits, SleepInsteadOfPollingTheClock) {
+  const WAIT_CASE cases[] = {
+      // 125 ms with the button pressed; the page is clean, so the command does nothing.
+      {"key flash of Clear", FixturePage(0), 1, "c", 8, 1},
+      // The flash, then 94 frames, each in a tick of its own.
+      {"key flash and clear", ColouredPage(), 0, "c", 8 + 94, 1 + 94},
+  };
+  for (const WAIT_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int status = RunOnPage(c.page, c.cleanMark, [&](HeadlessHost& host) {
+      static std::uint64_t reads, sleeps, startUs;
+      host.then([&] {
+        reads = host.clock().reads();
+        sleeps = host.clock().sleeps();
+        startUs = host.clock().peek_us();
+        host.type(c.key);
+      });
+      host.then([&] {
+        const double ticks = double(host.clock().peek_us() - startUs) / 15625.0;
+        EXPECT_GE(ticks, c.ticksWaited - 1);  // the waits took their time...
+        EXPECT_GE(host.clock().sleeps() - sleeps, c.sleeps);
+        // ...without polling: a few reads per tick waited, where polling takes hundreds.
+        EXPECT_LT(double(host.clock().reads() - reads), 40 * c.ticksWaited);
       });
     });
     EXPECT_EQ(status, 0);

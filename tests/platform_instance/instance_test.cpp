@@ -18,9 +18,9 @@
 
 #include "platform/kernel.h"
 #include "platform/kernel/kernel_internal.h"
+#include "platform/kernel/single_instance.h"
 #include "platform/user.h"
-#include "platform/user/user_internal.h"
-#include "tests/platform_instance/two_copies.h"
+#include "tests/platform_instance/two_copies_test_support.h"
 
 using namespace platform;
 
@@ -28,7 +28,6 @@ using namespace platform;
 // the test's own "user-interface thread" (the main thread) runs when it pumps.
 namespace {
 
-constexpr std::uintptr_t kRemoteBit = std::uintptr_t{1} << 62;
 const HWND kWindow = reinterpret_cast<HWND>(std::uintptr_t{0x5678});
 
 std::mutex g_workMutex;
@@ -63,52 +62,41 @@ void PumpUi() {
 
 }  // namespace
 
-namespace platform {
-namespace user {
-void RunOnUiThread(std::function<void()> work) {
+namespace {
+
+// The window operations the channel runs on the first copy's side, as the window module
+// registers its own.
+LONG_PTR FakeWindowCall(HWND hwnd, kernel::RemoteOp op, LONG_PTR arg) {
+  switch (op) {
+    case kernel::RemoteOp::IsIconic:
+      g_window.calls.push_back(Call("IsIconic", hwnd, 0));
+      return g_window.iconic;
+    case kernel::RemoteOp::ShowWindow:
+      g_window.calls.push_back(Call("ShowWindow", hwnd, static_cast<long>(arg)));
+      if (arg == SW_RESTORE) g_window.iconic = false;
+      return TRUE;
+    case kernel::RemoteOp::SetForegroundWindow:
+      g_window.calls.push_back(Call("SetForegroundWindow", hwnd, 0));
+      g_window.foreground = true;
+      return TRUE;
+    case kernel::RemoteOp::EnableWindow: {
+      g_window.calls.push_back(Call("EnableWindow", hwnd, static_cast<long>(arg)));
+      const BOOL wasDisabled = !g_window.enabled;
+      g_window.enabled = arg != 0;
+      return wasDisabled;
+    }
+  }
+  return 0;
+}
+
+void QueueUiWork(std::function<void()> work) {
   std::lock_guard lock(g_workMutex);
   g_work.push_back(std::move(work));
 }
-bool IsRemoteWindow(HWND hwnd) {
-  return reinterpret_cast<std::uintptr_t>(hwnd) & kRemoteBit;
-}
-HWND MakeRemoteWindow(UINT_PTR value) {
-  return reinterpret_cast<HWND>(value | kRemoteBit);
-}
-UINT_PTR RemoteWindowValue(HWND hwnd) {
-  return reinterpret_cast<std::uintptr_t>(hwnd) & ~kRemoteBit;
-}
-}  // namespace user
 
-BOOL IsIconic(HWND hwnd) {
-  if (user::IsRemoteWindow(hwnd))
-    return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::IsIconic, 0));
-  g_window.calls.push_back(Call("IsIconic", hwnd, 0));
-  return g_window.iconic;
-}
-BOOL ShowWindow(HWND hwnd, int cmd) {
-  if (user::IsRemoteWindow(hwnd))
-    return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::ShowWindow, cmd));
-  g_window.calls.push_back(Call("ShowWindow", hwnd, cmd));
-  if (cmd == SW_RESTORE) g_window.iconic = false;
-  return TRUE;
-}
-BOOL SetForegroundWindow(HWND hwnd) {
-  if (user::IsRemoteWindow(hwnd))
-    return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::SetForegroundWindow, 0));
-  g_window.calls.push_back(Call("SetForegroundWindow", hwnd, 0));
-  g_window.foreground = true;
-  return TRUE;
-}
-BOOL EnableWindow(HWND hwnd, BOOL enable) {
-  if (user::IsRemoteWindow(hwnd))
-    return BOOL(user::RemoteWindowCall(hwnd, user::RemoteOp::EnableWindow, enable));
-  g_window.calls.push_back(Call("EnableWindow", hwnd, enable));
-  const BOOL wasDisabled = !g_window.enabled;
-  g_window.enabled = enable;
-  return wasDisabled;
-}
-}  // namespace platform
+const kernel::WindowOperations kFakeWindowOperations{QueueUiWork, FakeWindowCall};
+
+}  // namespace
 
 namespace {
 
@@ -123,15 +111,20 @@ int SecondCopy(const char* name) {
   if (error == ERROR_ALREADY_EXISTS) {
     HWND first = hWndFirstInstance;
     std::printf("window=%lx\n",
-                first ? static_cast<unsigned long>(user::RemoteWindowValue(first)) : 0ul);
+                first ? static_cast<unsigned long>(kernel::RemoteWindowValue(first)) : 0ul);
     if (first) {
-      std::printf("iconic=%d\n", IsIconic(first));
-      std::printf("show=%d\n", ShowWindow(first, SW_RESTORE));
-      std::printf("iconic=%d\n", IsIconic(first));
-      std::printf("foreground=%d\n", SetForegroundWindow(first));
-      std::printf("enable=%d\n", EnableWindow(first, TRUE));
+      using kernel::RemoteOp;
+      auto call = [](HWND hwnd, RemoteOp op, LONG_PTR arg) {
+        return static_cast<int>(kernel::RemoteWindowCall(hwnd, op, arg));
+      };
+      std::printf("iconic=%d\n", call(first, RemoteOp::IsIconic, 0));
+      std::printf("show=%d\n", call(first, RemoteOp::ShowWindow, SW_RESTORE));
+      std::printf("iconic=%d\n", call(first, RemoteOp::IsIconic, 0));
+      std::printf("foreground=%d\n", call(first, RemoteOp::SetForegroundWindow, 0));
+      std::printf("enable=%d\n", call(first, RemoteOp::EnableWindow, TRUE));
       // A window value other than the published one is refused by the first copy.
-      std::printf("other=%d\n", ShowWindow(user::MakeRemoteWindow(0x9999), SW_HIDE));
+      std::printf("other=%d\n",
+                  call(kernel::MakeRemoteWindow(0x9999), RemoteOp::ShowWindow, SW_HIDE));
     }
   }
   if (mutex) CloseHandle(mutex);
@@ -278,5 +271,6 @@ TEST(SingleInstance, PeersOfAnotherUserAreRefusedBothWays) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kernel::RegisterWindowOperations(&kFakeWindowOperations);
   return two_copies::Main(argc, argv, SecondCopy);
 }

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "platform/platform.h"
-#include "tests/platform_instance/two_copies.h"
+#include "tests/platform_instance/two_copies_test_support.h"
 
 using namespace platform;
 

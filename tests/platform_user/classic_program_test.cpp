@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "platform/platform.h"
 
 namespace {

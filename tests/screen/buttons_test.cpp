@@ -1,6 +1,8 @@
 // The buttons, the colour choice and the keys of the colouring screen.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "app/app.h"
@@ -19,6 +21,12 @@ void ExpectButtonLook(const HeadlessHost& host, const BUTTON_DEF& button, int pi
                                     45, 0, chosen ? 45 : 0),
             0)
       << "button " << button.id << " picture " << picture << (chosen ? " chosen" : " normal");
+}
+
+// 125 ms counted on the tick count, which moves in steps of 1/64 s: the wait starts anywhere
+// inside a tick, so the picture shows for 125 ms less up to one tick.
+auto FlashLength() {
+  return testing::AllOf(testing::Ge(125000u - 15625u), testing::Le(125000u));
 }
 
 void ClickButton(HeadlessHost& host, const BUTTON_DEF& button) {
@@ -46,6 +54,9 @@ TEST(Palette, StartsOnFamilyOneShadeZeroAndFollowsTheChoice) {
     });
     host.then([&] {
       EXPECT_EQ(nCurrentColour, 224);
+      // The shade chosen before goes back to its normal look: only one disc is shown.
+      ExpectButtonLook(host, aShadeButtons[0], 101 + 28 * 7, false);
+      ExpectButtonLook(host, aShadeButtons[27], 101 + 28 * 7 + 27, true);
       ClickButton(host, aFamilyButtons[0]);
     });
     host.then([&] {
@@ -76,14 +87,19 @@ struct KEY_CASE {
   bool typed;  // WM_CHAR (typed text) or WM_KEYDOWN (a key)
   const char* text;
   UINT vk;
-  int page;         // the page shown afterwards
-  DWORD atLeastMs;  // how long the flash keeps the program
+  int page;             // the page shown afterwards
+  DWORD atLeastMs;      // how long the flash keeps the program
+  const char* pressed;  // the pressed picture of the button it flashes, and where it sits
+  int x, y, width, height;
 };
 
 const KEY_CASE kKeys[] = {
-    {"LetterC", true, "c", 0, 0, 125},        {"CapitalC", true, "C", 0, 0, 125},
-    {"PageDown", false, "", VK_NEXT, 1, 125}, {"DownArrow", false, "", VK_DOWN, 1, 125},
-    {"PageUp", false, "", VK_PRIOR, 5, 125},  {"UpArrow", false, "", VK_UP, 5, 125},
+    {"LetterC", true, "c", 0, 0, 125, "ClearBtnDn", 403, 12, 79, 45},
+    {"CapitalC", true, "C", 0, 0, 125, "ClearBtnDn", 403, 12, 79, 45},
+    {"PageDown", false, "", VK_NEXT, 1, 125, "DownBtnDn", 480, 543, 53, 45},
+    {"DownArrow", false, "", VK_DOWN, 1, 125, "DownBtnDn", 480, 543, 53, 45},
+    {"PageUp", false, "", VK_PRIOR, 5, 125, "UpBtnDn", 267, 543, 53, 45},
+    {"UpArrow", false, "", VK_UP, 5, 125, "UpBtnDn", 267, 543, 53, 45},
 };
 
 void PrintTo(const KEY_CASE& c, std::ostream* os) {
@@ -97,10 +113,12 @@ TEST_P(Keys, FlashTheirButtonAndPostTheCommand) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder, 1);  // clean pages: C flashes the button, the clear does nothing
   DWORD start = 0;
+  std::optional<SCREEN_WATCH> watch;
   const int status = RunBook(folder, [&](HeadlessHost& host) {
     LeaveIntroByEnter(host);
     host.then([&] {
       platform::audio::ClearSoundLog();
+      watch.emplace(host, c.pressed, c.x, c.y, c.width, c.height);
       start = GetTickCount();
       if (c.typed) {
         host.type(c.text);
@@ -110,6 +128,9 @@ TEST_P(Keys, FlashTheirButtonAndPostTheCommand) {
     });
     host.then([&] {
       EXPECT_GE(GetTickCount() - start, c.atLeastMs);
+      EXPECT_THAT(watch->shown_us(), FlashLength())
+          << "the key shows its button pressed for 125 ms";
+      watch.reset();
       EXPECT_EQ(nCurrentPage, c.page);
       EXPECT_TRUE(SoundsPlayed().empty());
       EXPECT_EQ(GetFocus(), hWndMain);
@@ -137,15 +158,20 @@ TEST(Buttons, QuitKeyHoldsThePressedAndRaisedButtonThenQuits) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   DWORD start = 0;
+  std::optional<SCREEN_WATCH> pressed;
   const int status = RunBook(folder, [&](HeadlessHost& host) {
     LeaveIntroByEnter(host);
     host.then([&] {
+      pressed.emplace(host, "QuitBtnDn", 12, 12, 96, 45);
       start = GetTickCount();
       host.type("q");
     });
     host.then([&] {
       // The closing screen is up: pressed 125 ms, raised 125 ms, then the command.
       EXPECT_GE(GetTickCount() - start, 250u);
+      EXPECT_THAT(pressed->shown_us(), FlashLength())
+          << "the q key shows the Quit button pressed for 125 ms";
+      pressed.reset();
       EXPECT_EQ(bBusy, 1);
       host.key(VK_RETURN);
     });

@@ -2,10 +2,15 @@
 // readers for what it showed (screen pixels against its own bitmaps, sounds it played).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
-#include "platform/host/headless/headless_host.h"
+#include "platform/core/clock.h"
+#include "platform/host/headless/host.h"
 #include "platform/platform.h"
 #include "tests/screen/book_folder.h"
 
@@ -25,6 +30,52 @@ void LeaveIntroByEnter(HeadlessHost& host);
 // resource `name` read from srcX, srcY.
 int ScreenDiffersFromBitmap(const HeadlessHost& host, platform::LPCSTR name, int x, int y,
                             int width, int height, int srcX = 0, int srcY = 0);
+
+// Runs `on_read` at every read of the clock made on the thread that installed it, so that a test
+// sees (and acts in) the moments when the program holds the thread without waiting for input:
+// a key's button flash, the end of a fill. Installs itself over the host's clock; the destructor
+// puts the host's clock back.
+class CLOCK_SPY final : public platform::core::Clock {
+ public:
+  CLOCK_SPY(HeadlessHost& host, std::function<void()> on_read);
+  ~CLOCK_SPY() override;
+  CLOCK_SPY(const CLOCK_SPY&) = delete;
+  CLOCK_SPY& operator=(const CLOCK_SPY&) = delete;
+
+  std::uint64_t now_us() override;
+  void sleep_until_us(std::uint64_t deadline) override;
+
+ private:
+  void look();
+  HeadlessHost& m_host;
+  std::function<void()> m_on_read;
+  std::thread::id m_thread;
+};
+
+// Adds up the virtual microseconds during which the screen rectangle x, y, width x height showed
+// the bitmap resource `name` (from srcX, srcY), looking at every read of the clock.
+class SCREEN_WATCH {
+ public:
+  SCREEN_WATCH(HeadlessHost& host, platform::LPCSTR name, int x, int y, int width, int height,
+               int srcX = 0, int srcY = 0);
+  std::uint64_t shown_us() const { return m_shown_us; }
+
+ private:
+  void look();
+  HeadlessHost& m_host;
+  int m_x, m_y, m_width, m_height;
+  std::vector<std::uint32_t> m_picture;
+  std::uint64_t m_last_us = 0;
+  bool m_was_shown = false;
+  std::uint64_t m_shown_us = 0;
+  std::optional<CLOCK_SPY> m_spy;  // last: it starts looking once everything else is set
+};
+
+// Makes `input` happen once, at the first clock read after the main window, seen disabled by a
+// fill or a clear, is enabled again: input that arrives as the animation ends, after its last
+// look at the queue.
+std::unique_ptr<CLOCK_SPY> InputAsTheMainWindowIsEnabledAgain(HeadlessHost& host,
+                                                              std::function<void()> input);
 
 // The WAVE sound ids of the PlaySoundA requests since the log was last cleared, in order;
 // 0 for a stop.

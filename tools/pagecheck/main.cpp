@@ -7,7 +7,7 @@
 
 #include "app/app.h"
 #include "pages/pages.h"
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 
 namespace {
 

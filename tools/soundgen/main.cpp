@@ -1,4 +1,4 @@
-// soundgen <art-folder>: writes sounds/1.wav .. sounds/38.wav and then sounds.stamp.
+// soundgen <art-folder>: writes sounds/1.wav .. sounds/39.wav and then sounds.stamp.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
     }
   }
   std::ofstream stamp(art / "sounds.stamp", std::ios::trunc);
-  stamp << "38 sounds\n";
+  stamp << soundgen::kSoundCount << " sounds\n";
   return stamp ? 0 : 1;
 }

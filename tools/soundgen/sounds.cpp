@@ -331,6 +331,17 @@ Buffer MakeClick() {
   return b;
 }
 
+// Undo and redo: two soft notes stepping down, the page going back a little.
+Buffer MakeUndo() {
+  const double length = 0.22;
+  Buffer b(static_cast<std::size_t>(std::lround(length * kRate)), 0.0f);
+  AddNote(b, 0, 0.12, 76, Timbre::Marimba, 0.9);
+  AddNote(b, 0.08, length - 0.08, 69, Timbre::Marimba, 1.0);
+  FadeEdges(b, 0.002, 0.03);
+  Normalise(b, kClickRmsDb, kPeakDb);
+  return b;
+}
+
 }  // namespace
 
 Sound MakeSound(int id) {
@@ -343,6 +354,8 @@ Sound MakeSound(int id) {
       return {MakeClearLoop(), SampleSize::Bits16, true};
     case 37:
       return {MakeClearStart(), SampleSize::Bits16, false};
+    case 39:
+      return {MakeUndo(), SampleSize::Bits16, false};
     default:
       return {MakeClick(), SampleSize::Bits16, false};
   }

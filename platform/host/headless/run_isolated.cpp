@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "platform/host/headless/network_namespace.h"
 
 namespace platform::headless {
@@ -41,7 +41,8 @@ int RunIsolated(std::function<void()> body) {
     int code = 0;
     if (const std::string why = EnterOwnNetworkNamespace(); !why.empty()) {
       ADD_FAILURE() << "RunIsolated: the run cannot have a network namespace of its own, so it "
-                       "would meet other runs' single-instance mutex (" << why << ")";
+                       "would meet other runs' single-instance mutex ("
+                    << why << ")";
       std::fflush(nullptr);
       _exit(1);
     }

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "platform/kernel.h"
 
 using namespace platform;

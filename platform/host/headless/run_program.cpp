@@ -1,5 +1,5 @@
 // Kept in a file of its own: only tests that run the whole program pull in its entry point.
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "platform/platform.h"
 
 namespace platform::headless {

@@ -45,6 +45,8 @@ inline constexpr int FILE_END = 2;
 // but not enforced: Linux has no mandatory sharing modes, so another process may still open
 // the file. Reads and writes loop over short transfers and interrupted calls; every failure
 // returns the classic failure value and sets the last error.
+// Every open is non-blocking and only a regular file is taken: a FIFO, a device or a folder
+// under the name fails with ERROR_ACCESS_DENIED instead of hanging or feeding endless bytes.
 HFILE _lopen(LPCSTR path, int mode);  // an existing file; OF_READ, OF_WRITE or OF_READWRITE
 // Create or truncate, open for reading and writing; mode 0644 less the umask (the attribute,
 // read-only or hidden on the classic platform, is ignored).
@@ -56,12 +58,32 @@ UINT _lwrite(HFILE file, LPCSTR buffer, UINT bytes);
 LONG _hwrite(HFILE file, LPCSTR buffer, LONG bytes);
 HFILE _lclose(HFILE file);
 
-// Beyond the classic set: make written data durable and replace a file in one step, so a save
-// can never leave a half-written page behind.
-BOOL FlushFileBuffers(HFILE file);
-BOOL MoveFileReplaceA(LPCSTR from, LPCSTR to);  // atomic rename over an existing file, then the
-                                                // folder is flushed so the rename is durable
+// Beyond the classic set: a save that can never leave a half-written file behind.
+// CreateSaveFileA opens a file to write the whole new content of `path` into; CommitSaveFile
+// makes that content the file's, AbandonSaveFile leaves the file as it was. The content goes to
+// a new temporary file beside the file (created exclusively, never through a link, named
+// "<name>.XXXXXX.tmp", with the file's permission bits and owner), which replaces the file in
+// one rename once it is on the disk. A symbolic link is resolved first: its target is saved
+// and the link stays. Where the folder refuses new files but the file itself may be written,
+// or the file belongs to another user (a new file would change hands), the content is written
+// into the file in place instead. A file the user may not write (or
+// that is not a regular file) is refused with ERROR_ACCESS_DENIED and left alone; a full disk
+// gives ERROR_DISK_FULL and leaves the old file and no temporary file behind.
+HFILE CreateSaveFileA(LPCSTR path);
+BOOL CommitSaveFile(HFILE file);  // closes the file in either case
+void AbandonSaveFile(HFILE file);
+// Removes the temporary files a save of `path` left when its process was killed (those of
+// our own naming only, beside the link's target too); returns how many went.
+int RemoveStaleSaveFilesA(LPCSTR path);
 BOOL DeleteFileA(LPCSTR path);
+
+// Test hook: after `bytes` more bytes have gone out through the file calls, a write writes
+// only up to that point and then fails as the fault says (ERROR_DISK_FULL, ERROR_GEN_FAILURE
+// for an input/output error), and so does every later write and every flush of a save; or the
+// process is killed there (SIGKILL), as a power cut or kill -9 would end it. FILE_FAULT_NONE
+// restores normal behaviour.
+enum FILE_FAULT { FILE_FAULT_NONE, FILE_FAULT_DISK_FULL, FILE_FAULT_IO_ERROR, FILE_FAULT_KILL };
+void FileFaultAfterBytes(long long bytes, FILE_FAULT fault);
 
 inline constexpr DWORD GENERIC_READ = 0x80000000;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000;
@@ -133,6 +155,11 @@ class SHARED_HWND {
 // Milliseconds since start, advancing in steps of 1/64 s (15.625 ms), the classic system tick.
 DWORD GetTickCount();
 void Sleep(DWORD ms);
+// Beyond the classic set: sleeps until GetTickCount() has reached `tick` and returns the count
+// then. The comparison is the classic unsigned one (a tick up to 2^31 ms in the past counts as
+// reached, so a wrapped count is no problem). Nothing is looked at meanwhile, no message
+// either, which is what a loop polling GetTickCount did, minus the processor it burnt.
+DWORD SleepUntilTick(DWORD tick);
 
 // ---- The classic 15-bit pseudo-random generator ---------------------------------------------
 inline constexpr int RAND_MAX_15 = 0x7FFF;

@@ -307,6 +307,9 @@ HWND GetActiveWindow();
 BOOL EnableWindow(HWND hwnd, BOOL enable);  // returns TRUE when the window was disabled before
 BOOL IsWindowEnabled(HWND hwnd);
 HWND SetFocus(HWND hwnd);
+// The high bit is set while the key was held down when the message being handled was queued;
+// answers VK_SHIFT, VK_CONTROL, VK_MENU and VK_CAPITAL (low bit: Caps Lock on), 0 for others.
+SHORT GetKeyState(int virtualKey);
 HWND GetFocus();
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();

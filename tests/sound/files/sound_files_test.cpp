@@ -1,4 +1,4 @@
-// The 38 generated sounds, as heard: peaks and loudness, loops that run on without a click,
+// The 39 generated sounds, as heard: peaks and loudness, loops that run on without a click,
 // one-shot sounds that start and end quietly, and 34 fill sounds that are told apart.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,6 +18,8 @@
 #include "platform/audio/wave.h"
 
 namespace {
+
+constexpr int kSoundCount = 39;  // the designed 38 and the undo sound
 
 using Samples = std::vector<double>;
 
@@ -74,7 +76,7 @@ double LoudestRms(const Samples& s) {
 class SoundFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (int id = 1; id <= 38; ++id) sounds.push_back(Decode(id));
+    for (int id = 1; id <= kSoundCount; ++id) sounds.push_back(Decode(id));
   }
   static const Samples& Sound(int id) { return sounds[id - 1]; }
   static inline std::vector<Samples> sounds;
@@ -82,11 +84,11 @@ class SoundFiles : public ::testing::Test {
 
 TEST_F(SoundFiles, PeaksStayBelowMinus3dBFSAndLoudnessIsAlike) {
   std::vector<double> loudness;
-  for (int id = 1; id <= 38; ++id) loudness.push_back(Db(LoudestRms(Sound(id))));
+  for (int id = 1; id <= kSoundCount; ++id) loudness.push_back(Db(LoudestRms(Sound(id))));
   std::vector<double> sorted = loudness;
   std::sort(sorted.begin(), sorted.end());
   const double median = sorted[sorted.size() / 2];
-  for (int id = 1; id <= 38; ++id) {
+  for (int id = 1; id <= kSoundCount; ++id) {
     SCOPED_TRACE("sound " + std::to_string(id));
     ASSERT_FALSE(Sound(id).empty());
     EXPECT_LE(Db(Peak(Sound(id))), -3.0);
@@ -118,7 +120,7 @@ TEST_F(SoundFiles, LoopsRunOnAcrossTheirSeam) {
 }
 
 TEST_F(SoundFiles, OneShotSoundsStartAndEndQuietly) {
-  for (int id = 1; id <= 38; ++id) {
+  for (int id = 1; id <= kSoundCount; ++id) {
     if (id == 35 || id == 36) continue;
     SCOPED_TRACE("sound " + std::to_string(id));
     const Samples& s = Sound(id);
@@ -199,7 +201,7 @@ TEST(SoundGenerator, WritesTheSameFilesEveryTime) {
       std::filesystem::temp_directory_path() / ("soundgen-" + std::to_string(::getpid()));
   const std::string command = std::string(SOUNDGEN_PATH) + " " + folder.string();
   ASSERT_EQ(std::system(command.c_str()), 0);
-  for (int id = 1; id <= 38; ++id) {
+  for (int id = 1; id <= kSoundCount; ++id) {
     SCOPED_TRACE("sound " + std::to_string(id));
     EXPECT_EQ(ReadFile(SoundPath(folder, id)), ReadFile(SoundPath(PW_ART_DIR, id)));
   }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 #include "platform/user.h"
 
 namespace platform::test {

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
+#include "paint/page_test_support.h"
 #include "paint/spread.h"
-#include "paint/test_page.h"
 
 using test_page::PAGE;
 
@@ -44,12 +44,12 @@ PAGE ColouredPage() {
   return page;
 }
 
-int Wipe(PAGE& page, FRAMES& frames, PointQueue& queue) {
+int Clear(PAGE& page, FRAMES& frames, PointQueue& queue) {
   frames.page = &page;
   std::vector<BYTE> visited(page.bits.size());
-  const WIPE_STEPS steps{&frames, RecordFrame};
-  return SpreadWipe(page.bits.data(), visited.data(), page.width, page.height, kCentreX, kCentreY,
-                    steps, queue);
+  const CLEAR_STEPS steps{&frames, RecordFrame};
+  return SpreadClear(page.bits.data(), visited.data(), page.width, page.height, kCentreX, kCentreY,
+                     steps, queue);
 }
 
 void ExpectOnlyInkAndPaper(const PAGE& before, const PAGE& after) {
@@ -59,12 +59,12 @@ void ExpectOnlyInkAndPaper(const PAGE& before, const PAGE& after) {
   }
 }
 
-TEST(Wipe, LeavesOnlyInkAndPaperIn94Frames) {
+TEST(ClearSpread, LeavesOnlyInkAndPaperIn94Frames) {
   PAGE page = ColouredPage();
   const PAGE before = page;
   FRAMES frames;
   PointQueue queue;
-  EXPECT_EQ(Wipe(page, frames, queue), 94);
+  EXPECT_EQ(Clear(page, frames, queue), 94);
   EXPECT_EQ(frames.count, 94);
   ExpectOnlyInkAndPaper(before, page);
 }
@@ -79,7 +79,7 @@ bool ClearedByFrame(int n, int x, int y) {
   return dy < 0 || (dy > 0 && std::abs(dx) <= 1);
 }
 
-TEST(Wipe, EachFrameWidensTheDiamondBySixSteps) {
+TEST(ClearSpread, EachFrameWidensTheDiamondBySixSteps) {
   PAGE page;
   page.width = PAGE_WIDTH;
   page.height = PAGE_HEIGHT;
@@ -87,7 +87,7 @@ TEST(Wipe, EachFrameWidensTheDiamondBySixSteps) {
   FRAMES frames;
   frames.keep = true;
   PointQueue queue;
-  Wipe(page, frames, queue);
+  Clear(page, frames, queue);
   ASSERT_GE(frames.bits.size(), 2u);
   for (int n = 1; n <= 2; ++n) {
     PAGE shot = page;
@@ -101,13 +101,13 @@ TEST(Wipe, EachFrameWidensTheDiamondBySixSteps) {
   }
 }
 
-TEST(Wipe, ClearsTheWholePageEvenWithoutMemoryForTheQueue) {
+TEST(ClearSpread, ClearsTheWholePageEvenWithoutMemoryForTheQueue) {
   for (std::size_t blocks : {std::size_t{0}, std::size_t{1}}) {
     PAGE page = ColouredPage();
     const PAGE before = page;
     FRAMES frames;
     PointQueue queue(blocks);
-    Wipe(page, frames, queue);
+    Clear(page, frames, queue);
     ExpectOnlyInkAndPaper(before, page);
     EXPECT_TRUE(queue.IsEmpty());
   }

@@ -14,8 +14,8 @@ void ClearAllAtOnce(BYTE* bits, int bytes) {
 }
 }  // namespace
 
-int SpreadWipe(BYTE* bits, BYTE* visited, int width, int height, int centreX, int centreY,
-               const WIPE_STEPS& steps, PointQueue& queue) {
+int SpreadClear(BYTE* bits, BYTE* visited, int width, int height, int centreX, int centreY,
+                const CLEAR_STEPS& steps, PointQueue& queue) {
   const int bytes = width * height;
   std::memset(visited, kNotReached, bytes);
   std::int32_t cx = centreX;
@@ -37,7 +37,7 @@ int SpreadWipe(BYTE* bits, BYTE* visited, int width, int height, int centreX, in
   int frames = 0;
   while (!queue.IsEmpty()) {
     while (!queue.IsEmpty()) {
-      if (cx + cy >= fx + fy + WIPE_STEPS_PER_FRAME) break;
+      if (cx + cy >= fx + fy + CLEAR_STEPS_PER_FRAME) break;
       queue.First(&cx, &cy);
       VisitNeighbours(cx, cy, width, height, visit);
       queue.RemoveFirst();

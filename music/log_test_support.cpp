@@ -1,5 +1,5 @@
-// What the shell provides to the music subsystem, for the music tests alone: the log keeps its
-// lines in memory, and the table of music file names.
+// The shell's log as the music tests see it: the lines are kept in memory, so a test can read
+// what the music wrote.
 #include <cstdarg>
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/host/sdl/sdl_host.h"
+#include "platform/host/sdl/host.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,4 +1,4 @@
-#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/host.h"
 
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 namespace platform::headless {
 
 void VirtualClock::sleep_until_us(std::uint64_t deadline) {
+  m_sleeps.fetch_add(1, std::memory_order_relaxed);
   std::uint64_t now = m_now.load();
   while (now < deadline && !m_now.compare_exchange_weak(now, deadline)) {
   }

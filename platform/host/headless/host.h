@@ -36,9 +36,13 @@ class VirtualClock final : public core::Clock {
  public:
   explicit VirtualClock(std::uint64_t step_us = 50) : m_step(step_us) {}
   std::uint64_t now_us() override {
+    m_reads.fetch_add(1, std::memory_order_relaxed);
     return m_now.fetch_add(m_step.load(std::memory_order_relaxed));
   }
   void sleep_until_us(std::uint64_t deadline) override;
+  // How often the clock was read and slept on: a wait that polls shows as thousands of reads.
+  std::uint64_t reads() const { return m_reads.load(); }
+  std::uint64_t sleeps() const { return m_sleeps.load(); }
   void set_step_us(std::uint64_t step) { m_step.store(step, std::memory_order_relaxed); }
   void advance_us(std::uint64_t us) { m_now.fetch_add(us); }
   std::uint64_t peek_us() const { return m_now.load(); }
@@ -46,6 +50,8 @@ class VirtualClock final : public core::Clock {
  private:
   std::atomic<std::uint64_t> m_now{1'000'000};
   std::atomic<std::uint64_t> m_step;
+  std::atomic<std::uint64_t> m_reads{0};
+  std::atomic<std::uint64_t> m_sleeps{0};
 };
 
 // Modifier keys held with a key.
