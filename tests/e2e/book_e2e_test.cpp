@@ -27,6 +27,17 @@ std::string Launcher() {
   return other != nullptr && *other != '\0' ? other : PW_LAUNCHER;
 }
 
+// Ends a book the test could not see to its end, so no test leaves a program behind.
+struct Ender {
+  pid_t pid;
+  bool ended = false;
+  ~Ender() {
+    if (ended) return;
+    kill(pid, SIGKILL);
+    WaitExit(pid, 5);
+  }
+};
+
 constexpr Rgb kPaper{239, 239, 239};
 constexpr Rgb kInk{0, 0, 0};
 constexpr Rgb kColour29{32, 32, 34};  // the colour every run starts with
@@ -329,15 +340,7 @@ TEST(Book, AWholeSessionPrintsNothing) {
       x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
               output.string());
   ASSERT_GT(book, 0);
-  struct Ender {
-    pid_t pid;
-    bool ended = false;
-    ~Ender() {
-      if (ended) return;
-      kill(pid, SIGKILL);
-      WaitExit(pid, 5);
-    }
-  } ender{book};
+  Ender ender{book};
 
   Image shot;
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
@@ -576,17 +579,9 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   ASSERT_TRUE(own1 && own2);
 
   const pid_t pid =
-      x.Spawn({PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", data.string()}});
+      x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", data.string()}});
   ASSERT_GT(pid, 0);
-  struct Ender {
-    pid_t pid;
-    bool ended = false;
-    ~Ender() {
-      if (ended) return;
-      kill(pid, SIGKILL);
-      WaitExit(pid, 5);
-    }
-  } ender{pid};
+  Ender ender{pid};
   Image shot;
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
     return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
