@@ -233,6 +233,17 @@ bool GrowTinyDisk(const fs::path& dir, const std::string& size) {
   return mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT, options.c_str()) == 0;
 }
 
+// Kills a book a failed check left running.
+struct Ender {
+  pid_t pid;
+  bool ended = false;
+  ~Ender() {
+    if (ended) return;
+    kill(pid, SIGKILL);
+    WaitExit(pid, 5);
+  }
+};
+
 std::string FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -262,13 +273,7 @@ TEST_P(ScaledBook, FillsTheScreenAndClicksLandOnWhatIsShown) {
   const pid_t book = x.Spawn({Launcher()}, env);
   ASSERT_GT(book, 0);
   // The book ends with the test, however the test ends.
-  struct Ender {
-    pid_t pid;
-    ~Ender() {
-      kill(pid, SIGKILL);
-      WaitExit(pid, 5);
-    }
-  } ender{book};
+  Ender ender{book};
   Image shot;
   const bool intro = WaitFor(x, 10, shot, [&](const Image& i) {
     return ScaledMatch(i, s, 344, 420, ok, 0, 0, 96, 46) > 0.97;
@@ -355,15 +360,7 @@ TEST(Book, AWholeSessionPrintsNothing) {
       x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
               output.string());
   ASSERT_GT(book, 0);
-  struct Ender {
-    pid_t pid;
-    bool ended = false;
-    ~Ender() {
-      if (ended) return;
-      kill(pid, SIGKILL);
-      WaitExit(pid, 5);
-    }
-  } ender{book};
+  Ender ender{book};
 
   Image shot;
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
@@ -590,15 +587,7 @@ TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
   const pid_t pid =
       x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
   ASSERT_GT(pid, 0);
-  struct Ender {
-    pid_t pid;
-    bool ended = false;
-    ~Ender() {
-      if (ended) return;
-      kill(pid, SIGKILL);
-      WaitExit(pid, 5);
-    }
-  } ender{pid};
+  Ender ender{pid};
 
   Image shot;
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
