@@ -160,7 +160,8 @@ int SavePage(const char* fileName) {
 }
 
 void RemoveStaleSaves() {
-  for (const char* fileName : aPageFiles) RemoveStaleSaveFilesA(fileName);
+  FindOwnPages();  // a parent's own pages are saved the same way
+  for (int page = 0; page < nPageCount; ++page) RemoveStaleSaveFilesA(PageFileName(page));
 }
 
 int FindOwnPages() {
@@ -184,12 +185,4 @@ int FindOwnPages() {
 const char* PageFileName(int page) {
   if (page < PAGE_COUNT) return aPageFiles[page];
   return aOwnPageFiles[static_cast<std::size_t>(page - PAGE_COUNT)].c_str();
-}
-
-void PageTitleText(int page, char* title) {
-  if (page >= 0 && page < PAGE_COUNT) {
-    std::strcpy(title, aPageTitles[page]);
-  } else if (!ReadPageTitle(PageInfo, title)) {
-    std::strcpy(title, "My Own Page");
-  }
 }

@@ -53,11 +53,7 @@ int PrintPage(HINSTANCE, HWND hwnd) {
   // A picture to share is the page itself, named after it; paper gets the printing method.
   const bool picture = GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASCAMERA;
   DOCINFOA doc = docInfo;
-  char title[PAGE_TITLE_MAX + 1];
-  if (picture && bPageLoaded) {
-    PageTitleText(nCurrentPage, title);
-    doc.lpszDocName = title;
-  }
+  if (picture && bPageLoaded) doc.lpszDocName = CurrentPageTitle();
   const bool failed = StartDocA(hdc, &doc) <= 0 || StartPage(hdc) <= 0;
   if (!failed) {
     if (picture)

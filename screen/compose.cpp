@@ -43,8 +43,7 @@ void ClearPlate(HDC hdc, HDC hdcTitles) {
 
 void DrawOwnPageTitle(HDC hdc, HDC hdcTitles) {
   ClearPlate(hdc, hdcTitles);
-  char title[PAGE_TITLE_MAX + 1];
-  PageTitleText(nCurrentPage, title);
+  const char* title = CurrentPageTitle();
   const int length = static_cast<int>(std::strlen(title));
   int height = kTitleHeight;
   HFONT font = TitleFont(height);
