@@ -26,6 +26,10 @@ function(pw_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform/include)
   target_link_libraries(${name} PUBLIC ${A_LINKS} PRIVATE ${A_PRIVATE_LINKS})
+  # Every library is known to the layers test (tests/layers), with the folder it is made of.
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${A_DIR})
+  set_property(TARGET ${name} PROPERTY PW_FOLDER ${folder})
+  set_property(GLOBAL APPEND PROPERTY PW_LIBRARIES ${name})
 endfunction()
 
 # pw_tests(<name> [DIR <dir>] LINKS ...): the folder's *_test.cpp as one gtest binary, each test
