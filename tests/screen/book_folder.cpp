@@ -47,7 +47,8 @@ std::uint32_t Get32(const std::string& in, std::size_t at) {
 constexpr std::size_t kPixelOffset = 14 + 40 + 1024;
 }  // namespace
 
-void WritePage(const std::filesystem::path& file, const PAGE_BITS& page, int cleanMark) {
+void WritePage(const std::filesystem::path& file, const PAGE_BITS& page, int cleanMark,
+               const std::string& title) {
   std::string out = "P7";
   Put32(out, kPixelOffset + kWidth * kHeight);
   Put16(out, cleanMark);
@@ -69,7 +70,8 @@ void WritePage(const std::filesystem::path& file, const PAGE_BITS& page, int cle
     out += char(c & 0xFF);          // blue
     out += char((c >> 8) & 0xFF);   // green
     out += char((c >> 16) & 0xFF);  // red
-    out += char(0);
+    const std::string stored = title.empty() ? std::string() : "T1" + title;
+    out += i < int(stored.size()) ? stored[std::size_t(i)] : char(0);
   }
   for (int row = kHeight - 1; row >= 0; --row) {
     out.append(reinterpret_cast<const char*>(&page.pixels[row * kWidth]), kWidth);

@@ -28,8 +28,10 @@ std::uint32_t FixtureColour(int index);
 // The index whose fixture colour is `pixel`, or -1.
 int IndexOfFixtureColour(std::uint32_t pixel);
 
-// Writes an 8-bit working page with the fixture colour table.
-void WritePage(const std::filesystem::path& file, const PAGE_BITS& page, int cleanMark);
+// Writes an 8-bit working page with the fixture colour table; a title goes where an own page
+// keeps it, the fourth bytes of the colour table ("T1" in entries 0 and 1, then the text).
+void WritePage(const std::filesystem::path& file, const PAGE_BITS& page, int cleanMark,
+               const std::string& title = "");
 // Reads a working page back: its pixels (y from the top) and clean mark; false if unreadable.
 bool ReadPage(const std::filesystem::path& file, PAGE_BITS* page, int* cleanMark);
 
