@@ -22,11 +22,13 @@ HDC GetPrinterDC(HWND owner) {
   return pd.hDC;
 }
 
+// Lets what waits through while the job is spooled. The quit message (the session ends) or the
+// loss of the main window ends the job: it is cancelled, and the quit message is posted again
+// for the loop outside.
 BOOL PrintAbortProc(HDC, int) {
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (!TakeOneMessage() || !IsWindow(hWndMain)) return FALSE;
   }
   return TRUE;
 }
@@ -51,7 +53,7 @@ int PrintPage(HINSTANCE, HWND hwnd) {
   // A picture to share is the page itself, named after it; paper gets the printing method.
   const bool picture = GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASCAMERA;
   DOCINFOA doc = docInfo;
-  if (picture && bPageLoaded) doc.lpszDocName = aPageTitles[nCurrentPage];
+  if (picture && bPageLoaded) doc.lpszDocName = CurrentPageTitle();
   const bool failed = StartDocA(hdc, &doc) <= 0 || StartPage(hdc) <= 0;
   if (!failed) {
     if (picture)
