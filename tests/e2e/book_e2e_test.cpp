@@ -576,7 +576,7 @@ TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
   const pid_t pid =
       x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
   ASSERT_GT(pid, 0);
-  Ender ender{pid};
+  KillOnLeaving ender{pid};
 
   Image shot;
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
