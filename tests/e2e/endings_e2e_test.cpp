@@ -124,10 +124,16 @@ void WriteBlankPage(const fs::path& file) {
   put16(28, 8);
   put32(34, kBytes);
   put32(46, 256);
-  for (int i = 0; i < 256; ++i) {
-    const char grey = char(i == 0 ? 0 : 239);
-    d[54 + 4 * std::size_t(i)] = d[55 + 4 * std::size_t(i)] = d[56 + 4 * std::size_t(i)] = grey;
-  }
+  // Ink black, paper light grey, and colour 29 as the screen shows it; the rest grey.
+  auto colour = [&](int i, Rgb c) {
+    d[54 + 4 * std::size_t(i)] = char(c.b);
+    d[55 + 4 * std::size_t(i)] = char(c.g);
+    d[56 + 4 * std::size_t(i)] = char(c.r);
+  };
+  for (int i = 0; i < 256; ++i) colour(i, Rgb{128, 128, 128});
+  colour(0, kInk);
+  colour(29, kColour29);
+  colour(225, kPaper);
   std::fill(d.begin() + kOffset, d.end(), char(225));
   std::ofstream(file, std::ios::binary).write(d.data(), std::streamsize(d.size()));
 }
@@ -229,7 +235,10 @@ TEST_P(Endings, ExitZeroQuietlyWithEveryPageKept) {
     ASSERT_TRUE(
         WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *blank) == 0; }));
     x.Click(kPageX + 330, kPageY + 230);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the fill is under way
+    // The end comes once the fill shows, some two seconds before it is done.
+    ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+      return s.at(kPageX + 330, kPageY + 230) == kColour29;
+    })) << "no fill";
   }
   if (c.where == State::MissingBox) {
     // The box's caption bar is the only navy on the screen.
