@@ -7,8 +7,8 @@
 
 #include "app/app_internal.h"
 #include "pages/pages.h"
-#include "tests/app/book_run.h"
 #include "tests/app/trace.h"
+#include "tests/support/book_run.h"
 
 using platform::headless::HeadlessHost;
 using Calls = std::vector<std::string>;
@@ -27,8 +27,9 @@ int Count(const Calls& calls, const std::string& call) {
 }
 
 TEST(FirstPage, SearchSkipsMissingPages) {
-  auto dir = book::MakeFolder("search", {2});
-  int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {2});
+  int status = book::RunBook(
       dir,
       [](HeadlessHost& host, Script& script) {
         script.When(OnIntro, LeaveTheIntro).When(OnColouringScreen, [&host] {
@@ -39,6 +40,7 @@ TEST(FirstPage, SearchSkipsMissingPages) {
         });
         book::EndOnClosingScreen(host, script);
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost& host, Script&) {
         auto boxes = host.message_boxes();
         ASSERT_EQ(boxes.size(), 2u);
@@ -51,8 +53,9 @@ TEST(FirstPage, SearchSkipsMissingPages) {
 }
 
 TEST(FirstPage, NoPageAtAllEndsTheProgram) {
-  auto dir = book::MakeFolder("none", {});
-  int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {});
+  int status = book::RunBook(
       dir,
       [](HeadlessHost&, Script& script) {
         script.When(OnIntro, [] {
@@ -60,6 +63,7 @@ TEST(FirstPage, NoPageAtAllEndsTheProgram) {
           LeaveTheIntro();
         });
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost& host, Script&) {
         auto boxes = host.message_boxes();
         ASSERT_EQ(boxes.size(), 7u);
@@ -99,10 +103,11 @@ TEST(FirstPage, BoxOfAnUnloadablePageHoldsTheBookUntilAnswered) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto dir = book::MakeFolder("first-box", {1, 2});
-    if (c.damaged) page_files::Write(dir / "compgam.pw7", {'B', 'M', 0, 0, 0, 0});
+    book::BOOK_FOLDER dir;
+    book::WriteDrawings(dir, {1, 2});
+    if (c.damaged) book::WriteFile(dir / "compgam.pw7", {'B', 'M', 0, 0, 0, 0});
     auto boxUp = [] { return nScreenState == 0 && !bPageLoaded && GetActiveWindow() != hWndMain; };
-    int status = book::Run(
+    int status = book::RunBook(
         dir,
         [&](HeadlessHost& host, Script& script) {
           host.set_message_box_policy(
@@ -133,6 +138,7 @@ TEST(FirstPage, BoxOfAnUnloadablePageHoldsTheBookUntilAnswered) {
               });
           book::EndOnClosingScreen(host, script);
         },
+        book::END::BY_THE_STEPS,
         [&c](HeadlessHost& host, Script& script) {
           EXPECT_TRUE(script.Done());
           auto boxes = host.message_boxes();
@@ -149,14 +155,15 @@ TEST(FirstPage, BoxOfAnUnloadablePageHoldsTheBookUntilAnswered) {
 // colouring stays in the book (turning back shows it) and reaches the file when a later save
 // can write it.
 TEST(SavingPages, AFailedSaveIsToldOnceAndTheColouringStaysInTheBook) {
-  auto dir = book::MakeFolder("full-disk", {0, 1, 2, 3, 4, 5});
-  const std::vector<BYTE> oldPage0 = page_files::Read(dir / "compgam.pw7");
-  const std::vector<BYTE> oldPage1 = page_files::Read(dir / "dollhous.pw7");
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
+  const std::vector<BYTE> oldPage0 = book::ReadFile(dir / "compgam.pw7");
+  const std::vector<BYTE> oldPage1 = book::ReadFile(dir / "dollhous.pw7");
   const std::string fullText =
       "The page compgam.pw7 could not be saved because the disk is full. Please free some disk "
       "space. The book keeps the colouring while it stays open and saves it when the page is "
       "left again.";
-  int status = book::Run(
+  int status = book::RunBook(
       dir,
       [&](HeadlessHost& host, Script& script) {
         script.When(OnIntro, LeaveTheIntro)
@@ -185,14 +192,15 @@ TEST(SavingPages, AFailedSaveIsToldOnceAndTheColouringStaysInTheBook) {
             });
         book::EndOnClosingScreen(host, script);
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost& host, Script& script) {
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(host.message_boxes().size(), 2u);
       });
   EXPECT_EQ(status, 0);
   // Quit saved page 1 and, with it, the kept page 0.
-  auto page0 = page_files::Read(dir / "compgam.pw7");
-  auto page1 = page_files::Read(dir / "dollhous.pw7");
+  auto page0 = book::ReadFile(dir / "compgam.pw7");
+  auto page1 = book::ReadFile(dir / "dollhous.pw7");
   ASSERT_EQ(page0.size(), 304678u);
   ASSERT_EQ(page1.size(), 304678u);
   EXPECT_EQ(page0[1078 + (459 - 10) * 660 + 10], 117);
@@ -210,9 +218,10 @@ TEST(SavingPages, AFailedSaveIsToldOnceAndTheColouringStaysInTheBook) {
 TEST(SavingPages, AFailedSaveAtTheEndIsToldAndThePageFileKept) {
   for (bool quit : {true, false}) {
     SCOPED_TRACE(quit ? "Quit" : "the window manager's close");
-    auto dir = book::MakeFolder("end-full", {0});
-    const std::vector<BYTE> old = page_files::Read(dir / "compgam.pw7");
-    int status = book::Run(
+    book::BOOK_FOLDER dir;
+    book::WriteDrawings(dir, {0});
+    const std::vector<BYTE> old = book::ReadFile(dir / "compgam.pw7");
+    int status = book::RunBook(
         dir,
         [quit](HeadlessHost& host, Script& script) {
           script.When(OnIntro, LeaveTheIntro).When(OnColouringScreen, [quit, &host] {
@@ -226,6 +235,7 @@ TEST(SavingPages, AFailedSaveAtTheEndIsToldAndThePageFileKept) {
           });
           book::EndOnClosingScreen(host, script);
         },
+        book::END::BY_THE_STEPS,
         [](HeadlessHost& host, Script&) {
           auto boxes = host.message_boxes();
           ASSERT_EQ(boxes.size(), 1u);
@@ -235,7 +245,7 @@ TEST(SavingPages, AFailedSaveAtTheEndIsToldAndThePageFileKept) {
                     0u);
         });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(page_files::Read(dir / "compgam.pw7"), old);
+    EXPECT_EQ(book::ReadFile(dir / "compgam.pw7"), old);
     fs::remove_all(dir);
   }
 }
@@ -255,8 +265,9 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto dir = book::MakeFolder("close", {0, 1, 2, 3, 4, 5});
-    int status = book::Run(
+    book::BOOK_FOLDER dir;
+    book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
+    int status = book::RunBook(
         dir,
         [&c](HeadlessHost& host, Script& script) {
           script.When(OnIntro, LeaveTheIntro)
@@ -278,6 +289,7 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
             host.key(VK_RETURN);
           });
         },
+        book::END::BY_THE_STEPS,
         [&c](HeadlessHost&, Script& script) {
           EXPECT_TRUE(script.Done());
           Calls calls = trace::Calls();
@@ -287,7 +299,7 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
           EXPECT_EQ(calls.back(), "PostQuitMessage 0");
         });
     EXPECT_EQ(status, 0);
-    auto file = page_files::Read(dir / "compgam.pw7");
+    auto file = book::ReadFile(dir / "compgam.pw7");
     ASSERT_EQ(file.size(), 304678u);
     EXPECT_EQ(file[6], 0);                               // clean mark
     EXPECT_EQ(file[1078 + (459 - 10) * 660 + 10], 117);  // the colouring
@@ -296,8 +308,9 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
 }
 
 TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
-  auto dir = book::MakeFolder("busy", {0, 1, 2, 3, 4, 5});
-  int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
+  int status = book::RunBook(
       dir,
       [](HeadlessHost& host, Script& script) {
         script
@@ -351,7 +364,7 @@ TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
                   });
         book::EndOnClosingScreen(host, script);
       },
-      [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
+      book::END::BY_THE_STEPS, [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
   EXPECT_EQ(status, 0);
   fs::remove_all(dir);
 }
@@ -359,8 +372,9 @@ TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
 // The ending of every modal operation: input queued meanwhile is dropped, other messages stay,
 // and a mouse move at the pointer's place has the cursor chosen again.
 TEST(Input, ModalEndingDropsQueuedInputAndRefreshesTheCursor) {
-  auto dir = book::MakeFolder("modal", {0});
-  int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
+  int status = book::RunBook(
       dir,
       [](HeadlessHost& host, Script& script) {
         script.When(OnIntro, LeaveTheIntro)
@@ -385,7 +399,7 @@ TEST(Input, ModalEndingDropsQueuedInputAndRefreshesTheCursor) {
             });
         book::EndOnClosingScreen(host, script);
       },
-      [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
+      book::END::BY_THE_STEPS, [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
   EXPECT_EQ(status, 0);
   fs::remove_all(dir);
 }
@@ -399,13 +413,17 @@ void CloseFromTheIntro(HeadlessHost& host, Script& script) {
 TEST(Diagnostics, LogIsWrittenOnlyWhenSwitchedOn) {
   for (int on : {0, 1}) {
     SCOPED_TRACE(on);
-    auto dir = book::MakeFolder("log", {0});
+    book::BOOK_FOLDER dir;
+    book::WriteDrawings(dir, {0});
     std::ofstream(dir / "log.txt.keep") << "";
     if (on) std::ofstream(dir / "log.txt") << "earlier run\n";
-    int status = book::Run(dir, [on](HeadlessHost& host, Script& script) {
-      bLogging = on;
-      CloseFromTheIntro(host, script);
-    });
+    int status = book::RunBook(
+        dir,
+        [on](HeadlessHost& host, Script& script) {
+          bLogging = on;
+          CloseFromTheIntro(host, script);
+        },
+        book::END::BY_THE_STEPS);
     EXPECT_EQ(status, 0);
     if (!on) {
       EXPECT_FALSE(fs::exists(dir / "log.txt"));
@@ -434,8 +452,9 @@ TEST(Diagnostics, AssertionBoxLetsTheUserGoOnOrEnd) {
       "at line 97 in file Drawbrdr: \"DeleteObject ( HBMSave )\": OK to continue.";
   for (int answer : {IDOK, IDCANCEL}) {
     SCOPED_TRACE(answer);
-    auto dir = book::MakeFolder("assert", {0});
-    int status = book::Run(
+    book::BOOK_FOLDER dir;
+    book::WriteDrawings(dir, {0});
+    int status = book::RunBook(
         dir,
         [&](HeadlessHost& host, Script& script) {
           host.set_message_box_policy(
@@ -453,7 +472,7 @@ TEST(Diagnostics, AssertionBoxLetsTheUserGoOnOrEnd) {
           });
           if (answer == IDOK) CloseFromTheIntro(host, script);
         },
-        [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
+        book::END::BY_THE_STEPS, [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
     EXPECT_EQ(status, 0);
     fs::remove_all(dir);
   }

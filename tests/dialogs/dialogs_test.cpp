@@ -8,7 +8,7 @@
 #include "pages/pages.h"
 #include "platform/gdi/gdi_internal.h"
 #include "print/print.h"
-#include "tests/app/book_run.h"
+#include "tests/support/book_run.h"
 
 using platform::headless::HeadlessHost;
 namespace fs = std::filesystem;
@@ -55,7 +55,7 @@ void StoreMethod(const fs::path& dir, int method) {
 // Runs the book to the colouring screen, then `steps`, then quits through the closing screen.
 template <class Steps>
 int RunBook(const fs::path& dir, Steps steps) {
-  return book::Run(
+  return book::RunBook(
       dir,
       [&](HeadlessHost& host, book::Script& script) {
         script.When(OnIntro, book::LeaveTheIntro);
@@ -70,11 +70,13 @@ int RunBook(const fs::path& dir, Steps steps) {
                   });
         book::EndOnClosingScreen(host, script);
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost&, book::Script& script) { EXPECT_TRUE(script.Done()); });
 }
 
 TEST(Dialogs, InfoNestsAboutAndPrintingOptionsAsOftenAsAsked) {
-  auto dir = book::MakeFolder("info", {0});
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
   int status = RunBook(dir, [](HeadlessHost& host, book::Script& script) {
     static HWND info;
     static int gdi, blocks;
@@ -142,7 +144,8 @@ std::vector<int> Checked(HWND dialog) {
 }
 
 TEST(Dialogs, PrintingOptionsStoresTheChoice) {
-  auto dir = book::MakeFolder("method", {0});
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
   // Alternate 2 and OK: the file holds 2.
   int status = RunBook(dir, [](HeadlessHost&, book::Script& script) {
     InPrintingOptions(script, [](HWND dialog) {
@@ -194,7 +197,8 @@ int Matching(HeadlessHost& host, HWND control, const char* name) {
 }
 
 TEST(Dialogs, PressedButtonShowsItsPressedPictureOnlyWhileHeld) {
-  auto dir = book::MakeFolder("pressed", {0});
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
   int status = RunBook(dir, [](HeadlessHost& host, book::Script& script) {
     static HWND info;
     static constexpr int kAll = 208 * 46;
@@ -226,8 +230,9 @@ TEST(Dialogs, PressedButtonShowsItsPressedPictureOnlyWhileHeld) {
 // Without memory for a template the dialog is not shown: Info simply does not open, and a
 // close goes on without its closing screen, the page saved all the same.
 TEST(Dialogs, TemplateWithoutMemoryIsReported) {
-  auto dir = book::MakeFolder("nomemory", {0});
-  int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
+  int status = book::RunBook(
       dir,
       [](HeadlessHost& host, book::Script& script) {
         script.When(OnIntro, book::LeaveTheIntro)
@@ -243,6 +248,7 @@ TEST(Dialogs, TemplateWithoutMemoryIsReported) {
                     host.request_close();
                   });
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost& host, book::Script& script) {
         EXPECT_TRUE(script.Done());
         auto boxes = host.message_boxes();

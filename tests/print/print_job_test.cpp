@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "platform/printing/destination.h"
 #include "print/print.h"
-#include "tests/app/book_run.h"
+#include "tests/support/book_run.h"
 
 namespace {
 
@@ -62,8 +63,9 @@ bool PrintDialogUp() {
 }
 
 TEST(PrintJob, InputWhileSpoolingHasNoEffectAndTheCursorIsChosenAgain) {
-  auto dir = book::MakeFolder("print-job", {0, 1, 2, 3, 4, 5});
-  const int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
+  const int status = book::RunBook(
       dir,
       [](HeadlessHost& host, book::Script& script) {
         pHost = &host;
@@ -101,6 +103,7 @@ TEST(PrintJob, InputWhileSpoolingHasNoEffectAndTheCursorIsChosenAgain) {
                   });
         book::EndOnClosingScreen(host, script);
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost&, book::Script& script) {
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(spooled.pages, 1);
