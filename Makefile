@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench install art-sheet clean
+.PHONY: all deps configure build run test bench install deb art-sheet clean
 
 all: build
 
@@ -34,6 +34,14 @@ install: configure
 	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) > /dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cmake --install $(BUILD)
+
+# The Debian package, build/paintwick_<version>_<arch>.deb, checked as a parent's system would
+# see it. Like install, it sets the prefix (/usr) at configure time.
+deb: configure
+	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=/usr > /dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@cd $(BUILD) && cpack -G DEB
+	@scripts/check-package.sh $(BUILD)
 
 art-sheet: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target art-sheet

@@ -1,10 +1,13 @@
-// The message check with nothing waiting: the fill makes one per pixel, up to 303,601 a fill,
-// so it must stay well under 100 ns. Measured under the headless host with its virtual clock
-// (which advances 50 us a read, so the host is also asked for input every 40th check, as the
-// real one is every 2 ms), with a shown window, a window timer running and, in the second case,
-// the timer's messages taken as they come, as in the program's fill loop.
+// The checks the fill makes once per pixel, up to 303,601 a fill: GetTickCount and a message
+// check with nothing waiting, on the real clock, with a shown window and the program's 50 ms
+// window timer running. Targets: a few nanoseconds each. The anchor, measured in the same run,
+// is one read of the monotonic clock (what a check that reads the clock pays at least).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <chrono>
+
+#include "platform/core/clock.h"
 #include "platform/host/headless/host.h"
 #include "platform/platform.h"
 
@@ -29,27 +32,64 @@ HWND ShownWindow() {
   return w;
 }
 
-void BM_PeekMessageNothingWaiting(benchmark::State& state) {
-  headless::HeadlessHost host;
-  HWND w = ShownWindow();
-  MSG msg;
-  for (auto _ : state) benchmark::DoNotOptimize(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-  DestroyWindow(w);
+// Nanoseconds per call of `call`, over `n` calls on the real clock.
+template <typename CALL>
+double NsPerCall(long n, CALL&& call) {
+  const auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < n; ++i) call();
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+             .count() /
+         double(n);
 }
-BENCHMARK(BM_PeekMessageNothingWaiting);
 
-void BM_PeekMessageWithWindowTimer(benchmark::State& state) {
-  headless::HeadlessHost host;
+double ClockReadNs(long n) {
+  return NsPerCall(n, [] {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    benchmark::DoNotOptimize(ts);
+  });
+}
+
+template <typename CALL>
+void MeasureAgainstClockRead(benchmark::State& state, CALL&& call) {
+  constexpr long kCalls = 1 << 20;
+  double ns = 0, anchorNs = 0;
+  for (auto _ : state) {
+    anchorNs += ClockReadNs(kCalls);
+    ns += NsPerCall(kCalls, call);
+  }
+  const double rounds = double(state.iterations());
+  state.counters["ns_per_call"] = ns / rounds;
+  state.counters["clock_read_ns"] = anchorNs / rounds;
+  state.counters["ratio_to_clock_read"] = ns / anchorNs;
+}
+
+void BM_GetTickCountRealClock(benchmark::State& state) {
+  MeasureAgainstClockRead(state, [] { benchmark::DoNotOptimize(GetTickCount()); });
+}
+BENCHMARK(BM_GetTickCountRealClock)->Unit(benchmark::kMillisecond);
+
+void BM_PeekMessageNothingWaitingRealClock(benchmark::State& state) {
   HWND w = ShownWindow();
   SetTimer(w, 1, 50, nullptr);
   MSG msg;
-  for (auto _ : state)
+  MeasureAgainstClockRead(state, [&] {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  });
   KillTimer(w, 1);
   DestroyWindow(w);
 }
-BENCHMARK(BM_PeekMessageWithWindowTimer);
+BENCHMARK(BM_PeekMessageNothingWaitingRealClock)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The headless host gives the queue a screen; the real clock is put back.
+  headless::HeadlessHost host;
+  core::set_clock(nullptr);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -53,3 +53,28 @@ function(pw_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# pw_quiet_test(<name> [ERRORS_ONLY] <command> [args...]): a test that passes when the command
+# succeeds and prints nothing (with ERRORS_ONLY: nothing on its standard error), for checkers
+# that say what is wrong but still succeed on hints and warnings.
+function(pw_quiet_test name)
+  cmake_parse_arguments(A "ERRORS_ONLY" "" "" ${ARGN})
+  set(capture "2>&1")
+  if(A_ERRORS_ONLY)
+    set(capture "2>&1 >/dev/null")
+  endif()
+  add_test(NAME ${name}
+    COMMAND sh -c "out=$(\"$@\" ${capture}) && [ -z \"$out\" ] || { printf '%s\\n' \"$out\"; exit 1; }"
+            sh ${A_UNPARSED_ARGUMENTS})
+endfunction()
+
+# pw_gzip(<input> <output>): the rule that compresses a file for installing, at the highest
+# level and without a time stamp, as Debian packages want manual pages and changelogs.
+function(pw_gzip input output)
+  find_program(PW_GZIP gzip REQUIRED)
+  get_filename_component(dir ${output} DIRECTORY)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${PW_GZIP} -9n -c ${input} > ${output}
+    DEPENDS ${input})
+endfunction()

@@ -21,6 +21,5 @@ if(TARGET platform_entry_sdl)
   install(TARGETS paintwick-book RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/paintwick)
   install(DIRECTORY ${PW_BOOK_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/paintwick
           FILES_MATCHING PATTERN "*.pw7" PATTERN "pwick7.mid")
-  install(FILES ${PW_ART_DIR}/icons/paintwick.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps OPTIONAL)
+  install(DIRECTORY ${PW_ART_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 endif()

@@ -1,5 +1,6 @@
 // The four dialogs as tables: a header and a control list each, in units of two pixels.
 #include "dialogs/dialogs_internal.h"
+#include "paintwick_version.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const DIALOG_ITEM aPrintOptionsItems[] = {
 const DIALOG_ITEM aAboutItems[] = {
     {82, 22, 16, 16, 2500, ICON, STATIC, u"PWKIcon"},
     {0, 48, 180, 9, 2501, CENTRED, STATIC, u"Paintwick 7: A Book of Colours"},
-    {0, 58, 180, 9, 2502, CENTRED, STATIC, u"Version 4.22"},
+    {0, 58, 180, 9, 2502, CENTRED, STATIC, u"Version " PAINTWICK_VERSION},
     {0, 77, 180, 9, 2503, CENTRED, STATIC, u"Pick a colour and touch the picture!"},
     {0, 87, 180, 9, 2519, CENTRED, STATIC, u"Paintwick 7 is free software:"},
     {0, 93, 180, 9, 2520, CENTRED, STATIC, u"you may share and change it"},

@@ -9,6 +9,9 @@
 const char* const aPageFiles[PAGE_COUNT] = {"compgam.pw7", "dollhous.pw7", "farmset.pw7",
                                             "stuffed.pw7", "tricycle.pw7", "buy_me7.pw7"};
 const int TitleRow[PAGE_COUNT] = {11, 13, 17, 38, 45, 0};
+// What the title strip's rows show, as text, for a file named after the page.
+const char* const aPageTitles[PAGE_COUNT] = {"Computer Game",   "Doll House", "Farm Set",
+                                             "Stuffed Animals", "Tricycle",   "Toy Train"};
 int nCurrentPage = 0;
 int bPageLoaded = 0;
 

@@ -12,5 +12,7 @@ HDC GetPrinterDC(HWND owner);
 BOOL PrintAbortProc(HDC hdc, int error);
 int RenderPageDefault(HDC hdc, int width, int height);
 int RenderPageAlternate(HDC hdc, int width, int height);
+// The page alone, filling the picture DC of "Save as picture": no turn, no frame, its own colours.
+int RenderPagePicture(HDC hdc, int width, int height);
 void LoadPrintMethod();
 void SavePrintMethod();

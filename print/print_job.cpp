@@ -1,5 +1,6 @@
 // The Print command: the print dialog, one page in portrait by the chosen method, and the
 // modal-operation ending that drops the input made meanwhile.
+#include "pages/pages.h"
 #include "print/print.h"
 #include "shell/shell.h"
 
@@ -47,9 +48,15 @@ int PrintPage(HINSTANCE, HWND hwnd) {
   EnableWindow(hwnd, FALSE);
   SetAbortProc(hdc, PrintAbortProc);
 
-  const bool failed = StartDocA(hdc, &docInfo) <= 0 || StartPage(hdc) <= 0;
+  // A picture to share is the page itself, named after it; paper gets the printing method.
+  const bool picture = GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASCAMERA;
+  DOCINFOA doc = docInfo;
+  if (picture && bPageLoaded) doc.lpszDocName = aPageTitles[nCurrentPage];
+  const bool failed = StartDocA(hdc, &doc) <= 0 || StartPage(hdc) <= 0;
   if (!failed) {
-    if (nPrintMethod == 0)
+    if (picture)
+      RenderPagePicture(hdc, xPage, yPage);
+    else if (nPrintMethod == 0)
       RenderPageDefault(hdc, xPage, yPage);
     else
       RenderPageAlternate(hdc, xPage, yPage);

@@ -146,3 +146,12 @@ int RenderPageAlternate(HDC hdc, int width, int height) {
   ReleaseDC(nullptr, screen);
   return 1;
 }
+
+int RenderPagePicture(HDC hdc, int width, int height) {
+  if (!lpDib) return 0;
+  // Whole multiples of the page (the picture is twice its size) keep every pixel's colour.
+  StretchDIBits(hdc, 0, 0, width, height, 0, 0, PageInfo.bmiHeader.biWidth,
+                PageInfo.bmiHeader.biHeight, lpDib, reinterpret_cast<const BITMAPINFO*>(&PageInfo),
+                DIB_RGB_COLORS, SRCCOPY);
+  return 1;
+}

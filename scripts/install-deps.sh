@@ -10,6 +10,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libcups2-dev libcairo2-dev librsvg2-dev
   xvfb xauth xdotool x11-apps imagemagick
+  dpkg-dev lintian appstream desktop-file-utils man-db
 )
 
 missing=()

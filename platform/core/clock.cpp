@@ -3,10 +3,15 @@
 // next deadline back (no drift for periodic work).
 #include "platform/core/clock.h"
 
+#include <pthread.h>
 #include <time.h>
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
 
 namespace platform::core {
 namespace {
@@ -32,7 +37,109 @@ class MonotonicClock final : public Clock {
 
 std::atomic<Clock*> g_clock{nullptr};
 
+MonotonicClock& Monotonic() {
+  // Local, so that clocks read by constructors of other globals exist already.
+  static MonotonicClock monotonic;
+  return monotonic;
+}
+
+// The shared tick count. Readers load `index` (the number of the current 1/64 s tick) while
+// `running` says the ticker thread keeps it moving; the thread sleeps to each boundary, moves
+// the count and stops after a whole tick in which nobody read it, so an idle program costs
+// nothing. The first read after that takes the real clock once and wakes the thread.
+struct SharedTick {
+  std::atomic<std::uint64_t> index{0};
+  std::atomic<bool> running{false};
+  std::atomic<bool> read{false};
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool threadStarted = false;
+};
+
+// Never destroyed: it is read until the process ends.
+std::atomic<SharedTick*> g_tick{nullptr};
+
+SharedTick& Tick() {
+  SharedTick* t = g_tick.load(std::memory_order_acquire);
+  if (t != nullptr) return *t;
+  auto* made = new SharedTick;
+  if (g_tick.compare_exchange_strong(t, made, std::memory_order_acq_rel)) return *made;
+  delete made;  // another thread was first
+  return *t;
+}
+
+void MoveTickTo(SharedTick& t, std::uint64_t index) {
+  std::uint64_t seen = t.index.load(std::memory_order_relaxed);
+  while (seen < index && !t.index.compare_exchange_weak(seen, index, std::memory_order_release)) {
+  }
+}
+
+void RunTicker(SharedTick& t) {
+  MonotonicClock& real = Monotonic();
+  std::unique_lock lock(t.mutex);
+  for (;;) {
+    t.wake.wait(lock, [&] { return t.running.load(); });
+    lock.unlock();
+    bool readLastTick = true;
+    while (readLastTick) {
+      const std::uint64_t index = real.now_us() / kTickUs;
+      MoveTickTo(t, index);
+      real.sleep_until_us((index + 1) * kTickUs);
+      MoveTickTo(t, real.now_us() / kTickUs);
+      readLastTick = t.read.exchange(false);
+    }
+    lock.lock();
+    // A reader may have come since the exchange; it found running set and marked a read.
+    if (t.read.load()) continue;
+    t.running.store(false);
+  }
+}
+
+std::uint64_t WakeTickerAndRead(SharedTick& t) {
+  const std::uint64_t now = Monotonic().now_us();
+  MoveTickTo(t, now / kTickUs);
+  std::lock_guard lock(t.mutex);
+  t.read.store(true, std::memory_order_relaxed);
+  if (!t.running.load()) {
+    t.running.store(true);
+    if (!t.threadStarted) {
+      t.threadStarted = true;
+      std::thread([&t] { RunTicker(t); }).detach();
+    }
+    t.wake.notify_one();
+  }
+  return t.index.load(std::memory_order_acquire);
+}
+
+// A forked child has no ticker thread, and the parent's may have held the lock: the child
+// starts over with a count of its own.
+void ForgetTickerInChild() {
+  if (g_tick.load() != nullptr) g_tick.store(new (std::nothrow) SharedTick);
+}
+
+[[maybe_unused]] const int g_atfork = pthread_atfork(nullptr, nullptr, ForgetTickerInChild);
+
 }  // namespace
+
+std::uint64_t coarse_tick() {
+  if (Clock* replaced = g_clock.load(std::memory_order_acquire))
+    return replaced->now_us() / kTickUs;
+  SharedTick& t = Tick();
+  if (t.running.load(std::memory_order_acquire)) {
+    if (!t.read.load(std::memory_order_relaxed)) t.read.store(true, std::memory_order_relaxed);
+    return t.index.load(std::memory_order_acquire);
+  }
+  return WakeTickerAndRead(t);
+}
+
+std::uint64_t coarse_now_us() {
+  if (Clock* replaced = g_clock.load(std::memory_order_acquire)) return replaced->now_us();
+  return coarse_tick() * kTickUs;
+}
+
+void note_now_us(std::uint64_t us) {
+  if (g_clock.load(std::memory_order_acquire) == nullptr) MoveTickTo(Tick(), us / kTickUs);
+}
 
 Clock& clock() {
   Clock* c = g_clock.load(std::memory_order_acquire);

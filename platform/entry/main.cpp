@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/printing/cups/cups.h"
 #include "platform/printing/pdf/pdf.h"
+#include "platform/printing/png/png.h"
 
 namespace {
 
@@ -40,10 +41,12 @@ int main(int, char**) {
   platform::midi::fluidsynth::RegisterSynthesizer();
   platform::midi::alsa::RegisterSequencerPorts();
 
-  // Printers are looked up each time the print dialog opens; saving as PDF is always offered.
+  // Printers are looked up each time the print dialog opens; saving as PDF and as a picture are
+  // always offered.
   platform::printing::InstallDestinationSource([] {
     auto destinations = platform::printing::cups::Printers();
     destinations.push_back(platform::printing::pdf::SaveAsPdf());
+    destinations.push_back(platform::printing::png::SaveAsPicture());
     return destinations;
   });
 

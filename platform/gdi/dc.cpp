@@ -90,6 +90,7 @@ HDC CreateCompatibleDC(HDC reference) {
     dc->dpi = ref->dpi;
     dc->horzRes = ref->horzRes;
     dc->vertRes = ref->vertRes;
+    dc->technology = ref->technology;
   }
   return NewDc(std::move(dc));
 }
@@ -172,6 +173,8 @@ int GetDeviceCaps(HDC hdc, int index) {
       return dc->horzRes;
     case VERTRES:
       return dc->vertRes;
+    case TECHNOLOGY:
+      return dc->technology;
     case BITSPIXEL:
       return 32;
     case PLANES:
@@ -223,7 +226,7 @@ HWND WindowDcOwner(HDC hdc) {
   return dc ? dc->owner : nullptr;
 }
 
-HDC CreatePrinterDc(int width, int height, int dpi) {
+HDC CreatePrinterDc(int width, int height, int dpi, int technology) {
   if (width <= 0 || height <= 0 || dpi <= 0) return nullptr;
   if (std::int64_t(width) * height > (std::int64_t(1) << 28)) return nullptr;
   auto dc = Make<Dc>();
@@ -237,6 +240,7 @@ HDC CreatePrinterDc(int width, int height, int dpi) {
   dc->dpi = dpi;
   dc->horzRes = width;
   dc->vertRes = height;
+  dc->technology = technology;
   return NewDc(std::move(dc));
 }
 

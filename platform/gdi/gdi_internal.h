@@ -6,6 +6,7 @@
 
 #include "platform/core/geometry.h"
 #include "platform/core/surface.h"
+#include "platform/gdi.h"
 #include "platform/types.h"
 
 namespace platform::gdi {
@@ -19,7 +20,8 @@ HDC CreateWindowDc(HWND owner, POINT origin, const core::Region& clip);
 void SetWindowDcClip(HDC hdc, POINT origin, const core::Region& clip);
 HWND WindowDcOwner(HDC hdc);
 // A DC on a page of its own (width x height device pixels at `dpi`): the printer DC.
-HDC CreatePrinterDc(int width, int height, int dpi);
+// `technology` is DT_RASPRINTER for paper, DT_RASCAMERA for a picture file.
+HDC CreatePrinterDc(int width, int height, int dpi, int technology = DT_RASPRINTER);
 DcKind KindOfDc(HDC hdc);
 
 // The surface a DC draws on (for a memory DC, its selected bitmap's), or null.

@@ -57,6 +57,7 @@ struct Dc {
   // takes it from the DC it was made compatible with.
   int horzRes = core::kScreenWidth;
   int vertRes = core::kScreenHeight;
+  int technology = DT_RASDISPLAY;
   HBITMAP bitmap = nullptr;  // memory DCs (the default 1x1 bitmap at first)
   HPEN pen = nullptr;
   HBRUSH brush = nullptr;

@@ -186,12 +186,15 @@ TEST(GetDeviceCaps, AnswersForScreenMemoryAndPrinterDcs) {
   HDC memory = CreateCompatibleDC(nullptr);
   HDC printer = gdi::CreatePrinterDc(2400, 3150, 300);
   HDC screen = gdi::CreateWindowDc(nullptr, {0, 0}, core::Region({0, 0, 800, 600}));
+  HDC picture = gdi::CreatePrinterDc(1320, 920, 192, DT_RASCAMERA);
   struct Row {
     HDC dc;
-    int horz, vert, dpi;
+    int horz, vert, dpi, technology;
   };
   for (const Row& r :
-       {Row{memory, 800, 600, 96}, Row{screen, 800, 600, 96}, Row{printer, 2400, 3150, 300}}) {
+       {Row{memory, 800, 600, 96, DT_RASDISPLAY}, Row{screen, 800, 600, 96, DT_RASDISPLAY},
+        Row{printer, 2400, 3150, 300, DT_RASPRINTER}, Row{picture, 1320, 920, 192, DT_RASCAMERA}}) {
+    EXPECT_EQ(GetDeviceCaps(r.dc, TECHNOLOGY), r.technology);
     EXPECT_EQ(GetDeviceCaps(r.dc, HORZRES), r.horz);
     EXPECT_EQ(GetDeviceCaps(r.dc, VERTRES), r.vert);
     EXPECT_EQ(GetDeviceCaps(r.dc, BITSPIXEL), 32);
@@ -201,12 +204,14 @@ TEST(GetDeviceCaps, AnswersForScreenMemoryAndPrinterDcs) {
   HDC forPrinter = CreateCompatibleDC(printer);
   EXPECT_EQ(GetDeviceCaps(forPrinter, HORZRES), 2400) << "a memory DC answers for its device";
   EXPECT_EQ(GetDeviceCaps(forPrinter, LOGPIXELSY), 300);
+  EXPECT_EQ(GetDeviceCaps(forPrinter, TECHNOLOGY), DT_RASPRINTER);
   DeleteDC(forPrinter);
   EXPECT_EQ(gdi::KindOfDc(memory), gdi::DcKind::Memory);
   EXPECT_EQ(gdi::KindOfDc(screen), gdi::DcKind::Screen);
   EXPECT_EQ(gdi::KindOfDc(printer), gdi::DcKind::Printer);
   DeleteDC(memory);
   DeleteDC(printer);
+  DeleteDC(picture);
   DeleteDC(screen);
 }
 

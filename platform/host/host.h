@@ -4,6 +4,7 @@
 // interface and never asks which host runs it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,8 +17,8 @@ namespace platform::host {
 
 enum class EventKind {
   MouseMove,
-  MouseDown,     // left button
-  MouseUp,       // left button
+  MouseDown,  // left button
+  MouseUp,    // left button
   KeyDown,
   KeyUp,
   Activate,      // the host window gained focus
@@ -25,7 +26,7 @@ enum class EventKind {
   CloseRequest,  // the window manager's close, or a termination signal
   Minimized,
   Restored,
-  Exposed,       // the host lost what it showed: present the whole screen again
+  Exposed,  // the host lost what it showed: present the whole screen again
 };
 
 struct Event {
@@ -76,6 +77,9 @@ class Host {
   virtual void pump() = 0;
   // The next event gathered by pump(), without asking the system.
   virtual bool next_event(Event& out) = 0;
+  // Whether next_event() has something: one memory read, for the message check after every
+  // pixel of a fill. Backends keep it up to date as they gather and hand out events.
+  bool events_waiting() const { return m_events_waiting.load(std::memory_order_acquire); }
   // Blocks until an event arrives, wake() is called or the deadline (clock microseconds)
   // passes. The headless host runs its next test step here instead.
   virtual void wait(std::optional<std::uint64_t> deadline_us) = 0;
@@ -98,6 +102,14 @@ class Host {
   // program then runs silently.
   virtual bool open_audio(AudioCallback callback, void* user) = 0;
   virtual void close_audio() = 0;
+
+ protected:
+  void set_events_waiting(bool waiting) {
+    m_events_waiting.store(waiting, std::memory_order_release);
+  }
+
+ private:
+  std::atomic<bool> m_events_waiting{false};
 };
 
 Host& current();

@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-constexpr std::uint64_t kTickUs = 15625;  // 1/64 s
+using core::kTickUs;
 
 // Whole milliseconds of the last 1/64 s tick before `us`: 0, 15, 31, 46, 62, ...
 std::uint64_t TickMsAt(std::uint64_t us) {
@@ -19,17 +19,23 @@ std::uint64_t TickMsAt(std::uint64_t us) {
 }  // namespace
 
 DWORD GetTickCount() {
-  // The count wraps after 49.7 days like the classic one.
-  return static_cast<DWORD>(TickMsAt(core::clock().now_us()));
+  // Read once per pixel by the fill, so from the shared count rather than the clock itself. The
+  // count wraps after 49.7 days like the classic one.
+  // Whole milliseconds of tick k: k * 15.625 rounded down.
+  return static_cast<DWORD>(core::coarse_tick() * 125 / 8);
 }
 
 DWORD SleepUntilTick(DWORD tick) {
   core::Clock& clock = core::clock();
   for (;;) {
-    const std::uint64_t nowMs = TickMsAt(clock.now_us());
+    const std::uint64_t now = clock.now_us();
+    const std::uint64_t nowMs = TickMsAt(now);
     const DWORD current = static_cast<DWORD>(nowMs);
     const DWORD ahead = tick - current;
-    if (ahead == 0 || ahead > 0x7FFFFFFFu) return current;
+    if (ahead == 0 || ahead > 0x7FFFFFFFu) {
+      core::note_now_us(now);  // GetTickCount must not show an earlier count after this
+      return current;
+    }
     // The first tick boundary k * 15.625 ms at or past the target: k = ceil(target * 8 / 125).
     const std::uint64_t targetMs = nowMs + ahead;
     const std::uint64_t boundary = (targetMs * 8 + 124) / 125;

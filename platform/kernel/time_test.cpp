@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -95,6 +97,47 @@ TEST(RealClock, SleepUntilTickReturnsOnceTheCountHasMoved) {
   EXPECT_NE(reached, start);
   EXPECT_LT(reached - start, 0x7FFFFFFFu);
   EXPECT_LT(GetTickCount() - reached, 0x7FFFFFFFu);  // the count never runs back behind it
+}
+
+DWORD TickOfClock() {
+  return static_cast<DWORD>(core::clock().now_us() / 15625 * 15625 / 1000);
+}
+
+// GetTickCount reads a shared count, not the clock: it must still never run ahead of the clock,
+// never fall behind a tick a sleeper woke in, and keep moving.
+TEST(RealClock, TickCountFollowsTheClockWithoutRunningAheadOrBack) {
+  DWORD last = GetTickCount();
+  for (int round = 0; round < 20; ++round) {
+    const DWORD woke = SleepUntilTick(last + 1);
+    for (int i = 0; i < 100000; ++i) {
+      const DWORD tick = GetTickCount();
+      ASSERT_LT(tick - woke, 0x7FFFFFFFu) << "behind the tick slept to";
+      ASSERT_LT(TickOfClock() - tick, 0x7FFFFFFFu) << "ahead of the clock";
+      ASSERT_LT(tick - last, 0x7FFFFFFFu) << "ran back";
+      last = tick;
+    }
+  }
+  const DWORD before = GetTickCount();
+  Sleep(50);  // no reads for three ticks
+  EXPECT_GE(GetTickCount() - before, 46u);
+}
+
+// A forked child has no ticker thread of its parent's: its count must move all the same.
+TEST(RealClock, TickCountMovesInAForkedChild) {
+  for (int i = 0; i < 1000; ++i) GetTickCount();  // the parent's count is being moved
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const DWORD start = GetTickCount();
+    for (int i = 0; i < 200; ++i) {  // reads every millisecond for 200 ms
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      GetTickCount();
+    }
+    _exit(GetTickCount() - start >= 150 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(RealClock, IsMonotonicAndSleepsToItsDeadline) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/surface.h"
+#include "platform/gdi.h"
 #include "platform/types.h"
 
 namespace platform::printing {
@@ -19,6 +20,7 @@ struct PageSetup {
   int dpi = 300;
   double paper_width_in = 8.5;  // the whole sheet, for the PDF page
   double paper_height_in = 11.0;
+  int technology = DT_RASPRINTER;  // what GetDeviceCaps(TECHNOLOGY) answers for its DC
 };
 
 // Paper of `width_in` x `height_in` inches with quarter-inch margins at `dpi`.

@@ -37,7 +37,7 @@ PrinterJob* LiveJob(HDC hdc) {
 
 HDC CreatePrinterDcFor(std::unique_ptr<Destination> destination, HWND owner) {
   PageSetup setup = destination->page_setup();
-  HDC hdc = gdi::CreatePrinterDc(setup.width, setup.height, setup.dpi);
+  HDC hdc = gdi::CreatePrinterDc(setup.width, setup.height, setup.dpi, setup.technology);
   if (!hdc) return nullptr;
   PrinterJob& job = Jobs()[hdc];
   job = PrinterJob{};

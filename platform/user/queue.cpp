@@ -140,13 +140,19 @@ MSG Stamp(MSG m) {
   return m;
 }
 
-// One look at everything that may wait, in priority order.
-bool Check(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
-  if (In().pending.load(std::memory_order_acquire)) DrainInbox();
-  Present();
+// One look at everything that may wait, in priority order, at clock time `now`.
+bool Check(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, std::uint64_t now) {
   Queue& q = Q();
   host::Host& host = host::current();
-  const std::uint64_t now = core::clock().now_us();
+  // Nothing waits, the host was asked lately and no timer is due: the usual answer to the
+  // fill's check after every pixel, found without a call.
+  if (q.fifo.empty() && !q.quit && q.pumped && now - q.last_pump < kPumpIntervalUs &&
+      now < q.next_due && !host.events_waiting() && !In().pending.load(std::memory_order_acquire) &&
+      core::screen().dirty.empty() && !AnyUpdatePending()) {
+    return false;
+  }
+  if (In().pending.load(std::memory_order_acquire)) DrainInbox();
+  Present();
   if (!q.pumped || now - q.last_pump >= kPumpIntervalUs) {
     q.pumped = true;
     q.last_pump = now;
@@ -165,7 +171,7 @@ bool Check(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
     TranslateHostEvent(e);
     if (In().pending.load(std::memory_order_acquire)) DrainInbox();
     if (!q.fifo.empty() && TakeFromFifo(msg, filter, lo, hi, remove)) return true;
-    if (q.quit) return Check(msg, filter, lo, hi, remove);
+    if (q.quit) return Check(msg, filter, lo, hi, remove, now);
   }
   if (AnyUpdatePending() && InRange(WM_PAINT, lo, hi)) {
     if (HWND h = NextWindowToPaint(filter)) {
@@ -240,7 +246,10 @@ using namespace user;
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
   MSG local;
-  return Check(msg ? msg : &local, hwnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0)
+  // The fill checks once per pixel: the shared tick count is clock enough for timers and for
+  // asking the host for input (both are seen within a tick of when they are due).
+  return Check(msg ? msg : &local, hwnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0,
+               core::coarse_now_us())
              ? TRUE
              : FALSE;
 }
@@ -250,7 +259,8 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   MSG local;
   MSG* out = msg ? msg : &local;
   for (;;) {
-    if (Check(out, hwnd, filterMin, filterMax, true)) return out->message == WM_QUIT ? FALSE : TRUE;
+    if (Check(out, hwnd, filterMin, filterMax, true, core::clock().now_us()))
+      return out->message == WM_QUIT ? FALSE : TRUE;
     std::optional<std::uint64_t> deadline;
     if (Q().next_due != kNever) deadline = Q().next_due;
     if (!core::screen().dirty.empty()) {

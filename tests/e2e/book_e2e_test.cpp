@@ -20,6 +20,13 @@ using namespace e2e;
 
 namespace {
 
+// The launcher the tests start: the build tree's, or the one named by PAINTWICK_E2E_LAUNCHER
+// (the installed package's /usr/bin/paintwick, when CI tries the package).
+std::string Launcher() {
+  const char* other = std::getenv("PAINTWICK_E2E_LAUNCHER");
+  return other != nullptr && *other != '\0' ? other : PW_LAUNCHER;
+}
+
 constexpr Rgb kPaper{239, 239, 239};
 constexpr Rgb kInk{0, 0, 0};
 constexpr Rgb kColour29{32, 32, 34};  // the colour every run starts with
@@ -226,7 +233,7 @@ TEST_P(ScaledBook, FillsTheScreenAndClicksLandOnWhatIsShown) {
   const ScaledScreen s = ScaledFor(screenW, screenH);
   ASSERT_TRUE(s.width == screenW || s.height == screenH);
 
-  const pid_t book = x.Spawn({PW_LAUNCHER}, env);
+  const pid_t book = x.Spawn({Launcher()}, env);
   ASSERT_GT(book, 0);
   // The book ends with the test, however the test ends.
   struct Ender {
@@ -319,7 +326,7 @@ TEST(Book, AWholeSessionPrintsNothing) {
   const Image ending = Art("EndingScrn");
   ASSERT_FALSE(ok.empty() || ending.empty()) << "art missing in " PW_ART_DIR;
   const pid_t book =
-      x.Spawn({PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
+      x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
               output.string());
   ASSERT_GT(book, 0);
   struct Ender {
@@ -378,8 +385,8 @@ TEST(Book, AWholeSessionPrintsNothing) {
 
 TEST(Book, WithoutADisplayTheLauncherSaysSoAndFails) {
   const fs::path home = FreshFolder("no-display");
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.string() +
-                              " " PW_LAUNCHER " 2>" + (home / "err.txt").string();
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.string() + " " +
+                              Launcher() + " 2>" + (home / "err.txt").string();
   const int status = std::system(command.c_str());
   EXPECT_NE(status, 0);
   std::ifstream err(home / "err.txt");
@@ -394,7 +401,7 @@ TEST(Book, WithADisplayThatDoesNotAnswerTheBookSaysSoInOneLine) {
   if (fs::exists("/tmp/.X11-unix/X4093")) GTEST_SKIP() << "display " << display << " exists here";
   const fs::path home = FreshFolder("dead-display");
   const std::string command = "env -u WAYLAND_DISPLAY DISPLAY=" + display +
-                              " HOME=" + home.string() + " " PW_LAUNCHER " >" +
+                              " HOME=" + home.string() + " " + Launcher() + " >" +
                               (home / "out.txt").string() + " 2>&1";
   const int status = std::system(command.c_str());
   EXPECT_NE(status, 0);
@@ -423,7 +430,7 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
 
   // The intro appears within 2 seconds with its OK button at 344, 420.
   const auto started = std::chrono::steady_clock::now();
-  const pid_t book_pid = x.Spawn({PW_LAUNCHER}, env);
+  const pid_t book_pid = x.Spawn({Launcher()}, env);
   ASSERT_GT(book_pid, 0);
   Image shot;
   const bool intro = WaitFor(x, 10, shot, [&](const Image& s) {
@@ -476,7 +483,7 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   EXPECT_EQ(RegionMismatches(shot, 330, 561, titles, 0, 130, 140, 10), 0) << "title row 13";
 
   // A second copy started meanwhile ends with 0 and opens no second window.
-  const pid_t second = x.Spawn({PW_LAUNCHER}, env);
+  const pid_t second = x.Spawn({Launcher()}, env);
   ASSERT_GT(second, 0);
   EXPECT_EQ(WaitExit(second, 15), std::optional<int>(0));
   EXPECT_EQ(x.WindowsNamed("Paintwick 7"), 1);

@@ -15,7 +15,7 @@ if [ -n "$hits" ]; then
 fi
 # Inside platform/, only the backends that link a library include its headers.
 misplaced=$(grep -rnE "$pattern" platform --include='*.h' --include='*.cpp' |
-            grep -vE '^platform/(host/sdl|midi/fluidsynth|midi/alsa|printing/cups|printing/pdf|entry|gdi)/' || true)
+            grep -vE '^platform/(host/sdl|midi/fluidsynth|midi/alsa|printing/cups|printing/pdf|printing/png|entry|gdi)/' || true)
 if [ -n "$misplaced" ]; then
   echo "Third-party headers outside the platform backend that links them:"
   echo "$misplaced"

@@ -30,7 +30,11 @@ void writeButtons(const Canvas& frame, const Canvas& panel, const Canvas& ending
 // Family emblems 91-98 and shade pictures 101-324.
 void writePalettePictures(const std::string& artDir);
 
-// EditCursor, PWKIcon and the 256x256 desktop icon.
+// The sizes of the desktop icon, in pixels: the hicolor theme's sizes from 16 to 512.
+inline constexpr int kDesktopIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+// EditCursor, PWKIcon and the desktop icon as an icon theme tree under artDir/icons/hicolor
+// (apps/paintwick.png in every size above, scalable/apps/paintwick.svg).
 void writeCursorAndIcon(const std::string& artDir);
 
 // The six page drawings: SVG sources from srcDir rasterised into page files in bookDir.

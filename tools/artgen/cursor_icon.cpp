@@ -1,7 +1,9 @@
 // The colouring cursor (a crayon whose tip is the hot spot) and the program's icon.
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cmath>
+#include <string>
 
 #include "tools/artgen/art.h"
 #include "tools/artgen/bmp_file.h"
@@ -76,10 +78,24 @@ void writeCursorAndIcon(const std::string& artDir) {
   drawIconArt(icon.cr(), 32);
   writeBmp(icon, artDir + "/icons/PWKIcon.bmp", Depth::Bgra32);
 
-  Canvas big(256, 256);
-  drawIconArt(big.cr(), 256);
-  makeParentDirs(artDir + "/icons/paintwick.png");
-  cairo_surface_write_to_png(big.surface(), (artDir + "/icons/paintwick.png").c_str());
+  // The desktop's icon theme: every size a menu, a dock or a software centre asks for, each
+  // drawn at its own size rather than scaled from another, and the same art as vectors.
+  for (int size : kDesktopIconSizes) {
+    Canvas sized(size, size);
+    drawIconArt(sized.cr(), size);
+    const std::string dir = std::to_string(size) + "x" + std::to_string(size);
+    const std::string path = artDir + "/icons/hicolor/" + dir + "/apps/paintwick.png";
+    makeParentDirs(path);
+    cairo_surface_write_to_png(sized.surface(), path.c_str());
+  }
+  const std::string svg = artDir + "/icons/hicolor/scalable/apps/paintwick.svg";
+  makeParentDirs(svg);
+  cairo_surface_t* vector = cairo_svg_surface_create(svg.c_str(), 32, 32);
+  cairo_t* cr = cairo_create(vector);
+  drawIconArt(cr, 32);
+  cairo_destroy(cr);
+  cairo_surface_finish(vector);
+  cairo_surface_destroy(vector);
 }
 
 }  // namespace artgen

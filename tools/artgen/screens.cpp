@@ -1,6 +1,7 @@
 // The intro screen's pictures, the dialogs' panels and the goodbye picture.
 #include <cmath>
 
+#include "paintwick_version.h"
 #include "tools/artgen/art.h"
 #include "tools/artgen/bmp_file.h"
 #include "tools/artgen/icons.h"
@@ -196,7 +197,8 @@ void drawNotice(Canvas& c, const Canvas& panel) {
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   setColour(cr, kBrown);
-  centredText(cr, "Paintwick 7  \xE2\x80\xA2  Version 4.22", 160, 18, 13, Weight::Bold);
+  centredText(cr, "Paintwick 7  \xE2\x80\xA2  Version " PAINTWICK_VERSION, 160, 18, 13,
+              Weight::Bold);
   centredText(cr, "\xC2\xA9 2026 The Paintwick team. Happy colouring!", 160, 37, 11,
               Weight::Regular);
 }

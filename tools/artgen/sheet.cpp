@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "paintwick_version.h"
 #include "tools/artgen/art.h"
 #include "tools/artgen/bmp_file.h"
 #include "tools/artgen/page_file.h"
@@ -221,8 +222,8 @@ void writeScreenMockups(const std::string& artDir, const std::string& bookDir,
         cairo_set_source_surface(cr, icon->surface(), x0 + 164, dy + 44);
         cairo_paint(cr);
       }
-      const char* lines[] = {"Paintwick 7: a colouring book", "Version 4.22", "text line",
-                             "text line", "text line"};
+      const char* lines[] = {"Paintwick 7: a colouring book", "Version " PAINTWICK_VERSION,
+                             "text line", "text line", "text line"};
       for (int i = 0; i < 5; ++i) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         centredText(cr, lines[i], x0 + 180, dy + 104 + i * 22, i == 0 ? 13 : 11,

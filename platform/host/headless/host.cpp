@@ -40,6 +40,7 @@ void HeadlessHost::push(host::Event e) {
   std::lock_guard lock(m_mutex);
   m_events.push_back(e);
   m_event_count.store(m_events.size());
+  set_events_waiting(true);
 }
 
 void HeadlessHost::move(int x, int y) {
@@ -237,6 +238,7 @@ bool HeadlessHost::next_event(host::Event& out) {
   out = m_events.front();
   m_events.pop_front();
   m_event_count.store(m_events.size());
+  set_events_waiting(!m_events.empty());
   return true;
 }
 

@@ -361,6 +361,7 @@ void Host::translate(const SDL_Event& e) {
       return;  // wake-ups and everything else carry no input
   }
   m_events.push_back(out);
+  set_events_waiting(true);
 }
 
 void Host::pump() {
@@ -372,6 +373,7 @@ bool Host::next_event(host::Event& out) {
   if (m_events.empty()) return false;
   out = m_events.front();
   m_events.pop_front();
+  set_events_waiting(!m_events.empty());
   return true;
 }
 

@@ -31,12 +31,19 @@ inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
 
 // GetDeviceCaps indexes.
+inline constexpr int TECHNOLOGY = 2;
 inline constexpr int HORZRES = 8;
 inline constexpr int VERTRES = 10;
 inline constexpr int BITSPIXEL = 12;
 inline constexpr int PLANES = 14;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
+
+// TECHNOLOGY answers: the screen, a printer's sheet, or a picture file (the platform's "Save as
+// picture", which takes the page as an image rather than as paper).
+inline constexpr int DT_RASDISPLAY = 1;
+inline constexpr int DT_RASPRINTER = 2;
+inline constexpr int DT_RASCAMERA = 3;
 
 // DIBs.
 inline constexpr UINT DIB_RGB_COLORS = 0;

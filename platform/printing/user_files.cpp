@@ -1,0 +1,109 @@
+#include "platform/printing/user_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+namespace platform::printing {
+namespace {
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? home : "";
+}
+
+// A line of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures". Only absolute results count.
+std::string FolderFromUserDirs(const std::string& key, const std::string& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string file =
+      (config && *config ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+  std::ifstream in(file);
+  std::string line;
+  const std::string start = key + "=\"";
+  while (std::getline(in, line)) {
+    if (line.rfind(start, 0) != 0 || line.size() < start.size() + 1 || line.back() != '"') continue;
+    std::string value = line.substr(start.size(), line.size() - start.size() - 1);
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (!value.empty() && value[0] == '/') return value;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string UserFolder(const char* xdg_key, const char* fallback) {
+  const std::string home = HomeFolder();
+  std::string folder;
+  if (const char* set = std::getenv(xdg_key); set && set[0] == '/') folder = set;
+  if (folder.empty() && home.empty()) return "";
+  if (folder.empty()) folder = FolderFromUserDirs(xdg_key, home);
+  if (folder.empty()) folder = home + "/" + fallback;
+  ::mkdir(folder.c_str(), 0755);  // fine when it exists already
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+  return folder;
+}
+
+std::string FileStemFor(const std::string& title) {
+  std::string stem;
+  for (unsigned char c : title) stem += (c < 0x20 || c == 0x7F || c == '/') ? ' ' : char(c);
+  const std::size_t first = stem.find_first_not_of(" .");
+  stem = first == std::string::npos ? "" : stem.substr(first);
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  return stem.empty() ? "Paintwick page" : stem;
+}
+
+bool SaveNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
+                 const FileWriter& write, std::string& path, std::string& error) {
+  int fd = -1;
+  for (int n = 1; n < 100 && fd < 0; ++n) {
+    path = folder + "/" + stem + (n > 1 ? " (" + std::to_string(n) + ")" : "") + extension;
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    error = "The page could not be saved in " + folder + ": " + std::strerror(errno) + ".";
+    return false;
+  }
+  const bool written = write(fd, error);
+  const bool flushed = written && ::fsync(fd) == 0;
+  const int flush_error = errno;
+  ::close(fd);
+  if (!written || !flushed) {
+    if (error.empty())
+      error = std::string("The disk did not take the file: ") + std::strerror(flush_error) + ".";
+    ::unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string LocalTimeText(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[64] = {};
+  if (!localtime_r(&now, &local) || std::strftime(text, sizeof text, format, &local) == 0)
+    return "";
+  return text;
+}
+
+int WriteAll(int fd, const unsigned char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace platform::printing
