@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "platform/core/surface.h"
 #include "platform/printing/destination.h"
 #include "platform/printing/pdf/pdf.h"
-#include "tests/app/book_run.h"
+#include "tests/support/book_run.h"
 
 namespace fs = std::filesystem;
 using platform::headless::HeadlessHost;
