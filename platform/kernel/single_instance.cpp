@@ -1,28 +1,37 @@
-// The named mutex and the shared first-window slot, over an abstract-namespace Unix socket.
+// The named mutex and the shared first-window slot, over a Unix socket.
 //
-// The first process to bind the name holds the mutex: a server thread listens on the socket
+// The first process to take the name holds the mutex: a server thread listens on the socket
 // and answers the window value this process published through SHARED_HWND, and runs window
 // calls on that window for later copies. A later process finds the name taken, connects, and
-// its CreateMutexA reports ERROR_ALREADY_EXISTS. The name dies with the process that bound it
-// (abstract sockets need no clean-up, even after a crash).
+// its CreateMutexA reports ERROR_ALREADY_EXISTS.
 //
-// Abstract names carry no permissions, so both ends check the peer's user id: the server serves
-// only its own user, and a client that meets another user's socket under our name treats the
-// name as free (it runs as the first copy) rather than letting a stranger stop or steer it.
-// Requests and replies have a fixed size; a request is never trusted to name a window other
-// than the published one.
+// The socket lives in $XDG_RUNTIME_DIR, a folder only the user can enter, so no other user can
+// take our name or listen on it. There the mutex itself is a lock on a file beside the socket
+// (the kernel drops it with the process, even after a crash), and the holder replaces a socket
+// a crashed copy left. Without a private runtime folder the socket has an abstract name with
+// the user id in it; abstract names carry no permissions, so a client that meets another user's
+// socket under our name treats the name as free (it runs as the first copy) rather than letting
+// a stranger stop or steer it. Either way both ends check the peer's user id, a connection
+// never waits longer than a second (a squatter that listens without accepting cannot hold the
+// book up), requests and replies have a fixed size, and a request is never trusted to name a
+// window other than the published one.
 #include "platform/kernel/single_instance.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -36,6 +45,8 @@ namespace {
 
 constexpr std::uint32_t kMagic = 0x49375750;  // "PW7I"
 constexpr int kClientTimeoutMs = 2000;
+constexpr auto kConnectTimeout = std::chrono::milliseconds(1000);
+constexpr int kConnectRetryMs = 20;  // between tries while the holder's backlog is full
 constexpr auto kUiTimeout = std::chrono::milliseconds(1500);
 constexpr std::size_t kMaxClients = 8;
 
@@ -73,13 +84,46 @@ bool PeerIsOurUser(int fd) {
          cred.uid == geteuid();
 }
 
-bool SocketAddress(LPCSTR name, sockaddr_un& addr, socklen_t& len) {
+// Where a mutex's socket lives: a file in the private runtime folder (with the lock file that
+// is the mutex beside it), or an abstract name.
+struct Place {
+  sockaddr_un addr{};
+  socklen_t len = 0;
+  std::string socketPath;  // empty for an abstract name
+  std::string lockPath;
+};
+
+// $XDG_RUNTIME_DIR when it is a folder of this user's that nobody else may enter; empty
+// otherwise (then the abstract name serves, with its peer checks).
+std::string PrivateRuntimeFolder() {
+  const char* dir = std::getenv("XDG_RUNTIME_DIR");
+  if (dir == nullptr || dir[0] != '/') return {};
+  struct stat st {};
+  if (::lstat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      (st.st_mode & 077) != 0) {
+    return {};
+  }
+  return dir;
+}
+
+bool PlaceOf(LPCSTR name, Place& place) {
+  if (const std::string dir = PrivateRuntimeFolder(); !dir.empty()) {
+    const std::string base = dir + "/paintwick-" + name;
+    const std::string socketPath = base + ".socket";
+    if (socketPath.size() + 1 <= sizeof place.addr.sun_path && std::strchr(name, '/') == nullptr) {
+      place.addr.sun_family = AF_UNIX;
+      std::memcpy(place.addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
+      place.len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + socketPath.size() + 1);
+      place.socketPath = socketPath;
+      place.lockPath = base + ".lock";
+      return true;
+    }
+  }
   const std::string path = kernel::MutexSocketName(name, geteuid());
   if (path.empty()) return false;
-  std::memset(&addr, 0, sizeof addr);
-  addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path + 1, path.data(), path.size());  // leading NUL: abstract namespace
-  len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+  place.addr.sun_family = AF_UNIX;
+  std::memcpy(place.addr.sun_path + 1, path.data(), path.size());  // leading NUL: abstract
+  place.len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
   return true;
 }
 
@@ -117,7 +161,10 @@ class LocalMutex final : public MutexObject {
 
 class MutexServer final : public MutexObject {
  public:
-  MutexServer(int listenFd, bool owned) : MutexObject(owned), listen_(listenFd) {
+  // `socketPath` and `lockFd`: the socket file and the held lock of a mutex in the runtime
+  // folder (empty and -1 for an abstract name).
+  MutexServer(int listenFd, bool owned, std::string socketPath = {}, int lockFd = -1)
+      : MutexObject(owned), listen_(listenFd), socketPath_(std::move(socketPath)), lock_(lockFd) {
     wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     thread_ = std::thread([this] { Serve(); });
   }
@@ -131,6 +178,9 @@ class MutexServer final : public MutexObject {
     thread_.join();
     ::close(listen_);
     if (wake_ >= 0) ::close(wake_);
+    // The socket goes before the lock, so the next holder's fresh socket is never removed.
+    if (!socketPath_.empty()) ::unlink(socketPath_.c_str());
+    if (lock_ >= 0) ::close(lock_);
     return true;
   }
 
@@ -252,6 +302,8 @@ class MutexServer final : public MutexObject {
   }
 
   int listen_;
+  std::string socketPath_;
+  int lock_;
   int wake_ = -1;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
@@ -322,13 +374,74 @@ std::shared_ptr<MutexClient> CurrentClient() {
   return g_client.lock();
 }
 
-enum class Outcome { Bound, Connected, Free, Failed };
+enum class Outcome { Bound, Connected, Held, Free, Failed };
 
-// One attempt to take the name or reach its holder.
-Outcome TryName(const sockaddr_un& addr, socklen_t len, int& fd) {
-  fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+using Clock = std::chrono::steady_clock;
+
+// Connects without ever blocking past `deadline`: a holder whose backlog is full (one that
+// listens and never accepts) is retried until then, a slow one waited for.
+bool ConnectBefore(int fd, const Place& place, Clock::time_point deadline) {
+  for (;;) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&place.addr), place.len) == 0) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (errno == EINTR) continue;
+    if (left <= 0) return false;
+    if (errno == EAGAIN) {
+      ::poll(nullptr, 0, static_cast<int>(std::min<long long>(left, kConnectRetryMs)));
+      continue;
+    }
+    if (errno != EINPROGRESS || !WaitFor(fd, POLLOUT, static_cast<int>(left))) return false;
+    int error = 0;
+    socklen_t size = sizeof error;
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  }
+}
+
+int NewSocket() {
+  return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
+
+// The runtime folder's mutex: whoever holds the lock holds the mutex. Its holder is one of this
+// user's own processes (nobody else may enter the folder), so a holder that does not answer in
+// time is a copy still starting (or stuck): the name is taken all the same, without a channel.
+Outcome TryPrivatePlace(const Place& place, Clock::time_point deadline, int& fd, int& lock) {
+  lock = ::open(place.lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lock < 0) return Outcome::Failed;
+  if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+    ::unlink(place.socketPath.c_str());  // left by a copy that crashed
+    fd = NewSocket();
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&place.addr), place.len) == 0 &&
+        ::listen(fd, 8) == 0) {
+      return Outcome::Bound;
+    }
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    ::close(lock);
+    errno = err;
+    return Outcome::Failed;
+  }
+  const int err = errno;
+  ::close(lock);
+  lock = -1;
+  if (err != EWOULDBLOCK) {
+    errno = err;
+    return Outcome::Failed;
+  }
+  fd = NewSocket();
+  if (fd >= 0 && ConnectBefore(fd, place, deadline) && PeerIsOurUser(fd)) {
+    return Outcome::Connected;
+  }
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+  return Outcome::Held;
+}
+
+// One attempt to take the abstract name or reach its holder.
+Outcome TryAbstractName(const Place& place, Clock::time_point deadline, int& fd) {
+  fd = NewSocket();
   if (fd < 0) return Outcome::Failed;
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0) {
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&place.addr), place.len) == 0) {
     if (::listen(fd, 8) == 0) return Outcome::Bound;
     ::close(fd);
     return Outcome::Failed;
@@ -337,20 +450,12 @@ Outcome TryName(const sockaddr_un& addr, socklen_t len, int& fd) {
     ::close(fd);
     return Outcome::Failed;
   }
-  int r;
-  do {
-    r = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), len);
-  } while (r != 0 && errno == EINTR);
-  if (r != 0) {
-    // The holder is just going away (or holds the name without listening): try again.
+  if (!ConnectBefore(fd, place, deadline) || !PeerIsOurUser(fd)) {
+    // The holder is going away, holds the name without answering, or is a stranger's socket:
+    // not another copy of ours.
     ::close(fd);
     fd = -1;
     return Outcome::Free;
-  }
-  if (!PeerIsOurUser(fd)) {
-    ::close(fd);
-    fd = -1;
-    return Outcome::Free;  // a stranger's socket: not another copy of ours
   }
   return Outcome::Connected;
 }
@@ -367,24 +472,28 @@ HANDLE CreateMutexA(void* /*security*/, BOOL initialOwner, LPCSTR name) {
     SetLastError(ERROR_SUCCESS);
     return kernel::AddHandle(std::make_shared<LocalMutex>(initialOwner != FALSE));
   }
-  sockaddr_un addr{};
-  socklen_t len = 0;
-  if (!SocketAddress(name, addr, len)) {
+  Place place;
+  if (!PlaceOf(name, place)) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return nullptr;
   }
+  const auto deadline = Clock::now() + kConnectTimeout;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    int fd = -1;
-    switch (TryName(addr, len, fd)) {
+    int fd = -1, lock = -1;
+    const Outcome outcome = place.socketPath.empty() ? TryAbstractName(place, deadline, fd)
+                                                     : TryPrivatePlace(place, deadline, fd, lock);
+    switch (outcome) {
       case Outcome::Bound: {
-        HANDLE h = kernel::AddHandle(std::make_shared<MutexServer>(fd, initialOwner != FALSE));
+        HANDLE h = kernel::AddHandle(
+            std::make_shared<MutexServer>(fd, initialOwner != FALSE, place.socketPath, lock));
         SetLastError(ERROR_SUCCESS);
         return h;
       }
-      case Outcome::Connected: {
+      case Outcome::Connected:
+      case Outcome::Held: {
         auto client = std::make_shared<MutexClient>(fd);
         {
-          std::lock_guard lock(g_clientMutex);
+          std::lock_guard guard(g_clientMutex);
           g_client = client;
         }
         HANDLE h = kernel::AddHandle(client);
@@ -392,6 +501,7 @@ HANDLE CreateMutexA(void* /*security*/, BOOL initialOwner, LPCSTR name) {
         return h;
       }
       case Outcome::Free:
+        if (Clock::now() >= deadline) attempt = 5;
         continue;
       case Outcome::Failed: {
         int err = errno;

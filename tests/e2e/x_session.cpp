@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -160,6 +161,9 @@ XSession::XSession(int width, int height) : m_width(width), m_height(height) {
                  "elsewhere for this user will count as a running copy\n",
                  why.c_str());
   }
+  // Their single-instance sockets go into a runtime folder of their own for the same reason.
+  char runtime[] = "/tmp/pw-e2e-runtime-XXXXXX";
+  if (mkdtemp(runtime)) m_runtime = runtime;
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string fd = std::to_string(fds[1]);
@@ -198,6 +202,10 @@ XSession::~XSession() {
     kill(m_server, SIGTERM);
     WaitExit(m_server, 5);
   }
+  if (!m_runtime.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_runtime, ignored);
+  }
 }
 
 pid_t XSession::Spawn(const std::vector<std::string>& args,
@@ -209,6 +217,7 @@ pid_t XSession::Spawn(const std::vector<std::string>& args,
     if (eq) all[std::string(*e, std::size_t(eq - *e))] = eq + 1;
   }
   all["DISPLAY"] = m_display;
+  if (!m_runtime.empty()) all["XDG_RUNTIME_DIR"] = m_runtime;
   for (const auto& [k, v] : env) all[k] = v;
   std::vector<std::string> flat;
   for (const auto& [k, v] : all) flat.push_back(k + "=" + v);

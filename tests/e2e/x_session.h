@@ -64,6 +64,7 @@ class XSession {
  private:
   pid_t m_server = -1;
   std::string m_display;
+  std::string m_runtime;  // a private XDG_RUNTIME_DIR for the programs started here
   int m_width = 800;
   int m_height = 600;
 };

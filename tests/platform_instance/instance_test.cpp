@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,9 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,7 +138,62 @@ std::string UniqueName(const char* what) {
   return std::string("PWICKWIN7S-test-") + what + "-" + std::to_string(getpid());
 }
 
-TEST(SingleInstance, SecondCopyFindsTheFirstAndActsOnItsWindow) {
+sockaddr_un Address(const std::string& name, socklen_t& len) {
+  const std::string path = kernel::MutexSocketName(name.c_str(), getuid());
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path + 1, path.data(), path.size());
+  len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+  return addr;
+}
+
+// Sets XDG_RUNTIME_DIR for the test (and the second copies it starts) and puts it back after:
+// a fresh folder of the given mode, or none at all.
+class RUNTIME_FOLDER {
+ public:
+  explicit RUNTIME_FOLDER(std::optional<mode_t> mode) {
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
+    if (mode) {
+      char tmpl[] = "/tmp/pw-runtime-XXXXXX";
+      if (mkdtemp(tmpl)) path_ = tmpl;
+      chmod(tmpl, *mode);
+      setenv("XDG_RUNTIME_DIR", tmpl, 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+  ~RUNTIME_FOLDER() {
+    if (old_) {
+      setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+    if (!path_.empty()) std::filesystem::remove_all(path_);
+  }
+  const std::string& path() const { return path_; }
+  // The socket file of mutex `name`, as the first copy makes it in a private folder.
+  std::string SocketFile(const std::string& name) const {
+    return path_ + "/paintwick-" + name + ".socket";
+  }
+
+ private:
+  std::optional<std::string> old_;
+  std::string path_;
+};
+
+// The channel's two places: a socket in the user's private runtime folder, and (without one)
+// the abstract name. The second copy, a process of its own, inherits the place.
+class SingleInstancePlace : public ::testing::TestWithParam<bool> {
+ protected:
+  RUNTIME_FOLDER runtime_{GetParam() ? std::optional<mode_t>(0700) : std::nullopt};
+  std::string SocketFile(const std::string& name) const { return runtime_.SocketFile(name); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, SingleInstancePlace, ::testing::Bool(), [](const auto& info) {
+  return info.param ? "RuntimeFolder" : "Abstract";
+});
+
+TEST_P(SingleInstancePlace, SecondCopyFindsTheFirstAndActsOnItsWindow) {
   const std::string name = UniqueName("window");
   HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
   ASSERT_NE(mutex, nullptr);
@@ -162,14 +220,20 @@ TEST(SingleInstance, SecondCopyFindsTheFirstAndActsOnItsWindow) {
             (std::vector<std::string>{"IsIconic(5678,0)", "ShowWindow(5678,9)", "IsIconic(5678,0)",
                                       "SetForegroundWindow(5678,0)", "EnableWindow(5678,1)"}));
   EXPECT_TRUE(g_window.enabled && g_window.foreground && !g_window.iconic);
+  if (GetParam()) {
+    EXPECT_TRUE(std::filesystem::is_socket(SocketFile(name)));
+  }
 
   EXPECT_TRUE(CloseHandle(mutex));
   hWndFirstInstance = nullptr;
+  if (GetParam()) {
+    EXPECT_FALSE(std::filesystem::exists(SocketFile(name)));
+  }
   // Once the first copy has closed its mutex the name is free again.
   EXPECT_EQ(two_copies::RunSecondCopy(name, PumpUi), "handle=1 error=0\n");
 }
 
-TEST(SingleInstance, BeforeTheFirstWindowExistsTheSecondCopyReadsNone) {
+TEST_P(SingleInstancePlace, BeforeTheFirstWindowExistsTheSecondCopyReadsNone) {
   const std::string name = UniqueName("early");
   hWndFirstInstance = nullptr;
   HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
@@ -178,6 +242,80 @@ TEST(SingleInstance, BeforeTheFirstWindowExistsTheSecondCopyReadsNone) {
   EXPECT_EQ(two_copies::RunSecondCopy(name, PumpUi), "handle=1 error=183\nwindow=0\n");
   EXPECT_TRUE(g_window.calls.empty());
   CloseHandle(mutex);
+}
+
+// A copy that crashed leaves its socket file behind; the lock it held went with it, so the next
+// copy is the first and replaces the socket.
+TEST(SingleInstance, SocketLeftByACrashedCopyIsReplaced) {
+  const RUNTIME_FOLDER runtime(0700);
+  auto SocketFile = [&](const std::string& name) { return runtime.SocketFile(name); };
+  const std::string name = UniqueName("crashed");
+  {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, SocketFile(name).c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    close(fd);
+  }
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  hWndFirstInstance = kWindow;
+  g_window = FakeWindow{};
+  EXPECT_EQ(two_copies::RunSecondCopy(name, PumpUi).rfind("handle=1 error=183\nwindow=5678\n", 0),
+            0u);
+  CloseHandle(mutex);
+  hWndFirstInstance = nullptr;
+}
+
+// A runtime folder that others may enter (or that is not ours) is no protection: the channel
+// keeps to the abstract name with its peer checks, and leaves nothing in that folder.
+TEST(SingleInstance, RuntimeFolderOpenToOthersIsNotUsed) {
+  const RUNTIME_FOLDER runtime(0755);
+  const std::string name = UniqueName("open-folder");
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_TRUE(std::filesystem::is_empty(runtime.path()));
+  EXPECT_EQ(two_copies::RunSecondCopy(name, PumpUi), "handle=1 error=183\nwindow=0\n");
+  CloseHandle(mutex);
+}
+
+// Something that binds our abstract name, listens and never accepts, with its backlog full: a
+// blocking connect would wait for ever. The book waits about a second and starts as the first
+// copy. The check runs in a child with an alarm, so a hang fails instead of stalling the suite.
+TEST(SingleInstance, SquatterThatNeverAcceptsCannotHoldTheBookUp) {
+  const RUNTIME_FOLDER none(std::nullopt);
+  const std::string name = UniqueName("never-accepts");
+  socklen_t len = 0;
+  const sockaddr_un addr = Address(name, len);
+  int squatter = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(bind(squatter, reinterpret_cast<const sockaddr*>(&addr), len), 0);
+  ASSERT_EQ(listen(squatter, 0), 0);
+  std::vector<int> queued;  // fill the backlog until a further connect would block
+  for (int i = 0; i < 16; ++i) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) != 0) {
+      close(fd);
+      break;
+    }
+    queued.push_back(fd);
+  }
+  ASSERT_LT(queued.size(), 16u);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(10);
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+    _exit(mutex != nullptr && GetLastError() == ERROR_SUCCESS ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << "CreateMutexA hung on the squatted name";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (int fd : queued) close(fd);
+  close(squatter);
 }
 
 TEST(SingleInstance, UnnamedAndOverlongNames) {
@@ -202,15 +340,6 @@ int AsOtherUser(const std::function<int()>& body) {
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) == 99) return -1;
   return WEXITSTATUS(status);
-}
-
-sockaddr_un Address(const std::string& name, socklen_t& len) {
-  const std::string path = kernel::MutexSocketName(name.c_str(), getuid());
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path + 1, path.data(), path.size());
-  len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-  return addr;
 }
 
 TEST(SingleInstance, PeersOfAnotherUserAreRefusedBothWays) {

@@ -3,8 +3,9 @@
 // and the screen is saved as OUT_DIR/intro.png (the title page), colouring.png (page one with
 // some areas coloured) and print.png (the print dialog over it). Fails, and so fails the build,
 // when the program does not reach one of those screens.
-#include <cairo.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "platform/core/surface.h"
 #include "platform/printing/destination.h"
 #include "platform/printing/pdf/pdf.h"
+#include "platform/printing/png/png.h"
 #include "tests/support/book_run.h"
 
 namespace fs = std::filesystem;
@@ -31,18 +33,13 @@ constexpr int kFamilyX[8] = {114, 165, 216, 267, 488, 539, 590, 641};
 constexpr POINT kShades[6] = {{12, 237}, {12, 390}, {165, 543}, {590, 543}, {743, 390}, {743, 186}};
 
 bool SavePng(const HeadlessHost& host, const fs::path& file) {
-  const platform::core::Surface& screen = host.screen();
-  cairo_surface_t* png =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, screen.width, screen.height);
-  cairo_surface_flush(png);
-  unsigned char* data = cairo_image_surface_get_data(png);
-  const int stride = cairo_image_surface_get_stride(png);
-  for (int y = 0; y < screen.height; ++y)
-    std::copy_n(screen.row(y), screen.width, reinterpret_cast<std::uint32_t*>(data + y * stride));
-  cairo_surface_mark_dirty(png);
-  const bool ok = cairo_surface_write_to_png(png, file.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(png);
-  if (!ok) std::fprintf(stderr, "paintwick-screenshots: cannot write %s\n", file.c_str());
+  std::string error;
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0 && platform::printing::png::WritePng(host.screen(), fd, error);
+  if (fd >= 0 && close(fd) != 0) ok = false;
+  if (!ok)
+    std::fprintf(stderr, "paintwick-screenshots: cannot write %s %s\n", file.c_str(),
+                 error.c_str());
   return ok;
 }
 
@@ -134,6 +131,7 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<platform::printing::Destination>> list;
     list.push_back(std::make_unique<ShownPrinter>());
     list.push_back(platform::printing::pdf::SaveAsPdf((work / "Documents").string()));
+    list.push_back(platform::printing::png::SaveAsPicture((work / "Pictures").string()));
     return list;
   });
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -46,6 +47,9 @@ int RunIsolated(std::function<void()> body) {
       std::fflush(nullptr);
       _exit(1);
     }
+    // The mutex's socket would live in the user's runtime folder, which every run shares; in
+    // its own network namespace the abstract name keeps runs apart.
+    unsetenv("XDG_RUNTIME_DIR");
     try {
       body();
     } catch (const std::exception& e) {

@@ -129,8 +129,11 @@ void GlobalFailAllocationsAfter(int succeeding, int count);
 int GlobalLiveBlockCount();
 
 // ---- Named mutex and the first copy's window ------------------------------------------------
-// A named mutex is an abstract-namespace Unix socket named after the mutex and the user id;
-// creating one that another process holds returns a handle and sets ERROR_ALREADY_EXISTS.
+// A named mutex is a Unix socket named after the mutex, in $XDG_RUNTIME_DIR when that is a
+// folder only the user can enter (an abstract name with the user id in it otherwise); creating
+// one that another process of the user holds returns a handle and sets ERROR_ALREADY_EXISTS.
+// The call never waits more than about a second for the holder, and a holder of another user
+// is never taken for one (the name then counts as free).
 HANDLE CreateMutexA(void* security, BOOL initialOwner, LPCSTR name);
 BOOL ReleaseMutex(HANDLE mutex);
 
