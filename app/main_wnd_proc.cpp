@@ -16,7 +16,7 @@ int bClosing = 0;  // the closing screen is up: a second close request waits for
 
 void SaveCurrentPage() {
   if (!bPageLoaded) return;  // nothing of the child's is in the buffer yet
-  StorePage(aPageFiles[nCurrentPage]);
+  StorePage(PageFileName(nCurrentPage));
 }
 
 int OnCreate() {
@@ -34,8 +34,9 @@ int OnCreate() {
 int ShowColouringScreen(HWND hwnd) {
   nScreenState = SCREEN_COLOURING;
   PostMessageA(hwnd, UM_CREATEBUTTONS, 0, 0);
-  while (!LoadPage(aPageFiles[nCurrentPage])) {
-    if (nCurrentPage == PAGE_COUNT - 1) {
+  FindOwnPages();
+  while (!LoadPage(PageFileName(nCurrentPage))) {
+    if (nCurrentPage == nPageCount - 1) {
       MessageBoxA(hWndMain, LoadText(9, 0), LoadText(5, 1), MB_OK);
       ShutdownApplication(hWndMain);
       return 0;

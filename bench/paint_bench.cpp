@@ -3,7 +3,9 @@
 // frame wait: 121 for the fill, 94 for the clear).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -18,71 +20,103 @@ namespace {
 constexpr double kTickMs = 15.625;
 constexpr BYTE kColour = 29;
 
-DWORD CountingTick(void* context) {
-  return (*static_cast<DWORD*>(context))++;
-}
 DWORD CountingWait(void* context, DWORD tick) {
   DWORD& now = *static_cast<DWORD*>(context);
   if (now - tick > 0x7FFFFFFFu) now = tick;
   return now;
 }
-void NoFrame(void*, DWORD) {}
 
-// The comparison: a flood fill over a plain array used as a queue, no callbacks.
-long PlainQueueFlood(BYTE* bits, int width, int height, int x0, int y0, BYTE colour,
-                     std::vector<int>& queue) {
-  queue.assign(std::size_t(width) * height + 1, 0);
+// The anchor: a plain breadth-first fill over a ring buffer of points, in the spread's order
+// (above, below, left, right), no callbacks.
+long RingBufferFill(BYTE* bits, int width, int height, int x0, int y0, BYTE colour,
+                    std::vector<std::int32_t>& ring) {
+  constexpr std::size_t kPoints = 1 << 16;  // far more than the front of a page-wide diamond
+  ring.resize(2 * kPoints);
   std::size_t head = 0, tail = 0;
-  auto at = [&](int x, int y) { return (height - 1 - y) * width + x; };
-  queue[tail++] = at(x0, y0);
-  bits[at(x0, y0)] = colour;
-  while (head < tail) {
-    const int offset = queue[head++];
-    const int x = offset % width, row = offset / width;
-    const int neighbours[4] = {row + 1 < height ? offset + width : -1,
-                               row > 0 ? offset - width : -1, x > 0 ? offset - 1 : -1,
-                               x + 1 < width ? offset + 1 : -1};
-    for (int n : neighbours) {
-      if (n >= 0 && bits[n] != INDEX_INK && bits[n] != colour) {
-        bits[n] = colour;
-        queue[tail++] = n;
-      }
+  long points = 0;
+  auto push = [&](int x, int y) {
+    ring[2 * (tail & (kPoints - 1))] = x;
+    ring[2 * (tail & (kPoints - 1)) + 1] = y;
+    ++tail;
+  };
+  auto visit = [&](int x, int y) {
+    BYTE& pixel = bits[(height - 1 - y) * width + x];
+    if (pixel != INDEX_INK && pixel != colour) {
+      pixel = colour;
+      push(x, y);
     }
+  };
+  push(x0, y0);
+  while (head != tail) {
+    const int x = ring[2 * (head & (kPoints - 1))];
+    const int y = ring[2 * (head & (kPoints - 1)) + 1];
+    ++head;
+    ++points;
+    if (y > 0) visit(x, y - 1);
+    if (y + 1 < height) visit(x, y + 1);
+    if (x > 0) visit(x - 1, y);
+    if (x + 1 < width) visit(x + 1, y);
   }
-  return static_cast<long>(tail);
+  return points;
 }
 
+void NoFrame(void*, DWORD) {}
+DWORD RealTick(void*) {
+  return GetTickCount();
+}
+DWORD NoWait(void*, DWORD tick) {
+  return tick;
+}
+void RealMessageCheck(void*) {
+  PumpOneMessage();
+}
+
+template <typename RUN>
+double MillionPointsPerSecond(std::vector<BYTE>& page, RUN run) {
+  std::memset(page.data(), INDEX_PAPER, page.size());
+  const auto start = std::chrono::steady_clock::now();
+  const long points = run(page.data());
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  benchmark::DoNotOptimize(page.data());
+  return double(points) / s / 1e6;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The whole empty page three ways in turn, in the same run: the ring-buffer fill (anchor), the
+// spread with nothing per point, and the spread with what the program does per point (the
+// real GetTickCount and the real message check on the real clock, no frame waits or redraws).
 void BM_SpreadWholeEmptyPage(benchmark::State& state) {
   std::vector<BYTE> page(PAGE_BYTES);
-  long points = 0;
+  std::vector<std::int32_t> ring;
+  std::vector<double> anchor, bare, withSteps;
   for (auto _ : state) {
-    state.PauseTiming();
-    std::memset(page.data(), INDEX_PAPER, page.size());
-    state.ResumeTiming();
-    DWORD tick = 0;
-    PointQueue queue;
-    const FILL_STEPS steps{&tick, CountingTick, CountingWait, NoFrame, nullptr};
-    points = SpreadFill(page.data(), PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, 0, steps, queue);
-    benchmark::DoNotOptimize(page.data());
+    anchor.push_back(MillionPointsPerSecond(page, [&](BYTE* bits) {
+      return RingBufferFill(bits, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, ring);
+    }));
+    bare.push_back(MillionPointsPerSecond(page, [&](BYTE* bits) {
+      PointQueue queue;
+      const FILL_STEPS none{nullptr, nullptr, nullptr, nullptr, nullptr};
+      return SpreadFill(bits, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, 0, none, queue);
+    }));
+    withSteps.push_back(MillionPointsPerSecond(page, [&](BYTE* bits) {
+      PointQueue queue;
+      const FILL_STEPS real{nullptr, RealTick, NoWait, NoFrame, RealMessageCheck};
+      return SpreadFill(bits, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, GetTickCount(), real,
+                        queue);
+    }));
   }
-  state.SetItemsProcessed(state.iterations() * points);
+  state.counters["ring_Mpts_s"] = Median(anchor);
+  state.counters["spread_Mpts_s"] = Median(bare);
+  state.counters["spread_steps_Mpts_s"] = Median(withSteps);
+  state.counters["spread_to_ring"] = Median(bare) / Median(anchor);
+  state.counters["steps_to_ring"] = Median(withSteps) / Median(anchor);
+  state.counters["steps_ns_per_point"] = 1e3 / Median(withSteps);
 }
-BENCHMARK(BM_SpreadWholeEmptyPage)->Unit(benchmark::kMillisecond);
-
-void BM_PlainQueueFloodWholeEmptyPage(benchmark::State& state) {
-  std::vector<BYTE> page(PAGE_BYTES);
-  std::vector<int> queue;
-  long points = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::memset(page.data(), INDEX_PAPER, page.size());
-    state.ResumeTiming();
-    points = PlainQueueFlood(page.data(), PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, queue);
-    benchmark::DoNotOptimize(page.data());
-  }
-  state.SetItemsProcessed(state.iterations() * points);
-}
-BENCHMARK(BM_PlainQueueFloodWholeEmptyPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpreadWholeEmptyPage)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 struct FRAME_WORK {
   DWORD tick = 0;

@@ -1,7 +1,9 @@
 // The page store: the six page files, the current page, and loading and saving a page.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "pages/pages_internal.h"
 #include "shell/shell.h"
@@ -14,8 +16,11 @@ const char* const aPageTitles[PAGE_COUNT] = {"Computer Game",   "Doll House", "F
                                              "Stuffed Animals", "Tricycle",   "Toy Train"};
 int nCurrentPage = 0;
 int bPageLoaded = 0;
+int nPageCount = PAGE_COUNT;
 
 namespace {
+
+std::vector<std::string> aOwnPageFiles;  // in name order; page PAGE_COUNT + i is entry i
 
 void ShowMissingFile(const char* fileName) {
   char text[1024];
@@ -115,7 +120,14 @@ int LoadPage(const char* fileName) {
     return 0;
   }
 
-  if (info.bmiHeader.biBitCount == 1) ConvertToWorkingPage(header, info);
+  if (info.bmiHeader.biBitCount == 1) {
+    // A short colour table means the block read after the header holds pixels, not a title.
+    char title[PAGE_TITLE_MAX + 1];
+    const bool wholeTable = header.bfOffBits >= sizeof header + sizeof info;
+    const bool titled = wholeTable && ReadPageTitle(info, title);
+    ConvertToWorkingPage(header, info);
+    if (titled) WritePageTitle(info, title);
+  }
   PageHeader = header;
   PageInfo = info;
   std::memcpy(lpDib, staging, PAGE_BYTES);
@@ -149,4 +161,27 @@ int SavePage(const char* fileName) {
 
 void RemoveStaleSaves() {
   for (const char* fileName : aPageFiles) RemoveStaleSaveFilesA(fileName);
+}
+
+int FindOwnPages() {
+  aOwnPageFiles.clear();
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("own-*.pw7", &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        aOwnPageFiles.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  std::sort(aOwnPageFiles.begin(), aOwnPageFiles.end());  // byte order: own-002 before own-010
+  if (aOwnPageFiles.size() > MAX_OWN_PAGES) aOwnPageFiles.resize(MAX_OWN_PAGES);
+  nPageCount = PAGE_COUNT + static_cast<int>(aOwnPageFiles.size());
+  if (nCurrentPage >= nPageCount) nCurrentPage = 0;
+  return static_cast<int>(aOwnPageFiles.size());
+}
+
+const char* PageFileName(int page) {
+  if (page < PAGE_COUNT) return aPageFiles[page];
+  return aOwnPageFiles[static_cast<std::size_t>(page - PAGE_COUNT)].c_str();
 }

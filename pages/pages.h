@@ -9,7 +9,7 @@ using namespace platform;
 
 inline constexpr int PAGE_WIDTH = 660;
 inline constexpr int PAGE_HEIGHT = 460;
-inline constexpr int PAGE_BYTES = PAGE_WIDTH * PAGE_HEIGHT;           // 303600
+inline constexpr int PAGE_BYTES = PAGE_WIDTH * PAGE_HEIGHT;                      // 303600
 inline constexpr int PRINT_BUFFER_BYTES = (PAGE_HEIGHT + 8) * (PAGE_WIDTH + 8);  // 468 x 668
 inline constexpr int PAGE_LEFT = 70;  // where the page stands on the screen
 inline constexpr int PAGE_TOP = 70;
@@ -55,6 +55,22 @@ int StorePage(const char* fileName);
 // Removes what saves killed half-way left beside the page files (called once at start-up).
 void RemoveStaleSaves();
 
+// A parent's own pages: the files own-*.pw7 of the book folder join the ring after the six, in
+// name order, as pages PAGE_COUNT and on. Without them the ring is the six pages alone.
+inline constexpr int MAX_OWN_PAGES = 999;
+extern int nPageCount;  // PAGE_COUNT and the own pages found
+int FindOwnPages();     // looks in the current directory once more; returns how many it found
+const char* PageFileName(int page);
+
+// An own page may carry its title in the fourth bytes of its colour table, which no colour
+// uses: they survive every load and save. Titles are 8-bit text of printable characters.
+inline constexpr int PAGE_TITLE_MAX = 40;  // characters, without the terminator
+// Returns 0 (and stores nothing) for an empty title, one too long or one with a control
+// character.
+int WritePageTitle(PAGE_INFO& info, const char* title);
+// The stored title into `title` (at least PAGE_TITLE_MAX + 1 bytes); "" and 0 when there is none.
+int ReadPageTitle(const PAGE_INFO& info, char* title);
+
 // Page memory and palette.
 using ALLOC_FAIL_HANDLER = int (*)(DWORD bytes);
 int AllocPageBuffers();
@@ -76,4 +92,6 @@ int ReleaseUndoSteps();  // gives every step's memory back; 1 when there was any
 int DrawPage(HDC hdc);
 
 // Page pixel (x, y), y counted from the top.
-inline BYTE* PagePixel(int x, int y) { return lpDib + (PageInfo.bmiHeader.biHeight - 1 - y) * PageInfo.bmiHeader.biWidth + x; }
+inline BYTE* PagePixel(int x, int y) {
+  return lpDib + (PageInfo.bmiHeader.biHeight - 1 - y) * PageInfo.bmiHeader.biWidth + x;
+}

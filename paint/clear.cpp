@@ -36,7 +36,7 @@ int ClearPageCommand(HWND hwnd) {
   (void)hwnd;
   if (PageHeader.bfReserved1 != 0) return 0;  // not coloured since the last clear
   if (!PageHoldsClearCentre()) return 0;      // no page loaded yet
-  RememberPageStep(aPageFiles[nCurrentPage]);
+  RememberPageStep(PageFileName(nCurrentPage));
   hCurCurrent = hCurWait;
   SetCursor(hCurWait);
   EnableWindow(hWndMain, FALSE);

@@ -24,8 +24,7 @@ int SpreadClear(BYTE* bits, BYTE* visited, int width, int height, int centreX, i
   std::int32_t fy = cy;
   bool poolFull = !queue.Append(cx, cy);
   // The visited map, not the drawing, bounds this spread: ink is crossed, just never painted.
-  auto visit = [&](int nx, int ny) {
-    const int offset = (height - 1 - ny) * width + nx;
+  auto visit = [&](int nx, int ny, int offset) {
     if (visited[offset] == kReached || poolFull) return;
     if (!queue.Append(nx, ny)) {
       poolFull = true;
@@ -39,7 +38,7 @@ int SpreadClear(BYTE* bits, BYTE* visited, int width, int height, int centreX, i
     while (!queue.IsEmpty()) {
       if (cx + cy >= fx + fy + CLEAR_STEPS_PER_FRAME) break;
       queue.First(&cx, &cy);
-      VisitNeighbours(cx, cy, width, height, visit);
+      VisitNeighbours(cx, cy, PageOffset(cx, cy, width, height), width, height, visit);
       queue.RemoveFirst();
       if (poolFull) queue.Empty();
     }

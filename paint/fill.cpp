@@ -39,7 +39,7 @@ int OnPageClick(HWND hwnd, LPARAM position) {
   const BYTE pixel = *PagePixel(x, y);
   if (pixel == INDEX_INK || pixel == nCurrentColour) return 0;
 
-  RememberPageStep(aPageFiles[nCurrentPage]);
+  RememberPageStep(PageFileName(nCurrentPage));
   hCurCurrent = hCurWait;
   SetCursor(hCurWait);
   EnableWindow(hWndMain, FALSE);

@@ -6,35 +6,37 @@ long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DW
   if (!queue.Append(x, y)) return 0;
   long points = 0;
   int sinceFrame = 0;
-  bool poolFull = false;
-  // Queue a neighbour and paint it at once, so it is never queued twice.
-  auto visit = [&](int nx, int ny) {
-    BYTE* pixel = bits + (height - 1 - ny) * width + nx;
-    if (*pixel == INDEX_INK || *pixel == colour || poolFull) return;
-    if (!queue.Append(nx, ny)) {
-      poolFull = true;
-      return;
-    }
-    *pixel = colour;
-  };
-  while (!queue.IsEmpty()) {
-    std::int32_t cx = 0;
-    std::int32_t cy = 0;
-    queue.First(&cx, &cy);
-    VisitNeighbours(cx, cy, width, height, visit);
-    queue.RemoveFirst();
-    DWORD tick = steps.readTick(steps.context);
+  // Held locally: every pixel written could otherwise, as far as the compiler knows, change
+  // the caller's step table.
+  const FILL_STEPS local = steps;
+  queue.Drain([&](std::int32_t cx, std::int32_t cy, auto& append) {
+    bool poolFull = false;
+    // Queue a neighbour and paint it at once, so it is never queued twice. Once the pool is
+    // out of room every further append fails too.
+    auto visit = [&](int nx, int ny, int offset) {
+      const BYTE pixel = bits[offset];
+      if (pixel == INDEX_INK || pixel == colour) return;
+      if (!append(nx, ny)) {
+        poolFull = true;
+        return;
+      }
+      bits[offset] = colour;
+    };
+    VisitNeighbours(cx, cy, PageOffset(cx, cy, width, height), width, height, visit);
     ++points;
-    if (++sinceFrame >= FILL_POINTS_PER_FRAME) {
-      sinceFrame = 0;
-      // Never two frames within one tick of the clock.
-      if (tick - lastFrameTick < 1) tick = steps.waitTick(steps.context, lastFrameTick + 1);
-      lastFrameTick = tick;
-      steps.drawFrame(steps.context, tick);
+    if (local.readTick != nullptr) {
+      DWORD tick = local.readTick(local.context);
+      if (++sinceFrame >= FILL_POINTS_PER_FRAME) {
+        sinceFrame = 0;
+        // Never two frames within one tick of the clock.
+        if (tick - lastFrameTick < 1) tick = local.waitTick(local.context, lastFrameTick + 1);
+        lastFrameTick = tick;
+        local.drawFrame(local.context, tick);
+      }
     }
-    if (steps.afterPoint != nullptr) steps.afterPoint(steps.context);
-    // Out of nodes: what is painted stays painted, the rest of the area is left as it was.
-    if (poolFull) queue.Empty();
-  }
+    if (local.afterPoint != nullptr) local.afterPoint(local.context);
+    // Out of room: what is painted stays painted, the rest of the area is left as it was.
+    return !poolFull;
+  });
   return points;
 }

@@ -3,14 +3,14 @@
 #include <new>
 
 namespace {
-// Big enough that the moving front of a whole-page spread (a few thousand points) fits in one
-// or two blocks.
-constexpr std::size_t kNodesPerBlock = 4096;
+// 16 chunks of 256 points: the moving front of a whole-page spread (a few thousand points)
+// fits in one block.
+constexpr std::size_t kChunksPerBlock = 16;
 }  // namespace
 
 struct PointQueue::BLOCK {
   BLOCK* next;
-  NODE nodes[kNodesPerBlock];
+  CHUNK chunks[kChunksPerBlock];
 };
 
 PointQueue::PointQueue(std::size_t maxBlocks) : m_maxBlocks(maxBlocks) {}
@@ -31,9 +31,6 @@ int PointQueue::GrowPool() {
   block->next = m_blocks;
   m_blocks = block;
   ++m_blockCount;
-  for (std::size_t i = kNodesPerBlock; i-- > 0;) {
-    block->nodes[i].next = m_free;
-    m_free = &block->nodes[i];
-  }
+  for (std::size_t i = kChunksPerBlock; i-- > 0;) GiveChunk(&block->chunks[i]);
   return 1;
 }

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <utility>
+#include <vector>
 
 TEST(PointQueue, KeepsFirstInFirstOutOrderAcrossPoolBlocks) {
   PointQueue queue;
@@ -50,29 +51,67 @@ TEST(PointQueue, EmptyQueueOperationsDoNothing) {
   EXPECT_EQ(y, 6);
 }
 
-TEST(PointQueue, RecyclesNodesWhenThePoolCannotGrow) {
+TEST(PointQueue, RecyclesRoomWhenThePoolCannotGrow) {
   PointQueue queue(1);  // one block only
   int taken = 0;
   while (queue.Append(taken, 0) == 1) ++taken;
-  ASSERT_GT(taken, 0);
+  ASSERT_GT(taken, 1000);
   // A failed append leaves the queue as it was.
   std::int32_t x = -1, y = -1;
   ASSERT_EQ(queue.First(&x, &y), 1);
   EXPECT_EQ(x, 0);
-  // A removed node is taken back: exactly one more point fits, again in order.
-  queue.RemoveFirst();
-  EXPECT_EQ(queue.Append(taken, 0), 1);
-  EXPECT_EQ(queue.Append(taken + 1, 0), 0);
-  for (int expected = 1; expected <= taken; ++expected) {
+  // Half the points removed: their room comes back (all but a part-used chunk's worth), and
+  // the queue still hands out every point in order.
+  for (int i = 0; i < taken / 2; ++i) queue.RemoveFirst();
+  int more = 0;
+  while (queue.Append(taken + more, 0) == 1) ++more;
+  EXPECT_GE(more, taken / 2 - 256);
+  EXPECT_LE(more, taken / 2);
+  for (int expected = taken / 2; expected < taken + more; ++expected) {
     ASSERT_EQ(queue.First(&x, &y), 1);
     ASSERT_EQ(x, expected);
     queue.RemoveFirst();
   }
   EXPECT_TRUE(queue.IsEmpty());
+  // Emptied, the whole block is free again.
+  int again = 0;
+  while (queue.Append(again, 0) == 1) ++again;
+  EXPECT_EQ(again, taken);
 }
 
 TEST(PointQueue, WithNoBlockAtAllEveryAppendFails) {
   PointQueue queue(0);
   EXPECT_EQ(queue.Append(1, 1), 0);
   EXPECT_TRUE(queue.IsEmpty());
+}
+
+// Drain against a plain deque: every point in order, those appended on the way included, across
+// many chunks; a step that says stop leaves the queue empty.
+TEST(PointQueue, DrainTakesThePointsInOrderWithThoseAppendedOnTheWay) {
+  for (const int stopAt : {-1, 5000}) {
+    PointQueue queue;
+    std::deque<int> reference;
+    for (int i = 0; i < 3; ++i) {
+      queue.Append(i, 0);
+      reference.push_back(i);
+    }
+    std::vector<int> seen, expected;
+    int next = 3;
+    queue.Drain([&](std::int32_t x, std::int32_t y, auto& append) {
+      EXPECT_EQ(y, 0);
+      seen.push_back(x);
+      // Two more for some points, none for others, until 20000 have been queued.
+      for (int k = 0; k < (x % 3 == 0 ? 2 : x % 3 == 1 ? 1 : 0) && next < 20000; ++k) {
+        EXPECT_EQ(append(next, 0), 1);
+        ++next;
+      }
+      return x != stopAt;
+    });
+    for (int x = 0; x < next; ++x) {
+      expected.push_back(x);
+      if (x == stopAt) break;
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(queue.IsEmpty());
+  }
 }

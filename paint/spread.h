@@ -14,19 +14,25 @@ inline constexpr int FILL_POINTS_PER_FRAME = 2501;
 // Each frame of the clear widens its diamond by this many steps.
 inline constexpr int CLEAR_STEPS_PER_FRAME = 6;
 
-// Calls visit(x, y) for the neighbours of (x, y) inside the page, in the order both spreads
-// use: above, below, left, right.
+// Calls visit(x, y, offset) for the neighbours of (x, y) inside the page, in the order both
+// spreads use: above, below, left, right. `offset` is the neighbour's byte in the page, found
+// from `at`, the byte of (x, y) itself (rows are bottom-up, so the row above is one row later).
 template <typename VISIT>
-inline void VisitNeighbours(int x, int y, int width, int height, VISIT&& visit) {
-  if (y - 1 >= 0) visit(x, y - 1);
-  if (y + 1 < height) visit(x, y + 1);
-  if (x - 1 >= 0) visit(x - 1, y);
-  if (x + 1 < width) visit(x + 1, y);
+inline void VisitNeighbours(int x, int y, int at, int width, int height, VISIT&& visit) {
+  if (y - 1 >= 0) visit(x, y - 1, at + width);
+  if (y + 1 < height) visit(x, y + 1, at - width);
+  if (x - 1 >= 0) visit(x - 1, y, at - 1);
+  if (x + 1 < width) visit(x + 1, y, at + 1);
+}
+
+// The byte of page pixel (x, y), y counted from the top.
+inline int PageOffset(int x, int y, int width, int height) {
+  return (height - 1 - y) * width + x;
 }
 
 struct FILL_STEPS {
   void* context;
-  DWORD (*readTick)(void* context);  // once per processed point
+  DWORD (*readTick)(void* context);  // once per processed point; null: no pacing (measurements)
   // Sleeps until the tick count reaches `tick` and returns it: a frame due within the tick of
   // the last one waits here, without burning the processor.
   DWORD (*waitTick)(void* context, DWORD tick);

@@ -20,7 +20,7 @@ int OnUndoKey(HWND hwnd, UINT vk) {
   // other shortcuts. During a fill, a clear or a print job the window is disabled and gets no
   // keys; Info and the closing screen set bBusy.
   if (bBusy || nScreenState != SCREEN_COLOURING || !bPageLoaded) return 1;
-  const char* file = aPageFiles[nCurrentPage];
+  const char* file = PageFileName(nCurrentPage);
   if (!(redo ? RedoPageStep(file) : UndoPageStep(file))) return 1;
   RedrawPageOnWindow();
   PlaySoundOnce(SOUND_UNDO);

@@ -1,21 +1,26 @@
-// Page turning: Up and Down move through the six pages in a ring, saving the page left.
+// Page turning: Up and Down move through the pages in a ring, saving the page left.
 #include "pages/pages.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 
 namespace {
 
-enum TURN_DIRECTION { TURN_BACK = PAGE_COUNT - 1, TURN_FORWARD = 1 };
+enum TURN_DIRECTION { TURN_BACK, TURN_FORWARD };
+
+// The ring is the six pages and, after them, the parent's own pages.
+int Neighbour(int page, TURN_DIRECTION direction) {
+  return (page + (direction == TURN_FORWARD ? 1 : nPageCount - 1)) % nPageCount;
+}
 
 int TurnPage(HWND hwnd, TURN_DIRECTION direction) {
-  StorePage(aPageFiles[nCurrentPage]);  // a page that cannot be saved stays in memory
+  StorePage(PageFileName(nCurrentPage));  // a page that cannot be saved stays in memory
   // At most one pass round the ring, the page just saved being the last candidate. When nothing
   // loads, the pass ends where it began: a failed load leaves the page image alone, so the page
   // left is still there to show, and nCurrentPage names it again.
   bool loaded = false;
-  for (int tries = 0; tries < PAGE_COUNT && !loaded; ++tries) {
-    nCurrentPage = (nCurrentPage + direction) % PAGE_COUNT;
-    loaded = LoadPage(aPageFiles[nCurrentPage]) != 0;
+  for (int tries = 0; tries < nPageCount && !loaded; ++tries) {
+    nCurrentPage = Neighbour(nCurrentPage, direction);
+    loaded = LoadPage(PageFileName(nCurrentPage)) != 0;
   }
 
   HDC hdc = GetDC(hwnd);

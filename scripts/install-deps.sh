@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfluidsynth-dev fluid-soundfont-gm libasound2-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
-  libcups2-dev libcairo2-dev librsvg2-dev
+  libcups2-dev libcairo2-dev librsvg2-dev libgdk-pixbuf-2.0-dev
   xvfb xauth xdotool x11-apps imagemagick
   dpkg-dev lintian appstream desktop-file-utils man-db
 )

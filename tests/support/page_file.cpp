@@ -35,8 +35,10 @@ int IndexOfFixtureColour(std::uint32_t pixel) {
   return FixtureColour(index) == (pixel & 0xFFFFFF) ? index : -1;
 }
 
-void WritePage(const std::filesystem::path& file, const PAGE_BITS& page, int cleanMark) {
+void WritePage(const std::filesystem::path& file, const PAGE_BITS& page, int cleanMark,
+               const std::string& title) {
   PAGE_FIELDS fields;
+  fields.title = title;
   fields.cleanMark = static_cast<WORD>(cleanMark);
   fields.reserved2 = 0;
   fields.bitCount = 8;

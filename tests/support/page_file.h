@@ -32,6 +32,9 @@ struct PAGE_FIELDS {
   DWORD offBits = 0;    // 0: right after the colour table
   // The colour table's entry i as 0x00RRGGBB; null: a pattern the loader must ignore.
   std::uint32_t (*colour)(int index) = nullptr;
+  // A title goes where an own page keeps it, the fourth bytes of the colour table ("T1" in
+  // entries 0 and 1, then the text); empty: none.
+  std::string title;
 };
 
 inline void Put16(std::vector<BYTE>& f, std::size_t at, WORD v) {
@@ -67,7 +70,8 @@ std::vector<BYTE> BuildPageFile(const PAGE_FIELDS& fields, Pixel pixel) {
   Put32(f, 38, 2835);
   Put32(f, 42, 2835);
   Put32(f, 46, oneBit ? 2 : (fields.colour ? 256 : 0));
-  for (std::size_t i = 0; i < tableBytes / 4; ++i) {  // blue, green, red, 0
+  const std::string stored = fields.title.empty() ? std::string() : "T1" + fields.title;
+  for (std::size_t i = 0; i < tableBytes / 4; ++i) {  // blue, green, red, a title byte
     const std::uint32_t c =
         fields.colour ? fields.colour(static_cast<int>(i))
                       : (std::uint32_t(i & 0xFF) << 16 | std::uint32_t((i * 3) & 0xFF) << 8 |
@@ -75,6 +79,7 @@ std::vector<BYTE> BuildPageFile(const PAGE_FIELDS& fields, Pixel pixel) {
     f[54 + 4 * i] = static_cast<BYTE>(c & 0xFF);
     f[55 + 4 * i] = static_cast<BYTE>((c >> 8) & 0xFF);
     f[56 + 4 * i] = static_cast<BYTE>((c >> 16) & 0xFF);
+    f[57 + 4 * i] = i < stored.size() ? static_cast<BYTE>(stored[i]) : 0;
   }
   for (int row = 0; row < PAGE_HEIGHT; ++row) {  // bottom row first
     int y = PAGE_HEIGHT - 1 - row;
@@ -112,8 +117,9 @@ std::uint32_t FixtureColour(int index);
 // The index whose fixture colour is `pixel`, or -1.
 int IndexOfFixtureColour(std::uint32_t pixel);
 
-// Writes an 8-bit working page with the fixture colour table.
-void WritePage(const std::filesystem::path& file, const PAGE_BITS& page, int cleanMark);
+// Writes an 8-bit working page with the fixture colour table, and the title if one is given.
+void WritePage(const std::filesystem::path& file, const PAGE_BITS& page, int cleanMark,
+               const std::string& title = "");
 // Reads a 1-bit or 8-bit page back: its pixels (a 1-bit page as ink and paper), its clean mark
 // and, when asked, its bit depth; false if the file is no page.
 bool ReadPage(const std::filesystem::path& file, PAGE_BITS* page, int* cleanMark,

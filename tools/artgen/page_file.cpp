@@ -87,6 +87,17 @@ int fillSpecks(Page& page, int minPixels) {
   return filled;
 }
 
+std::vector<uint8_t> encodeRows(const Page& page) {
+  const size_t rowBytes = ((kPageW + 31) / 32) * 4;
+  std::vector<uint8_t> rows(rowBytes * kPageH, 0);
+  for (int y = 0; y < kPageH; ++y) {
+    uint8_t* row = &rows[rowBytes * size_t(kPageH - 1 - y)];
+    for (int x = 0; x < kPageW; ++x)
+      if (!page.ink[size_t(y) * kPageW + x]) row[x / 8] |= uint8_t(0x80 >> (x % 8));
+  }
+  return rows;
+}
+
 std::vector<uint8_t> encodePage(const Page& page) {
   const uint32_t rowBytes = ((kPageW + 31) / 32) * 4;  // 84
   const uint32_t offset = 14 + 40 + 2 * 4;
@@ -123,12 +134,8 @@ std::vector<uint8_t> encodePage(const Page& page) {
     b.push_back(grey);
     b.push_back(0);
   }
-  for (int y = kPageH - 1; y >= 0; --y) {
-    std::vector<uint8_t> row(rowBytes, 0);
-    for (int x = 0; x < kPageW; ++x)
-      if (!page.ink[size_t(y) * kPageW + x]) row[x / 8] |= uint8_t(0x80 >> (x % 8));
-    b.insert(b.end(), row.begin(), row.end());
-  }
+  const std::vector<uint8_t> rows = encodeRows(page);
+  b.insert(b.end(), rows.begin(), rows.end());
   // The loader always reads 1064 bytes after the file header before it seeks to the pixels.
   const size_t minimum = 14 + 1064;
   if (b.size() < minimum) b.resize(minimum, 0);

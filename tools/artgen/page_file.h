@@ -28,6 +28,8 @@ int fillSpecks(Page& page, int minPixels);
 // Sizes of the 4-connected paper regions.
 std::vector<int> regionSizes(const Page& page, std::vector<int>* labels = nullptr);
 
+// The 1-bit pixel rows of the page file, bottom row first, each padded to 84 bytes.
+std::vector<uint8_t> encodeRows(const Page& page);
 std::vector<uint8_t> encodePage(const Page& page);
 // Reads back a 1-bit page written by encodePage; throws std::runtime_error if it cannot.
 Page readPageFile(const std::string& path);

@@ -105,6 +105,38 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, void* security, D
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, DWORD* bytesRead, void* overlapped);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 BOOL CloseHandle(HANDLE handle);  // files and mutexes
+// ---- Finding files ----------------------------------------------------------------------------
+inline constexpr DWORD ERROR_NO_MORE_FILES = 18;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr int MAX_PATH = 260;
+
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  CHAR cFileName[MAX_PATH];
+  CHAR cAlternateFileName[14];
+};
+
+// The pattern is an optional folder path and a last part with the wildcards * and ? (nothing
+// else is special). The folder is read once, when the search starts; names come in the folder's
+// own order, never "." or "..". Only the name, the size and the attribute (directory or normal)
+// are filled: Linux keeps no creation time nor short names. No match is INVALID_HANDLE_VALUE
+// with ERROR_FILE_NOT_FOUND; the end of the names is FALSE with ERROR_NO_MORE_FILES.
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found);
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found);
+BOOL FindClose(HANDLE search);
+
 // The length without the terminator; when the buffer is too small (or null), the size needed
 // including the terminator; 0 on failure.
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);

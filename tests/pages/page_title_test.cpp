@@ -1,0 +1,117 @@
+// An own page's title in the fourth bytes of its colour table: written, read, kept through a
+// load of the line drawing and the save of the working page, and never read out of pixels.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/app.h"
+#include "platform/host/headless/host.h"
+#include "tests/support/page_file.h"
+
+namespace fs = std::filesystem;
+using book::PAGE_FIELDS;
+
+namespace {
+
+// Puts "T1" and `text` where an own page keeps its title, in a file of the page format.
+void StampTitle(std::vector<BYTE>& file, const std::string& text) {
+  const std::string stored = "T1" + text;
+  for (std::size_t i = 0; i <= stored.size(); ++i)
+    file[54 + 4 * i + 3] = i < stored.size() ? static_cast<BYTE>(stored[i]) : 0;
+}
+
+TEST(PageTitle, WritesAndReadsBackOnlyPrintableTitlesThatFit) {
+  struct Case {
+    std::string title;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"Tractor", true},
+      {"Grandma's big red tractor & hay", true},
+      {std::string(PAGE_TITLE_MAX, 'x'), true},
+      {std::string(PAGE_TITLE_MAX + 1, 'x'), false},
+      {"", false},
+      {"Tab\there", false},
+      {"K\xE4"
+       "fer",
+       true},  // Latin-1: the plate's font draws it
+      {"bell\x7F", false},
+  };
+  for (const Case& c : cases) {
+    PAGE_INFO info{};
+    EXPECT_EQ(WritePageTitle(info, c.title.c_str()), c.stored ? 1 : 0) << c.title;
+    char back[PAGE_TITLE_MAX + 1] = "junk";
+    EXPECT_EQ(ReadPageTitle(info, back), c.stored ? 1 : 0) << c.title;
+    EXPECT_EQ(std::string(back), c.stored ? c.title : "") << c.title;
+    for (int i = 0; i < 256; ++i) {  // no colour is touched
+      EXPECT_EQ(info.bmiColors[i].rgbRed | info.bmiColors[i].rgbGreen | info.bmiColors[i].rgbBlue,
+                0);
+    }
+  }
+}
+
+TEST(PageTitle, ATableWithoutTheMarkOrWithoutAnEndHasNoTitle) {
+  PAGE_INFO info{};
+  char back[PAGE_TITLE_MAX + 1];
+  for (int i = 0; i < 256; ++i) info.bmiColors[i].rgbReserved = 'a';  // another program's bytes
+  EXPECT_EQ(ReadPageTitle(info, back), 0);
+  info.bmiColors[0].rgbReserved = 'T';
+  info.bmiColors[1].rgbReserved = '1';
+  EXPECT_EQ(ReadPageTitle(info, back), 0) << "no terminator within the longest title";
+  EXPECT_STREQ(back, "");
+}
+
+class PageTitleFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old = fs::current_path();
+    dir = fs::temp_directory_path() / ("pw-title-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    BuildPalette();
+    ASSERT_EQ(AllocPageBuffers(), 1);
+    bPageLoaded = 0;
+  }
+  void TearDown() override {
+    ReleasePageBuffers();
+    fs::current_path(old);
+    fs::remove_all(dir);
+  }
+  std::string TitleInMemory() {
+    char title[PAGE_TITLE_MAX + 1];
+    ReadPageTitle(PageInfo, title);
+    return title;
+  }
+  platform::headless::HeadlessHost host;
+  fs::path old, dir;
+};
+
+TEST_F(PageTitleFile, ALineDrawingWithAWholeTableKeepsItsTitleThroughLoadAndSave) {
+  auto file = book::BuildPageFile(PAGE_FIELDS{.offBits = 14 + 1064}, book::AllPaper);
+  StampTitle(file, "Tractor");
+  book::WriteFile("own-001.pw7", file);
+  ASSERT_EQ(LoadPage("own-001.pw7"), 1);
+  EXPECT_EQ(TitleInMemory(), "Tractor");
+  EXPECT_EQ(PageInfo.bmiColors[100].rgbRed, MasterPalette[100].red) << "the palette is there";
+  ASSERT_EQ(SavePage("own-001.pw7"), 1);
+  PageInfo = {};
+  ASSERT_EQ(LoadPage("own-001.pw7"), 1);  // now the 8-bit working page
+  EXPECT_EQ(PageInfo.bmiHeader.biBitCount, 8);
+  EXPECT_EQ(TitleInMemory(), "Tractor");
+}
+
+TEST_F(PageTitleFile, PixelsAfterAShortTableAreNeverATitle) {
+  // The two-entry table of a drawing program, and pixel bytes that happen to spell a title in
+  // the block the loader reads after the file header.
+  auto file = book::BuildPageFile(PAGE_FIELDS{}, book::AllPaper);
+  StampTitle(file, "AB");
+  book::WriteFile("own-001.pw7", file);
+  ASSERT_EQ(LoadPage("own-001.pw7"), 1);
+  EXPECT_EQ(TitleInMemory(), "");
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(PageInfo.bmiColors[i].rgbReserved, 0) << i;
+}
+
+}  // namespace
