@@ -10,3 +10,4 @@ inline constexpr UINT UM_CREATEINTROBUTTON = WM_USER + 1002;  // 2026
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 int ShutdownApplication(HWND hwnd);
+extern int bShutDown;  // 1 once the shutdown sequence has run

@@ -67,15 +67,20 @@ void OnPaint(HWND hwnd) {
   if (nScreenState == SCREEN_INTRO_LEFT) ShowColouringScreen(hwnd);
 }
 
+// However the book ends (Quit, a close, the assertion box's Cancel, the end of the session),
+// the page is written once, before anything of it is released.
+void SavePageForEnd() {
+  if (bSavedForClose) return;
+  SaveCurrentPage();
+  bSavedForClose = 1;
+}
+
 // Every close shows the closing screen. A close that does not come from Quit saves the page
 // first as well, so no way of closing loses the child's colouring.
 void OnClose(HWND hwnd) {
   if (bClosing) return;
   bClosing = 1;
-  if (!bSavedForClose) {
-    SaveCurrentPage();
-    bSavedForClose = 1;
-  }
+  SavePageForEnd();
   RunTableDialog(hwnd, DLG_CLOSING, ClosingDlgProc, 0);
   DestroyWindow(hwnd);
 }
@@ -93,8 +98,7 @@ LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   switch (id) {
     case IDM_QUIT:
       MidiManager.StopMusic();
-      SaveCurrentPage();
-      bSavedForClose = 1;
+      SavePageForEnd();
       PostMessageA(hwnd, WM_CLOSE, 0, 0);
       return 0;
     case IDM_PRINT:
@@ -138,6 +142,7 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       return OnCreate();
     case WM_DESTROY:
+      SavePageForEnd();
       return ShutdownApplication(hWndMain);
     case WM_SETFOCUS:
       SetCursor(hCurCurrent);

@@ -18,7 +18,10 @@ void DeleteBitmaps(HBITMAP (&bitmaps)[N]) {
 
 }  // namespace
 
+int bShutDown = 0;
+
 int ShutdownApplication(HWND hwnd) {
+  bShutDown = 1;
   if (hCurEdit) DestroyCursor(hCurEdit);
   hCurEdit = nullptr;
   KillTimer(hwnd, MAIN_TIMER_ID);

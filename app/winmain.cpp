@@ -38,5 +38,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  // The loop also ends when the session ends (a termination signal, the display gone) before
+  // the shutdown sequence has run: destroying the window saves the page and runs it.
+  if (!bShutDown && IsWindow(hWndMain)) DestroyWindow(hWndMain);
   return static_cast<int>(msg.wParam);
 }

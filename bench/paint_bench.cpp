@@ -67,8 +67,9 @@ DWORD RealTick(void*) {
 DWORD NoWait(void*, DWORD tick) {
   return tick;
 }
-void RealMessageCheck(void*) {
-  PumpOneMessage();
+bool RealMessageCheck(void*) {
+  PumpOneMessage(lpDib);  // the whole per-point check; the bench's page goes on regardless
+  return true;
 }
 
 template <typename RUN>
@@ -131,9 +132,6 @@ DWORD FrameWait(void* context, DWORD tick) {
 void FrameRedraw(void* context, DWORD) {
   DrawPage(static_cast<FRAME_WORK*>(context)->hdc);
 }
-void FramePeek(void*) {
-  PumpOneMessage();
-}
 
 // One fill frame as the fill does it: 2501 points, each with its tick read and its message
 // check, then the page redrawn onto the screen. Target: well under 0.5 ms.
@@ -148,7 +146,7 @@ void BM_OneFillFrame(benchmark::State& state) {
     std::memset(lpDib, INDEX_PAPER, PAGE_BYTES);
     const auto start = std::chrono::steady_clock::now();
     PointQueue queue;
-    const FILL_STEPS steps{&work, FrameTick, FrameWait, FrameRedraw, FramePeek};
+    const FILL_STEPS steps{&work, FrameTick, FrameWait, FrameRedraw, RealMessageCheck};
     const long points =
         SpreadFill(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, work.tick, steps, queue);
     spentMs +=

@@ -4,15 +4,15 @@
 #include "shell/shell.h"
 
 void RedrawPageOnWindow() {
+  if (!IsWindow(hWndMain) || lpDib == nullptr) return;  // the book ended meanwhile
   HDC hdc = GetDC(hWndMain);
   DrawPage(hdc);
   ReleaseDC(hWndMain, hdc);
 }
 
-void PumpOneMessage() {
-  MSG msg;
-  if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+bool PumpOneMessage(const BYTE* bits) {
+  if (!TakeOneMessage()) return false;
+  // The message may have ended the book (the assertion box's Cancel destroys the window and
+  // frees the page buffers): not one more pixel may be written.
+  return IsWindow(hWndMain) && lpDib == bits;
 }

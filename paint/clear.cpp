@@ -12,17 +12,18 @@ constexpr int kClearCentreY = 230;
 
 struct CLEAR_PACING {
   DWORD lastFrameTick;
+  const BYTE* bits;  // the page being wiped
 };
 
 // One frame per new tick: the diamond grows by the same amount on every machine.
-void EndClearFrame(void* context) {
+bool EndClearFrame(void* context) {
   auto* pacing = static_cast<CLEAR_PACING*>(context);
   DWORD tick = GetTickCount();
   if (tick - pacing->lastFrameTick < 1) tick = SleepUntilTick(pacing->lastFrameTick + 1);
   pacing->lastFrameTick = tick;
   TickEffectSound(tick, SOUND_CLEAR_LOOP);
   RedrawPageOnWindow();
-  PumpOneMessage();  // at most one message per frame
+  return PumpOneMessage(pacing->bits);  // at most one message per frame
 }
 
 bool PageHoldsClearCentre() {
@@ -53,7 +54,7 @@ void ClearPage() {
   const int width = PageInfo.bmiHeader.biWidth;
   const int height = PageInfo.bmiHeader.biHeight;
   // The start sound's tick paces the first frame.
-  CLEAR_PACING pacing{BeginEffectSound(SOUND_CLEAR_START)};
+  CLEAR_PACING pacing{BeginEffectSound(SOUND_CLEAR_START), lpDib};
   PointQueue queue;
   const CLEAR_STEPS steps{&pacing, EndClearFrame};
   SpreadClear(lpDib, lpDibClear, width, height, kClearCentreX, kClearCentreY, steps, queue);

@@ -44,8 +44,8 @@ int SpreadClear(BYTE* bits, BYTE* visited, int width, int height, int centreX, i
     }
     fx = cx;
     fy = cy;
-    steps.endFrame(steps.context);
     ++frames;
+    if (!steps.endFrame(steps.context)) return frames;  // the page may be gone: touch nothing
   }
   // Short of memory the animation stops early, but the page still ends up cleared.
   if (poolFull) ClearAllAtOnce(bits, bytes);

@@ -21,10 +21,11 @@ struct FRAMES {
   int count = 0;
 };
 
-void RecordFrame(void* context) {
+bool RecordFrame(void* context) {
   auto* f = static_cast<FRAMES*>(context);
   ++f->count;
   if (f->keep) f->bits.push_back(f->page->bits);
+  return true;
 }
 
 // A full-size page with colour on both sides of closed ink lines.

@@ -22,8 +22,8 @@ void DrawFillFrame(void*, DWORD tick) {
 }
 
 // Paints and the music go on between pixels: at most one message per processed point.
-void PumpAfterPoint(void*) {
-  PumpOneMessage();
+bool PumpAfterPoint(void* bits) {
+  return PumpOneMessage(static_cast<const BYTE*>(bits));
 }
 
 }  // namespace
@@ -43,10 +43,12 @@ int OnPageClick(HWND hwnd, LPARAM position) {
   hCurCurrent = hCurWait;
   SetCursor(hCurWait);
   EnableWindow(hWndMain, FALSE);
+  // The page counts as coloured from its first new pixel: a fill cut short by the end of the
+  // book is saved with the mark that lets Clear wipe it.
+  PageHeader.bfReserved1 = 0;
   FillRegion(x, y, nCurrentColour);
   EnableWindow(hWndMain, TRUE);
   DiscardQueuedInput(hWndMain);
-  PageHeader.bfReserved1 = 0;  // the page now counts as coloured
   RefreshPointerCursor(hWndMain);
   SetFocus(hwnd);
   return 0;
@@ -55,7 +57,7 @@ int OnPageClick(HWND hwnd, LPARAM position) {
 void FillRegion(int x, int y, int colour) {
   const DWORD startTick = BeginEffectSound(PickFillSound());
   PointQueue queue;
-  const FILL_STEPS steps{nullptr, ReadTick, WaitTick, DrawFillFrame, PumpAfterPoint};
+  const FILL_STEPS steps{lpDib, ReadTick, WaitTick, DrawFillFrame, PumpAfterPoint};
   SpreadFill(lpDib, PageInfo.bmiHeader.biWidth, PageInfo.bmiHeader.biHeight, x, y,
              static_cast<BYTE>(colour), startTick, steps, queue);
   RedrawPageOnWindow();

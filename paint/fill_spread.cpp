@@ -34,7 +34,8 @@ long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DW
         local.drawFrame(local.context, tick);
       }
     }
-    if (local.afterPoint != nullptr) local.afterPoint(local.context);
+    // The per-point check may say stop (the book ended): not one more pixel is written.
+    if (local.afterPoint != nullptr && !local.afterPoint(local.context)) return false;
     // Out of room: what is painted stays painted, the rest of the area is left as it was.
     return !poolFull;
   });

@@ -37,30 +37,36 @@ struct FILL_STEPS {
   // the last one waits here, without burning the processor.
   DWORD (*waitTick)(void* context, DWORD tick);
   void (*drawFrame)(void* context, DWORD tick);  // after every 2501 points, on a fresh tick
-  void (*afterPoint)(void* context);             // may be null: the per-point message check
+  // May be null: the per-point message check. False stops the spread at once.
+  bool (*afterPoint)(void* context);
 };
 
 // Breadth-first spread of `colour` from (x, y) through the four direct neighbours, stopped by
 // ink (0), by pixels already in `colour` and by the edges. The start point is queued unpainted
 // and painted only when a neighbour reaches it. `queue` must be empty; if it cannot take
-// another point the spread stops there. Returns the number of points processed.
+// another point, or the per-point check says stop, the spread stops there. Returns the number
+// of points processed.
 long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DWORD lastFrameTick,
                 const FILL_STEPS& steps, PointQueue& queue);
 
 struct CLEAR_STEPS {
   void* context;
-  void (*endFrame)(void* context);  // after each batch: pacing, redraw, one message
+  // After each batch: pacing, redraw, one message. False stops the clear at once.
+  bool (*endFrame)(void* context);
 };
 
 // Turns every non-ink pixel into paper (225) in a diamond growing from (centreX, centreY) by 6
 // steps per frame; `visited` (width * height bytes) is scratch. Ink is never touched. If the
 // queue cannot take another point, the rest of the page is cleared at once, so the page always
-// ends up as ink and paper. Returns the number of frames.
+// ends up as ink and paper; if a frame's end says stop, the clear stops there and the page is
+// left as far as it has come. Returns the number of frames.
 int SpreadClear(BYTE* bits, BYTE* visited, int width, int height, int centreX, int centreY,
                 const CLEAR_STEPS& steps, PointQueue& queue);
 
 // Window side shared by the fill and the clear (between_frames.cpp).
 // Draws the page straight onto the main window.
 void RedrawPageOnWindow();
-// Removes, translates and dispatches one waiting message of this thread, if there is one.
-void PumpOneMessage();
+// Lets one waiting message of this thread through. False when the animation must stop at once:
+// the quit message came (posted again for the loop outside), or the main window or the page
+// buffer `bits` is gone.
+bool PumpOneMessage(const BYTE* bits);

@@ -22,11 +22,13 @@ HDC GetPrinterDC(HWND owner) {
   return pd.hDC;
 }
 
+// Lets what waits through while the job is spooled. The quit message (the session ends) or the
+// loss of the main window ends the job: it is cancelled, and the quit message is posted again
+// for the loop outside.
 BOOL PrintAbortProc(HDC, int) {
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (!TakeOneMessage() || !IsWindow(hWndMain)) return FALSE;
   }
   return TRUE;
 }

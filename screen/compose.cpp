@@ -12,10 +12,13 @@ constexpr int kTitleWidth = 140;
 constexpr int kTitleHeight = 10;
 
 // An own page has no row in the titles artwork: its title is written on the plate in the
-// artwork's lettering (bold, dark brown) at the largest size that fits.
+// artwork's lettering (bold, dark brown) at the largest size that fits. It gets a band of the
+// plate taller than a row, so that letters below the line (g, p, y) show whole; the band stays
+// inside the plate's cream face, which is one flat colour.
 constexpr COLORREF kTitleInk = RGB(77, 41, 15);
-constexpr int kTitleMargin = 3;    // the artwork keeps 3 pixels clear at each end of a row
-constexpr int kTitleSmallest = 6;  // pixels; a longer title is cut at the row's ends
+constexpr RECT kOwnTitleBand = {338, 559, 462, 573};
+constexpr int kTitleSmallest = 6;  // pixels; a longer title is cut at the band's ends
+bool bOwnTitleShown = false;       // the window's plate has lettering outside the artwork's row
 const char kOwnPageTitle[] = "My Own Page";
 
 HFONT TitleFont(int height) {
@@ -31,26 +34,32 @@ int TextWidth(HDC hdc, HFONT font, const char* text, int length) {
   return size.cx;
 }
 
-void DrawOwnPageTitle(HDC hdc, HDC hdcTitles) {
-  // Every row of the strip begins with plate colour: stretched, its first pixel clears the row.
+// Every row of the strip begins with plate colour: stretched, its first pixel clears the plate.
+void ClearPlate(HDC hdc, HDC hdcTitles) {
+  const RECT& band = kOwnTitleBand;
   StretchBlt(hdc, kTitleX, kTitleY, kTitleWidth, kTitleHeight, hdcTitles, 0, 0, 1, 1, SRCCOPY);
+  StretchBlt(hdc, band.left, band.top, band.right - band.left, band.bottom - band.top, hdcTitles, 0,
+             0, 1, 1, SRCCOPY);
+}
+
+void DrawOwnPageTitle(HDC hdc, HDC hdcTitles) {
+  ClearPlate(hdc, hdcTitles);
   char title[PAGE_TITLE_MAX + 1];
   if (!ReadPageTitle(PageInfo, title)) std::strcpy(title, kOwnPageTitle);
   const int length = static_cast<int>(std::strlen(title));
   int height = kTitleHeight;
   HFONT font = TitleFont(height);
   while (height > kTitleSmallest &&
-         TextWidth(hdc, font, title, length) > kTitleWidth - 2 * kTitleMargin) {
+         TextWidth(hdc, font, title, length) > kOwnTitleBand.right - kOwnTitleBand.left) {
     DeleteObject(font);
     font = TitleFont(--height);
   }
   HGDIOBJ oldFont = SelectObject(hdc, font);
   const int oldMode = SetBkMode(hdc, TRANSPARENT);
   const COLORREF oldInk = SetTextColor(hdc, kTitleInk);
-  // Clipped to the row: a page turn redraws only the row, so nothing may fall outside it.
-  RECT row{kTitleX + kTitleMargin, kTitleY, kTitleX + kTitleWidth - kTitleMargin,
-           kTitleY + kTitleHeight};
-  DrawTextA(hdc, title, length, &row, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  // Clipped to the band: a page turn redraws only the plate, so nothing may fall outside it.
+  RECT band = kOwnTitleBand;
+  DrawTextA(hdc, title, length, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SetTextColor(hdc, oldInk);
   SetBkMode(hdc, oldMode);
   SelectObject(hdc, oldFont);
@@ -63,10 +72,13 @@ void DrawPageTitle(HDC hdc) {
   HDC hdcTitles = CreateCompatibleDC(hdc);
   SelectObject(hdcTitles, hbmTitles);
   if (nCurrentPage < PAGE_COUNT) {
+    if (bOwnTitleShown) ClearPlate(hdc, hdcTitles);  // the lettering below and above the row
+    bOwnTitleShown = false;
     BitBlt(hdc, kTitleX, kTitleY, kTitleWidth, kTitleHeight, hdcTitles, 0,
            kTitleHeight * TitleRow[nCurrentPage], SRCCOPY);
   } else {
     DrawOwnPageTitle(hdc, hdcTitles);
+    bOwnTitleShown = true;
   }
   DeleteDC(hdcTitles);
 }

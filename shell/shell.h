@@ -57,6 +57,10 @@ char* LoadText(UINT id, int slot);
 // that queued up for the main window, then post a mouse move so the cursor is chosen again.
 void DiscardQueuedInput(HWND hwnd);
 void RefreshPointerCursor(HWND hwnd);
+// The message pump inside a modal operation (the animations, the print job's abort procedure):
+// removes, translates and dispatches one waiting message, if there is one. Returns 0 when it
+// took the quit message, which it posts again for the loop outside: the operation must stop.
+int TakeOneMessage();
 
 // Diagnostics. The assertion box lets the user go on (OK) or end the book (Cancel); the log
 // writes log.txt only while bLogging is set, which a build with PAINTWICK_LOGGING does.

@@ -54,9 +54,9 @@ int main(int, char**) {
   char commandLine[] = "";
   int status = 0;
   {
-    // The termination signals become close requests, so the child's colouring is saved and the
-    // closing screen shown, exactly as for the window manager's close.
-    platform::entry::SignalWatcher signals([host](int) { host->request_close(); });
+    // A termination signal (the user logs out, `kill`, Ctrl+C) ends the session at once from
+    // wherever the book is: every loop ends, the page is saved, nothing more is shown.
+    platform::entry::SignalWatcher signals([host](int) { host->request_end(); });
     status = WinMain(instance, nullptr, commandLine, platform::SW_SHOWNORMAL);
   }
   // Every thread the platform started ends here, before the static objects go: the MIDI

@@ -23,7 +23,8 @@ enum class EventKind {
   KeyUp,
   Activate,      // the host window gained focus
   Deactivate,    // ... lost it
-  CloseRequest,  // the window manager's close, or a termination signal
+  CloseRequest,  // the window manager's close (or Alt+F4 where the window manager sends it)
+  EndSession,    // a termination signal, or the display went away: end now, keeping the work
   Minimized,
   Restored,
   Exposed,  // the host lost what it showed: present the whole screen again

@@ -15,6 +15,7 @@ namespace platform::printing {
 namespace {
 
 constexpr int SP_ERROR = -1;
+constexpr int SP_APPABORT = -2;  // the abort procedure answered FALSE
 
 std::map<HDC, PrinterJob>& Jobs() {
   static std::map<HDC, PrinterJob> jobs;
@@ -47,7 +48,9 @@ HDC CreatePrinterDcFor(std::unique_ptr<Destination> destination, HWND owner) {
   return hdc;
 }
 
-PrinterJob* JobOfDc(HDC hdc) { return LiveJob(hdc); }
+PrinterJob* JobOfDc(HDC hdc) {
+  return LiveJob(hdc);
+}
 
 Destination* DestinationOfDc(HDC hdc) {
   PrinterJob* job = LiveJob(hdc);
@@ -103,10 +106,13 @@ int EndDoc(HDC hdc) {
   core::Surface* page = gdi::DcSurface(hdc);
   if (!job->page_done || !page) return printing::SP_ERROR;
   ABORTPROC abort = job->abort;
-  auto progress = [hdc, abort] {
-    if (abort) abort(hdc, 0);
+  bool cancelled = false;
+  auto progress = [hdc, abort, &cancelled] {
+    if (abort && !abort(hdc, 0)) cancelled = true;
   };
   progress();
+  // Cancelled by the program before anything was sent: nothing to tell anyone.
+  if (cancelled) return printing::SP_APPABORT;
   std::string error;
   std::string done;
   const bool sent = job->destination->submit(*page, job->setup, job->title, progress, error, done);

@@ -114,6 +114,8 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
                                 DLGPROC proc, LPARAM initParam) {
   std::optional<ParsedTemplate> parsed = ParseDialogTemplate(dialogTemplate);
   if (!parsed) return -1;
+  // Nothing is shown any more once the session ends; the result is that of a quit message.
+  if (SessionEnding()) return 0;
   const HWND owner_top = TopLevelOf(owner);
   if (owner && !owner_top) return 0;
 

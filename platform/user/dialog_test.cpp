@@ -280,14 +280,75 @@ TEST(Dialogs, DialogFromADialogBothReturnAndUncoveredAreasRepaint) {
   });
 }
 
-TEST(Dialogs, CloseRequestOnADialogIsCancel) {
+// The window manager's close, or Alt+F4 in the inner dialog, while two dialogs are nested over
+// the main window: both end as Cancel, and only then does the main window get its close.
+TEST(Dialogs, CloseRequestEndsNestedDialogsAndThenReachesTheMainWindow) {
+  for (bool altF4 : {false, true}) {
+    SCOPED_TRACE(altF4 ? "Alt+F4" : "the window manager's close");
+    Isolated([altF4](HeadlessHost& host) {
+      HWND main = Popup(0, 0, 800, 600);
+      ShowWindow(main, SW_SHOW);
+      Rec().hook = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_CLOSE) return 0;  // the program decides what a close does
+        return std::nullopt;
+      };
+      static TemplateBuilder outer(WS_POPUP, 50, 50, 200, 150);
+      outer.Item(kButton, BS_OWNERDRAW, 110, 10, 10, 40, 20, "About");
+      static TemplateBuilder inner(WS_POPUP, 25, 25, 50, 50);
+      static HWND outer_hwnd = nullptr;
+      static INT_PTR inner_result = -5;
+      static int main_closes_meanwhile = -1;
+      Dlg().hook = [main](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<INT_PTR> {
+        if (m == WM_INITDIALOG && !outer_hwnd) outer_hwnd = h;
+        if (h == outer_hwnd && m == WM_COMMAND && w == 110) {
+          inner_result = DialogBoxIndirectParamA(nullptr, inner.Get(), h, TestDialogProc, 0);
+          return TRUE;
+        }
+        if (h == outer_hwnd && m == WM_COMMAND && w == IDCANCEL)
+          main_closes_meanwhile = Count(main, WM_CLOSE);
+        return std::nullopt;
+      };
+      host.then([&] { host.click(130, 130); }).then([&] {
+        if (altF4)
+          host.key(VK_F4, headless::kAlt);
+        else
+          host.request_close();
+      });
+      EXPECT_EQ(DialogBoxIndirectParamA(nullptr, outer.Get(), main, TestDialogProc, 0), IDCANCEL);
+      EXPECT_EQ(inner_result, IDCANCEL);
+      EXPECT_EQ(main_closes_meanwhile, 0);
+      Drain();
+      EXPECT_EQ(Count(main, WM_CLOSE), 1);
+      EXPECT_TRUE(IsWindowEnabled(main));
+    });
+  }
+}
+
+// The end of the session (a termination signal, the display gone) inside a dialog ends its loop
+// and every loop outside it; from then on no dialog or box shows, each answers at once.
+TEST(Dialogs, EndOfTheSessionEndsEveryLoopAndNothingShowsAfterIt) {
   Isolated([](HeadlessHost& host) {
     HWND main = Popup(0, 0, 800, 600);
     ShowWindow(main, SW_SHOW);
     TemplateBuilder b(WS_POPUP, 0, 0, 100, 100);
-    host.then([&] { host.request_close(); });
-    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.Get(), main, TestDialogProc, 0), IDCANCEL);
-    EXPECT_TRUE(IsWindow(main));
+    static int inits = 0;
+    Dlg().hook = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<INT_PTR> {
+      if (m == WM_INITDIALOG) ++inits;
+      return std::nullopt;
+    };
+    host.then([&] { host.end_session(); });
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.Get(), main, TestDialogProc, 0), 0);
+    EXPECT_EQ(inits, 1);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.Get(), main, TestDialogProc, 0), 0);
+    EXPECT_EQ(inits, 1);
+    EXPECT_EQ(MessageBoxA(main, "text", "caption", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(MessageBoxA(main, "text", "caption", MB_RETRYCANCEL), IDCANCEL);
+    EXPECT_EQ(MessageBoxA(main, "text", "caption", MB_OK), IDOK);
+    EXPECT_TRUE(host.message_boxes().empty());
+    MSG msg;
+    EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.wParam, 0u);
   });
 }
 

@@ -59,7 +59,12 @@ void Key(const host::Event& e) {
   UiState& ui = Ui();
   const HWND target = Find(ui.focus) ? ui.focus : ui.active;
   Window* w = Find(target);
-  if (!w || !ReallyEnabled(*w)) return;
+  if (!w || !ReallyEnabled(*w)) {
+    // Nobody takes keys while a modal operation runs, but Alt+F4 is the window manager's close
+    // and waits for its end like any other close.
+    if (e.kind == host::EventKind::KeyDown && e.alt && e.vk == VK_F4) RequestAppClose();
+    return;
+  }
   const bool down = e.kind == host::EventKind::KeyDown;
   UINT message = down ? WM_KEYDOWN : WM_KEYUP;
   if (e.alt) message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
@@ -67,18 +72,6 @@ void Key(const host::Event& e) {
   if (e.alt) lp |= LPARAM(1) << 29;
   if (!down) lp |= LPARAM(3) << 30;
   QueueInput(MSG{target, message, WPARAM(e.vk), lp, 0, {}}, KeysOf(e));
-}
-
-void Close() {
-  UiState& ui = Ui();
-  HWND top = Find(ui.active) ? ui.active : ui.host_window;
-  Window* w = Find(top);
-  if (!w) return;
-  if (!w->enabled) {
-    S().pending_close = top;
-    return;
-  }
-  QueueInput(MSG{top, WM_SYSCOMMAND, SC_CLOSE, 0, 0, {}}, 0);
 }
 
 char CharFor(UINT vk, unsigned keys) {
@@ -132,7 +125,10 @@ void TranslateHostEvent(const host::Event& e) {
       }
       break;
     case host::EventKind::CloseRequest:
-      Close();
+      RequestAppClose();
+      break;
+    case host::EventKind::EndSession:
+      EndSession();
       break;
     case host::EventKind::Exposed:
       core::screen().mark(core::screen().surface.bounds());
@@ -141,6 +137,33 @@ void TranslateHostEvent(const host::Event& e) {
     case host::EventKind::Restored:
       break;
   }
+}
+
+void RequestAppClose() {
+  UiState& ui = Ui();
+  const HWND top = Find(ui.host_window) ? ui.host_window : ui.active;
+  Window* w = Find(top);
+  if (!w) return;
+  if (w->enabled) {
+    QueueInput(MSG{top, WM_SYSCOMMAND, SC_CLOSE, 0, 0, {}}, 0);
+    return;
+  }
+  S().pending_close = top;
+  // The dialogs and boxes over it; a fill or a print job has none, and its close simply waits.
+  for (HWND h : TopLevels())
+    if (Window* d = Find(h); h != top && d && d->dialog && !d->dialog->ended)
+      PostMessageA(h, WM_CLOSE, 0, 0);
+}
+
+void EndSession() {
+  UiState& ui = Ui();
+  if (ui.session_ending) return;
+  ui.session_ending = true;
+  PostQuitMessage(0);
+}
+
+bool SessionEnding() {
+  return Ui().session_ending;
 }
 
 void DeliverPendingClose(HWND top) {
@@ -205,8 +228,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29)))
-        SendMessageA(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+      // Alt+F4 closes the application, from a dialog or a message box as well.
+      if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29))) RequestAppClose();
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;

@@ -169,6 +169,14 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   }
   const MessageBoxLayout& l = box.layout;
   const HWND owner_top = TopLevelOf(owner);
+  // The answer a quit message gives: Cancel, or OK where there is no Cancel.
+  const int quit_answer = l.buttons.size() > 1 ? IDCANCEL : IDOK;
+  if (SessionEnding()) {
+    // Nobody is there to read it any more, and the display may be gone.
+    DeleteObject(box.font);
+    DeleteObject(box.caption_font);
+    return quit_answer;
+  }
 
   // Before the box exists, so that a task-modal box does not disable itself.
   std::vector<HWND> disabled;
@@ -211,7 +219,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     } else if (RunModalLoop(hwnd)) {
       if (Window* w = Find(hwnd); w && w->dialog->ended) result = int(w->dialog->result);
     } else {
-      result = l.buttons.size() > 1 ? IDCANCEL : IDOK;  // ended by the quit message
+      result = quit_answer;
     }
     std::erase(Boxes(), &box);
   }

@@ -91,7 +91,8 @@ struct UiState {
   HWND active = nullptr;       // the active top-level window
   HWND host_window = nullptr;  // the first top-level window shown: the host's own window
   bool app_active = false;
-  bool host_shown = false;  // the host window is shown while any top-level window is
+  bool host_shown = false;      // the host window is shown while any top-level window is
+  bool session_ending = false;  // see EndSession
 };
 UiState& Ui();
 void SendActivateApp(bool active);
@@ -124,9 +125,17 @@ void RemoveTimersOf(HWND hwnd);
 
 // ---- Input (input.cpp) ----
 void TranslateHostEvent(const host::Event& e);
-// A close request that reached a window disabled by a modal operation waits until it is
-// enabled again.
+// A close request for the application (the window manager's close, Alt+F4): the host window
+// takes it as WM_SYSCOMMAND SC_CLOSE. While dialogs or message boxes disable it, each of them
+// is first sent WM_CLOSE (which a dialog takes as Cancel), so they end, nested ones too; a
+// request that finds the host window disabled waits until it is enabled again.
+void RequestAppClose();
 void DeliverPendingClose(HWND top);
+// The session ends (a termination signal, the display gone): the quit message is posted, so
+// every loop ends, modal ones first, and from then on a dialog or message box neither shows nor
+// waits: it ends at once with what its quit message would have given.
+void EndSession();
+bool SessionEnding();
 
 // ---- Controls and dialogs ----
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -27,6 +27,17 @@ std::string Launcher() {
   return other != nullptr && *other != '\0' ? other : PW_LAUNCHER;
 }
 
+// Ends a book the test could not see to its end, so no test leaves a program behind.
+struct Ender {
+  pid_t pid;
+  bool ended = false;
+  ~Ender() {
+    if (ended) return;
+    kill(pid, SIGKILL);
+    WaitExit(pid, 5);
+  }
+};
+
 constexpr Rgb kPaper{239, 239, 239};
 constexpr Rgb kInk{0, 0, 0};
 constexpr Rgb kColour29{32, 32, 34};  // the colour every run starts with
@@ -329,15 +340,7 @@ TEST(Book, AWholeSessionPrintsNothing) {
       x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
               output.string());
   ASSERT_GT(book, 0);
-  struct Ender {
-    pid_t pid;
-    bool ended = false;
-    ~Ender() {
-      if (ended) return;
-      kill(pid, SIGKILL);
-      WaitExit(pid, 5);
-    }
-  } ender{book};
+  Ender ender{book};
 
   Image shot;
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
@@ -511,4 +514,133 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   for (auto [ax, ay] : area)
     if (saved->at(ax, ay) != 29) ++unfilled;
   EXPECT_EQ(unfilled, 0);
+}
+
+namespace {
+
+// A line drawing as a parent might save it from a drawing program: a grid of boxes, each with a
+// shape inside (`circles` picks circles or diamonds, so two pictures differ).
+std::string GridSvg(bool circles) {
+  std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\">"
+      "<g fill=\"none\" stroke=\"black\" stroke-width=\"2\">";
+  for (int k = 0; k < 12; ++k) {
+    const int x = 20 + 92 * (k % 4), y = 20 + 92 * (k / 4);
+    svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+           "\" width=\"80\" height=\"80\"/>";
+    if (circles)
+      svg += "<circle cx=\"" + std::to_string(x + 40) + "\" cy=\"" + std::to_string(y + 40) +
+             "\" r=\"25\"/>";
+    else
+      svg += "<path d=\"M" + std::to_string(x + 40) + " " + std::to_string(y + 10) + " l30 30 " +
+             "l-30 30 l-30 -30 z\"/>";
+  }
+  return svg + "</g></svg>";
+}
+
+std::vector<Rgb> TitleRow(const Image& shot) {
+  std::vector<Rgb> row;
+  for (int y = 561; y < 571; ++y)
+    for (int x = 330; x < 470; ++x) row.push_back(shot.at(x, y));
+  return row;
+}
+
+// An own page's title is lettering on the plate, and none of the artwork's rows.
+bool ShowsLetteringOfItsOwn(const Image& shot, const Image& titles) {
+  for (int row = 0; row < 51; ++row)
+    if (RegionMismatches(shot, 330, 561, titles, 0, 10 * row, 140, 10) == 0) return false;
+  int dark = 0;
+  for (const Rgb& p : TitleRow(shot)) dark += p.r < 140 && p.g < 100 && p.b < 60;
+  return dark > 20;
+}
+
+}  // namespace
+
+// A parent imports two pictures; the child finds them by Page Up from the first page, colours
+// the second one, and Quit keeps the colouring in its file.
+TEST(Book, PagesImportedByAParentJoinTheBook) {
+  XSession x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  const fs::path home = FreshFolder("own-pages");
+  const fs::path data = home / "data", book = data / "paintwick";
+  const Image titles = Art("Titles");
+  const Image ok = Art("OKButtonUp");
+  const Image ending = Art("EndingScrn");
+  ASSERT_FALSE(titles.empty() || ok.empty() || ending.empty()) << "art missing in " PW_ART_DIR;
+  std::ofstream(home / "cat.svg") << GridSvg(true);
+  std::ofstream(home / "dog.svg") << GridSvg(false);
+  for (const auto& [picture, title] : {std::pair{"cat.svg", "Our Cat"}, {"dog.svg", "Our Dog"}}) {
+    const std::string command = "XDG_DATA_HOME=" + data.string() + " " PW_IMPORT " " +
+                                (home / picture).string() + " --title '" + title + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  const auto own1 = ReadPage(book / "own-001.pw7");
+  const auto own2 = ReadPage(book / "own-002.pw7");
+  ASSERT_TRUE(own1 && own2);
+
+  const pid_t pid =
+      x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", data.string()}});
+  ASSERT_GT(pid, 0);
+  Ender ender{pid};
+  Image shot;
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
+  }));
+  x.Key("Return");
+  const auto page0 = ReadPage(book / "compgam.pw7");  // the launcher added the six meanwhile
+  ASSERT_TRUE(page0);
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }));
+
+  // Page Up from page 0: the second own page, with its own title.
+  x.Key("Prior");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *own2) == 0; }))
+      << PageMismatches(shot, *own2) << " pixels differ from own-002.pw7";
+  EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
+  const std::vector<Rgb> dogTitle = TitleRow(shot);
+
+  const auto area = PickArea(*own2);
+  ASSERT_FALSE(area.empty());
+  const auto [cx, cy] = area[area.size() / 2];
+  x.Click(kPageX + cx, kPageY + cy);
+  auto filled = [&](const Image& s) {
+    for (auto [ax, ay] : area)
+      if (!(s.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
+    return true;
+  };
+  ASSERT_TRUE(WaitFor(x, 15, shot, filled)) << "the area was not filled";
+  x.SavePng((home / "own-page-coloured.png").string());
+
+  // Up once more: the first own page and the other title; Down: back to the coloured page.
+  x.Key("Prior");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *own1) == 0; }));
+  EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
+  EXPECT_NE(TitleRow(shot), dogTitle) << "both own pages show the same title";
+  x.Key("Next");
+  ASSERT_TRUE(WaitFor(x, 10, shot, filled));
+  EXPECT_EQ(TitleRow(shot), dogTitle);
+
+  x.Type("q");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0;
+  })) << "no closing screen";
+  x.Click(354 + 48, 544 + 23);
+  const auto status = WaitExit(pid, 15);
+  ender.ended = status.has_value();
+  EXPECT_EQ(status, std::optional<int>(0));
+
+  int bits = 0;
+  const auto saved = ReadPage(book / "own-002.pw7", &bits);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(bits, 8);
+  int unfilled = 0;
+  for (auto [ax, ay] : area) unfilled += saved->at(ax, ay) != 29;
+  EXPECT_EQ(unfilled, 0);
+  const std::string check = std::string(PW_PAGECHECK " ") + (book / "own-002.pw7").string() +
+                            " > " + (home / "check.txt").string();
+  EXPECT_EQ(std::system(check.c_str()), 0);
+  std::ifstream in(home / "check.txt");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, (book / "own-002.pw7").string() +
+                      ": a Paintwick page, 8-bit working page, coloured (clean mark 0)");
 }

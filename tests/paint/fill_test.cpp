@@ -1,5 +1,6 @@
 // The animated fill as the child meets it: a click on the page of the running program.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -215,6 +216,57 @@ TEST(Fill, ARepaintDuringTheFillLetsNoInputThrough) {
     });
   });
   EXPECT_EQ(status, 0);
+}
+
+// The book ending in the middle of a whole-page fill, by the assertion box's Cancel or by the
+// end of the session (a termination signal): the page as far as it was filled is saved and
+// counts as coloured, the spread stops before the freed page buffer is touched again (an
+// AddressSanitizer build catches any later write), and the quit message reaches the main loop,
+// so the process ends instead of waiting. Nothing else is shown.
+HeadlessHost* pEndingHost = nullptr;
+bool bEndBySession = false;
+void EndTheBookDuringTheFill(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (bEndBySession)
+    pEndingHost->end_session();
+  else
+    AssertFailed("DeleteObject ( HBMSave )", "Drawbrdr", 97);
+}
+
+TEST(Fill, EndingTheBookMidFillSavesThePageAndEnds) {
+  for (bool bySession : {false, true}) {
+    SCOPED_TRACE(bySession ? "the end of the session" : "Cancel in the assertion box");
+    BOOK_FOLDER folder;
+    WriteFixtureBook(folder, 1);
+    WritePage(folder / kPageFiles[0], PAGE_BITS{}, 1);  // no ink at all
+    // No close at the end: a book that went on would wait with no step left, and fail.
+    const int status = platform::headless::RunIsolated([&] {
+      ASSERT_EQ(chdir(folder.path().c_str()), 0);
+      HeadlessHost host;
+      host.set_message_box_policy(
+          [](const platform::headless::MessageBoxRecord&) { return IDCANCEL; });
+      LeaveIntroByEnter(host);
+      host.then([&] {
+        pEndingHost = &host;
+        bEndBySession = bySession;
+        SetTimer(nullptr, 0, 10, EndTheBookDuringTheFill);
+        host.click(70 + 330, 70 + 230);
+      });
+      EXPECT_EQ(platform::headless::RunProgram(), 0);
+      EXPECT_EQ(host.steps_left(), 0u);
+      EXPECT_EQ(host.message_boxes().size(), bySession ? 0u : 1u);  // the assertion box only
+    });
+    EXPECT_EQ(status, 0);
+    PAGE_BITS saved;
+    int cleanMark = -1;
+    ASSERT_TRUE(ReadPage(folder / kPageFiles[0], &saved, &cleanMark));
+    const auto filled = std::count(saved.pixels.begin(), saved.pixels.end(), 29);
+    EXPECT_GT(filled, 0);
+    EXPECT_LT(filled, kWidth * kHeight) << "the book ended only after the fill";
+    EXPECT_EQ(filled + std::count(saved.pixels.begin(), saved.pixels.end(), kPaper),
+              kWidth * kHeight);
+    EXPECT_EQ(cleanMark, 0);
+  }
 }
 
 }  // namespace

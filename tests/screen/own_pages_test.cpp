@@ -72,7 +72,7 @@ TEST(OwnPages, JoinTheRingAfterTheSixInNameOrder) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   WritePage(folder / "own-010.pw7", OwnPage(500), 1, "Ten");
-  WritePage(folder / "own-002.pw7", OwnPage(400), 1, "Two");
+  WritePage(folder / "own-002.pw7", OwnPage(400), 1, "Jumpy");  // reaches below the row
   // Not pages of the ring: a save's temporary file, a folder, names without the "own-" part.
   WritePage(folder / "own-003.pw7.tmp", OwnPage(300), 1);
   WritePage(folder / "own.pw7", OwnPage(300), 1);
@@ -103,6 +103,10 @@ TEST(OwnPages, JoinTheRingAfterTheSixInNameOrder) {
       EXPECT_EQ(ScreenDiffersFromBitmap(host, "Titles", kTitleX, kTitleY, kTitleW, kTitleH, 0, 0),
                 0)
           << "page 5 shows title row 0 again";
+      // Nothing of the own page's lettering is left above or below the row: the plate is as
+      // the frame's artwork has it (the bottom frame is its rows 70 to 139).
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, "TopBottomBorder", 330, 555, 140, 6, 330, 95), 0);
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, "TopBottomBorder", 330, 571, 140, 6, 330, 111), 0);
       PageDown(host);
     });
     host.then([&] {

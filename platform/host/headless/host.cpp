@@ -125,6 +125,10 @@ void HeadlessHost::request_close() {
   push(at(host::EventKind::CloseRequest, 0, 0));
 }
 
+void HeadlessHost::end_session() {
+  push(at(host::EventKind::EndSession, 0, 0));
+}
+
 void HeadlessHost::minimize() {
   m_minimized.store(true);
   m_focused.store(false);

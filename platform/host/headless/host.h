@@ -2,17 +2,16 @@
 //
 // Implements: the screen surface in memory (the platform's own, core::screen()) with a count
 // of presented frames; input injected by the test (moves, clicks, presses and releases, keys
-// with modifiers, typed text, activation, close requests, minimising); a script of steps, one
-// run each time the program waits for input with nothing queued, and a clear failure (a message
-// on stderr, exit code 3) when it waits with no step left (a step that queues nothing lets the
-// virtual clock jump to the program's next timer, so `then([] {})` lets time pass); a
-// message-box policy (default: the
-// first button) and a record of every box; a record of cursor changes; the host window's
-// shown, minimised and focused state; an audio output that accepts the callback and never calls
-// it (tests render audio through platform/audio themselves); a virtual clock that advances a
-// small step at every read and jumps on sleeps, so nothing in a test sleeps for real.
-// Leaves out: full screen (every switch is recorded, and accepted unless the test refuses it;
-// nothing on the screen changes), several host windows.
+// with modifiers, typed text, activation, close requests, the end of the session, minimising); a
+// script of steps, one run each time the program waits for input with nothing queued, and a clear
+// failure (a message on stderr, exit code 3) when it waits with no step left (a step that queues
+// nothing lets the virtual clock jump to the program's next timer, so `then([] {})` lets time
+// pass); a message-box policy (default: the first button) and a record of every box; a record of
+// cursor changes; the host window's shown, minimised and focused state; an audio output that
+// accepts the callback and never calls it (tests render audio through platform/audio themselves); a
+// virtual clock that advances a small step at every read and jumps on sleeps, so nothing in a test
+// sleeps for real. Leaves out: full screen (every switch is recorded, and accepted unless the test
+// refuses it; nothing on the screen changes), several host windows.
 //
 // Everything may be called from any thread.
 #pragma once
@@ -99,7 +98,8 @@ class HeadlessHost final : public host::Host {
   void activate();
   void deactivate();
   void request_close();
-  void minimize();  // as the user would, from outside the program
+  void end_session();  // as a termination signal or the loss of the display would
+  void minimize();     // as the user would, from outside the program
   void expose();
 
   // ---- The script ----

@@ -57,6 +57,8 @@ UINT VirtualKeyOf(SDL_Keycode key) {
   }
 }
 
+std::atomic<bool> g_displayLost{false};
+
 void SDLCALL AudioCallback(void* target, Uint8* stream, int bytes) {
   auto* t = static_cast<Host::AudioTarget*>(target);
   auto* samples = reinterpret_cast<float*>(stream);
@@ -85,9 +87,13 @@ Host::Host() {
     return;
   }
   // The display going away (its server ends, the connection breaks) leaves nothing to draw on
-  // and nobody to ask; Xlib's own handler would print two lines and then run exit() under the
-  // feet of the other threads. The book ends at once, quietly.
-  XSetIOErrorHandler([](Display*) -> int { _exit(1); });
+  // and nobody to ask; Xlib's own handlers would print two lines and then run exit() under the
+  // feet of the other threads. Ours only note it and return: Xlib then leaves the connection
+  // alone, and the book ends as a session ends, keeping the page.
+  XSetIOErrorHandler([](Display*) -> int {
+    g_displayLost.store(true);
+    return 0;
+  });
   m_window = SDL_CreateWindow("Paintwick 7", 0, 0, kWidth, kHeight,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   if (!m_window) {
@@ -103,11 +109,17 @@ Host::Host() {
     m_window = nullptr;
     return;
   }
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11)
+    XSetIOErrorExitHandler(
+        info.info.x11.display, [](Display*, void*) {}, nullptr);
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
     m_refresh_us = 1000000 / std::uint64_t(mode.refresh_rate);
-  m_wake_event = SDL_RegisterEvents(2);
+  m_wake_event = SDL_RegisterEvents(3);
   m_close_event = m_wake_event + 1;
+  m_end_event = m_wake_event + 2;
   m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   m_wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
 }
@@ -119,6 +131,12 @@ Host::~Host() {
 void Host::shutdown() {
   if (m_down) return;
   close_audio();
+  if (display_gone()) {
+    // Everything below would ask the lost display; the process's end releases it all.
+    std::lock_guard lock(m_push_mutex);
+    m_down = true;
+    return;
+  }
   for (auto& [key, cursor] : m_colour_cursors) SDL_FreeCursor(cursor);
   m_colour_cursors.clear();
   if (m_arrow) SDL_FreeCursor(m_arrow);
@@ -135,14 +153,34 @@ void Host::shutdown() {
 }
 
 void Host::request_close() {
+  push_event(m_close_event);
+}
+
+void Host::request_end() {
+  push_event(m_end_event);
+}
+
+void Host::push_event(std::uint32_t type) {
   std::lock_guard lock(m_push_mutex);
   if (m_down) return;
   SDL_Event event{};
-  event.type = m_close_event;
-  SDL_PushEvent(&event);  // safe from any thread
+  event.type = type;
+  SDL_PushEvent(&event);  // safe from any thread, and touches no display
+}
+
+bool Host::display_gone() {
+  if (!m_display_gone && g_displayLost.load()) {
+    m_display_gone = true;
+    m_events.clear();
+    host::Event end;
+    end.kind = host::EventKind::EndSession;
+    m_events.push_back(end);
+  }
+  return m_display_gone;
 }
 
 void Host::show_window(bool visible) {
+  if (display_gone()) return;
   if (visible) {
     SDL_ShowWindow(m_window);
     SDL_RaiseWindow(m_window);
@@ -152,22 +190,27 @@ void Host::show_window(bool visible) {
 }
 
 void Host::minimize_window() {
+  if (display_gone()) return;
   SDL_MinimizeWindow(m_window);
 }
 void Host::restore_window() {
+  if (display_gone()) return;
   SDL_RestoreWindow(m_window);
 }
 
 void Host::raise_window() {
+  if (display_gone()) return;
   if (window_minimized()) SDL_RestoreWindow(m_window);
   SDL_ShowWindow(m_window);
   SDL_RaiseWindow(m_window);
 }
 
 bool Host::window_minimized() const {
+  if (g_displayLost.load()) return false;
   return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 bool Host::window_focused() const {
+  if (g_displayLost.load()) return false;
   return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
@@ -196,6 +239,7 @@ bool Host::window_manager_present() const {
 }
 
 bool Host::set_fullscreen(bool fullscreen) {
+  if (display_gone()) return false;
   if (fullscreen == m_fullscreen) return true;
   if (fullscreen) {
     if (window_manager_present()) {
@@ -241,7 +285,7 @@ bool Host::present(const core::Surface& screen, const core::IRect& dirty) {
 }
 
 void Host::flip_if_due(bool force) {
-  if (!m_flip_pending || !m_source) return;
+  if (!m_flip_pending || !m_source || display_gone()) return;
   const std::uint64_t now = core::clock().now_us();
   if (!force && now < m_last_flip_us + m_refresh_us) return;
   // Valid until the window's size changes; then SDL makes a new one of the new size.
@@ -358,6 +402,10 @@ void Host::translate(const SDL_Event& e) {
         out.kind = host::EventKind::CloseRequest;
         break;
       }
+      if (e.type == m_end_event) {
+        out.kind = host::EventKind::EndSession;
+        break;
+      }
       return;  // wake-ups and everything else carry no input
   }
   m_events.push_back(out);
@@ -365,8 +413,10 @@ void Host::translate(const SDL_Event& e) {
 }
 
 void Host::pump() {
+  if (display_gone()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(e);
+  display_gone();  // the loss shows while events are read
 }
 
 bool Host::next_event(host::Event& out) {
@@ -379,7 +429,7 @@ bool Host::next_event(host::Event& out) {
 
 void Host::wait(std::optional<std::uint64_t> deadline_us) {
   pump();
-  if (!m_events.empty()) return;
+  if (!m_events.empty() || m_display_gone) return;
   flip_if_due(true);  // nothing may stay unshown while we sleep
   int timeout = -1;
   if (deadline_us) {
@@ -393,22 +443,21 @@ void Host::wait(std::optional<std::uint64_t> deadline_us) {
     translate(e);
     pump();
   }
+  display_gone();
 }
 
 void Host::wake() {
-  std::lock_guard lock(m_push_mutex);
-  if (m_down) return;
-  SDL_Event event{};
-  event.type = m_wake_event;
-  SDL_PushEvent(&event);
+  push_event(m_wake_event);
 }
 
 void Host::set_cursor(host::StandardCursor cursor) {
+  if (display_gone()) return;
   SDL_Cursor* c = cursor == host::StandardCursor::Wait ? m_wait : m_arrow;
   if (c) SDL_SetCursor(c);
 }
 
 void Host::set_cursor(const host::CursorImage& image) {
+  if (display_gone()) return;
   auto it = m_colour_cursors.find(image.argb);
   if (it == m_colour_cursors.end()) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(

@@ -8,10 +8,11 @@
 // button and the keys the program uses (letters, digits, Enter, Space, Escape, Backspace, Tab,
 // arrows, Home, End, Page Up/Down, F4, with Shift, Ctrl, Alt and Caps Lock); the system arrow and
 // hourglass and colour cursors; focus changes as activation; minimise, restore and raise; the
-// window manager's close and SIGTERM, SIGHUP and SIGINT as close requests; sleeping in SDL's wait
-// until an event, a wake-up or the deadline; one audio device (44.1 kHz stereo float, 512 frames),
-// opened once on a thread of its own so that nothing waits for the sound servers. Leaves out: other
-// mouse buttons and the wheel, text input methods, several windows.
+// window manager's close as a close request; the end of the session (asked for from another
+// thread, or the display connection lost: then no further call reaches the display); sleeping in
+// SDL's wait until an event, a wake-up or the deadline; one audio device (44.1 kHz stereo float,
+// 512 frames), opened once on a thread of its own so that nothing waits for the sound servers.
+// Leaves out: other mouse buttons and the wheel, text input methods, several windows.
 #pragma once
 
 #include <atomic>
@@ -44,8 +45,10 @@ class Host final : public host::Host {
   bool ok() const { return m_window != nullptr; }
   const std::string& error() const { return m_error; }
 
-  // A close request from another thread (the signal watcher).
+  // A close request from another thread.
   void request_close();
+  // The end of the session, from another thread (the signal watcher).
+  void request_end();
   // Ends everything the host started (the audio output and its threads, the window, SDL)
   // before the process's static objects go. Afterwards every call does nothing.
   void shutdown();
@@ -79,6 +82,9 @@ class Host final : public host::Host {
 
  private:
   void translate(const SDL_Event& event);
+  void push_event(std::uint32_t type);
+  // True once the display connection is lost; the first look queues the end of the session.
+  bool display_gone();
   void flip_if_due(bool force);
   std::uint64_t next_flip_us() const;
   bool window_manager_present() const;
@@ -102,6 +108,8 @@ class Host final : public host::Host {
   std::deque<host::Event> m_events;
   std::uint32_t m_wake_event = 0;
   std::uint32_t m_close_event = 0;
+  std::uint32_t m_end_event = 0;
+  bool m_display_gone = false;  // seen by this thread: nothing more is asked of the display
 
   bool m_flip_pending = false;
   std::uint64_t m_last_flip_us = 0;
