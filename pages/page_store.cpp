@@ -160,7 +160,8 @@ int SavePage(const char* fileName) {
 }
 
 void RemoveStaleSaves() {
-  for (const char* fileName : aPageFiles) RemoveStaleSaveFilesA(fileName);
+  FindOwnPages();  // a parent's own pages are saved the same way
+  for (int page = 0; page < nPageCount; ++page) RemoveStaleSaveFilesA(PageFileName(page));
 }
 
 int FindOwnPages() {

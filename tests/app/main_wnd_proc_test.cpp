@@ -1,6 +1,7 @@
 // The window procedure through the whole program: the first-page search, every way of closing,
 // the busy test, the cursor choice, and the diagnostics.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <regex>
@@ -145,6 +146,51 @@ TEST(FirstPage, BoxOfAnUnloadablePageHoldsTheBookUntilAnswered) {
           ASSERT_EQ(boxes.size(), 1u);
           EXPECT_EQ(boxes[0].text, c.text);
           EXPECT_FALSE(boxes[0].answer.has_value());  // answered by the key, in its own loop
+        });
+    EXPECT_EQ(status, 0);
+    fs::remove_all(dir);
+  }
+}
+
+// Special files under the names the book reads never block it: a FIFO as the first page is a
+// missing page (the search goes on to page 1), a FIFO or a device as the song means no music.
+TEST(SpecialFiles, AFifoOrDeviceNeverBlocksTheBook) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+    std::size_t boxes;
+    int page;
+  };
+  const Case cases[] = {
+      {"FIFO as the first page",
+       [](const fs::path& d) { mkfifo((d / "compgam.pw7").c_str(), 0644); }, 1, 1},
+      {"FIFO as the song", [](const fs::path& d) { mkfifo((d / "pwick7.mid").c_str(), 0644); }, 0,
+       0},
+      {"device as the song",
+       [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "pwick7.mid"); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    book::BOOK_FOLDER dir;
+    book::WriteDrawings(dir, {1, 2});
+    if (c.page == 0) book::WriteFile(dir / "compgam.pw7", book::ReadFile(dir / "dollhous.pw7"));
+    c.plant(dir);
+    int status = book::RunBook(
+        dir,
+        [&c](HeadlessHost& host, Script& script) {
+          script.When(OnIntro, LeaveTheIntro).When(OnColouringScreen, [&c, &host] {
+            EXPECT_EQ(nCurrentPage, c.page);
+            host.request_close();
+          });
+          book::EndOnClosingScreen(host, script);
+        }, book::END::BY_THE_STEPS,
+        [&c](HeadlessHost& host, Script& script) {
+          EXPECT_TRUE(script.Done());
+          auto boxes = host.message_boxes();
+          ASSERT_EQ(boxes.size(), c.boxes);
+          if (c.boxes) {
+            EXPECT_EQ(boxes[0].text, "The file compgam.pw7 is missing.");
+          }
         });
     EXPECT_EQ(status, 0);
     fs::remove_all(dir);

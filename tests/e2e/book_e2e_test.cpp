@@ -1,13 +1,16 @@
 // The real program on a real X server, driven as a parent and a child would: start it in a fresh
 // book folder, leave the intro, colour an area of the first page, turn the page, quit.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -221,6 +224,29 @@ int BarPixelsNotBlack(const Image& shot, const ScaledScreen& s) {
       if (!inPicture && !(shot.at(x, y) == Rgb{0, 0, 0})) ++bad;
     }
   return bad;
+}
+
+// A tiny file system for a book folder: a tmpfs of `size` in a mount namespace of this test
+// process's own (the programs it starts share it, nothing outside sees it). Must be called
+// before any thread starts.
+bool MountTinyDisk(const fs::path& dir, const std::string& size) {
+  static const bool own =
+      unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  if (!own) return false;
+  fs::create_directories(dir);
+  const std::string options = "size=" + size + ",mode=0755";
+  return mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+// Frees space on the tiny disk, as a parent deleting other files would.
+bool GrowTinyDisk(const fs::path& dir, const std::string& size) {
+  const std::string options = "size=" + size;
+  return mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT, options.c_str()) == 0;
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -643,4 +669,129 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   std::getline(in, line);
   EXPECT_EQ(line, (book / "own-002.pw7").string() +
                       ": a Paintwick page, 8-bit working page, coloured (clean mark 0)");
+}
+
+// The launcher's first fill on a disk too small for it: every page in the folder is whole (a
+// later start keeps what is there, so a page cut short would never load), nothing temporary is
+// left, and once there is room the next start fills in the rest.
+TEST(Book, LauncherOnAFullDiskLeavesNoPageCutShort) {
+  const fs::path home = FreshFolder("launcher-full");
+  const fs::path book = home / "data" / "paintwick";
+  ASSERT_TRUE(MountTinyDisk(book, "100k")) << "no private tmpfs: " << std::strerror(errno);
+  const std::string command = "env -u WAYLAND_DISPLAY DISPLAY=:4093 HOME=" + home.string() +
+                              " XDG_DATA_HOME=" + (home / "data").string() + " " + Launcher() +
+                              " >/dev/null 2>&1";
+  auto wholeOrAbsent = [&](bool allThere) {
+    int whole = 0;
+    for (const auto& entry : fs::directory_iterator(book)) {
+      const std::string name = entry.path().filename();
+      const fs::path source = fs::path(PW_BOOK_DIR) / name;
+      ASSERT_TRUE(fs::exists(source)) << "not the book's: " << name;
+      EXPECT_EQ(FileBytes(entry.path()), FileBytes(source)) << name << " is cut short";
+      ++whole;
+    }
+    if (allThere) {
+      EXPECT_EQ(whole, 7);
+    } else {
+      EXPECT_LT(whole, 7);
+    }
+  };
+  EXPECT_NE(std::system(command.c_str()), 0);
+  wholeOrAbsent(false);
+  ASSERT_TRUE(GrowTinyDisk(book, "2m"));
+  std::system(command.c_str());  // fails later, at the display nobody runs
+  wholeOrAbsent(true);
+  umount2(book.c_str(), MNT_DETACH);
+}
+
+// The book folder on a tiny full disk: the colouring of a page cannot be saved as it is left.
+// The book says so in a box (and turns the page once it is answered), every page file still
+// loads, turning back shows the colouring from memory, and once there is room again leaving
+// the page saves it.
+TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
+  const fs::path home = FreshFolder("full-disk");
+  const fs::path book = home / "data" / "paintwick";
+  // Room for the pages as delivered (1-bit) and the song, not for a coloured 8-bit page.
+  ASSERT_TRUE(MountTinyDisk(book, "300k")) << "no private tmpfs: " << std::strerror(errno);
+  XSession x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  const fs::path artefacts = FreshFolder("full-disk-artefacts");
+  const Image ok = Art("OKButtonUp");
+  const Image ending = Art("EndingScrn");
+  ASSERT_FALSE(ok.empty() || ending.empty()) << "art missing in " PW_ART_DIR;
+  const pid_t pid =
+      x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
+  ASSERT_GT(pid, 0);
+  Ender ender{pid};
+
+  Image shot;
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
+  })) << "no intro";
+  const auto page0 = ReadPage(book / "compgam.pw7");
+  const auto page1 = ReadPage(book / "dollhous.pw7");
+  ASSERT_TRUE(page0 && page1);
+  const std::string delivered0 = FileBytes(book / "compgam.pw7");
+  const std::string delivered1 = FileBytes(book / "dollhous.pw7");
+  x.Key("Return");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }));
+
+  const auto area = PickArea(*page0);
+  ASSERT_FALSE(area.empty());
+  x.Click(kPageX + area[area.size() / 2].first, kPageY + area[area.size() / 2].second);
+  auto coloured = [&](const Image& s) {
+    for (auto [ax, ay] : area)
+      if (!(s.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
+    return true;
+  };
+  ASSERT_TRUE(WaitFor(x, 15, shot, coloured));
+  const Image colouredPage0 = shot;
+
+  // Down: the save fails and a box covers the middle of the page, which is not turned yet.
+  auto boxUp = [&](const Image& s, const Image& under) {
+    return RegionMismatches(s, 230, 240, under, 230, 240, 340, 120) > 1000;
+  };
+  x.Key("Down");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return boxUp(s, colouredPage0); }))
+      << "no box for the failed save";
+  x.SavePng((artefacts / "save-failed.png").string());
+  EXPECT_GT(PageMismatches(shot, *page1), 1000) << "the page turned under the box";
+  EXPECT_EQ(FileBytes(book / "compgam.pw7"), delivered0);
+  for (const auto& entry : fs::directory_iterator(book))
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "left behind: " << entry;
+  x.Key("Return");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page1) == 0; }));
+  const Image shownPage1 = shot;
+
+  // Up: page 1 cannot be saved either (its own box, once); page 0 comes back with its colouring.
+  x.Key("Up");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return boxUp(s, shownPage1); }));
+  x.Key("Return");
+  ASSERT_TRUE(WaitFor(x, 10, shot, coloured)) << "the colouring did not come back";
+  EXPECT_EQ(FileBytes(book / "dollhous.pw7"), delivered1);
+  for (const char* name :
+       {"compgam.pw7", "dollhous.pw7", "farmset.pw7", "stuffed.pw7", "tricycle.pw7", "buy_me7.pw7"})
+    EXPECT_TRUE(ReadPage(book / name)) << name << " no longer loads";
+
+  // Room again: leaving page 0 saves it, without a box.
+  ASSERT_TRUE(GrowTinyDisk(book, "4m"));
+  x.Key("Down");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page1) == 0; }));
+  int bits = 0;
+  const auto saved = ReadPage(book / "compgam.pw7", &bits);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(bits, 8);
+  int colouredPixels = 0;
+  for (auto [ax, ay] : area) colouredPixels += saved->at(ax, ay) != 225 && saved->at(ax, ay) != 0;
+  EXPECT_EQ(colouredPixels, int(area.size()));
+
+  x.Type("q");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0;
+  }));
+  x.Click(354 + 48, 544 + 23);
+  const auto status = WaitExit(pid, 15);
+  ender.ended = status.has_value();
+  EXPECT_EQ(status, std::optional<int>(0));
+  umount2(book.c_str(), MNT_DETACH);
 }

@@ -285,10 +285,11 @@ TEST_F(PageStore, FailedSaveIsToldOnceAndTheColouringKept) {
 }
 
 TEST_F(PageStore, StaleTemporaryFilesGoAtStart) {
-  for (const char* name : {"compgam.pw7.tmp", "buy_me7.pw7.Zz09aB.tmp"}) {
+  for (const char* name : {"compgam.pw7.tmp", "buy_me7.pw7.Zz09aB.tmp", "own-003.pw7.q1W2e3.tmp"}) {
     book::WriteFile(name, {1, 2, 3});
   }
   book::WriteFile("compgam.pw7", {1});
+  book::WriteFile("own-003.pw7", {1});
   RemoveStaleSaves();
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
   EXPECT_TRUE(fs::exists("compgam.pw7"));
