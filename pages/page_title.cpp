@@ -43,3 +43,10 @@ int ReadPageTitle(const PAGE_INFO& info, char* title) {
   title[0] = '\0';  // too long or not text: no title
   return 0;
 }
+
+const char* CurrentPageTitle() {
+  static char title[PAGE_TITLE_MAX + 1];
+  if (nCurrentPage < PAGE_COUNT) return aPageTitles[nCurrentPage];
+  if (!ReadPageTitle(PageInfo, title)) std::strcpy(title, "My Own Page");
+  return title;
+}

@@ -70,6 +70,9 @@ inline constexpr int PAGE_TITLE_MAX = 40;  // characters, without the terminator
 int WritePageTitle(PAGE_INFO& info, const char* title);
 // The stored title into `title` (at least PAGE_TITLE_MAX + 1 bytes); "" and 0 when there is none.
 int ReadPageTitle(const PAGE_INFO& info, char* title);
+// The title of the page on screen, as text: one of aPageTitles, or an own page's stored title,
+// or "My Own Page" for an own page without one. Valid until the next call.
+const char* CurrentPageTitle();
 
 // Page memory and palette.
 using ALLOC_FAIL_HANDLER = int (*)(DWORD bytes);

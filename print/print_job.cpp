@@ -53,7 +53,7 @@ int PrintPage(HINSTANCE, HWND hwnd) {
   // A picture to share is the page itself, named after it; paper gets the printing method.
   const bool picture = GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASCAMERA;
   DOCINFOA doc = docInfo;
-  if (picture && bPageLoaded) doc.lpszDocName = aPageTitles[nCurrentPage];
+  if (picture && bPageLoaded) doc.lpszDocName = CurrentPageTitle();
   const bool failed = StartDocA(hdc, &doc) <= 0 || StartPage(hdc) <= 0;
   if (!failed) {
     if (picture)

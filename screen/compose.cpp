@@ -19,7 +19,6 @@ constexpr COLORREF kTitleInk = RGB(77, 41, 15);
 constexpr RECT kOwnTitleBand = {338, 559, 462, 573};
 constexpr int kTitleSmallest = 6;  // pixels; a longer title is cut at the band's ends
 bool bOwnTitleShown = false;       // the window's plate has lettering outside the artwork's row
-const char kOwnPageTitle[] = "My Own Page";
 
 HFONT TitleFont(int height) {
   return CreateFontA(-height, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
@@ -44,8 +43,7 @@ void ClearPlate(HDC hdc, HDC hdcTitles) {
 
 void DrawOwnPageTitle(HDC hdc, HDC hdcTitles) {
   ClearPlate(hdc, hdcTitles);
-  char title[PAGE_TITLE_MAX + 1];
-  if (!ReadPageTitle(PageInfo, title)) std::strcpy(title, kOwnPageTitle);
+  const char* title = CurrentPageTitle();
   const int length = static_cast<int>(std::strlen(title));
   int height = kTitleHeight;
   HFONT font = TitleFont(height);

@@ -9,6 +9,9 @@ set -euo pipefail
 build=$(cd "${1:?usage: scripts/try-installed-package.sh BUILD_DIR}" && pwd)
 fail() { echo "try-installed-package: $*" >&2; exit 1; }
 [[ $(id -u) -eq 0 ]] || fail "run as root: it installs and removes a package"
+# One try at a time on a machine: two would install and remove the same package under each other.
+exec 9>/run/lock/paintwick-try-installed-package.lock
+flock 9
 dpkg-query -W -f='${Status}' paintwick 2>/dev/null | grep -q '^install ok installed' &&
   fail "paintwick is installed already; remove it first"
 
@@ -38,8 +41,8 @@ for path in "${owned[@]}"; do
   fi
 done
 # Nothing of that name anywhere else either, outside the users' homes, temporary files, the
-# package manager's own records and the source trees.
-left=$(find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /home -o -path /root \
+# package manager's own records, run-time state and the source trees.
+left=$(find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /home -o -path /root \
   -o -path /tmp -o -path /var/tmp -o -path /var/lib/dpkg -o -path /var/lib/apt \
   -o -path /var/cache/apt -o -path /var/log -o -path /work -o -path "$build" \
   -o -path "$(cd "$(dirname "$0")/.." && pwd)" \) -prune -o -iname '*paintwick*' -print)

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "pages/pages.h"
+#include "platform/printing/destination.h"
 #include "screen/screen.h"
 #include "tests/support/book_run.h"
 
@@ -216,6 +217,57 @@ TEST(OwnPages, AreColouredSavedAndClearedLikeTheSix) {
   EXPECT_EQ(saved.at(200, 200), INDEX_PAPER);
   EXPECT_EQ(mark, 1);
   EXPECT_EQ(StoredTitle(folder / "own-001.pw7"), "Tractor");
+}
+
+// A destination that keeps the title each document was sent under.
+class TITLE_RECORDER final : public platform::printing::Destination {
+ public:
+  explicit TITLE_RECORDER(std::vector<std::string>* titles) : titles_(titles) {}
+  std::string name() const override { return "Save as picture"; }
+  platform::printing::PageSetup page_setup() const override {
+    platform::printing::PageSetup setup;
+    setup.width = 1320;
+    setup.height = 920;
+    setup.technology = DT_RASCAMERA;
+    return setup;
+  }
+  bool submit(const platform::core::Surface&, const platform::printing::PageSetup&,
+              const std::string& title, const std::function<void()>&, std::string&,
+              std::string&) override {
+    titles_->push_back(title);
+    return true;
+  }
+
+ private:
+  std::vector<std::string>* titles_;
+};
+
+TEST(OwnPages, APictureOfAnOwnPageIsNamedAfterItsTitle) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Tractor");
+  WritePage(folder / "own-002.pw7", OwnPage(400), 1);
+  std::vector<std::string> titles;
+  const int status = RunBook(folder, [&](HeadlessHost& host) {
+    platform::printing::InstallDestinationSource([&titles] {
+      std::vector<std::unique_ptr<platform::printing::Destination>> list;
+      list.push_back(std::make_unique<TITLE_RECORDER>(&titles));
+      return list;
+    });
+    LeaveIntroByEnter(host);
+    for (int page : {7, 6, 5}) {
+      host.then([&host] { PageUp(host); });
+      host.then([&host, page] {
+        EXPECT_EQ(nCurrentPage, page);
+        host.type("p");
+      });
+      host.then([&host] { host.key(VK_RETURN); });  // the print dialog's OK
+    }
+    host.then([&] {
+      EXPECT_EQ(titles, (std::vector<std::string>{"My Own Page", "Tractor", "Toy Train"}));
+    });
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST(OwnPages, ABookOfOwnPagesAloneStartsOnTheFirstOfThem) {
