@@ -248,7 +248,7 @@ TEST(OwnPages, APictureOfAnOwnPageIsNamedAfterItsTitle) {
   WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Tractor");
   WritePage(folder / "own-002.pw7", OwnPage(400), 1);
   std::vector<std::string> titles;
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     platform::printing::InstallDestinationSource([&titles] {
       std::vector<std::unique_ptr<platform::printing::Destination>> list;
       list.push_back(std::make_unique<TITLE_RECORDER>(&titles));
