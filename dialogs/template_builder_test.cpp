@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/dialogs_internal.h"
+#include "tests/support/designed_dialogs.h"
 
 namespace {
 
@@ -76,49 +77,49 @@ class DialogTemplate : public ::testing::Test {
   void SetUp() override { InitDialogTables(); }
 };
 
-TEST_F(DialogTemplate, EveryDialogComesBackAsItsTable) {
-  struct Case {
-    int index;
-    int cx, cy, count;
-    std::size_t bytes;
-  };
-  // The About box is the largest; the Done button of the Info dialog is 104 x 23 at 39, 124.
-  const Case cases[] = {{DLG_INFO, 180, 180, 3, 0},
-                        {DLG_PRINT_OPTIONS, 180, 180, 4, 0},
-                        {DLG_ABOUT, 180, 180, 11, 930},
-                        {DLG_CLOSING, 400, 300, 1, 0}};
+std::string Narrow(const std::u16string& s) {
+  return std::string(s.begin(), s.end());
+}
+
+// With the common base units of 8 x 16 a table unit is one dialog unit.
+TEST_F(DialogTemplate, EveryDialogComesBackAsItsDesign) {
   int before = GlobalLiveBlockCount();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.index);
-    HGLOBAL mem = BuildDialogTemplate(c.index);
+  for (const book::DESIGNED_DIALOG& d : book::DesignedDialogs()) {
+    SCOPED_TRACE(d.name);
+    HGLOBAL mem = BuildDialogTemplate(d.index);
     ASSERT_NE(mem, nullptr);
     ParsedTemplate t = Parse(static_cast<const BYTE*>(GlobalLock(mem)));
     GlobalUnlock(mem);
     EXPECT_EQ(t.style, WS_POPUP);
     EXPECT_EQ(t.x, 0);
     EXPECT_EQ(t.y, 0);
-    EXPECT_EQ(t.cx, c.cx);
-    EXPECT_EQ(t.cy, c.cy);
-    ASSERT_EQ(t.count, c.count);
-    if (c.bytes) {
-      EXPECT_EQ(t.bytes, c.bytes);
-    }
+    EXPECT_EQ(t.cx, d.cx);
+    EXPECT_EQ(t.cy, d.cy);
+    ASSERT_EQ(t.count, static_cast<int>(d.controls.size()));
     EXPECT_LE(t.bytes, TEMPLATE_BYTES);
-    for (int i = 0; i < t.count; ++i) {
-      const DIALOG_ITEM& want = DialogItems[c.index][i];
-      const ParsedItem& got = t.items[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < d.controls.size(); ++i) {
+      const book::DESIGNED_CONTROL& want = d.controls[i];
+      const ParsedItem& got = t.items[i];
+      SCOPED_TRACE(testing::Message() << "control " << i << ", id " << want.id);
+      EXPECT_EQ(got.id, want.id);
       EXPECT_EQ(got.style, want.style | WS_CHILD);
-      EXPECT_EQ(got.x, want.x);
-      EXPECT_EQ(got.y, want.y);
-      EXPECT_EQ(got.cx, want.cx);
-      EXPECT_EQ(got.cy, want.cy);
-      EXPECT_EQ(got.id, static_cast<int>(want.id));
-      EXPECT_EQ(got.className, want.className);
-      EXPECT_EQ(got.text, want.text);
+      EXPECT_EQ((std::vector<int>{got.x, got.y, got.cx, got.cy}),
+                (std::vector<int>{want.x, want.y, want.cx, want.cy}))
+          << "the control is not where the design puts it";
+      EXPECT_EQ(Narrow(got.className), want.className);
+      EXPECT_TRUE(book::TextAsDesigned(want, Narrow(got.text))) << Narrow(got.text);
     }
     GlobalFree(mem);
   }
   EXPECT_EQ(GlobalLiveBlockCount(), before);
+}
+
+TEST_F(DialogTemplate, TheAboutBoxIsTheLargestTemplate) {
+  HGLOBAL mem = BuildDialogTemplate(DLG_ABOUT);
+  ASSERT_NE(mem, nullptr);
+  EXPECT_EQ(Parse(static_cast<const BYTE*>(GlobalLock(mem))).bytes, 930u);
+  GlobalUnlock(mem);
+  GlobalFree(mem);
 }
 
 // Table units become dialog units by the base units; the dialog manager turns dialog units

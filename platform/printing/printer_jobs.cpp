@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/gdi.h"
@@ -34,7 +35,41 @@ PrinterJob* LiveJob(HDC hdc) {
   return &it->second;
 }
 
+struct JobCalls {
+  std::vector<JobCallRecord> log;
+  std::optional<JobCall> fail;
+};
+
+JobCalls& Calls() {
+  static JobCalls calls;
+  return calls;
+}
+
 }  // namespace
+
+// Runs `body` unless a test asked this call to fail, and records what the call returned.
+template <class Body>
+int Logged(JobCall call, Body body) {
+  JobCalls& calls = Calls();
+  int result = SP_ERROR;
+  if (calls.fail == call)
+    calls.fail.reset();
+  else
+    result = body();
+  if (calls.log.size() >= 1000) calls.log.erase(calls.log.begin());
+  calls.log.push_back({call, result});
+  return result;
+}
+
+std::vector<JobCallRecord> JobCallLog() {
+  return Calls().log;
+}
+void ClearJobCallLog() {
+  Calls().log.clear();
+}
+void FailNextJobCall(JobCall call) {
+  Calls().fail = call;
+}
 
 HDC CreatePrinterDcFor(std::unique_ptr<Destination> destination, HWND owner) {
   PageSetup setup = destination->page_setup();
@@ -72,59 +107,68 @@ int SetAbortProc(HDC hdc, ABORTPROC proc) {
 }
 
 int StartDocA(HDC hdc, const DOCINFOA* doc) {
-  PrinterJob* job = LiveJob(hdc);
-  if (!job || job->in_document) return printing::SP_ERROR;
-  job->in_document = true;
-  job->page_done = false;
-  job->title = doc && doc->lpszDocName ? doc->lpszDocName : "Paintwick";
-  static int next_job_id = 0;
-  return ++next_job_id;
+  return printing::Logged(printing::JobCall::StartDoc, [&]() -> int {
+    PrinterJob* job = LiveJob(hdc);
+    if (!job || job->in_document) return printing::SP_ERROR;
+    job->in_document = true;
+    job->page_done = false;
+    job->title = doc && doc->lpszDocName ? doc->lpszDocName : "Paintwick";
+    static int next_job_id = 0;
+    return ++next_job_id;
+  });
 }
 
 int StartPage(HDC hdc) {
-  PrinterJob* job = LiveJob(hdc);
-  if (!job || !job->in_document || job->in_page) return printing::SP_ERROR;
-  job->in_page = true;
-  // A sheet starts white.
-  core::Surface* page = gdi::DcSurface(hdc);
-  if (page) std::fill(page->pixels.begin(), page->pixels.end(), 0x00FFFFFFu);
-  return 1;
+  return printing::Logged(printing::JobCall::StartPage, [&]() -> int {
+    PrinterJob* job = LiveJob(hdc);
+    if (!job || !job->in_document || job->in_page) return printing::SP_ERROR;
+    job->in_page = true;
+    // A sheet starts white.
+    core::Surface* page = gdi::DcSurface(hdc);
+    if (page) std::fill(page->pixels.begin(), page->pixels.end(), 0x00FFFFFFu);
+    return 1;
+  });
 }
 
 int EndPage(HDC hdc) {
-  PrinterJob* job = LiveJob(hdc);
-  if (!job || !job->in_page) return printing::SP_ERROR;
-  job->in_page = false;
-  job->page_done = true;
-  return 1;
+  return printing::Logged(printing::JobCall::EndPage, [&]() -> int {
+    PrinterJob* job = LiveJob(hdc);
+    if (!job || !job->in_page) return printing::SP_ERROR;
+    job->in_page = false;
+    job->page_done = true;
+    return 1;
+  });
 }
 
 int EndDoc(HDC hdc) {
-  PrinterJob* job = LiveJob(hdc);
-  if (!job || !job->in_document) return printing::SP_ERROR;
-  job->in_document = false;
-  core::Surface* page = gdi::DcSurface(hdc);
-  if (!job->page_done || !page) return printing::SP_ERROR;
-  ABORTPROC abort = job->abort;
-  bool cancelled = false;
-  auto progress = [hdc, abort, &cancelled] {
-    if (abort && !abort(hdc, 0)) cancelled = true;
-  };
-  progress();
-  // Cancelled by the program before anything was sent: nothing to tell anyone.
-  if (cancelled) return printing::SP_APPABORT;
-  std::string error;
-  std::string done;
-  const bool sent = job->destination->submit(*page, job->setup, job->title, progress, error, done);
-  // Printing is the parent's business: tell them where the page went, or why it did not.
-  if (!sent) {
-    std::string text = "The page could not be printed.";
-    if (!error.empty()) text += "\n\n" + error;
-    MessageBoxA(job->owner, text.c_str(), "Printing", MB_OK | MB_ICONEXCLAMATION);
-  } else if (!done.empty()) {
-    MessageBoxA(job->owner, done.c_str(), "Printing", MB_OK);
-  }
-  return sent ? 1 : printing::SP_ERROR;
+  return printing::Logged(printing::JobCall::EndDoc, [&]() -> int {
+    PrinterJob* job = LiveJob(hdc);
+    if (!job || !job->in_document) return printing::SP_ERROR;
+    job->in_document = false;
+    core::Surface* page = gdi::DcSurface(hdc);
+    if (!job->page_done || !page) return printing::SP_ERROR;
+    ABORTPROC abort = job->abort;
+    bool cancelled = false;
+    auto progress = [hdc, abort, &cancelled] {
+      if (abort && !abort(hdc, 0)) cancelled = true;
+    };
+    progress();
+    // Cancelled by the program before anything was sent: nothing to tell anyone.
+    if (cancelled) return printing::SP_APPABORT;
+    std::string error;
+    std::string done;
+    const bool sent =
+        job->destination->submit(*page, job->setup, job->title, progress, error, done);
+    // Printing is the parent's business: tell them where the page went, or why it did not.
+    if (!sent) {
+      std::string text = "The page could not be printed.";
+      if (!error.empty()) text += "\n\n" + error;
+      MessageBoxA(job->owner, text.c_str(), "Printing", MB_OK | MB_ICONEXCLAMATION);
+    } else if (!done.empty()) {
+      MessageBoxA(job->owner, done.c_str(), "Printing", MB_OK);
+    }
+    return sent ? 1 : printing::SP_ERROR;
+  });
 }
 
 int AbortDoc(HDC hdc) {

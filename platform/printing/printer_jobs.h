@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/commdlg.h"
 #include "platform/printing/destination.h"
@@ -22,5 +23,17 @@ struct PrinterJob {
 
 HDC CreatePrinterDcFor(std::unique_ptr<Destination> destination, HWND owner);
 PrinterJob* JobOfDc(HDC hdc);
+
+// For tests: the job calls made on printer DCs, in order, with what each returned (the latest
+// 1000), and the next call of one kind made to fail, as a printer or a spooler can: it returns
+// SP_ERROR (-1) and changes nothing.
+enum class JobCall { StartDoc, StartPage, EndPage, EndDoc };
+struct JobCallRecord {
+  JobCall call;
+  int result;
+};
+std::vector<JobCallRecord> JobCallLog();
+void ClearJobCallLog();
+void FailNextJobCall(JobCall call);
 
 }  // namespace platform::printing

@@ -1,14 +1,20 @@
 // The four dialogs through the whole program: where they open, how they nest and end, what the
 // Printing Options dialog stores, the pressed pictures, and that nothing is left behind.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <fstream>
+#include <vector>
 
 #include "app/app_internal.h"
+#include "dialogs/dialogs_internal.h"
 #include "pages/pages.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/objects.h"
+#include "platform/user/wm.h"
 #include "print/print.h"
 #include "tests/support/book_run.h"
+#include "tests/support/designed_dialogs.h"
 
 using platform::headless::HeadlessHost;
 namespace fs = std::filesystem;
@@ -40,6 +46,44 @@ void ExpectRect(HWND hwnd, int x, int y, int w, int h) {
   EXPECT_EQ(r.bottom - r.top, h);
 }
 
+// Every control of the open dialog `index`, in list order, with the design's class, style,
+// text, place and size (two pixels a table unit) and font.
+void ExpectControlsAsDesigned(HWND dialog, int index) {
+  const book::DESIGNED_DIALOG& d = book::DesignedDialogs()[std::size_t(index)];
+  SCOPED_TRACE(d.name);
+  const RECT frame = Rect(dialog);
+  EXPECT_EQ(frame.right - frame.left, 2 * d.cx);
+  EXPECT_EQ(frame.bottom - frame.top, 2 * d.cy);
+  const platform::user::Window* w = platform::user::Find(dialog);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->children.size(), d.controls.size());
+  for (std::size_t i = 0; i < d.controls.size(); ++i) {
+    const book::DESIGNED_CONTROL& want = d.controls[i];
+    SCOPED_TRACE(testing::Message() << "control " << i << ", id " << want.id);
+    const HWND control = GetDlgItem(dialog, want.id);
+    ASSERT_EQ(control, w->children[i]) << "the controls are not in the design's order";
+    const platform::user::Window* c = platform::user::Find(control);
+    EXPECT_TRUE(strcasecmp(c->cls->name.c_str(), want.className) == 0) << c->cls->name;
+    EXPECT_EQ(c->style, want.style | WS_CHILD);
+    EXPECT_TRUE(book::TextAsDesigned(want, c->text)) << c->text;
+    const RECT r = Rect(control);
+    EXPECT_EQ((std::vector<int>{int(r.left - frame.left), int(r.top - frame.top),
+                                int(r.right - r.left), int(r.bottom - r.top)}),
+              (std::vector<int>{2 * want.x, 2 * want.y, 2 * want.cx, 2 * want.cy}))
+        << "the control is not where the design puts it";
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0));
+    if (want.face == nullptr) {
+      EXPECT_EQ(font, nullptr) << "the control has a font the design does not give it";
+      continue;
+    }
+    ASSERT_NE(font, nullptr) << "the control shows the system font, not " << want.face;
+    platform::gdi::GdiObject* object = platform::gdi::FindObject(font);
+    ASSERT_TRUE(object != nullptr && object->font() != nullptr);
+    EXPECT_EQ(object->font()->face, want.face);
+    EXPECT_EQ(object->font()->height, want.height);
+  }
+}
+
 int StoredMethod(const fs::path& dir) {
   std::ifstream in(dir / "printer.dta", std::ios::binary);
   unsigned char b[4] = {};
@@ -66,6 +110,7 @@ int RunBook(const fs::path& dir, Steps steps) {
             .When([] { return bBusy == 1 && Dialog(); },
                   [&host] {
                     ExpectRect(Dialog(), 0, 0, 800, 600);  // the closing screen covers the screen
+                    ExpectControlsAsDesigned(Dialog(), DLG_CLOSING);
                     host.key(VK_ESCAPE);
                   });
         book::EndOnClosingScreen(host, script);
@@ -92,14 +137,17 @@ TEST(Dialogs, InfoNestsAboutAndPrintingOptionsAsOftenAsAsked) {
       ExpectRect(GetDlgItem(info, IDOK), 220 + 78, 120 + 248, 208, 46);
       ExpectRect(GetDlgItem(info, IDC_ABOUT), 220 + 78, 120 + 70, 208, 46);
       ExpectRect(GetDlgItem(info, IDC_PRINT_OPTIONS), 220 + 78, 120 + 136, 208, 46);
+      ExpectControlsAsDesigned(info, DLG_INFO);
     });
     for (int round = 0; round < 3; ++round) {
       for (int sub : {IDC_ABOUT, IDC_PRINT_OPTIONS}) {
         script.When([] { return Dialog() == info; },
                     [sub] { PostMessageA(info, WM_COMMAND, static_cast<WPARAM>(sub), 0); });
         script.When([] { return Dialog() && Dialog() != info; },
-                    [&host] {
+                    [&host, sub] {
                       ExpectRect(Dialog(), 220, 120, 360, 360);
+                      ExpectControlsAsDesigned(Dialog(),
+                                               sub == IDC_ABOUT ? DLG_ABOUT : DLG_PRINT_OPTIONS);
                       EXPECT_FALSE(IsWindowEnabled(info));
                       EXPECT_EQ(bBusy, 1);
                       host.key(VK_ESCAPE);

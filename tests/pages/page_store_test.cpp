@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "platform/host/headless/host.h"
+#include "tests/support/designed_colours.h"
 #include "tests/support/page_file.h"
 
 namespace fs = std::filesystem;
@@ -300,19 +301,15 @@ TEST_F(PageStore, NothingIsSavedBeforeAPageHasLoaded) {
   EXPECT_FALSE(fs::exists("compgam.pw7"));
 }
 
-TEST(Palette, FixedEntriesAfterBuilding) {
+TEST(Palette, EveryEntryHoldsItsDesignedColourAfterBuilding) {
   PageInfo = PAGE_INFO{};
   ASSERT_EQ(BuildPalette(), 1);
-  auto rgb = [](int i) {
+  for (int i = 0; i < 256; ++i) {
     const RGBQUAD& q = PageInfo.bmiColors[i];
-    return std::vector<int>{q.rgbRed, q.rgbGreen, q.rgbBlue};
-  };
-  EXPECT_EQ(rgb(0), (std::vector<int>{0, 0, 0}));
-  EXPECT_EQ(rgb(225), (std::vector<int>{239, 239, 239}));
-  for (int i = 226; i < 255; ++i) EXPECT_EQ(rgb(i), (std::vector<int>{0, 0, 0})) << i;
-  EXPECT_EQ(rgb(255), (std::vector<int>{255, 255, 255}));
-  EXPECT_EQ(rgb(28 * 7 + 27 + 1), (std::vector<int>{255, 253, 208}));  // family 7, shade 27: 224
-  EXPECT_EQ(rgb(56), (std::vector<int>{255, 255, 255}));               // white, not paper
+    const std::uint32_t rgb = std::uint32_t(q.rgbRed) << 16 | q.rgbGreen << 8 | q.rgbBlue;
+    EXPECT_EQ(rgb, book::DesignedColour(i))
+        << "colour index " << i << " (family " << (i - 1) / 28 << ", shade " << (i - 1) % 28 << ")";
+  }
   EXPECT_EQ(PageInfo.bmiHeader.biSize, 0u);  // the header waits for the first page
 }
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "platform/printing/destination.h"
+#include "platform/printing/printer_jobs.h"
 #include "print/print.h"
 #include "tests/support/book_run.h"
 
@@ -58,6 +60,16 @@ class PrinterWithABusyChild final : public printing::Destination {
   }
 };
 
+// The print dialog offers `PRINTER` alone.
+template <class PRINTER>
+void OfferOnly() {
+  printing::InstallDestinationSource([] {
+    std::vector<std::unique_ptr<printing::Destination>> destinations;
+    destinations.push_back(std::make_unique<PRINTER>());
+    return destinations;
+  });
+}
+
 bool PrintDialogUp() {
   return bBusy == 1 && GetActiveWindow() != hWndMain;
 }
@@ -69,11 +81,7 @@ TEST(PrintJob, InputWhileSpoolingHasNoEffectAndTheCursorIsChosenAgain) {
       dir,
       [](HeadlessHost& host, book::Script& script) {
         pHost = &host;
-        printing::InstallDestinationSource([] {
-          std::vector<std::unique_ptr<printing::Destination>> destinations;
-          destinations.push_back(std::make_unique<PrinterWithABusyChild>());
-          return destinations;
-        });
+        OfferOnly<PrinterWithABusyChild>();
         script.When(book::OnIntro, book::LeaveTheIntro)
             .When(book::OnColouringScreen,
                   [&host] {
@@ -111,5 +119,86 @@ TEST(PrintJob, InputWhileSpoolingHasNoEffectAndTheCursorIsChosenAgain) {
   EXPECT_EQ(status, 0);
   std::filesystem::remove_all(dir);
 }
+
+// A printer that counts the pages it was handed.
+int nPagesTaken = 0;
+class CountingPrinter final : public printing::Destination {
+ public:
+  std::string name() const override { return "Test printer"; }
+  printing::PageSetup page_setup() const override {
+    return printing::PageSetupForPaper(8.5, 11.0, 30);
+  }
+  bool submit(const platform::core::Surface&, const printing::PageSetup&, const std::string&,
+              const std::function<void()>&, std::string&, std::string&) override {
+    ++nPagesTaken;
+    return true;
+  }
+};
+
+using printing::JobCall;
+
+struct FAILED_CALL {
+  const char* name;
+  std::optional<JobCall> fails;
+  int pages;  // pages the printer is handed
+};
+
+void PrintTo(const FAILED_CALL& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PrintJobCalls : public testing::TestWithParam<FAILED_CALL> {};
+
+// The page is ended also when the document or the page failed to start; the document is ended,
+// which hands the page to the printer, only when ending the page succeeded.
+TEST_P(PrintJobCalls, TheDocumentIsEndedOnlyAfterTheEndedPage) {
+  const FAILED_CALL& c = GetParam();
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
+  const int status = book::RunBook(
+      dir,
+      [&c](HeadlessHost& host, book::Script& script) {
+        nPagesTaken = 0;
+        OfferOnly<CountingPrinter>();
+        script.When(book::OnIntro, book::LeaveTheIntro)
+            .When(book::OnColouringScreen,
+                  [&host, &c] {
+                    printing::ClearJobCallLog();
+                    if (c.fails) printing::FailNextJobCall(*c.fails);
+                    host.type("p");
+                  })
+            .When(PrintDialogUp, [&host] { host.key(VK_RETURN); })
+            .When([] { return bBusy == 0 && !printing::JobCallLog().empty(); },
+                  [&c] {
+                    const auto log = printing::JobCallLog();
+                    auto result = [&log](JobCall call) -> std::optional<int> {
+                      for (const auto& record : log)
+                        if (record.call == call) return record.result;
+                      return std::nullopt;
+                    };
+                    EXPECT_EQ(log.front().call, JobCall::StartDoc);
+                    ASSERT_TRUE(result(JobCall::EndPage).has_value()) << "the page is not ended";
+                    const bool pageEnded = *result(JobCall::EndPage) > 0;
+                    EXPECT_EQ(pageEnded, !c.fails);
+                    EXPECT_EQ(result(JobCall::EndDoc).has_value(), pageEnded)
+                        << (pageEnded ? "an ended page is not handed to the printer"
+                                      : "a failed page is still handed to the printer");
+                    EXPECT_EQ(nPagesTaken, c.pages);
+                    EXPECT_TRUE(IsWindowEnabled(hWndMain));
+                    PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
+                  });
+        book::EndOnClosingScreen(host, script);
+      }, book::END::BY_THE_STEPS,
+      [](HeadlessHost&, book::Script& script) { EXPECT_TRUE(script.Done()); });
+  EXPECT_EQ(status, 0);
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintJob, PrintJobCalls,
+                         testing::Values(FAILED_CALL{"NothingFails", std::nullopt, 1},
+                                         FAILED_CALL{"StartDocFails", JobCall::StartDoc, 0},
+                                         FAILED_CALL{"StartPageFails", JobCall::StartPage, 0},
+                                         FAILED_CALL{"EndPageFails", JobCall::EndPage, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

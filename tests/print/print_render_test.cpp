@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "pages/pages.h"
 #include "platform/gdi/gdi_internal.h"
 #include "print/print.h"
+#include "tests/support/designed_colours.h"
 
 namespace {
 
@@ -18,7 +20,8 @@ constexpr std::uint32_t kBlack = 0x00000000;
 struct Box {
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
   void add(int x, int y) {
-    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x),
+    bottom = std::max(bottom, y);
   }
   int width() const { return right - left + 1; }
   int height() const { return bottom - top + 1; }
@@ -76,10 +79,14 @@ struct Placement {
 
 // The frame's place on three sheets for each method.
 const Placement kPlacements[] = {
-    {0, 2400, 3150, 373, 394, 1654, 2361}, {0, 4800, 6360, 729, 795, 3341, 4770},
-    {0, 800, 1000, 137, 125, 525, 750},    {1, 2400, 3150, 374, 394, 1651, 2360},
-    {1, 4800, 6360, 731, 795, 3337, 4770}, {1, 800, 1000, 138, 125, 524, 750},
-    {2, 2400, 3150, 268, 243, 1864, 2664}, {2, 4800, 6360, 536, 516, 3728, 5328},
+    {0, 2400, 3150, 373, 394, 1654, 2361},
+    {0, 4800, 6360, 729, 795, 3341, 4770},
+    {0, 800, 1000, 137, 125, 525, 750},
+    {1, 2400, 3150, 374, 394, 1651, 2360},
+    {1, 4800, 6360, 731, 795, 3337, 4770},
+    {1, 800, 1000, 138, 125, 524, 750},
+    {2, 2400, 3150, 268, 243, 1864, 2664},
+    {2, 4800, 6360, 536, 516, 3728, 5328},
     // A sheet 20000 high would take a magnification of 27: it stops at 20 (666 x 20 = 13320
     // high at 3340), and the narrow sheet clips the picture at both sides.
     {2, 100, 20000, 0, 3340, 100, 13320},
@@ -95,6 +102,55 @@ TEST_F(PrintRender, EachMethodPlacesTheFramedPageOnTheSheet) {
     EXPECT_EQ(box.top, p.top);
     EXPECT_EQ(box.width(), p.width);
     EXPECT_EQ(box.height(), p.height);
+    TearDownSheet();
+  }
+}
+
+// Sheets on which each method draws a whole-number enlargement, so the sheet can be compared
+// pixel for pixel with the framed picture worked out from the page here.
+struct WholeSheet {
+  int method, W, H;
+  int frame;  // black border around the turned picture, before enlargement
+  int scale;  // enlargement
+  int x, y;   // top-left corner of the framed picture on the sheet
+};
+
+const WholeSheet kWholeSheets[] = {
+    {0, 1600, 2672, 4, 3, 98, 334},   // drawn height 2004 = 3 x 668, width 1404 = 3 x 468
+    {1, 1600, 888, 3, 1, 567, 111},   // halves of 333 rows, 1:1
+    {2, 1600, 2220, 3, 3, 101, 111},  // magnification (2220 x 9 / 10) / 666 = 3
+};
+
+TEST_F(PrintRender, EachMethodDrawsTheFramedTurnedPagePixelForPixel) {
+  // Every index a page can hold, and no two neighbours alike: a pixel out of place shows.
+  for (int y = 0; y < PAGE_HEIGHT; ++y)
+    for (int x = 0; x < PAGE_WIDTH; ++x) *PagePixel(x, y) = BYTE((x * 7 + y * 13) % 226);
+  for (const WholeSheet& c : kWholeSheets) {
+    SCOPED_TRACE(testing::Message() << "method " << c.method << " on " << c.W << " x " << c.H);
+    Render(c.method, c.W, c.H);
+    const int width = (PAGE_HEIGHT + 2 * c.frame) * c.scale;
+    const int height = (PAGE_WIDTH + 2 * c.frame) * c.scale;
+    // What the sheet shows at (sx, sy): white outside the picture; inside it the frame, or the
+    // page turned a quarter turn anticlockwise (its top edge up the left side), paper in white.
+    auto expected = [&](int sx, int sy) -> std::uint32_t {
+      if (sx < c.x || sy < c.y || sx >= c.x + width || sy >= c.y + height) return kWhite;
+      const int u = (sx - c.x) / c.scale - c.frame;
+      const int v = (sy - c.y) / c.scale - c.frame;
+      if (u < 0 || v < 0 || u >= PAGE_HEIGHT || v >= PAGE_WIDTH) return kBlack;
+      const int index = *PagePixel(PAGE_WIDTH - 1 - v, u);
+      return index == INDEX_PAPER ? kWhite : book::DesignedColour(index);
+    };
+    int wrong = 0;
+    std::string first;
+    for (int sy = 0; sy < sheet->height; ++sy) {
+      for (int sx = 0; sx < sheet->width; ++sx) {
+        const std::uint32_t want = expected(sx, sy);
+        const std::uint32_t got = sheet->at(sx, sy) & 0xFFFFFF;
+        if (got != want && wrong++ == 0)
+          first = testing::PrintToString(sx) + "," + testing::PrintToString(sy);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "sheet pixels unlike the framed turned page, the first at " << first;
     TearDownSheet();
   }
 }

@@ -12,8 +12,13 @@
 namespace platform::midi::fluidsynth {
 namespace {
 
-// The small General MIDI SoundFont that Debian ships; the test skips without it.
+// The small General MIDI SoundFont that Debian ships (scripts/install-deps.sh installs it): the
+// sizes below are its instruments'.
 constexpr const char* kSmallFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+bool HaveSmallFont() {
+  return access(kSmallFont, R_OK) == 0;
+}
 
 double Energy(audio::Source* source, int frames) {
   std::vector<float> stereo(2 * static_cast<std::size_t>(frames), 0.0f);
@@ -24,7 +29,7 @@ double Energy(audio::Source* source, int frames) {
 }
 
 TEST(SynthDevice, SoundsAndResetSilencesAtOnce) {
-  if (access(kSmallFont, R_OK) != 0) GTEST_SKIP() << "no " << kSmallFont;
+  if (!HaveSmallFont()) FAIL() << kSmallFont << " is missing: run scripts/install-deps.sh";
   SynthDevice synth({{kSmallFont}, false});
   ASSERT_TRUE(synth.open());
   ASSERT_TRUE(synth.wait_ready(20000));
@@ -50,7 +55,7 @@ double HeapKb() {
 }
 
 TEST(SynthDevice, ReadsAnInstrumentsSamplesOnlyWhenItPlaysAndLetsThemGoOnReset) {
-  if (access(kSmallFont, R_OK) != 0) GTEST_SKIP() << "no " << kSmallFont;
+  if (!HaveSmallFont()) FAIL() << kSmallFont << " is missing: run scripts/install-deps.sh";
   SynthDevice synth({{kSmallFont}, false});
   ASSERT_TRUE(synth.open());
   ASSERT_TRUE(synth.wait_ready(20000));
@@ -76,7 +81,7 @@ TEST(SynthDevice, ReadsAnInstrumentsSamplesOnlyWhenItPlaysAndLetsThemGoOnReset) 
 }
 
 TEST(SynthDevice, ChannelsThatNeverSoundReadNoSamples) {
-  if (access(kSmallFont, R_OK) != 0) GTEST_SKIP() << "no " << kSmallFont;
+  if (!HaveSmallFont()) FAIL() << kSmallFont << " is missing: run scripts/install-deps.sh";
   SynthDevice synth({{kSmallFont}, false});
   ASSERT_TRUE(synth.open());
   ASSERT_TRUE(synth.wait_ready(20000));
@@ -96,7 +101,7 @@ TEST(SynthDevice, ChannelsThatNeverSoundReadNoSamples) {
 }
 
 TEST(SynthDevice, ProgramChangesChooseTheInstrumentAndFallBackAsGeneralMidiDoes) {
-  if (access(kSmallFont, R_OK) != 0) GTEST_SKIP() << "no " << kSmallFont;
+  if (!HaveSmallFont()) FAIL() << kSmallFont << " is missing: run scripts/install-deps.sh";
   auto render = [](std::initializer_list<DWORD> messages) {
     SynthDevice synth({{kSmallFont}, false});
     EXPECT_TRUE(synth.open());
