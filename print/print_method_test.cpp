@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -87,14 +89,38 @@ TEST_F(PrintMethodFile, SaveCreatesAMissingFile) {
   EXPECT_EQ(Read(), std::string("\x02\0\0\0", 4));
 }
 
+// Runs `body` where file permissions hold: as it is for an ordinary user, or, for root (as in
+// CI), in a child that first becomes the unprivileged user "nobody". Returns what `body`
+// returned, or -1 when the child could not give up root.
+int AsOrdinaryUser(const std::function<int()>& body) {
+  if (geteuid() != 0) return body();
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(255);
+    _exit(body());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
 TEST_F(PrintMethodFile, ReadOnlyFileYieldsTheDefaultAndStaysUnchanged) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
   Write(std::string("\x02\0\0\0", 4));
   chmod("printer.dta", 0444);
-  LoadPrintMethod();
-  EXPECT_EQ(nPrintMethod, 0);
-  nPrintMethod = 1;
-  SavePrintMethod();
+  fs::permissions(folder_, fs::perms::all);  // the folder stays open to the other user
+  // 1: the file was read after all; 2: the value chosen was written over it.
+  const int outcome = AsOrdinaryUser([] {
+    nPrintMethod = 2;
+    LoadPrintMethod();
+    if (nPrintMethod != 0) return 1;
+    nPrintMethod = 1;
+    SavePrintMethod();
+    return Read() == std::string("\x02\0\0\0", 4) ? 0 : 2;
+  });
+  EXPECT_NE(outcome, 1) << "a read-only file that cannot be opened read-write still gave its value";
+  EXPECT_NE(outcome, 2) << "saving changed a read-only file";
+  EXPECT_EQ(outcome, 0);
   EXPECT_EQ(Read(), std::string("\x02\0\0\0", 4));
 }
 
