@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 
@@ -89,39 +89,33 @@ TEST_F(PrintMethodFile, SaveCreatesAMissingFile) {
   EXPECT_EQ(Read(), std::string("\x02\0\0\0", 4));
 }
 
-// Runs `body` where file permissions hold: as it is for an ordinary user, or, for root (as in
-// CI), in a child that first becomes the unprivileged user "nobody". Returns what `body`
-// returned, or -1 when the child could not give up root.
-int AsOrdinaryUser(const std::function<int()>& body) {
-  if (geteuid() != 0) return body();
-  const pid_t child = fork();
-  if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(255);
-    _exit(body());
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
-}
-
+// Root passes every permission check, so the load and the save run in a child that is an
+// ordinary user (nobody) when the tests run as root, as in CI; the folder is open to it, as a
+// user's own book folder is.
 TEST_F(PrintMethodFile, ReadOnlyFileYieldsTheDefaultAndStaysUnchanged) {
   Write(std::string("\x02\0\0\0", 4));
   chmod("printer.dta", 0444);
-  fs::permissions(folder_, fs::perms::all);  // the folder stays open to the other user
-  // 1: the file was read after all; 2: the value chosen was written over it.
-  const int outcome = AsOrdinaryUser([] {
-    nPrintMethod = 2;
+  chmod(folder_.c_str(), 0777);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+                           setresuid(kNobody, kNobody, kNobody) != 0))
+      _exit(90);
     LoadPrintMethod();
-    if (nPrintMethod != 0) return 1;
+    if (nPrintMethod != 0) _exit(1);
     nPrintMethod = 1;
     SavePrintMethod();
-    return Read() == std::string("\x02\0\0\0", 4) ? 0 : 2;
-  });
-  EXPECT_NE(outcome, 1) << "a read-only file that cannot be opened read-write still gave its value";
-  EXPECT_NE(outcome, 2) << "saving changed a read-only file";
-  EXPECT_EQ(outcome, 0);
-  EXPECT_EQ(Read(), std::string("\x02\0\0\0", 4));
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 90) << "could not become an ordinary user";
+  EXPECT_NE(WEXITSTATUS(status), 1) << "a read-only file must give the default method";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(), std::string("\x02\0\0\0", 4)) << "a read-only file must stay unchanged";
 }
 
 // Neither opened nor created, for root too: a folder stands in the file's place.
