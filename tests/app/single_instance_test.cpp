@@ -22,8 +22,9 @@ namespace {
 
 constexpr char kSecondCopyDir[] = "PW_SECOND_COPY_DIR";
 
-// The second copy: a process of its own, started by the test below.
-TEST(SecondCopy, EndsAtOnce) {
+// The second copy: a process of its own, started by the test below. Suites named SpawnedChild
+// are bodies of such processes and are not registered as tests of their own.
+TEST(SpawnedChild, SecondCopyEndsAtOnce) {
   const char* dir = std::getenv(kSecondCopyDir);
   if (!dir) GTEST_SKIP() << "started by SingleInstance.SecondCopyBringsTheFirstForward";
   HeadlessHost host;
@@ -55,7 +56,7 @@ TEST(SingleInstance, SecondCopyBringsTheFirstForward) {
                 EXPECT_TRUE(IsIconic(hWndMain));
                 setenv(kSecondCopyDir, dir.c_str(), 1);
                 char exe[] = "/proc/self/exe";
-                char filter[] = "--gtest_filter=SecondCopy.EndsAtOnce";
+                char filter[] = "--gtest_filter=SpawnedChild.SecondCopyEndsAtOnce";
                 char* argv[] = {exe, filter, nullptr};
                 ASSERT_EQ(posix_spawn(&second, exe, nullptr, nullptr, argv, environ), 0);
                 unsetenv(kSecondCopyDir);

@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "platform/core/clock.h"
 #include "platform/midi/fluidsynth/fluid_library.h"
 #include "platform/mmsystem.h"
 
@@ -30,6 +33,17 @@ constexpr int kBankOffset = 1000;
 // The song plays at most a few dozen voices at once; FluidSynth's default of 256 costs some
 // 2 MB of voice buffers that never sound.
 constexpr int kPolyphony = 64;
+
+// Timing. A message is stamped with the clock when it arrives and sounds one audio block
+// later, at its own place in that block: the block rendered at time T holds the messages of
+// [T - one block, T). FluidSynth renders in blocks of 64 frames and a message applied between
+// two of them starts with the next, so a message goes to the nearest such boundary (at most 32
+// frames, 0.73 ms, from its time).
+constexpr int kFluidBlock = 64;
+constexpr double kLatencyUs = 1e6 * 512.0 / audio::kSampleRate;
+// Messages kept for the next render; beyond this (no audio output runs the renders) a message
+// is applied at once, as if it were late.
+constexpr std::size_t kMaxPending = 4096;
 
 }  // namespace
 
@@ -55,6 +69,21 @@ struct SynthDevice::Impl : audio::Source {
   Channel channels[kChannels];
   float left[kChunkFrames] = {};
   float right[kChunkFrames] = {};
+
+  struct EVENT {
+    std::uint64_t stampUs;
+    DWORD message;
+    unsigned generation;  // a reset drops the messages from before it
+  };
+  std::mutex eventsMutex;      // pending, generation, and each message applied
+  std::vector<EVENT> pending;  // arrived since the last render, in order
+  std::vector<EVENT> taken;    // audio thread: this render's messages, then the next's
+  std::atomic<unsigned> generation{0};
+  // Audio thread: the time line of the blocks. blockStartUs is the clock time whose messages
+  // go to the block's first frame; framesOut counts every frame FluidSynth has rendered.
+  bool timeLineKnown = false;
+  double blockStartUs = 0;
+  std::uint64_t framesOut = 0;
 
   // Loader thread: the library, the synthesizer and the SoundFont, all off the user-interface
   // thread, so none of it stands before the first picture.
@@ -93,6 +122,7 @@ struct SynthDevice::Impl : audio::Source {
       if (id != FLUID_FAILED) {
         api->set_bank_offset(synth, id, kBankOffset);
         sfontId = id;
+        std::lock_guard lock(eventsMutex);
         ready = true;
         return;
       }
@@ -120,12 +150,40 @@ struct SynthDevice::Impl : audio::Source {
     for (Channel& c : channels) c = Channel{};
   }
 
-  // Audio thread. Nothing plays until the SoundFont is in, and the loader is the only user of
-  // the synthesizer until then (a render would wait for the whole load inside FluidSynth).
-  void render(float* stereo, int frames) override {
-    if (!ready) return;
+  // Any thread, with eventsMutex held (or the audio thread not running).
+  void Apply(DWORD message) {
+    const int status = static_cast<int>(message & 0xF0);
+    const int channel = static_cast<int>(message & 0x0F);
+    const int data1 = static_cast<int>((message >> 8) & 0x7F);
+    const int data2 = static_cast<int>((message >> 16) & 0x7F);
+    switch (status) {
+      case 0x80:
+        api->noteoff(synth, channel, data1);
+        break;
+      case 0x90:
+        api->noteon(synth, channel, data1, data2);
+        break;  // 0 is a note-off
+      case 0xA0:
+        api->key_pressure(synth, channel, data1, data2);
+        break;
+      case 0xB0:
+        api->cc(synth, channel, data1, data2);
+        break;
+      case 0xD0:
+        api->channel_pressure(synth, channel, data1);
+        break;
+      case 0xE0:
+        api->pitch_bend(synth, channel, data1 | (data2 << 7));
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Audio thread: `frames` more frames of FluidSynth added into `stereo`.
+  void Write(float*& stereo, int frames) {
     while (frames > 0) {
-      int n = frames < kChunkFrames ? frames : kChunkFrames;
+      const int n = frames < kChunkFrames ? frames : kChunkFrames;
       api->write_float(synth, n, left, 0, 1, right, 0, 1);
       for (int i = 0; i < n; ++i) {
         stereo[2 * i] += left[i];
@@ -133,7 +191,60 @@ struct SynthDevice::Impl : audio::Source {
       }
       stereo += 2 * n;
       frames -= n;
+      framesOut += static_cast<std::uint64_t>(n);
     }
+  }
+
+  // Audio thread: where this block starts on the clock. The renders come at the pace of the
+  // audio device, so the time line simply runs on by the frames rendered, following the clock
+  // slowly; after a gap (the first render, an underrun, renders by hand) it starts again, and
+  // the first message waiting sounds at once (those that waited longer than a block as well).
+  void PlaceBlock(int frames) {
+    const double now = static_cast<double>(core::clock().now_us());
+    const double measured = now - kLatencyUs;
+    const double blockUs = 1e6 * frames / audio::kSampleRate;
+    if (timeLineKnown && measured - blockStartUs < 2 * blockUs &&
+        blockStartUs - measured < 2 * blockUs) {
+      blockStartUs += (measured - blockStartUs) / 32;
+      return;
+    }
+    timeLineKnown = true;
+    blockStartUs = measured;
+    if (!taken.empty())
+      blockStartUs = std::max(measured, static_cast<double>(taken.front().stampUs));
+  }
+
+  // Audio thread. Nothing plays until the SoundFont is in, and the loader is the only user of
+  // the synthesizer until then (a render would wait for the whole load inside FluidSynth).
+  void render(float* stereo, int frames) override {
+    if (!ready) return;
+    {
+      std::lock_guard lock(eventsMutex);
+      taken.insert(taken.end(), pending.begin(), pending.end());
+      pending.clear();
+    }
+    PlaceBlock(frames);
+    const double framesPerUs = audio::kSampleRate / 1e6;
+    const std::uint64_t blockFirst = framesOut;
+    const std::uint64_t blockEnd = blockFirst + static_cast<std::uint64_t>(frames);
+    std::size_t used = 0;
+    for (; used < taken.size(); ++used) {
+      const EVENT& e = taken[used];
+      const double offset = (static_cast<double>(e.stampUs) - blockStartUs) * framesPerUs;
+      // The nearest FluidSynth block boundary, never before what is rendered already.
+      std::uint64_t at = blockFirst;
+      if (offset > 0) {
+        const auto exact = static_cast<std::uint64_t>(static_cast<double>(blockFirst) + offset);
+        at = (exact + kFluidBlock / 2) / kFluidBlock * kFluidBlock;
+      }
+      if (at >= blockEnd) break;  // the next block's
+      if (at > framesOut) Write(stereo, static_cast<int>(at - framesOut));
+      std::lock_guard lock(eventsMutex);
+      if (e.generation == generation.load()) Apply(e.message);
+    }
+    taken.erase(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(used));
+    if (blockEnd > framesOut) Write(stereo, static_cast<int>(blockEnd - framesOut));
+    blockStartUs += static_cast<double>(frames) / framesPerUs;
   }
 };
 
@@ -156,6 +267,9 @@ std::vector<std::string> DefaultSoundFonts() {
 
 SynthDevice::SynthDevice(SynthOptions options) : m_impl(std::make_unique<Impl>()) {
   m_impl->options = std::move(options);
+  // Room for every message a render may hold, so the audio thread never allocates.
+  m_impl->pending.reserve(kMaxPending);
+  m_impl->taken.reserve(2 * kMaxPending);
 }
 
 SynthDevice::~SynthDevice() {
@@ -191,43 +305,32 @@ bool SynthDevice::open() {
 
 void SynthDevice::short_message(DWORD message) {
   Impl& impl = *m_impl;
-  int status = static_cast<int>(message & 0xFF);
-  int data1 = static_cast<int>((message >> 8) & 0x7F);
-  int data2 = static_cast<int>((message >> 16) & 0x7F);
-  int channel = status & 0x0F;
+  const std::uint64_t stamp = core::clock().now_us();
+  const int status = static_cast<int>(message & 0xFF);
+  const int data1 = static_cast<int>((message >> 8) & 0x7F);
+  const int data2 = static_cast<int>((message >> 16) & 0x7F);
+  const int channel = status & 0x0F;
   // The instrument a channel asks for while the SoundFont still loads is kept, so a song that
   // starts early still plays its own instruments; everything else is dropped until then.
   if ((status & 0xF0) == 0xC0) impl.channels[channel].program = data1;
   if ((status & 0xF0) == 0xB0 && data1 == 0) impl.channels[channel].bank = data2;
-  if (!impl.ready) return;
-  switch (status & 0xF0) {
-    case 0x80:
-      impl.api->noteoff(impl.synth, channel, data1);
-      break;
-    case 0x90:
-      if (data2 != 0 && !impl.channels[channel].chosen) impl.Choose(channel);
-      impl.api->noteon(impl.synth, channel, data1, data2);
-      break;  // 0 is a note-off
-    case 0xA0:
-      impl.api->key_pressure(impl.synth, channel, data1, data2);
-      break;
-    case 0xB0:
-      impl.api->cc(impl.synth, channel, data1, data2);
-      break;
-    case 0xC0:
-      // A channel that has not sounded since the last reset takes its instrument at its first
-      // note: a song sets up all sixteen channels and plays on a few.
-      if (impl.channels[channel].chosen) impl.Choose(channel);
-      break;
-    case 0xD0:
-      impl.api->channel_pressure(impl.synth, channel, data1);
-      break;
-    case 0xE0:
-      impl.api->pitch_bend(impl.synth, channel, data1 | (data2 << 7));
-      break;
-    default:
-      break;  // no status byte: nothing to play
+  if (!impl.ready || status < 0x80) return;  // no status byte: nothing to play
+  // Choosing an instrument may read its samples: that happens here, on the caller's thread,
+  // never in the audio thread's render, and at once (a program change reaches the notes that
+  // follow it, which sound a block later).
+  if ((status & 0xF0) == 0xC0) {
+    // A channel that has not sounded since the last reset takes its instrument at its first
+    // note: a song sets up all sixteen channels and plays on a few.
+    if (impl.channels[channel].chosen) impl.Choose(channel);
+    return;
   }
+  if ((status & 0xF0) == 0x90 && data2 != 0 && !impl.channels[channel].chosen) impl.Choose(channel);
+  std::lock_guard lock(impl.eventsMutex);
+  if (impl.pending.size() >= kMaxPending) {
+    impl.Apply(message);  // nobody renders: late is all it can be
+    return;
+  }
+  impl.pending.push_back({stamp, message, impl.generation.load()});
 }
 
 void SynthDevice::reset() {
@@ -239,17 +342,23 @@ void SynthDevice::reset() {
   // (controllers, programs, the reverb and chorus lines), then cut every voice.
   // The reset leaves every channel without a preset (see kBankOffset), which also lets the
   // samples of the instruments that played go; each comes back when a channel asks for it.
+  std::lock_guard lock(impl.eventsMutex);
+  impl.pending.clear();
+  impl.generation.fetch_add(1);  // and the render drops what it holds already
   impl.api->system_reset(impl.synth);
   impl.api->all_sounds_off(impl.synth, -1);
 }
 
 void SynthDevice::close() {
   Impl& impl = *m_impl;
-  if (impl.ready) impl.api->all_sounds_off(impl.synth, -1);
   if (impl.joined) {
     audio::RemoveSource(&impl);
     impl.joined = false;
   }
+  std::lock_guard lock(impl.eventsMutex);
+  impl.pending.clear();
+  impl.generation.fetch_add(1);
+  if (impl.ready) impl.api->all_sounds_off(impl.synth, -1);
 }
 
 bool SynthDevice::wait_ready(int timeoutMs) {

@@ -2,7 +2,9 @@
 // Implements: open (returns at once; libfluidsynth, the synthesizer and the SoundFont load on a
 // thread of its own, and messages that arrive before it is ready are dropped, except the bank
 // and program a channel asks for),
-// every channel message, reset (a system reset, then all sounds off, so no voice rings on),
+// every channel message, each stamped with the clock as it arrives and applied one audio block
+// later at its own place in the block (to the nearest of FluidSynth's 64-frame steps, within
+// 0.73 ms; a program change, which may read samples, is applied at once), reset (a system reset, then all sounds off, so no voice rings on),
 // close (leaves the mix; the loaded SoundFont is kept, so the next open is instant).
 // Memory: only the samples of instruments that sound are read. A channel takes its instrument
 // at its first note after a reset (the General MIDI default when it was never asked for one),
