@@ -102,8 +102,10 @@ TEST(Fill, ClicksThatPaintNothingChangeNothing) {
       host.click(70 + 45, 70 + 45);  // on the intro: before any page
     });
     LeaveIntroByEnter(host);
+    std::size_t cursorsBefore = 0;
     host.then([&] {
       platform::audio::ClearSoundLog();
+      cursorsBefore = host.cursors().size();
       host.click(70 + 20, 70 + 20);    // ink
       host.click(70 + 150, 70 + 150);  // already the current colour
       host.click(62, 300);             // the frame, beside the buttons
@@ -113,6 +115,14 @@ TEST(Fill, ClicksThatPaintNothingChangeNothing) {
       EXPECT_TRUE(PageEquals(before));
       EXPECT_EQ(PageHeader.bfReserved1, 1);
       EXPECT_TRUE(SoundsPlayed().empty());
+      // The pointer's moves choose the page cursor or the arrow; no refused click shows the
+      // hourglass, not even for a moment.
+      EXPECT_NE(hCurCurrent, hCurWait) << "a refused click changed the cursor";
+      const auto cursors = host.cursors();
+      for (std::size_t i = cursorsBefore; i < cursors.size(); ++i)
+        EXPECT_FALSE(cursors[i].standard &&
+                     cursors[i].which == platform::host::StandardCursor::Wait)
+            << "a refused click showed the hourglass";
     });
   });
   EXPECT_EQ(status, 0);

@@ -45,6 +45,11 @@ TEST(PageTurning, GoesRoundTheRingBothWays) {
   WriteFixtureBook(folder);
   const int status = RunBook(folder, [&](HeadlessHost& host) {
     LeaveIntroByEnter(host);
+    host.then([&] {
+      // A colour other than the one every run starts with: family 5, shade 13.
+      host.click(aFamilyButtons[5].x + 22, aFamilyButtons[5].y + 22);
+      host.click(aShadeButtons[13].x + 22, aShadeButtons[13].y + 22);
+    });
     host.then([&] { ClickUp(host); });
     host.then([&] {
       ExpectPageShown(host, 5);
@@ -58,8 +63,16 @@ TEST(PageTurning, GoesRoundTheRingBothWays) {
     }
     host.then([&] {
       ExpectPageShown(host, 0);
-      EXPECT_EQ(nCurrentFamily, 2001);
-      EXPECT_EQ(nCurrentColour, 29);
+      EXPECT_EQ(nCurrentFamily, 2005) << "turning the page changed the colour choice";
+      EXPECT_EQ(nCurrentShade, 2021) << "turning the page changed the colour choice";
+      EXPECT_EQ(nCurrentColour, 28 * 5 + 13 + 1) << "turning the page changed the colour choice";
+      // The buttons still show the choice: family 5's shades, shade 13 chosen.
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, MAKEINTRESOURCE(WORD(101 + 28 * 5 + 13)),
+                                        aShadeButtons[13].x, aShadeButtons[13].y, 45, 45, 0, 45),
+                0);
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, MAKEINTRESOURCE(WORD(101 + 28 * 5)),
+                                        aShadeButtons[0].x, aShadeButtons[0].y, 45, 45),
+                0);
       EXPECT_TRUE(host.message_boxes().empty());
     });
   });
