@@ -8,9 +8,9 @@
 #include "app/app.h"
 #include "pages/pages.h"
 #include "screen/screen.h"
-#include "tests/screen/program_run.h"
+#include "tests/support/book_run.h"
 
-namespace book_test {
+namespace book {
 namespace {
 
 void ExpectIntroShown(const HeadlessHost& host) {
@@ -29,7 +29,7 @@ TEST(IntroScreen, PaintsOnceWithOneOkButtonHoweverOftenItRepaints) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   HWND firstButton = nullptr;
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       EXPECT_EQ(nScreenState, 2);
       firstButton = aCommandButtons[0].hwnd;
@@ -80,7 +80,7 @@ TEST(IntroScreen, PaintsOnceWithOneOkButtonHoweverOftenItRepaints) {
 TEST(IntroScreen, LettersAndPageKeysDoNothingThere) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       host.type("qcip");
       host.key(VK_NEXT);
@@ -107,7 +107,7 @@ TEST_P(LeavingTheIntro, LeadsToPageZeroWithAllButtons) {
   WriteFixtureBook(folder);
   HWND okButton = nullptr;
   DWORD pressedAt = 0;
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       okButton = aCommandButtons[0].hwnd;
       pressedAt = GetTickCount();
@@ -158,4 +158,4 @@ INSTANTIATE_TEST_SUITE_P(IntroScreen, LeavingTheIntro,
                          });
 
 }  // namespace
-}  // namespace book_test
+}  // namespace book
