@@ -11,9 +11,9 @@
 #include "pages/pages.h"
 #include "platform/audio/sound_log.h"
 #include "screen/screen.h"
-#include "tests/screen/program_run.h"
+#include "tests/support/book_run.h"
 
-namespace book_test {
+namespace book {
 namespace {
 
 // Page 0 of the fixture book with an area already in the first colour (29) and a box of two
@@ -52,7 +52,7 @@ int RunOnPage(const PAGE_BITS& page, const std::function<void(HeadlessHost&)>& s
   BOOK_FOLDER folder;
   WriteFixtureBook(folder, 1);
   WritePage(folder / kPageFiles[0], page, 1);
-  return RunBook(folder, [&](HeadlessHost& host) {
+  return RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([] { platform::audio::ClearSoundLog(); });
     script(host);
@@ -97,7 +97,7 @@ TEST(Fill, ClicksThatPaintNothingChangeNothing) {
   WriteFixtureBook(folder, 1);
   const PAGE_BITS before = TestPage();
   WritePage(folder / kPageFiles[0], before, 1);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       host.click(70 + 45, 70 + 45);  // on the intro: before any page
     });
@@ -280,4 +280,4 @@ TEST(Fill, EndingTheBookMidFillSavesThePageAndEnds) {
 }
 
 }  // namespace
-}  // namespace book_test
+}  // namespace book

@@ -10,7 +10,7 @@
 #include "pages/pages.h"
 #include "platform/gdi/gdi_internal.h"
 #include "print/print.h"
-#include "tests/pages/designed_colours.h"
+#include "tests/support/designed_colours.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST_F(PrintRender, EachMethodDrawsTheFramedTurnedPagePixelForPixel) {
       const int v = (sy - c.y) / c.scale - c.frame;
       if (u < 0 || v < 0 || u >= PAGE_HEIGHT || v >= PAGE_WIDTH) return kBlack;
       const int index = *PagePixel(PAGE_WIDTH - 1 - v, u);
-      return index == INDEX_PAPER ? kWhite : book_test::DesignedColour(index);
+      return index == INDEX_PAPER ? kWhite : book::DesignedColour(index);
     };
     int wrong = 0;
     std::string first;

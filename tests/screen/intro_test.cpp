@@ -10,9 +10,9 @@
 #include "app/app.h"
 #include "pages/pages.h"
 #include "screen/screen.h"
-#include "tests/screen/program_run.h"
+#include "tests/support/book_run.h"
 
-namespace book_test {
+namespace book {
 namespace {
 
 void ExpectIntroShown(const HeadlessHost& host) {
@@ -31,7 +31,7 @@ TEST(IntroScreen, PaintsOnceWithOneOkButtonHoweverOftenItRepaints) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   HWND firstButton = nullptr;
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       EXPECT_EQ(nScreenState, 2);
       firstButton = aCommandButtons[0].hwnd;
@@ -82,7 +82,7 @@ TEST(IntroScreen, PaintsOnceWithOneOkButtonHoweverOftenItRepaints) {
 TEST(IntroScreen, LettersAndPageKeysDoNothingThere) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       host.type("qcip");
       host.key(VK_NEXT);
@@ -110,7 +110,7 @@ TEST_P(LeavingTheIntro, LeadsToPageZeroWithAllButtons) {
   HWND okButton = nullptr;
   DWORD pressedAt = 0;
   std::optional<SCREEN_WATCH> pressed;
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       okButton = aCommandButtons[0].hwnd;
       pressed.emplace(host, "OKButtonDown", 344, 420, 96, 46);
@@ -165,4 +165,4 @@ INSTANTIATE_TEST_SUITE_P(IntroScreen, LeavingTheIntro,
                          });
 
 }  // namespace
-}  // namespace book_test
+}  // namespace book

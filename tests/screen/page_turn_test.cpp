@@ -7,9 +7,9 @@
 #include "app/app.h"
 #include "pages/pages.h"
 #include "screen/screen.h"
-#include "tests/screen/program_run.h"
+#include "tests/support/book_run.h"
 
-namespace book_test {
+namespace book {
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,7 +43,7 @@ std::vector<std::string> BoxTexts(const HeadlessHost& host) {
 TEST(PageTurning, GoesRoundTheRingBothWays) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
       // A colour other than the one every run starts with: family 5, shade 13.
@@ -83,7 +83,7 @@ TEST(PageTurning, SkipsAMissingPageWithItsMessage) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   fs::remove(folder / "dollhous.pw7");
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] { ClickDown(host); });
     host.then([&] {
@@ -103,7 +103,7 @@ TEST(PageTurning, WithOnlyTheCurrentPageComesBackToItFromItsFile) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   for (int n = 1; n < 6; ++n) fs::remove(folder / kPageFiles[n]);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] { host.click(70 + 300, 70 + 300); });  // colour it
     host.then([&] { ClickDown(host); });
@@ -120,7 +120,7 @@ TEST(PageTurning, WithOnlyTheCurrentPageComesBackToItFromItsFile) {
 TEST(PageTurning, ColouringComesBackFromThePageFile) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder, 1);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] { host.click(70 + 300, 70 + 300); });
     host.then([&] { ClickDown(host); });
@@ -147,7 +147,7 @@ TEST(PageTurning, ColouringComesBackFromThePageFile) {
 TEST(PageTurning, StopsAfterOnePassWhenNoPageLoadsAndKeepsThePageLeft) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] { host.click(70 + 300, 70 + 300); });
     host.then([&] {
@@ -171,4 +171,4 @@ TEST(PageTurning, StopsAfterOnePassWhenNoPageLoadsAndKeepsThePageLeft) {
 }
 
 }  // namespace
-}  // namespace book_test
+}  // namespace book
