@@ -1,9 +1,11 @@
 // The intro screen and the way from it to the colouring screen.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "app/app.h"
 #include "pages/pages.h"
@@ -107,9 +109,11 @@ TEST_P(LeavingTheIntro, LeadsToPageZeroWithAllButtons) {
   WriteFixtureBook(folder);
   HWND okButton = nullptr;
   DWORD pressedAt = 0;
+  std::optional<SCREEN_WATCH> pressed;
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       okButton = aCommandButtons[0].hwnd;
+      pressed.emplace(host, "OKButtonDown", 344, 420, 96, 46);
       pressedAt = GetTickCount();
       switch (GetParam()) {
         case BY_ENTER:
@@ -127,7 +131,10 @@ TEST_P(LeavingTheIntro, LeadsToPageZeroWithAllButtons) {
       // Enter and Space show the button pressed for 125 ms first.
       if (GetParam() != BY_CLICK) {
         EXPECT_GE(GetTickCount() - pressedAt, 125u);
+        EXPECT_THAT(pressed->shown_us(), FlashLength())
+            << "Enter and Space show the OK button pressed for 125 ms";
       }
+      pressed.reset();
       EXPECT_EQ(nScreenState, 0);
       EXPECT_EQ(aCommandButtons[0].hwnd, nullptr);
       EXPECT_FALSE(IsWindow(okButton));
