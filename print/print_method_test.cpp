@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -87,15 +89,33 @@ TEST_F(PrintMethodFile, SaveCreatesAMissingFile) {
   EXPECT_EQ(Read(), std::string("\x02\0\0\0", 4));
 }
 
+// Root passes every permission check, so the load and the save run in a child that is an
+// ordinary user (nobody) when the tests run as root, as in CI; the folder is open to it, as a
+// user's own book folder is.
 TEST_F(PrintMethodFile, ReadOnlyFileYieldsTheDefaultAndStaysUnchanged) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
   Write(std::string("\x02\0\0\0", 4));
   chmod("printer.dta", 0444);
-  LoadPrintMethod();
-  EXPECT_EQ(nPrintMethod, 0);
-  nPrintMethod = 1;
-  SavePrintMethod();
-  EXPECT_EQ(Read(), std::string("\x02\0\0\0", 4));
+  chmod(folder_.c_str(), 0777);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+                           setresuid(kNobody, kNobody, kNobody) != 0))
+      _exit(90);
+    LoadPrintMethod();
+    if (nPrintMethod != 0) _exit(1);
+    nPrintMethod = 1;
+    SavePrintMethod();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 90) << "could not become an ordinary user";
+  EXPECT_NE(WEXITSTATUS(status), 1) << "a read-only file must give the default method";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(), std::string("\x02\0\0\0", 4)) << "a read-only file must stay unchanged";
 }
 
 // Neither opened nor created, for root too: a folder stands in the file's place.
