@@ -1,7 +1,6 @@
 // The real program on a real X server, driven as a parent and a child would: start it in a fresh
 // book folder, leave the intro, colour an area of the first page, turn the page, quit.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -16,153 +15,14 @@
 #include <functional>
 #include <thread>
 
+#include "platform/host/headless/network_namespace.h"
+#include "tests/e2e/book_screen.h"
 #include "tests/e2e/x_session.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
 
 namespace {
-
-// The launcher the tests start: the build tree's, or the one named by PAINTWICK_E2E_LAUNCHER
-// (the installed package's /usr/bin/paintwick, when CI tries the package).
-std::string Launcher() {
-  const char* other = std::getenv("PAINTWICK_E2E_LAUNCHER");
-  return other != nullptr && *other != '\0' ? other : PW_LAUNCHER;
-}
-
-// Ends a book the test could not see to its end, so no test leaves a program behind.
-struct Ender {
-  pid_t pid;
-  bool ended = false;
-  ~Ender() {
-    if (ended) return;
-    kill(pid, SIGKILL);
-    WaitExit(pid, 5);
-  }
-};
-
-constexpr Rgb kPaper{239, 239, 239};
-constexpr Rgb kInk{0, 0, 0};
-constexpr Rgb kColour29{32, 32, 34};  // the colour every run starts with
-constexpr int kPageX = 70, kPageY = 70, kPageW = 660, kPageH = 460;
-
-// A page file as ink (false) and paper (true), rows top-down; 1-bit and 8-bit pages.
-struct Page {
-  std::vector<std::uint8_t> index;  // 0 ink, 225 paper, else a colour
-  std::uint8_t at(int x, int y) const { return index[std::size_t(y) * kPageW + std::size_t(x)]; }
-};
-
-std::optional<Page> ReadPage(const fs::path& path, int* bitsOut = nullptr) {
-  std::ifstream in(path, std::ios::binary);
-  std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (d.size() < 1078 || d[0] != 'P' || d[1] != '7') return std::nullopt;
-  auto le32 = [&](std::size_t o) {
-    return std::uint32_t(std::uint8_t(d[o])) | std::uint32_t(std::uint8_t(d[o + 1])) << 8 |
-           std::uint32_t(std::uint8_t(d[o + 2])) << 16 |
-           std::uint32_t(std::uint8_t(d[o + 3])) << 24;
-  };
-  const std::uint32_t offset = le32(10);
-  const int bits = std::uint8_t(d[28]);
-  if (bitsOut) *bitsOut = bits;
-  Page page;
-  page.index.resize(std::size_t(kPageW) * kPageH);
-  const std::size_t stride = bits == 1 ? 84 : kPageW;
-  if (d.size() < offset + stride * kPageH) return std::nullopt;
-  for (int y = 0; y < kPageH; ++y) {
-    const char* row = d.data() + offset + std::size_t(kPageH - 1 - y) * stride;
-    for (int x = 0; x < kPageW; ++x) {
-      std::uint8_t v;
-      if (bits == 1)
-        v = (std::uint8_t(row[x / 8]) >> (7 - x % 8)) & 1 ? 225 : 0;
-      else
-        v = std::uint8_t(row[x]);
-      page.index[std::size_t(y) * kPageW + std::size_t(x)] = v;
-    }
-  }
-  return page;
-}
-
-// The 4-connected area of paper around (x, y).
-std::vector<std::pair<int, int>> AreaAt(const Page& page, int x0, int y0) {
-  std::vector<std::uint8_t> seen(page.index.size());
-  std::vector<std::pair<int, int>> area, todo{{x0, y0}};
-  seen[std::size_t(y0) * kPageW + std::size_t(x0)] = 1;
-  while (!todo.empty()) {
-    auto [x, y] = todo.back();
-    todo.pop_back();
-    area.push_back({x, y});
-    const int nx[4] = {x, x, x - 1, x + 1}, ny[4] = {y - 1, y + 1, y, y};
-    for (int i = 0; i < 4; ++i) {
-      if (nx[i] < 0 || ny[i] < 0 || nx[i] >= kPageW || ny[i] >= kPageH) continue;
-      const std::size_t k = std::size_t(ny[i]) * kPageW + std::size_t(nx[i]);
-      if (seen[k] || page.index[k] != 225) continue;
-      seen[k] = 1;
-      todo.push_back({nx[i], ny[i]});
-    }
-  }
-  return area;
-}
-
-// A paper area of a good size for a quick test (not the whole background).
-std::vector<std::pair<int, int>> PickArea(const Page& page) {
-  std::vector<std::uint8_t> done(page.index.size());
-  std::vector<std::pair<int, int>> best;
-  for (int y = 0; y < kPageH; y += 3)
-    for (int x = 0; x < kPageW; x += 3) {
-      const std::size_t k = std::size_t(y) * kPageW + std::size_t(x);
-      if (done[k] || page.index[k] != 225) continue;
-      auto area = AreaAt(page, x, y);
-      for (auto [ax, ay] : area) done[std::size_t(ay) * kPageW + std::size_t(ax)] = 1;
-      if (area.size() >= 2000 && area.size() <= 40000 && area.size() > best.size()) best = area;
-    }
-  return best;
-}
-
-int PageMismatches(const Image& shot, const Page& page) {
-  int bad = 0;
-  for (int y = 0; y < kPageH; ++y)
-    for (int x = 0; x < kPageW; ++x) {
-      const std::uint8_t v = page.at(x, y);
-      const Rgb want = v == 0 ? kInk : kPaper;
-      if (v != 0 && v != 225) continue;  // coloured pixels are checked where it matters
-      if (!(shot.at(kPageX + x, kPageY + y) == want)) ++bad;
-    }
-  return bad;
-}
-
-int RegionMismatches(const Image& shot, int x, int y, const Image& art, int ax, int ay, int w,
-                     int h) {
-  int bad = 0;
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i)
-      if (!(shot.at(x + i, y + j) == art.at(ax + i, ay + j))) ++bad;
-  return bad;
-}
-
-// Takes screenshots until `ready` holds or the time is up; the last screenshot is kept.
-bool WaitFor(const XSession& x, double seconds, Image& shot,
-             const std::function<bool(const Image&)>& ready) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  do {
-    shot = x.Screenshot();
-    if (!shot.empty() && shot.width == x.width() && shot.height == x.height() && ready(shot))
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  } while (std::chrono::steady_clock::now() < end);
-  return false;
-}
-
-Image Art(const std::string& name) {
-  auto image = ReadBmp(std::string(PW_ART_DIR) + "/bitmaps/" + name + ".bmp");
-  return image ? *image : Image{};
-}
-
-fs::path FreshFolder(const std::string& name) {
-  fs::path dir = fs::path(PW_E2E_WORK_DIR) / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 // Where a larger screen shows the 800x600 picture: scaled by one factor to fill the height or
 // the width, centred between black bars.
@@ -230,9 +90,11 @@ int BarPixelsNotBlack(const Image& shot, const ScaledScreen& s) {
 // process's own (the programs it starts share it, nothing outside sees it). Must be called
 // before any thread starts.
 bool MountTinyDisk(const fs::path& dir, const std::string& size) {
-  static const bool own =
-      unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-  if (!own) return false;
+  static const std::string why = platform::headless::EnterOwnMountNamespace();
+  if (!why.empty()) {
+    ADD_FAILURE() << "no mount namespace of our own: " << why;
+    return false;
+  }
   fs::create_directories(dir);
   const std::string options = "size=" + size + ",mode=0755";
   return mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
@@ -273,13 +135,7 @@ TEST_P(ScaledBook, FillsTheScreenAndClicksLandOnWhatIsShown) {
   const pid_t book = x.Spawn({Launcher()}, env);
   ASSERT_GT(book, 0);
   // The book ends with the test, however the test ends.
-  struct Ender {
-    pid_t pid;
-    ~Ender() {
-      kill(pid, SIGKILL);
-      WaitExit(pid, 5);
-    }
-  } ender{book};
+  KillOnLeaving ender{book};
   Image shot;
   const bool intro = WaitFor(x, 10, shot, [&](const Image& i) {
     return ScaledMatch(i, s, 344, 420, ok, 0, 0, 96, 46) > 0.97;
@@ -366,7 +222,7 @@ TEST(Book, AWholeSessionPrintsNothing) {
       x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
               output.string());
   ASSERT_GT(book, 0);
-  Ender ender{book};
+  KillOnLeaving ender{book};
 
   Image shot;
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
@@ -607,7 +463,7 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   const pid_t pid =
       x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", data.string()}});
   ASSERT_GT(pid, 0);
-  Ender ender{pid};
+  KillOnLeaving ender{pid};
   Image shot;
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
     return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
@@ -722,7 +578,7 @@ TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
   const pid_t pid =
       x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
   ASSERT_GT(pid, 0);
-  Ender ender{pid};
+  KillOnLeaving ender{pid};
 
   Image shot;
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {

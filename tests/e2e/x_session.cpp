@@ -295,6 +295,13 @@ void XSession::Click(int x, int y) const {
   Run({"xdotool", "click", "1"});
 }
 
+void XSession::KillServer() {
+  if (m_server <= 0) return;
+  kill(m_server, SIGKILL);
+  WaitExit(m_server, 5);
+  m_server = -1;
+}
+
 int XSession::WindowsNamed(const std::string& title) const {
   const std::string out =
       Output({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});

@@ -58,6 +58,8 @@ class XSession {
   void Key(const std::string& keysym) const;
   void Type(const std::string& text) const;
   void Click(int x, int y) const;
+  // The X server ends at once (SIGKILL), as when the session it served goes away.
+  void KillServer();
   // How many visible windows carry exactly this title.
   int WindowsNamed(const std::string& title) const;
 

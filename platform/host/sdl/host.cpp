@@ -338,7 +338,11 @@ std::uint64_t Host::next_flip_us() const {
 
 void Host::translate(const SDL_Event& e) {
   host::Event out;
-  const SDL_Keymod mods = SDL_GetModState();
+  // A key carries the modifiers of its own moment: the state now may already be past a quick
+  // Alt+F4's release of Alt.
+  const SDL_Keymod mods = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP
+                              ? SDL_Keymod(e.key.keysym.mod)
+                              : SDL_GetModState();
   out.shift = (mods & KMOD_SHIFT) != 0;
   out.ctrl = (mods & KMOD_CTRL) != 0;
   out.alt = (mods & KMOD_ALT) != 0;

@@ -1,0 +1,134 @@
+#include "tests/e2e/book_screen.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+std::string Launcher() {
+  const char* other = std::getenv("PAINTWICK_E2E_LAUNCHER");
+  return other != nullptr && *other != '\0' ? other : PW_LAUNCHER;
+}
+
+std::optional<Page> ReadPage(const fs::path& path, int* bitsOut) {
+  std::ifstream in(path, std::ios::binary);
+  std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (d.size() < 1078 || d[0] != 'P' || d[1] != '7') return std::nullopt;
+  auto le32 = [&](std::size_t o) {
+    return std::uint32_t(std::uint8_t(d[o])) | std::uint32_t(std::uint8_t(d[o + 1])) << 8 |
+           std::uint32_t(std::uint8_t(d[o + 2])) << 16 |
+           std::uint32_t(std::uint8_t(d[o + 3])) << 24;
+  };
+  const std::uint32_t offset = le32(10);
+  const int bits = std::uint8_t(d[28]);
+  if (bitsOut) *bitsOut = bits;
+  Page page;
+  page.index.resize(std::size_t(kPageW) * kPageH);
+  const std::size_t stride = bits == 1 ? 84 : kPageW;
+  if (d.size() < offset + stride * kPageH) return std::nullopt;
+  for (int y = 0; y < kPageH; ++y) {
+    const char* row = d.data() + offset + std::size_t(kPageH - 1 - y) * stride;
+    for (int x = 0; x < kPageW; ++x) {
+      std::uint8_t v;
+      if (bits == 1)
+        v = (std::uint8_t(row[x / 8]) >> (7 - x % 8)) & 1 ? 225 : 0;
+      else
+        v = std::uint8_t(row[x]);
+      page.index[std::size_t(y) * kPageW + std::size_t(x)] = v;
+    }
+  }
+  return page;
+}
+
+std::vector<std::pair<int, int>> AreaAt(const Page& page, int x0, int y0) {
+  std::vector<std::uint8_t> seen(page.index.size());
+  std::vector<std::pair<int, int>> area, todo{{x0, y0}};
+  seen[std::size_t(y0) * kPageW + std::size_t(x0)] = 1;
+  while (!todo.empty()) {
+    auto [x, y] = todo.back();
+    todo.pop_back();
+    area.push_back({x, y});
+    const int nx[4] = {x, x, x - 1, x + 1}, ny[4] = {y - 1, y + 1, y, y};
+    for (int i = 0; i < 4; ++i) {
+      if (nx[i] < 0 || ny[i] < 0 || nx[i] >= kPageW || ny[i] >= kPageH) continue;
+      const std::size_t k = std::size_t(ny[i]) * kPageW + std::size_t(nx[i]);
+      if (seen[k] || page.index[k] != 225) continue;
+      seen[k] = 1;
+      todo.push_back({nx[i], ny[i]});
+    }
+  }
+  return area;
+}
+
+std::vector<std::pair<int, int>> PickArea(const Page& page) {
+  std::vector<std::uint8_t> done(page.index.size());
+  std::vector<std::pair<int, int>> best;
+  for (int y = 0; y < kPageH; y += 3)
+    for (int x = 0; x < kPageW; x += 3) {
+      const std::size_t k = std::size_t(y) * kPageW + std::size_t(x);
+      if (done[k] || page.index[k] != 225) continue;
+      auto area = AreaAt(page, x, y);
+      for (auto [ax, ay] : area) done[std::size_t(ay) * kPageW + std::size_t(ax)] = 1;
+      if (area.size() >= 2000 && area.size() <= 40000 && area.size() > best.size()) best = area;
+    }
+  return best;
+}
+
+int PageMismatches(const Image& shot, const Page& page) {
+  int bad = 0;
+  for (int y = 0; y < kPageH; ++y)
+    for (int x = 0; x < kPageW; ++x) {
+      const std::uint8_t v = page.at(x, y);
+      const Rgb want = v == 0 ? kInk : kPaper;
+      if (v != 0 && v != 225) continue;  // coloured pixels are checked where it matters
+      if (!(shot.at(kPageX + x, kPageY + y) == want)) ++bad;
+    }
+  return bad;
+}
+
+int RegionMismatches(const Image& shot, int x, int y, const Image& art, int ax, int ay, int w,
+                     int h) {
+  int bad = 0;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+      if (!(shot.at(x + i, y + j) == art.at(ax + i, ay + j))) ++bad;
+  return bad;
+}
+
+bool WaitFor(const XSession& x, double seconds, Image& shot,
+             const std::function<bool(const Image&)>& ready) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    shot = x.Screenshot();
+    if (!shot.empty() && shot.width == x.width() && shot.height == x.height() && ready(shot))
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+KillOnLeaving::~KillOnLeaving() {
+  if (ended) return;
+  kill(pid, SIGKILL);
+  WaitExit(pid, 5);
+}
+
+Image Art(const std::string& name) {
+  auto image = ReadBmp(std::string(PW_ART_DIR) + "/bitmaps/" + name + ".bmp");
+  return image ? *image : Image{};
+}
+
+fs::path FreshFolder(const std::string& name) {
+  fs::path dir = fs::path(PW_E2E_WORK_DIR) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+}  // namespace e2e

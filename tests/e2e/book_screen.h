@@ -1,0 +1,59 @@
+// What the end-to-end tests know of the book: where its launcher is, its page files, the page
+// on the screen, its artwork, and fresh folders for its runs.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/x_session.h"
+
+namespace e2e {
+
+// The launcher the tests start: the build tree's, or the one named by PAINTWICK_E2E_LAUNCHER
+// (the installed package's /usr/bin/paintwick, when CI tries the package).
+std::string Launcher();
+
+inline constexpr Rgb kPaper{239, 239, 239};
+inline constexpr Rgb kInk{0, 0, 0};
+inline constexpr Rgb kColour29{32, 32, 34};  // the colour every run starts with
+inline constexpr int kPageX = 70, kPageY = 70, kPageW = 660, kPageH = 460;
+
+// A page file as ink (false) and paper (true), rows top-down; 1-bit and 8-bit pages.
+struct Page {
+  std::vector<std::uint8_t> index;  // 0 ink, 225 paper, else a colour
+  std::uint8_t at(int x, int y) const { return index[std::size_t(y) * kPageW + std::size_t(x)]; }
+};
+
+std::optional<Page> ReadPage(const std::filesystem::path& path, int* bitsOut = nullptr);
+// The 4-connected area of paper around (x, y).
+std::vector<std::pair<int, int>> AreaAt(const Page& page, int x0, int y0);
+// A paper area of a good size for a quick test (not the whole background).
+std::vector<std::pair<int, int>> PickArea(const Page& page);
+// Page pixels (ink and paper only) the screen shows otherwise.
+int PageMismatches(const Image& shot, const Page& page);
+int RegionMismatches(const Image& shot, int x, int y, const Image& art, int ax, int ay, int w,
+                     int h);
+// Takes screenshots until `ready` holds or the time is up; the last screenshot is kept.
+bool WaitFor(const XSession& x, double seconds, Image& shot,
+             const std::function<bool(const Image&)>& ready);
+// Kills the process when the test leaves before it ended (a failed assertion), so that no book
+// outlives its test; `ended` says it is gone already.
+struct KillOnLeaving {
+  pid_t pid;
+  bool ended = false;
+  ~KillOnLeaving();
+};
+
+// A bitmap of the book's artwork, by resource name.
+Image Art(const std::string& name);
+// An empty folder of that name in the tests' work folder.
+std::filesystem::path FreshFolder(const std::string& name);
+
+}  // namespace e2e
