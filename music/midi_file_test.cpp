@@ -286,7 +286,10 @@ TEST(MidiFileReader, VariableLengthQuantities) {
 // too).
 TEST(MidiFileReader, CorpusFilesGetTheirVerdict) {
   std::filesystem::path corpus = std::filesystem::path(PW_CORPUS_DIR) / "midi";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  if (!std::filesystem::exists(corpus)) {
+    GTEST_SKIP() << "no corpus at " << corpus
+                 << "; point the build at one with cmake -DPW_CORPUS_DIR=FOLDER";
+  }
   const std::map<std::string, std::string> refused = {
       {"LICENSE.md", kHeaderChunk},
       {"test-not-a-midi-file.mid", kHeaderChunk},
