@@ -20,6 +20,7 @@
 
 #include "tests/e2e/x_session.h"
 #include "tests/support/book_folder.h"
+#include "tests/support/page_file.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
