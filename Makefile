@@ -35,6 +35,9 @@ SANITIZE_ENV = PAINTWICK_E2E_END_SECONDS=3 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
+# These measure the C library's heap (mallinfo2), which AddressSanitizer's allocator replaces:
+# there is nothing for them to measure there. They run in make test.
+HEAP_MEASURING_TESTS = SynthDevice\.(ReadsAnInstrumentsSamplesOnlyWhenItPlays|ChannelsThatNeverSoundReadNoSamples)
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
 
@@ -43,7 +46,8 @@ test-sanitize: deps
 	  -DCMAKE_C_FLAGS="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(ASAN_FLAGS)"
 	@$(SANITIZE_ENV) cmake --build build-asan -j $(JOBS)
-	@$(SANITIZE_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 900
+	@$(SANITIZE_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 900 \
+	  -E "$(HEAP_MEASURING_TESTS)"
 
 test-tsan: deps
 	@test -f build-tsan/build.ninja || cmake -S . -B build-tsan -G Ninja $(CMAKE_FLAGS) \
