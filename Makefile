@@ -29,12 +29,13 @@ test: build
 # The whole suite, end-to-end cases included, on builds with the sanitizers, each in a build
 # folder of its own. Any report ends the test that made it; only third-party libraries are
 # suppressed, by name (tests/sanitizers/). A sanitizer's exit checks the whole heap, so a signal
-# may take the book a little longer to end there.
+# may take the book a little longer to end there. The tests fork children that start threads
+# (each program run has a process of its own), which ThreadSanitizer allows when told.
 SANITIZE_ENV = PAINTWICK_E2E_END_SECONDS=3 \
   ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=0 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
 # These measure the C library's heap (mallinfo2), which AddressSanitizer's allocator replaces:
 # there is nothing for them to measure there. They run in make test.
 HEAP_MEASURING_TESTS = SynthDevice\.(ReadsAnInstrumentsSamplesOnlyWhenItPlays|ChannelsThatNeverSoundReadNoSamples)
