@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogs/dialogs_internal.h"
-#include "tests/dialogs/designed_dialogs.h"
+#include "tests/support/designed_dialogs.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ std::string Narrow(const std::u16string& s) {
 // With the common base units of 8 x 16 a table unit is one dialog unit.
 TEST_F(DialogTemplate, EveryDialogComesBackAsItsDesign) {
   int before = GlobalLiveBlockCount();
-  for (const book_test::DESIGNED_DIALOG& d : book_test::DesignedDialogs()) {
+  for (const book::DESIGNED_DIALOG& d : book::DesignedDialogs()) {
     SCOPED_TRACE(d.name);
     HGLOBAL mem = BuildDialogTemplate(d.index);
     ASSERT_NE(mem, nullptr);
@@ -98,7 +98,7 @@ TEST_F(DialogTemplate, EveryDialogComesBackAsItsDesign) {
     ASSERT_EQ(t.count, static_cast<int>(d.controls.size()));
     EXPECT_LE(t.bytes, TEMPLATE_BYTES);
     for (std::size_t i = 0; i < d.controls.size(); ++i) {
-      const book_test::DESIGNED_CONTROL& want = d.controls[i];
+      const book::DESIGNED_CONTROL& want = d.controls[i];
       const ParsedItem& got = t.items[i];
       SCOPED_TRACE(testing::Message() << "control " << i << ", id " << want.id);
       EXPECT_EQ(got.id, want.id);
@@ -107,7 +107,7 @@ TEST_F(DialogTemplate, EveryDialogComesBackAsItsDesign) {
                 (std::vector<int>{want.x, want.y, want.cx, want.cy}))
           << "the control is not where the design puts it";
       EXPECT_EQ(Narrow(got.className), want.className);
-      EXPECT_TRUE(book_test::TextAsDesigned(want, Narrow(got.text))) << Narrow(got.text);
+      EXPECT_TRUE(book::TextAsDesigned(want, Narrow(got.text))) << Narrow(got.text);
     }
     GlobalFree(mem);
   }

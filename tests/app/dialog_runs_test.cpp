@@ -2,9 +2,10 @@
 // memory nor a drawing object.
 #include <gtest/gtest.h>
 
+#include "app/app.h"
 #include "dialogs/dialogs.h"
-#include "tests/app/book_run.h"
 #include "tests/app/trace.h"
+#include "tests/support/book_run.h"
 
 namespace {
 
@@ -16,8 +17,9 @@ HWND ActiveDialog() {
 }
 
 TEST(DialogRuns, EachDialogLeavesNoMemoryAndNoDrawingObject) {
-  auto dir = book::MakeFolder("dialog-runs", {0});
-  const int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
+  const int status = book::RunBook(
       dir,
       [](platform::headless::HeadlessHost& host, book::Script& script) {
         static HWND info;
@@ -37,6 +39,7 @@ TEST(DialogRuns, EachDialogLeavesNoMemoryAndNoDrawingObject) {
                   [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); });
         book::EndOnClosingScreen(host, script);
       },
+      book::END::BY_THE_STEPS,
       [](platform::headless::HeadlessHost&, book::Script& script) {
         EXPECT_TRUE(script.Done());
         const auto& runs = trace::DialogRuns();

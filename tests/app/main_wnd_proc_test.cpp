@@ -8,8 +8,8 @@
 
 #include "app/app_internal.h"
 #include "pages/pages.h"
-#include "tests/app/book_run.h"
 #include "tests/app/trace.h"
+#include "tests/support/book_run.h"
 
 using platform::headless::HeadlessHost;
 using Calls = std::vector<std::string>;
@@ -28,8 +28,9 @@ int Count(const Calls& calls, const std::string& call) {
 }
 
 TEST(FirstPage, SearchSkipsMissingPages) {
-  auto dir = book::MakeFolder("search", {2});
-  int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {2});
+  int status = book::RunBook(
       dir,
       [](HeadlessHost& host, Script& script) {
         script.When(OnIntro, LeaveTheIntro).When(OnColouringScreen, [&host] {
@@ -40,6 +41,7 @@ TEST(FirstPage, SearchSkipsMissingPages) {
         });
         book::EndOnClosingScreen(host, script);
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost& host, Script&) {
         auto boxes = host.message_boxes();
         ASSERT_EQ(boxes.size(), 2u);
@@ -52,8 +54,9 @@ TEST(FirstPage, SearchSkipsMissingPages) {
 }
 
 TEST(FirstPage, NoPageAtAllEndsTheProgram) {
-  auto dir = book::MakeFolder("none", {});
-  int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {});
+  int status = book::RunBook(
       dir,
       [](HeadlessHost&, Script& script) {
         script.When(OnIntro, [] {
@@ -61,6 +64,7 @@ TEST(FirstPage, NoPageAtAllEndsTheProgram) {
           LeaveTheIntro();
         });
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost& host, Script&) {
         auto boxes = host.message_boxes();
         ASSERT_EQ(boxes.size(), 7u);
@@ -100,10 +104,11 @@ TEST(FirstPage, BoxOfAnUnloadablePageHoldsTheBookUntilAnswered) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto dir = book::MakeFolder("first-box", {1, 2});
-    if (c.damaged) page_files::Write(dir / "compgam.pw7", {'B', 'M', 0, 0, 0, 0});
+    book::BOOK_FOLDER dir;
+    book::WriteDrawings(dir, {1, 2});
+    if (c.damaged) book::WriteFile(dir / "compgam.pw7", {'B', 'M', 0, 0, 0, 0});
     auto boxUp = [] { return nScreenState == 0 && !bPageLoaded && GetActiveWindow() != hWndMain; };
-    int status = book::Run(
+    int status = book::RunBook(
         dir,
         [&](HeadlessHost& host, Script& script) {
           host.set_message_box_policy(
@@ -134,6 +139,7 @@ TEST(FirstPage, BoxOfAnUnloadablePageHoldsTheBookUntilAnswered) {
               });
           book::EndOnClosingScreen(host, script);
         },
+        book::END::BY_THE_STEPS,
         [&c](HeadlessHost& host, Script& script) {
           EXPECT_TRUE(script.Done());
           auto boxes = host.message_boxes();
@@ -165,10 +171,11 @@ TEST(SpecialFiles, AFifoOrDeviceNeverBlocksTheBook) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto dir = book::MakeFolder("special", {1, 2});
-    if (c.page == 0) page_files::Write(dir / "compgam.pw7", page_files::Read(dir / "dollhous.pw7"));
+    book::BOOK_FOLDER dir;
+    book::WriteDrawings(dir, {1, 2});
+    if (c.page == 0) book::WriteFile(dir / "compgam.pw7", book::ReadFile(dir / "dollhous.pw7"));
     c.plant(dir);
-    int status = book::Run(
+    int status = book::RunBook(
         dir,
         [&c](HeadlessHost& host, Script& script) {
           script.When(OnIntro, LeaveTheIntro).When(OnColouringScreen, [&c, &host] {
@@ -176,7 +183,7 @@ TEST(SpecialFiles, AFifoOrDeviceNeverBlocksTheBook) {
             host.request_close();
           });
           book::EndOnClosingScreen(host, script);
-        },
+        }, book::END::BY_THE_STEPS,
         [&c](HeadlessHost& host, Script& script) {
           EXPECT_TRUE(script.Done());
           auto boxes = host.message_boxes();
@@ -194,14 +201,15 @@ TEST(SpecialFiles, AFifoOrDeviceNeverBlocksTheBook) {
 // colouring stays in the book (turning back shows it) and reaches the file when a later save
 // can write it.
 TEST(SavingPages, AFailedSaveIsToldOnceAndTheColouringStaysInTheBook) {
-  auto dir = book::MakeFolder("full-disk", {0, 1, 2, 3, 4, 5});
-  const std::vector<BYTE> oldPage0 = page_files::Read(dir / "compgam.pw7");
-  const std::vector<BYTE> oldPage1 = page_files::Read(dir / "dollhous.pw7");
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
+  const std::vector<BYTE> oldPage0 = book::ReadFile(dir / "compgam.pw7");
+  const std::vector<BYTE> oldPage1 = book::ReadFile(dir / "dollhous.pw7");
   const std::string fullText =
       "The page compgam.pw7 could not be saved because the disk is full. Please free some disk "
       "space. The book keeps the colouring while it stays open and saves it when the page is "
       "left again.";
-  int status = book::Run(
+  int status = book::RunBook(
       dir,
       [&](HeadlessHost& host, Script& script) {
         script.When(OnIntro, LeaveTheIntro)
@@ -230,14 +238,15 @@ TEST(SavingPages, AFailedSaveIsToldOnceAndTheColouringStaysInTheBook) {
             });
         book::EndOnClosingScreen(host, script);
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost& host, Script& script) {
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(host.message_boxes().size(), 2u);
       });
   EXPECT_EQ(status, 0);
   // Quit saved page 1 and, with it, the kept page 0.
-  auto page0 = page_files::Read(dir / "compgam.pw7");
-  auto page1 = page_files::Read(dir / "dollhous.pw7");
+  auto page0 = book::ReadFile(dir / "compgam.pw7");
+  auto page1 = book::ReadFile(dir / "dollhous.pw7");
   ASSERT_EQ(page0.size(), 304678u);
   ASSERT_EQ(page1.size(), 304678u);
   EXPECT_EQ(page0[1078 + (459 - 10) * 660 + 10], 117);
@@ -255,9 +264,10 @@ TEST(SavingPages, AFailedSaveIsToldOnceAndTheColouringStaysInTheBook) {
 TEST(SavingPages, AFailedSaveAtTheEndIsToldAndThePageFileKept) {
   for (bool quit : {true, false}) {
     SCOPED_TRACE(quit ? "Quit" : "the window manager's close");
-    auto dir = book::MakeFolder("end-full", {0});
-    const std::vector<BYTE> old = page_files::Read(dir / "compgam.pw7");
-    int status = book::Run(
+    book::BOOK_FOLDER dir;
+    book::WriteDrawings(dir, {0});
+    const std::vector<BYTE> old = book::ReadFile(dir / "compgam.pw7");
+    int status = book::RunBook(
         dir,
         [quit](HeadlessHost& host, Script& script) {
           script.When(OnIntro, LeaveTheIntro).When(OnColouringScreen, [quit, &host] {
@@ -271,6 +281,7 @@ TEST(SavingPages, AFailedSaveAtTheEndIsToldAndThePageFileKept) {
           });
           book::EndOnClosingScreen(host, script);
         },
+        book::END::BY_THE_STEPS,
         [](HeadlessHost& host, Script&) {
           auto boxes = host.message_boxes();
           ASSERT_EQ(boxes.size(), 1u);
@@ -280,7 +291,7 @@ TEST(SavingPages, AFailedSaveAtTheEndIsToldAndThePageFileKept) {
                     0u);
         });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(page_files::Read(dir / "compgam.pw7"), old);
+    EXPECT_EQ(book::ReadFile(dir / "compgam.pw7"), old);
     fs::remove_all(dir);
   }
 }
@@ -300,8 +311,9 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto dir = book::MakeFolder("close", {0, 1, 2, 3, 4, 5});
-    int status = book::Run(
+    book::BOOK_FOLDER dir;
+    book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
+    int status = book::RunBook(
         dir,
         [&c](HeadlessHost& host, Script& script) {
           script.When(OnIntro, LeaveTheIntro)
@@ -323,6 +335,7 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
             host.key(VK_RETURN);
           });
         },
+        book::END::BY_THE_STEPS,
         [&c](HeadlessHost&, Script& script) {
           EXPECT_TRUE(script.Done());
           Calls calls = trace::Calls();
@@ -332,7 +345,7 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
           EXPECT_EQ(calls.back(), "PostQuitMessage 0");
         });
     EXPECT_EQ(status, 0);
-    auto file = page_files::Read(dir / "compgam.pw7");
+    auto file = book::ReadFile(dir / "compgam.pw7");
     ASSERT_EQ(file.size(), 304678u);
     EXPECT_EQ(file[6], 0);                               // clean mark
     EXPECT_EQ(file[1078 + (459 - 10) * 660 + 10], 117);  // the colouring
@@ -341,8 +354,9 @@ TEST(Closing, EveryCloseSavesOnceAndShowsTheClosingScreen) {
 }
 
 TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
-  auto dir = book::MakeFolder("busy", {0, 1, 2, 3, 4, 5});
-  int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
+  int status = book::RunBook(
       dir,
       [](HeadlessHost& host, Script& script) {
         script
@@ -396,7 +410,7 @@ TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
                   });
         book::EndOnClosingScreen(host, script);
       },
-      [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
+      book::END::BY_THE_STEPS, [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
   EXPECT_EQ(status, 0);
   fs::remove_all(dir);
 }
@@ -404,8 +418,9 @@ TEST(Input, BusyDropsInputAndTheCursorFollowsThePage) {
 // The ending of every modal operation: input queued meanwhile is dropped, other messages stay,
 // and a mouse move at the pointer's place has the cursor chosen again.
 TEST(Input, ModalEndingDropsQueuedInputAndRefreshesTheCursor) {
-  auto dir = book::MakeFolder("modal", {0});
-  int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
+  int status = book::RunBook(
       dir,
       [](HeadlessHost& host, Script& script) {
         script.When(OnIntro, LeaveTheIntro)
@@ -430,7 +445,7 @@ TEST(Input, ModalEndingDropsQueuedInputAndRefreshesTheCursor) {
             });
         book::EndOnClosingScreen(host, script);
       },
-      [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
+      book::END::BY_THE_STEPS, [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
   EXPECT_EQ(status, 0);
   fs::remove_all(dir);
 }
@@ -444,13 +459,17 @@ void CloseFromTheIntro(HeadlessHost& host, Script& script) {
 TEST(Diagnostics, LogIsWrittenOnlyWhenSwitchedOn) {
   for (int on : {0, 1}) {
     SCOPED_TRACE(on);
-    auto dir = book::MakeFolder("log", {0});
+    book::BOOK_FOLDER dir;
+    book::WriteDrawings(dir, {0});
     std::ofstream(dir / "log.txt.keep") << "";
     if (on) std::ofstream(dir / "log.txt") << "earlier run\n";
-    int status = book::Run(dir, [on](HeadlessHost& host, Script& script) {
-      bLogging = on;
-      CloseFromTheIntro(host, script);
-    });
+    int status = book::RunBook(
+        dir,
+        [on](HeadlessHost& host, Script& script) {
+          bLogging = on;
+          CloseFromTheIntro(host, script);
+        },
+        book::END::BY_THE_STEPS);
     EXPECT_EQ(status, 0);
     if (!on) {
       EXPECT_FALSE(fs::exists(dir / "log.txt"));
@@ -479,8 +498,9 @@ TEST(Diagnostics, AssertionBoxLetsTheUserGoOnOrEnd) {
       "at line 97 in file Drawbrdr: \"DeleteObject ( HBMSave )\": OK to continue.";
   for (int answer : {IDOK, IDCANCEL}) {
     SCOPED_TRACE(answer);
-    auto dir = book::MakeFolder("assert", {0});
-    int status = book::Run(
+    book::BOOK_FOLDER dir;
+    book::WriteDrawings(dir, {0});
+    int status = book::RunBook(
         dir,
         [&](HeadlessHost& host, Script& script) {
           host.set_message_box_policy(
@@ -498,7 +518,7 @@ TEST(Diagnostics, AssertionBoxLetsTheUserGoOnOrEnd) {
           });
           if (answer == IDOK) CloseFromTheIntro(host, script);
         },
-        [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
+        book::END::BY_THE_STEPS, [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
     EXPECT_EQ(status, 0);
     fs::remove_all(dir);
   }

@@ -8,8 +8,8 @@
 
 #include "app/app_internal.h"
 #include "pages/pages.h"
-#include "tests/app/book_run.h"
 #include "tests/app/trace.h"
+#include "tests/support/book_run.h"
 
 using platform::headless::HeadlessHost;
 using platform::headless::MessageBoxRecord;
@@ -51,8 +51,9 @@ HeadlessHost::Policy Answers(std::map<std::string, int> answers) {
 }
 
 TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
-  auto dir = book::MakeFolder("order", {0, 1, 2, 3, 4, 5});
-  int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
+  int status = book::RunBook(
       dir,
       [](HeadlessHost& host, book::Script& script) {
         script
@@ -75,6 +76,7 @@ TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
                   });
         book::EndOnClosingScreen(host, script);
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost& host, book::Script& script) {
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(trace::Calls(),
@@ -90,8 +92,9 @@ TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
 // A display that cannot switch to 800 x 600: the book starts all the same, in the mode it finds,
 // and only the log (when it is on) tells.
 TEST(Startup, RefusedDisplayModeStartsInTheCurrentModeWithoutAMessage) {
-  auto dir = book::MakeFolder("display", {0});
-  int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
+  int status = book::RunBook(
       dir,
       [](HeadlessHost& host, book::Script& script) {
         bLogging = 1;
@@ -103,6 +106,7 @@ TEST(Startup, RefusedDisplayModeStartsInTheCurrentModeWithoutAMessage) {
         });
         book::EndOnClosingScreen(host, script);
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost& host, book::Script& script) {
         EXPECT_TRUE(script.Done());
         EXPECT_TRUE(host.message_boxes().empty());
@@ -118,9 +122,10 @@ TEST(Startup, RefusedDisplayModeStartsInTheCurrentModeWithoutAMessage) {
 }
 
 TEST(Startup, FailingTimerShowsItsBoxAndShutsDown) {
-  auto dir = book::MakeFolder("timer", {0});
-  int status = book::Run(
-      dir, [](HeadlessHost&, book::Script&) { trace::FailTimer(true); },
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
+  int status = book::RunBook(
+      dir, [](HeadlessHost&, book::Script&) { trace::FailTimer(true); }, book::END::AT_ONCE,
       [](HeadlessHost& host, book::Script&) {
         auto boxes = host.message_boxes();
         ASSERT_EQ(boxes.size(), 1u);
@@ -152,10 +157,11 @@ TEST(Startup, FailingAllocationWithRetryAndCancel) {
       // Cancel, then Cancel: the window is destroyed, which runs the shutdown sequence.
       {"cancel, end", IDCANCEL, IDCANCEL, kShutdown},
   };
-  auto dir = book::MakeFolder("memory", {0});
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    int status = book::Run(
+    int status = book::RunBook(
         dir,
         [&](HeadlessHost& host, book::Script& script) {
           host.set_message_box_policy(
@@ -164,6 +170,7 @@ TEST(Startup, FailingAllocationWithRetryAndCancel) {
           book::EndOnClosingScreen(host, script);
           GlobalFailNextAllocations(1);
         },
+        c.retryAnswer == IDRETRY ? book::END::BY_THE_STEPS : book::END::AT_ONCE,
         [&](HeadlessHost& host, book::Script& script) {
           auto boxes = host.message_boxes();
           ASSERT_GE(boxes.size(), 1u);

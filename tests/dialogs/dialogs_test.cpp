@@ -13,8 +13,8 @@
 #include "platform/gdi/objects.h"
 #include "platform/user/wm.h"
 #include "print/print.h"
-#include "tests/app/book_run.h"
-#include "tests/dialogs/designed_dialogs.h"
+#include "tests/support/book_run.h"
+#include "tests/support/designed_dialogs.h"
 
 using platform::headless::HeadlessHost;
 namespace fs = std::filesystem;
@@ -49,7 +49,7 @@ void ExpectRect(HWND hwnd, int x, int y, int w, int h) {
 // Every control of the open dialog `index`, in list order, with the design's class, style,
 // text, place and size (two pixels a table unit) and font.
 void ExpectControlsAsDesigned(HWND dialog, int index) {
-  const book_test::DESIGNED_DIALOG& d = book_test::DesignedDialogs()[std::size_t(index)];
+  const book::DESIGNED_DIALOG& d = book::DesignedDialogs()[std::size_t(index)];
   SCOPED_TRACE(d.name);
   const RECT frame = Rect(dialog);
   EXPECT_EQ(frame.right - frame.left, 2 * d.cx);
@@ -58,14 +58,14 @@ void ExpectControlsAsDesigned(HWND dialog, int index) {
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->children.size(), d.controls.size());
   for (std::size_t i = 0; i < d.controls.size(); ++i) {
-    const book_test::DESIGNED_CONTROL& want = d.controls[i];
+    const book::DESIGNED_CONTROL& want = d.controls[i];
     SCOPED_TRACE(testing::Message() << "control " << i << ", id " << want.id);
     const HWND control = GetDlgItem(dialog, want.id);
     ASSERT_EQ(control, w->children[i]) << "the controls are not in the design's order";
     const platform::user::Window* c = platform::user::Find(control);
     EXPECT_TRUE(strcasecmp(c->cls->name.c_str(), want.className) == 0) << c->cls->name;
     EXPECT_EQ(c->style, want.style | WS_CHILD);
-    EXPECT_TRUE(book_test::TextAsDesigned(want, c->text)) << c->text;
+    EXPECT_TRUE(book::TextAsDesigned(want, c->text)) << c->text;
     const RECT r = Rect(control);
     EXPECT_EQ((std::vector<int>{int(r.left - frame.left), int(r.top - frame.top),
                                 int(r.right - r.left), int(r.bottom - r.top)}),
@@ -99,7 +99,7 @@ void StoreMethod(const fs::path& dir, int method) {
 // Runs the book to the colouring screen, then `steps`, then quits through the closing screen.
 template <class Steps>
 int RunBook(const fs::path& dir, Steps steps) {
-  return book::Run(
+  return book::RunBook(
       dir,
       [&](HeadlessHost& host, book::Script& script) {
         script.When(OnIntro, book::LeaveTheIntro);
@@ -115,11 +115,13 @@ int RunBook(const fs::path& dir, Steps steps) {
                   });
         book::EndOnClosingScreen(host, script);
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost&, book::Script& script) { EXPECT_TRUE(script.Done()); });
 }
 
 TEST(Dialogs, InfoNestsAboutAndPrintingOptionsAsOftenAsAsked) {
-  auto dir = book::MakeFolder("info", {0});
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
   int status = RunBook(dir, [](HeadlessHost& host, book::Script& script) {
     static HWND info;
     static int gdi, blocks;
@@ -190,7 +192,8 @@ std::vector<int> Checked(HWND dialog) {
 }
 
 TEST(Dialogs, PrintingOptionsStoresTheChoice) {
-  auto dir = book::MakeFolder("method", {0});
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
   // Alternate 2 and OK: the file holds 2.
   int status = RunBook(dir, [](HeadlessHost&, book::Script& script) {
     InPrintingOptions(script, [](HWND dialog) {
@@ -242,7 +245,8 @@ int Matching(HeadlessHost& host, HWND control, const char* name) {
 }
 
 TEST(Dialogs, PressedButtonShowsItsPressedPictureOnlyWhileHeld) {
-  auto dir = book::MakeFolder("pressed", {0});
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
   int status = RunBook(dir, [](HeadlessHost& host, book::Script& script) {
     static HWND info;
     static constexpr int kAll = 208 * 46;
@@ -274,8 +278,9 @@ TEST(Dialogs, PressedButtonShowsItsPressedPictureOnlyWhileHeld) {
 // Without memory for a template the dialog is not shown: Info simply does not open, and a
 // close goes on without its closing screen, the page saved all the same.
 TEST(Dialogs, TemplateWithoutMemoryIsReported) {
-  auto dir = book::MakeFolder("nomemory", {0});
-  int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
+  int status = book::RunBook(
       dir,
       [](HeadlessHost& host, book::Script& script) {
         script.When(OnIntro, book::LeaveTheIntro)
@@ -291,6 +296,7 @@ TEST(Dialogs, TemplateWithoutMemoryIsReported) {
                     host.request_close();
                   });
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost& host, book::Script& script) {
         EXPECT_TRUE(script.Done());
         auto boxes = host.message_boxes();

@@ -1,7 +1,6 @@
 // The real program on a real X server, driven as a parent and a child would: start it in a fresh
 // book folder, leave the intro, colour an area of the first page, turn the page, quit.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/host/headless/network_namespace.h"
 #include "tests/e2e/book_screen.h"
 #include "tests/e2e/x_session.h"
 
@@ -90,9 +90,11 @@ int BarPixelsNotBlack(const Image& shot, const ScaledScreen& s) {
 // process's own (the programs it starts share it, nothing outside sees it). Must be called
 // before any thread starts.
 bool MountTinyDisk(const fs::path& dir, const std::string& size) {
-  static const bool own =
-      unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-  if (!own) return false;
+  static const std::string why = platform::headless::EnterOwnMountNamespace();
+  if (!why.empty()) {
+    ADD_FAILURE() << "no mount namespace of our own: " << why;
+    return false;
+  }
   fs::create_directories(dir);
   const std::string options = "size=" + size + ",mode=0755";
   return mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;

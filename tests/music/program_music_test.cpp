@@ -9,7 +9,7 @@
 #include "music/midi_player.h"
 #include "platform/midi/recording_device.h"
 #include "platform/mm/timer_control.h"
-#include "tests/app/book.h"
+#include "tests/support/book_run.h"
 
 using platform::headless::HeadlessHost;
 using platform::headless::RunIsolated;
@@ -36,7 +36,8 @@ bool SongIsPlaying(RecordingDevice& device) {
 }
 
 TEST(ProgramMusic, FollowsActivationAndStopsOnQuit) {
-  fs::path dir = book::MakeFolder("music", {0});
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0});
   fs::copy_file(fs::path(PW_BOOK_DIR) / "pwick7.mid", dir / "pwick7.mid");
   int status = RunIsolated([&] {
     HeadlessHost host;

@@ -12,11 +12,11 @@
 
 #include "app/app.h"
 #include "platform/host/headless/host.h"
-#include "tests/pages/designed_colours.h"
-#include "tests/pages/page_files.h"
+#include "tests/support/designed_colours.h"
+#include "tests/support/page_file.h"
 
 namespace fs = std::filesystem;
-using page_files::Fields;
+using book::PAGE_FIELDS;
 
 namespace {
 
@@ -43,9 +43,9 @@ class PageStore : public ::testing::Test {
 
   // Puts a recognisable 8-bit page into memory, as if loaded.
   void LoadMarkerPage() {
-    page_files::Write("marker.pw7", page_files::Build(Fields{.bitCount = 8}, [](int x, int y) {
-                        return static_cast<BYTE>(1 + (x + y) % 224);
-                      }));
+    book::WriteFile("marker.pw7", book::BuildPageFile(PAGE_FIELDS{.bitCount = 8}, [](int x, int y) {
+                      return static_cast<BYTE>(1 + (x + y) % 224);
+                    }));
     ASSERT_EQ(LoadPage("marker.pw7"), 1);
     host.clear_message_boxes();
   }
@@ -69,7 +69,7 @@ TEST_F(PageStore, LineDrawingBecomesAWorkingPage) {
   // Ink at the top-left pixel and along row 100; the padding bits of every row are ink bits
   // and must not show anywhere.
   auto ink = [](int x, int y) { return (x == 0 && y == 0) || y == 100 ? INDEX_INK : INDEX_PAPER; };
-  page_files::Write("compgam.pw7", page_files::Build(Fields{.cleanMark = 1}, ink));
+  book::WriteFile("compgam.pw7", book::BuildPageFile(PAGE_FIELDS{.cleanMark = 1}, ink));
   ASSERT_EQ(LoadPage("compgam.pw7"), 1);
   EXPECT_TRUE(host.message_boxes().empty());
 
@@ -99,13 +99,13 @@ TEST_F(PageStore, LineDrawingBecomesAWorkingPage) {
 
 TEST_F(PageStore, SavedLineDrawingIsAWorkingPageThatLoadsTheSame) {
   auto ink = [](int x, int y) { return (x * 7 + y * 3) % 11 == 0 ? INDEX_INK : INDEX_PAPER; };
-  page_files::Write("farmset.pw7", page_files::Build(Fields{.cleanMark = 1}, ink));
+  book::WriteFile("farmset.pw7", book::BuildPageFile(PAGE_FIELDS{.cleanMark = 1}, ink));
   ASSERT_EQ(LoadPage("farmset.pw7"), 1);
   std::vector<BYTE> pixels(lpDib, lpDib + PAGE_BYTES);
   PAGE_INFO info = PageInfo;
 
   ASSERT_EQ(SavePage("farmset.pw7"), 1);
-  std::vector<BYTE> file = page_files::Read("farmset.pw7");
+  std::vector<BYTE> file = book::ReadFile("farmset.pw7");
   ASSERT_EQ(file.size(), 304678u);
   EXPECT_FALSE(fs::exists("farmset.pw7.tmp"));
   auto u16 = [&](int at) { return file[at] | file[at + 1] << 8; };
@@ -144,11 +144,11 @@ TEST_F(PageStore, FilesThatDoNotFitAreRefusedAndThePageSurvives) {
     const char* what;
     std::vector<BYTE> bytes;
   };
-  auto eight = [](Fields f) {
+  auto eight = [](PAGE_FIELDS f) {
     f.bitCount = 8;
-    return page_files::Build(f, page_files::AllPaper);
+    return book::BuildPageFile(f, book::AllPaper);
   };
-  auto one = [](Fields f) { return page_files::Build(f, page_files::AllPaper); };  // as given
+  auto one = [](PAGE_FIELDS f) { return book::BuildPageFile(f, book::AllPaper); };  // as given
   std::vector<BYTE> cutEight = eight({});
   cutEight.resize(200000);
   std::vector<BYTE> cutOne = one({});
@@ -182,7 +182,7 @@ TEST_F(PageStore, FilesThatDoNotFitAreRefusedAndThePageSurvives) {
   PAGE_INFO info = PageInfo;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    page_files::Write("stuffed.pw7", c.bytes);
+    book::WriteFile("stuffed.pw7", c.bytes);
     host.clear_message_boxes();
     EXPECT_EQ(LoadPage("stuffed.pw7"), 0);
     const auto boxes = host.message_boxes();
@@ -197,9 +197,10 @@ TEST_F(PageStore, FilesThatDoNotFitAreRefusedAndThePageSurvives) {
 }
 
 TEST_F(PageStore, EightBitPageKeepsItsOwnColourTable) {
-  std::vector<BYTE> file = page_files::Build(Fields{.cleanMark = 0, .bitCount = 8},
-                                             [](int x, int) { return static_cast<BYTE>(x % 226); });
-  page_files::Write("tricycle.pw7", file);
+  std::vector<BYTE> file =
+      book::BuildPageFile(PAGE_FIELDS{.cleanMark = 0, .bitCount = 8},
+                          [](int x, int) { return static_cast<BYTE>(x % 226); });
+  book::WriteFile("tricycle.pw7", file);
   ASSERT_EQ(LoadPage("tricycle.pw7"), 1);
   EXPECT_EQ(std::memcmp(&PageInfo, &file[14], sizeof PageInfo), 0);
   EXPECT_EQ(std::memcmp(lpDib, &file[1078], PAGE_BYTES), 0);
@@ -242,11 +243,11 @@ TEST_F(PageStore, FailedSaveIsToldOnceAndTheColouringKept) {
        "Please let the book folder and its pages be written to. The book keeps the colouring "
        "while it stays open and saves it when the page is left again."},
   };
-  page_files::Write("other.pw7", page_files::Build(Fields{}, page_files::AllPaper));
+  book::WriteFile("other.pw7", book::BuildPageFile(PAGE_FIELDS{}, book::AllPaper));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<BYTE> old = page_files::Build(Fields{.bitCount = 8}, page_files::AllPaper);
-    page_files::Write(c.page, old);
+    const std::vector<BYTE> old = book::BuildPageFile(PAGE_FIELDS{.bitCount = 8}, book::AllPaper);
+    book::WriteFile(c.page, old);
     ASSERT_EQ(LoadPage(c.page), 1);
     *PagePixel(5, 5) = 42;  // the child's colouring
     host.clear_message_boxes();
@@ -268,15 +269,15 @@ TEST_F(PageStore, FailedSaveIsToldOnceAndTheColouringKept) {
     ASSERT_EQ(LoadPage("other.pw7"), 1);
     c.mendIt();
     if (fs::is_regular_file(c.page)) {
-      EXPECT_EQ(page_files::Read(c.page), old);
+      EXPECT_EQ(book::ReadFile(c.page), old);
     }
 
     // Leaving any page tries the kept ones again; saved, the page is no longer kept.
     EXPECT_EQ(StorePage("other.pw7"), 1);
-    std::vector<BYTE> file = page_files::Read(c.page);
+    std::vector<BYTE> file = book::ReadFile(c.page);
     ASSERT_EQ(file.size(), static_cast<std::size_t>(PAGE_FILE_BYTES));
     EXPECT_EQ(file[1078 + (PAGE_HEIGHT - 1 - 5) * PAGE_WIDTH + 5], 42);
-    page_files::Write(c.page, old);
+    book::WriteFile(c.page, old);
     ASSERT_EQ(LoadPage(c.page), 1);
     EXPECT_EQ(*PagePixel(5, 5), INDEX_PAPER);
     EXPECT_EQ(host.message_boxes().size(), 1u);
@@ -286,10 +287,10 @@ TEST_F(PageStore, FailedSaveIsToldOnceAndTheColouringKept) {
 
 TEST_F(PageStore, StaleTemporaryFilesGoAtStart) {
   for (const char* name : {"compgam.pw7.tmp", "buy_me7.pw7.Zz09aB.tmp", "own-003.pw7.q1W2e3.tmp"}) {
-    page_files::Write(name, {1, 2, 3});
+    book::WriteFile(name, {1, 2, 3});
   }
-  page_files::Write("compgam.pw7", {1});
-  page_files::Write("own-003.pw7", {1});
+  book::WriteFile("compgam.pw7", {1});
+  book::WriteFile("own-003.pw7", {1});
   RemoveStaleSaves();
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
   EXPECT_TRUE(fs::exists("compgam.pw7"));
@@ -306,7 +307,7 @@ TEST(Palette, EveryEntryHoldsItsDesignedColourAfterBuilding) {
   for (int i = 0; i < 256; ++i) {
     const RGBQUAD& q = PageInfo.bmiColors[i];
     const std::uint32_t rgb = std::uint32_t(q.rgbRed) << 16 | q.rgbGreen << 8 | q.rgbBlue;
-    EXPECT_EQ(rgb, book_test::DesignedColour(i))
+    EXPECT_EQ(rgb, book::DesignedColour(i))
         << "colour index " << i << " (family " << (i - 1) / 28 << ", shade " << (i - 1) % 28 << ")";
   }
   EXPECT_EQ(PageInfo.bmiHeader.biSize, 0u);  // the header waits for the first page

@@ -8,10 +8,10 @@
 
 #include "app/app.h"
 #include "platform/host/headless/host.h"
-#include "tests/pages/page_files.h"
+#include "tests/support/page_file.h"
 
 namespace fs = std::filesystem;
-using page_files::Fields;
+using book::PAGE_FIELDS;
 
 namespace {
 
@@ -90,9 +90,9 @@ class PageTitleFile : public ::testing::Test {
 };
 
 TEST_F(PageTitleFile, ALineDrawingWithAWholeTableKeepsItsTitleThroughLoadAndSave) {
-  auto file = page_files::Build(Fields{.offBits = 14 + 1064}, page_files::AllPaper);
+  auto file = book::BuildPageFile(PAGE_FIELDS{.offBits = 14 + 1064}, book::AllPaper);
   StampTitle(file, "Tractor");
-  page_files::Write("own-001.pw7", file);
+  book::WriteFile("own-001.pw7", file);
   ASSERT_EQ(LoadPage("own-001.pw7"), 1);
   EXPECT_EQ(TitleInMemory(), "Tractor");
   EXPECT_EQ(PageInfo.bmiColors[100].rgbRed, MasterPalette[100].red) << "the palette is there";
@@ -106,9 +106,9 @@ TEST_F(PageTitleFile, ALineDrawingWithAWholeTableKeepsItsTitleThroughLoadAndSave
 TEST_F(PageTitleFile, PixelsAfterAShortTableAreNeverATitle) {
   // The two-entry table of a drawing program, and pixel bytes that happen to spell a title in
   // the block the loader reads after the file header.
-  auto file = page_files::Build(Fields{}, page_files::AllPaper);
+  auto file = book::BuildPageFile(PAGE_FIELDS{}, book::AllPaper);
   StampTitle(file, "AB");
-  page_files::Write("own-001.pw7", file);
+  book::WriteFile("own-001.pw7", file);
   ASSERT_EQ(LoadPage("own-001.pw7"), 1);
   EXPECT_EQ(TitleInMemory(), "");
   for (int i = 0; i < 256; ++i) EXPECT_EQ(PageInfo.bmiColors[i].rgbReserved, 0) << i;

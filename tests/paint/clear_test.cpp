@@ -8,10 +8,10 @@
 #include "pages/pages.h"
 #include "platform/audio/sound_log.h"
 #include "screen/screen.h"
-#include "tests/pages/page_files.h"
-#include "tests/screen/program_run.h"
+#include "tests/support/book_run.h"
+#include "tests/support/page_file.h"
 
-namespace book_test {
+namespace book {
 namespace {
 
 constexpr int kClearX = 403 + 40;
@@ -42,46 +42,50 @@ TEST(Clear, LeavesInkOnPaperAndMarksThePageClean) {
   WriteFixtureBook(folder);
   const PAGE_BITS before = ColouredPage();
   WritePage(folder / kPageFiles[0], before, 0);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
-    LeaveIntroByEnter(host);
-    host.then([&] {
-      platform::audio::ClearSoundLog();
-      host.click(kClearX, kClearY);
-    });
-    host.then([&] {
-      ExpectOnlyInkAndPaper(before);
-      EXPECT_EQ(PageHeader.bfReserved1, 1);
-      EXPECT_TRUE(IsWindowEnabled(hWndMain));
-      EXPECT_EQ(ShownIndex(host, 300, 300), kPaper);
-      const std::vector<int> sounds = SoundsPlayed();
-      // 94 frames of a tick each last well over 450 ms: the start sound, the loop, silence.
-      EXPECT_EQ(sounds, (std::vector<int>{37, 36, 0}));
-      // The schedule runs on the tick count, which moves in steps of 1/64 s; the start sound
-      // is requested within the tick that the schedule starts from.
-      const auto log = platform::audio::SoundLog();
-      ASSERT_EQ(log.size(), 3u);
-      const double tickMs = 15.625;
-      const double loopAfter = log[1].time - log[0].time;
-      // The loop starts at the first frame more than 450 ms after the start.
-      EXPECT_GT(loopAfter, 450 - tickMs) << "the clear's loop sound starts before 450 ms";
-      EXPECT_LT(loopAfter, 450 + tickMs + 1) << "the clear's loop sound starts late";
-      // 94 frames, each on a tick of its own, then the final redraw.
-      EXPECT_GT(log[2].time - log[0].time, 93 * tickMs) << "the clear ends in fewer than 94 frames";
-      platform::audio::ClearSoundLog();
-      // A fill makes the page coloured again, and Clear takes it off again.
-      host.click(70 + 300, 70 + 300);
-    });
-    host.then([&] {
-      EXPECT_EQ(PageHeader.bfReserved1, 0);
-      host.click(kClearX, kClearY);
-    });
-    host.then([&] {
-      ExpectOnlyInkAndPaper(before);
-      EXPECT_EQ(PageHeader.bfReserved1, 1);
-      host.type("q");  // Quit saves the page
-    });
-    host.then([&] { host.key(VK_RETURN); });
-  });
+  const int status = RunBook(
+      folder,
+      [&](HeadlessHost& host, Script&) {
+        LeaveIntroByEnter(host);
+        host.then([&] {
+          platform::audio::ClearSoundLog();
+          host.click(kClearX, kClearY);
+        });
+        host.then([&] {
+          ExpectOnlyInkAndPaper(before);
+          EXPECT_EQ(PageHeader.bfReserved1, 1);
+          EXPECT_TRUE(IsWindowEnabled(hWndMain));
+          EXPECT_EQ(ShownIndex(host, 300, 300), kPaper);
+          const std::vector<int> sounds = SoundsPlayed();
+          // 94 frames of a tick each last well over 450 ms: the start sound, the loop, silence.
+          EXPECT_EQ(sounds, (std::vector<int>{37, 36, 0}));
+          // The schedule runs on the tick count, which moves in steps of 1/64 s; the start sound
+          // is requested within the tick that the schedule starts from.
+          const auto log = platform::audio::SoundLog();
+          ASSERT_EQ(log.size(), 3u);
+          const double tickMs = 15.625;
+          const double loopAfter = log[1].time - log[0].time;
+          // The loop starts at the first frame more than 450 ms after the start.
+          EXPECT_GT(loopAfter, 450 - tickMs) << "the clear's loop sound starts before 450 ms";
+          EXPECT_LT(loopAfter, 450 + tickMs + 1) << "the clear's loop sound starts late";
+          // 94 frames, each on a tick of its own, then the final redraw.
+          EXPECT_GT(log[2].time - log[0].time, 93 * tickMs)
+              << "the clear ends in fewer than 94 frames";
+          platform::audio::ClearSoundLog();
+          // A fill makes the page coloured again, and Clear takes it off again.
+          host.click(70 + 300, 70 + 300);
+        });
+        host.then([&] {
+          EXPECT_EQ(PageHeader.bfReserved1, 0);
+          host.click(kClearX, kClearY);
+        });
+        host.then([&] {
+          ExpectOnlyInkAndPaper(before);
+          EXPECT_EQ(PageHeader.bfReserved1, 1);
+          host.type("q");  // Quit saves the page
+        });
+        host.then([&] { host.key(VK_RETURN); });
+      },
+      END::BY_THE_STEPS);
   EXPECT_EQ(status, 0);
   PAGE_BITS saved;
   int mark = -1;
@@ -91,7 +95,7 @@ TEST(Clear, LeavesInkOnPaperAndMarksThePageClean) {
   // After a restart the clean page stays as it is: Clear does nothing at all, even when the
   // file holds colour (as a page delivered coloured with its mark set would).
   WritePage(folder / kPageFiles[0], before, 1);
-  const int second = RunBook(folder, [&](HeadlessHost& host) {
+  const int second = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
       platform::audio::ClearSoundLog();
@@ -117,7 +121,7 @@ TEST(Clear, InputArrivingAsTheClearEndsIsDropped) {
   const PAGE_BITS before = ColouredPage();
   WritePage(folder / kPageFiles[0], before, 0);
   std::unique_ptr<CLOCK_SPY> spy;
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
       spy = InputAsTheMainWindowIsEnabledAgain(host, [&] {
@@ -144,11 +148,11 @@ TEST(Clear, FreshLineDrawingMarkedColouredIsWipedUnchangedAndMarkedClean) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   const PAGE_BITS drawing = FixturePage(0);
-  page_files::Fields fields;
+  book::PAGE_FIELDS fields;
   fields.cleanMark = 0;
-  page_files::Write(folder / kPageFiles[0],
-                    page_files::Build(fields, [&](int x, int y) { return drawing.at(x, y); }));
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  book::WriteFile(folder / kPageFiles[0],
+                  book::BuildPageFile(fields, [&](int x, int y) { return drawing.at(x, y); }));
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
       EXPECT_EQ(PageInfo.bmiHeader.biBitCount, 8);  // the working form of the drawing
@@ -168,4 +172,4 @@ TEST(Clear, FreshLineDrawingMarkedColouredIsWipedUnchangedAndMarkedClean) {
 }
 
 }  // namespace
-}  // namespace book_test
+}  // namespace book

@@ -11,9 +11,9 @@
 #include "pages/pages.h"
 #include "platform/audio/sound_log.h"
 #include "screen/screen.h"
-#include "tests/screen/program_run.h"
+#include "tests/support/book_run.h"
 
-namespace book_test {
+namespace book {
 namespace {
 
 // Page 0 of the fixture book with an area already in the first colour (29) and a box of two
@@ -52,7 +52,7 @@ int RunOnPage(const PAGE_BITS& page, const std::function<void(HeadlessHost&)>& s
   BOOK_FOLDER folder;
   WriteFixtureBook(folder, 1);
   WritePage(folder / kPageFiles[0], page, 1);
-  return RunBook(folder, [&](HeadlessHost& host) {
+  return RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([] { platform::audio::ClearSoundLog(); });
     script(host);
@@ -97,13 +97,15 @@ TEST(Fill, ClicksThatPaintNothingChangeNothing) {
   WriteFixtureBook(folder, 1);
   const PAGE_BITS before = TestPage();
   WritePage(folder / kPageFiles[0], before, 1);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       host.click(70 + 45, 70 + 45);  // on the intro: before any page
     });
     LeaveIntroByEnter(host);
+    std::size_t cursorsBefore = 0;
     host.then([&] {
       platform::audio::ClearSoundLog();
+      cursorsBefore = host.cursors().size();
       host.click(70 + 20, 70 + 20);    // ink
       host.click(70 + 150, 70 + 150);  // already the current colour
       host.click(62, 300);             // the frame, beside the buttons
@@ -113,6 +115,14 @@ TEST(Fill, ClicksThatPaintNothingChangeNothing) {
       EXPECT_TRUE(PageEquals(before));
       EXPECT_EQ(PageHeader.bfReserved1, 1);
       EXPECT_TRUE(SoundsPlayed().empty());
+      // The pointer's moves choose the page cursor or the arrow; no refused click shows the
+      // hourglass, not even for a moment.
+      EXPECT_NE(hCurCurrent, hCurWait) << "a refused click changed the cursor";
+      const auto cursors = host.cursors();
+      for (std::size_t i = cursorsBefore; i < cursors.size(); ++i)
+        EXPECT_FALSE(cursors[i].standard &&
+                     cursors[i].which == platform::host::StandardCursor::Wait)
+            << "a refused click showed the hourglass";
     });
   });
   EXPECT_EQ(status, 0);
@@ -270,4 +280,4 @@ TEST(Fill, EndingTheBookMidFillSavesThePageAndEnds) {
 }
 
 }  // namespace
-}  // namespace book_test
+}  // namespace book

@@ -7,9 +7,9 @@
 #include "app/app.h"
 #include "pages/pages.h"
 #include "platform/core/surface.h"
-#include "tests/screen/program_run.h"
+#include "tests/support/book_run.h"
 
-namespace book_test {
+namespace book {
 namespace {
 
 // Counts the redraws of the page that reach the screen. A mark no page colour has is put on
@@ -50,7 +50,7 @@ int RunOnPage(const PAGE_BITS& page, int cleanMark,
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   WritePage(folder / kPageFiles[0], page, cleanMark);
-  return RunBook(folder, [&](HeadlessHost& host) {
+  return RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     steps(host);
   });
@@ -139,4 +139,4 @@ TEST(Waits, SleepInsteadOfPollingTheClock) {
 }
 
 }  // namespace
-}  // namespace book_test
+}  // namespace book

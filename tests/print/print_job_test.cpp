@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "platform/printing/destination.h"
 #include "platform/printing/printer_jobs.h"
 #include "print/print.h"
-#include "tests/app/book_run.h"
+#include "tests/support/book_run.h"
 
 namespace {
 
@@ -74,8 +75,9 @@ bool PrintDialogUp() {
 }
 
 TEST(PrintJob, InputWhileSpoolingHasNoEffectAndTheCursorIsChosenAgain) {
-  auto dir = book::MakeFolder("print-job", {0, 1, 2, 3, 4, 5});
-  const int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
+  const int status = book::RunBook(
       dir,
       [](HeadlessHost& host, book::Script& script) {
         pHost = &host;
@@ -109,6 +111,7 @@ TEST(PrintJob, InputWhileSpoolingHasNoEffectAndTheCursorIsChosenAgain) {
                   });
         book::EndOnClosingScreen(host, script);
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost&, book::Script& script) {
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(spooled.pages, 1);
@@ -150,8 +153,9 @@ class PrintJobCalls : public testing::TestWithParam<FAILED_CALL> {};
 // which hands the page to the printer, only when ending the page succeeded.
 TEST_P(PrintJobCalls, TheDocumentIsEndedOnlyAfterTheEndedPage) {
   const FAILED_CALL& c = GetParam();
-  auto dir = book::MakeFolder("print-calls", {0, 1, 2, 3, 4, 5});
-  const int status = book::Run(
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
+  const int status = book::RunBook(
       dir,
       [&c](HeadlessHost& host, book::Script& script) {
         nPagesTaken = 0;
@@ -184,7 +188,7 @@ TEST_P(PrintJobCalls, TheDocumentIsEndedOnlyAfterTheEndedPage) {
                     PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
                   });
         book::EndOnClosingScreen(host, script);
-      },
+      }, book::END::BY_THE_STEPS,
       [](HeadlessHost&, book::Script& script) { EXPECT_TRUE(script.Done()); });
   EXPECT_EQ(status, 0);
   std::filesystem::remove_all(dir);

@@ -10,7 +10,7 @@
 #include "pages/pages.h"
 #include "platform/gdi/gdi_internal.h"
 #include "print/print.h"
-#include "tests/pages/designed_colours.h"
+#include "tests/support/designed_colours.h"
 
 namespace {
 
@@ -119,6 +119,12 @@ const WholeSheet kWholeSheets[] = {
     {0, 1600, 2672, 4, 3, 98, 334},   // drawn height 2004 = 3 x 668, width 1404 = 3 x 468
     {1, 1600, 888, 3, 1, 567, 111},   // halves of 333 rows, 1:1
     {2, 1600, 2220, 3, 3, 101, 111},  // magnification (2220 x 9 / 10) / 666 = 3
+    // The magnification at its bounds, on sheets too narrow for the picture: 2 is raised to 3
+    // (and the left edge, -648.5, rounds down); 19 stays 19; 20 is reached; 21 stops at 20.
+    {2, 101, 1480, 3, 3, -649, -259},
+    {2, 100, 14799, 3, 19, -4377, 1072},
+    {2, 100, 14800, 3, 20, -4610, 740},
+    {2, 100, 15540, 3, 20, -4610, 1110},
 };
 
 TEST_F(PrintRender, EachMethodDrawsTheFramedTurnedPagePixelForPixel) {
@@ -138,7 +144,7 @@ TEST_F(PrintRender, EachMethodDrawsTheFramedTurnedPagePixelForPixel) {
       const int v = (sy - c.y) / c.scale - c.frame;
       if (u < 0 || v < 0 || u >= PAGE_HEIGHT || v >= PAGE_WIDTH) return kBlack;
       const int index = *PagePixel(PAGE_WIDTH - 1 - v, u);
-      return index == INDEX_PAPER ? kWhite : book_test::DesignedColour(index);
+      return index == INDEX_PAPER ? kWhite : book::DesignedColour(index);
     };
     int wrong = 0;
     std::string first;

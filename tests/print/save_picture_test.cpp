@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "platform/printing/destination.h"
 #include "platform/printing/png/png.h"
 #include "print/print.h"
 #include "screen/screen.h"
-#include "tests/app/book_run.h"
+#include "tests/support/book_run.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ bool InsideTheBox(int x, int y) {
 }
 
 TEST(SaveAsPicture, WritesThePageAtTwiceItsSizeInItsExactColours) {
-  auto dir = book::MakeFolder("save-picture", {0, 1, 2, 3, 4, 5});
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
   const std::filesystem::path pictures = dir / "Pictures";
   std::filesystem::create_directories(pictures);
   std::time_t now = std::time(nullptr);
@@ -42,7 +44,7 @@ TEST(SaveAsPicture, WritesThePageAtTwiceItsSizeInItsExactColours) {
   std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
   const std::filesystem::path expected = pictures / (std::string("Computer Game ") + date + ".png");
 
-  const int status = book::Run(
+  const int status = book::RunBook(
       dir,
       [&](HeadlessHost& host, book::Script& script) {
         printing::InstallDestinationSource([pictures] {
@@ -68,6 +70,7 @@ TEST(SaveAsPicture, WritesThePageAtTwiceItsSizeInItsExactColours) {
                   });
         book::EndOnClosingScreen(host, script);
       },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost&, book::Script& script) { EXPECT_TRUE(script.Done()); });
   EXPECT_EQ(status, 0);
 

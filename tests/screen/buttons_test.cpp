@@ -9,9 +9,9 @@
 #include "pages/pages.h"
 #include "platform/audio/sound_log.h"
 #include "screen/screen.h"
-#include "tests/screen/program_run.h"
+#include "tests/support/book_run.h"
 
-namespace book_test {
+namespace book {
 namespace {
 
 // Whether a family or shade button shows `picture` in its chosen (lower) or normal look.
@@ -23,12 +23,6 @@ void ExpectButtonLook(const HeadlessHost& host, const BUTTON_DEF& button, int pi
       << "button " << button.id << " picture " << picture << (chosen ? " chosen" : " normal");
 }
 
-// 125 ms counted on the tick count, which moves in steps of 1/64 s: the wait starts anywhere
-// inside a tick, so the picture shows for 125 ms less up to one tick.
-auto FlashLength() {
-  return testing::AllOf(testing::Ge(125000u - 15625u), testing::Le(125000u));
-}
-
 void ClickButton(HeadlessHost& host, const BUTTON_DEF& button) {
   host.click(button.x + button.width / 2, button.y + button.height / 2);
 }
@@ -36,7 +30,7 @@ void ClickButton(HeadlessHost& host, const BUTTON_DEF& button) {
 TEST(Palette, StartsOnFamilyOneShadeZeroAndFollowsTheChoice) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
       EXPECT_EQ(nCurrentFamily, 2001);
@@ -114,7 +108,7 @@ TEST_P(Keys, FlashTheirButtonAndPostTheCommand) {
   WriteFixtureBook(folder, 1);  // clean pages: C flashes the button, the clear does nothing
   DWORD start = 0;
   std::optional<SCREEN_WATCH> watch;
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
       platform::audio::ClearSoundLog();
@@ -159,25 +153,28 @@ TEST(Buttons, QuitKeyHoldsThePressedAndRaisedButtonThenQuits) {
   WriteFixtureBook(folder);
   DWORD start = 0;
   std::optional<SCREEN_WATCH> pressed;
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
-    LeaveIntroByEnter(host);
-    host.then([&] {
-      pressed.emplace(host, "QuitBtnDn", 12, 12, 96, 45);
-      start = GetTickCount();
-      host.type("q");
-    });
-    host.then([&] {
-      // The closing screen is up: pressed 125 ms, raised 125 ms, then the command.
-      EXPECT_GE(GetTickCount() - start, 250u);
-      EXPECT_THAT(pressed->shown_us(), FlashLength())
-          << "the q key shows the Quit button pressed for 125 ms";
-      pressed.reset();
-      EXPECT_EQ(bBusy, 1);
-      host.key(VK_RETURN);
-    });
-  });
+  const int status = RunBook(
+      folder,
+      [&](HeadlessHost& host, Script&) {
+        LeaveIntroByEnter(host);
+        host.then([&] {
+          pressed.emplace(host, "QuitBtnDn", 12, 12, 96, 45);
+          start = GetTickCount();
+          host.type("q");
+        });
+        host.then([&] {
+          // The closing screen is up: pressed 125 ms, raised 125 ms, then the command.
+          EXPECT_GE(GetTickCount() - start, 250u);
+          EXPECT_THAT(pressed->shown_us(), FlashLength())
+              << "the q key shows the Quit button pressed for 125 ms";
+          pressed.reset();
+          EXPECT_EQ(bBusy, 1);
+          host.key(VK_RETURN);
+        });
+      },
+      END::BY_THE_STEPS);
   EXPECT_EQ(status, 0);
 }
 
 }  // namespace
-}  // namespace book_test
+}  // namespace book

@@ -8,9 +8,9 @@
 #include "pages/pages.h"
 #include "platform/audio/sound_log.h"
 #include "platform/core/surface.h"
-#include "tests/screen/program_run.h"
+#include "tests/support/book_run.h"
 
-namespace book_test {
+namespace book {
 namespace {
 
 TEST(ColouringScreen, RepaintsADamagedPartExactlyAsBefore) {
@@ -20,7 +20,7 @@ TEST(ColouringScreen, RepaintsADamagedPartExactlyAsBefore) {
   // Parts of the frame, the page, the title plate and a button.
   const RECT damaged[] = {
       {40, 30, 90, 90}, {300, 550, 500, 600}, {10, 10, 60, 60}, {700, 80, 790, 300}};
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
       first = platform::core::screen().surface.pixels;
@@ -47,7 +47,7 @@ TEST(ColouringScreen, RepaintsADamagedPartExactlyAsBefore) {
 TEST(ColouringScreen, HundredPaintsLeakNoDrawingObject) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
       const int before = platform::GdiLiveObjectCount();
@@ -68,7 +68,7 @@ TEST(ColouringScreen, HundredPaintsLeakNoDrawingObject) {
 TEST(ColouringScreen, InputDuringTheCompositionHasNoEffect) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
       platform::audio::ClearSoundLog();
@@ -97,4 +97,4 @@ TEST(ColouringScreen, InputDuringTheCompositionHasNoEffect) {
 }
 
 }  // namespace
-}  // namespace book_test
+}  // namespace book

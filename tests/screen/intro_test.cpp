@@ -1,16 +1,18 @@
 // The intro screen and the way from it to the colouring screen.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "app/app.h"
 #include "pages/pages.h"
 #include "screen/screen.h"
-#include "tests/screen/program_run.h"
+#include "tests/support/book_run.h"
 
-namespace book_test {
+namespace book {
 namespace {
 
 void ExpectIntroShown(const HeadlessHost& host) {
@@ -29,7 +31,7 @@ TEST(IntroScreen, PaintsOnceWithOneOkButtonHoweverOftenItRepaints) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   HWND firstButton = nullptr;
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       EXPECT_EQ(nScreenState, 2);
       firstButton = aCommandButtons[0].hwnd;
@@ -80,7 +82,7 @@ TEST(IntroScreen, PaintsOnceWithOneOkButtonHoweverOftenItRepaints) {
 TEST(IntroScreen, LettersAndPageKeysDoNothingThere) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       host.type("qcip");
       host.key(VK_NEXT);
@@ -107,9 +109,11 @@ TEST_P(LeavingTheIntro, LeadsToPageZeroWithAllButtons) {
   WriteFixtureBook(folder);
   HWND okButton = nullptr;
   DWORD pressedAt = 0;
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  std::optional<SCREEN_WATCH> pressed;
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       okButton = aCommandButtons[0].hwnd;
+      pressed.emplace(host, "OKButtonDown", 344, 420, 96, 46);
       pressedAt = GetTickCount();
       switch (GetParam()) {
         case BY_ENTER:
@@ -127,7 +131,10 @@ TEST_P(LeavingTheIntro, LeadsToPageZeroWithAllButtons) {
       // Enter and Space show the button pressed for 125 ms first.
       if (GetParam() != BY_CLICK) {
         EXPECT_GE(GetTickCount() - pressedAt, 125u);
+        EXPECT_THAT(pressed->shown_us(), FlashLength())
+            << "Enter and Space show the OK button pressed for 125 ms";
       }
+      pressed.reset();
       EXPECT_EQ(nScreenState, 0);
       EXPECT_EQ(aCommandButtons[0].hwnd, nullptr);
       EXPECT_FALSE(IsWindow(okButton));
@@ -158,4 +165,4 @@ INSTANTIATE_TEST_SUITE_P(IntroScreen, LeavingTheIntro,
                          });
 
 }  // namespace
-}  // namespace book_test
+}  // namespace book

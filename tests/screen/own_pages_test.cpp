@@ -10,9 +10,9 @@
 #include "pages/pages.h"
 #include "platform/printing/destination.h"
 #include "screen/screen.h"
-#include "tests/screen/program_run.h"
+#include "tests/support/book_run.h"
 
-namespace book_test {
+namespace book {
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,7 +79,7 @@ TEST(OwnPages, JoinTheRingAfterTheSixInNameOrder) {
   WritePage(folder / "own.pw7", OwnPage(300), 1);
   WritePage(folder / "myown-4.pw7", OwnPage(300), 1);
   fs::create_directory(folder / "own-005.pw7");
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
       EXPECT_EQ(nPageCount, 8);
@@ -141,7 +141,7 @@ TEST(OwnPages, ShowTheirOwnTitleOnThePlate) {
             "A very long title that cannot fit the plate");  // 43 characters: not a title
   WritePage(folder / "own-006.pw7", OwnPage(400), 1, "Grandma's big red tractor & hay");
   std::vector<std::vector<std::uint32_t>> rows(12);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     for (int page = 1; page <= 6; ++page) host.then([&host] { PageDown(host); });
     for (int page = 6; page < 12; ++page) {
@@ -176,7 +176,7 @@ TEST(OwnPages, AreColouredSavedAndClearedLikeTheSix) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Tractor");
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] { PageUp(host); });
     host.then([&] {
@@ -248,7 +248,7 @@ TEST(OwnPages, APictureOfAnOwnPageIsNamedAfterItsTitle) {
   WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Tractor");
   WritePage(folder / "own-002.pw7", OwnPage(400), 1);
   std::vector<std::string> titles;
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     platform::printing::InstallDestinationSource([&titles] {
       std::vector<std::unique_ptr<platform::printing::Destination>> list;
       list.push_back(std::make_unique<TITLE_RECORDER>(&titles));
@@ -273,7 +273,7 @@ TEST(OwnPages, APictureOfAnOwnPageIsNamedAfterItsTitle) {
 TEST(OwnPages, ABookOfOwnPagesAloneStartsOnTheFirstOfThem) {
   BOOK_FOLDER folder;
   WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Only");
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
       EXPECT_EQ(host.message_boxes().size(), 6u) << "the six missing pages are reported";
@@ -292,4 +292,4 @@ TEST(OwnPages, ABookOfOwnPagesAloneStartsOnTheFirstOfThem) {
 }
 
 }  // namespace
-}  // namespace book_test
+}  // namespace book

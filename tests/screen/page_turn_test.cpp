@@ -7,9 +7,9 @@
 #include "app/app.h"
 #include "pages/pages.h"
 #include "screen/screen.h"
-#include "tests/screen/program_run.h"
+#include "tests/support/book_run.h"
 
-namespace book_test {
+namespace book {
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,8 +43,13 @@ std::vector<std::string> BoxTexts(const HeadlessHost& host) {
 TEST(PageTurning, GoesRoundTheRingBothWays) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
+    host.then([&] {
+      // A colour other than the one every run starts with: family 5, shade 13.
+      host.click(aFamilyButtons[5].x + 22, aFamilyButtons[5].y + 22);
+      host.click(aShadeButtons[13].x + 22, aShadeButtons[13].y + 22);
+    });
     host.then([&] { ClickUp(host); });
     host.then([&] {
       ExpectPageShown(host, 5);
@@ -58,8 +63,16 @@ TEST(PageTurning, GoesRoundTheRingBothWays) {
     }
     host.then([&] {
       ExpectPageShown(host, 0);
-      EXPECT_EQ(nCurrentFamily, 2001);
-      EXPECT_EQ(nCurrentColour, 29);
+      EXPECT_EQ(nCurrentFamily, 2005) << "turning the page changed the colour choice";
+      EXPECT_EQ(nCurrentShade, 2021) << "turning the page changed the colour choice";
+      EXPECT_EQ(nCurrentColour, 28 * 5 + 13 + 1) << "turning the page changed the colour choice";
+      // The buttons still show the choice: family 5's shades, shade 13 chosen.
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, MAKEINTRESOURCE(WORD(101 + 28 * 5 + 13)),
+                                        aShadeButtons[13].x, aShadeButtons[13].y, 45, 45, 0, 45),
+                0);
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, MAKEINTRESOURCE(WORD(101 + 28 * 5)),
+                                        aShadeButtons[0].x, aShadeButtons[0].y, 45, 45),
+                0);
       EXPECT_TRUE(host.message_boxes().empty());
     });
   });
@@ -70,7 +83,7 @@ TEST(PageTurning, SkipsAMissingPageWithItsMessage) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   fs::remove(folder / "dollhous.pw7");
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] { ClickDown(host); });
     host.then([&] {
@@ -90,7 +103,7 @@ TEST(PageTurning, WithOnlyTheCurrentPageComesBackToItFromItsFile) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   for (int n = 1; n < 6; ++n) fs::remove(folder / kPageFiles[n]);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] { host.click(70 + 300, 70 + 300); });  // colour it
     host.then([&] { ClickDown(host); });
@@ -107,7 +120,7 @@ TEST(PageTurning, WithOnlyTheCurrentPageComesBackToItFromItsFile) {
 TEST(PageTurning, ColouringComesBackFromThePageFile) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder, 1);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] { host.click(70 + 300, 70 + 300); });
     host.then([&] { ClickDown(host); });
@@ -134,7 +147,7 @@ TEST(PageTurning, ColouringComesBackFromThePageFile) {
 TEST(PageTurning, StopsAfterOnePassWhenNoPageLoadsAndKeepsThePageLeft) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] { host.click(70 + 300, 70 + 300); });
     host.then([&] {
@@ -158,4 +171,4 @@ TEST(PageTurning, StopsAfterOnePassWhenNoPageLoadsAndKeepsThePageLeft) {
 }
 
 }  // namespace
-}  // namespace book_test
+}  // namespace book

@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "platform/core/surface.h"
 #include "platform/printing/destination.h"
 #include "platform/printing/pdf/pdf.h"
 #include "platform/printing/png/png.h"
-#include "tests/app/book_run.h"
+#include "tests/support/book_run.h"
 
 namespace fs = std::filesystem;
 using platform::headless::HeadlessHost;

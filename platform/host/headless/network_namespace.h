@@ -18,4 +18,9 @@ namespace platform::headless {
 // thread only (a freshly forked child). Returns an empty string, or why neither worked.
 std::string EnterOwnNetworkNamespace();
 
+// The same for a mount namespace (mounts made after the call, such as a small tmpfs for a test's
+// book folder, are seen only by this process and what it starts), made private so that nothing
+// mounted in it reaches the rest of the system.
+std::string EnterOwnMountNamespace();
+
 }  // namespace platform::headless

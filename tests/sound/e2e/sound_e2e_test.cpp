@@ -19,7 +19,7 @@
 
 #include "platform/audio/wave.h"
 #include "tests/e2e/x_session.h"
-#include "tests/screen/book_folder.h"
+#include "tests/support/book_folder.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ struct BookRun {
 
 // Starts the book in `folder` with the given audio driver, clicks a palette button and fills a
 // box, turns the page and quits.
-BookRun RunBook(const XSession& x, const book_test::BOOK_FOLDER& folder, const std::string& driver,
+BookRun RunBook(const XSession& x, const book::BOOK_FOLDER& folder, const std::string& driver,
                 const fs::path& audioFile) {
   BookRun run;
   const pid_t pid =
@@ -159,8 +159,8 @@ BookRun RunBook(const XSession& x, const book_test::BOOK_FOLDER& folder, const s
 TEST(SoundEndToEnd, TheClickAndTheFillAreHeardAndNothingElse) {
   XSession x;
   if (!x.ok()) GTEST_SKIP() << "no Xvfb";
-  book_test::BOOK_FOLDER folder;
-  book_test::WriteFixtureBook(folder);  // no song in the folder: no music in the recording
+  book::BOOK_FOLDER folder;
+  book::WriteFixtureBook(folder);  // no song in the folder: no music in the recording
   const fs::path audio = folder / "audio.raw";
   const BookRun run = RunBook(x, folder, "disk", audio);
   if (!run.started) GTEST_SKIP() << "another copy of the book is running for this user";
@@ -187,8 +187,8 @@ TEST(SoundEndToEnd, TheClickAndTheFillAreHeardAndNothingElse) {
 TEST(SoundEndToEnd, WithoutAnAudioDeviceTheBookRunsSilently) {
   XSession x;
   if (!x.ok()) GTEST_SKIP() << "no Xvfb";
-  book_test::BOOK_FOLDER folder;
-  book_test::WriteFixtureBook(folder);
+  book::BOOK_FOLDER folder;
+  book::WriteFixtureBook(folder);
   const BookRun run = RunBook(x, folder, "no-such-driver", folder / "audio.raw");
   if (!run.started) GTEST_SKIP() << "another copy of the book is running for this user";
   EXPECT_EQ(run.status, std::optional<int>(0));

@@ -9,9 +9,9 @@
 #include "platform/audio/sound_log.h"
 #include "screen/screen.h"
 #include "sound/sound.h"
-#include "tests/screen/program_run.h"
+#include "tests/support/book_run.h"
 
-namespace book_test {
+namespace book {
 namespace {
 
 using platform::audio::ClearSoundLog;
@@ -35,7 +35,7 @@ void ClickPage(HeadlessHost& host, int x, int y) {
 TEST(ProgramSounds, EveryPalettePressClicksAlsoOnTheChosenButton) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
       ClearSoundLog();
@@ -57,7 +57,7 @@ TEST(ProgramSounds, FillsAndTheClearFollowTheirSchedule) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   int firstFillSound = 0;
-  const int status = RunBook(folder, [&](HeadlessHost& host) {
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
       ClearSoundLog();
@@ -139,4 +139,4 @@ TEST(ProgramSounds, PageTurnsTheInfoDialogAndQuittingAreSilent) {
 }
 
 }  // namespace
-}  // namespace book_test
+}  // namespace book

@@ -1,6 +1,8 @@
-// Test support: the whole program under the headless host in a fixture book folder, and
-// readers for what it showed (screen pixels against its own bitmaps, sounds it played).
+// What a run of the whole program showed and played, read while it runs: screen pixels against
+// the program's own bitmaps, the clock reads between waits, the sounds requested.
 #pragma once
+
+#include <gmock/gmock.h>
 
 #include <cstdint>
 #include <functional>
@@ -12,19 +14,11 @@
 #include "platform/core/clock.h"
 #include "platform/host/headless/host.h"
 #include "platform/platform.h"
-#include "tests/screen/book_folder.h"
+#include "tests/support/book_folder.h"
 
-namespace book_test {
+namespace book {
 
 using platform::headless::HeadlessHost;
-
-// Runs the program in a forked child with `folder` as its current directory. `script` adds the
-// steps (run whenever the program waits for input); after them the program is closed through
-// its closing screen. Returns the child's status: 0 when it ran through and no check failed.
-int RunBook(const BOOK_FOLDER& folder, const std::function<void(HeadlessHost&)>& script);
-
-// The intro's OK pressed with Enter: the next step sees the colouring screen with page 0.
-void LeaveIntroByEnter(HeadlessHost& host);
 
 // How many pixels of the screen rectangle x, y, width x height differ from the bitmap
 // resource `name` read from srcX, srcY.
@@ -71,6 +65,14 @@ class SCREEN_WATCH {
   std::optional<CLOCK_SPY> m_spy;  // last: it starts looking once everything else is set
 };
 
+// How long a button flash (125 ms counted on the tick count, which moves in steps of 1/64 s)
+// shows the pressed picture: the wait starts anywhere inside a tick, so 125 ms less up to one
+// tick.
+inline auto FlashLength() {
+  return testing::AllOf(testing::Ge(std::uint64_t{125000 - 15625}),
+                        testing::Le(std::uint64_t{125000}));
+}
+
 // Makes `input` happen once, at the first clock read after the main window, seen disabled by a
 // fill or a clear, is enabled again: input that arrives as the animation ends, after its last
 // look at the queue.
@@ -84,4 +86,4 @@ std::vector<int> SoundsPlayed();
 // The colour index the screen shows at page pixel (x, y) (fixture colour table), or -1.
 int ShownIndex(const HeadlessHost& host, int x, int y);
 
-}  // namespace book_test
+}  // namespace book

@@ -9,7 +9,7 @@
 
 #include "platform/platform.h"
 
-namespace book_test {
+namespace book {
 
 struct DESIGNED_CONTROL {
   const char* className;
@@ -94,4 +94,4 @@ inline bool TextAsDesigned(const DESIGNED_CONTROL& control, const std::string& t
   return text == control.text;
 }
 
-}  // namespace book_test
+}  // namespace book

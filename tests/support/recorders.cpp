@@ -1,7 +1,6 @@
-#include "tests/screen/program_run.h"
+#include "tests/support/recorders.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "app/app.h"
 #include "platform/audio/sound_log.h"
@@ -9,29 +8,7 @@
 
 using namespace platform;
 
-namespace book_test {
-
-int RunBook(const BOOK_FOLDER& folder, const std::function<void(HeadlessHost&)>& script) {
-  return headless::RunIsolated([&] {
-    if (chdir(folder.path().c_str()) != 0) {
-      ADD_FAILURE() << "cannot enter " << folder.path();
-      return;
-    }
-    HeadlessHost host;
-    script(host);
-    // The closing screen goes away with its button (Enter).
-    host.then([&] { host.request_close(); }).then([&] { host.key(VK_RETURN); });
-    headless::RunProgram();
-    // Every step of the script ran: the program did not end early (a run that ended before
-    // waiting once would otherwise pass without checking anything).
-    EXPECT_GT(host.waits(), 0u);
-    EXPECT_LE(host.steps_left(), 2u) << "the program ended before the script did";
-  });
-}
-
-void LeaveIntroByEnter(HeadlessHost& host) {
-  host.then([&host] { host.key(VK_RETURN); });
-}
+namespace book {
 
 int ScreenDiffersFromBitmap(const HeadlessHost& host, LPCSTR name, int x, int y, int width,
                             int height, int srcX, int srcY) {
@@ -136,4 +113,4 @@ int ShownIndex(const HeadlessHost& host, int x, int y) {
   return IndexOfFixtureColour(host.pixel(70 + x, 70 + y));
 }
 
-}  // namespace book_test
+}  // namespace book

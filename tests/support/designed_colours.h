@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace book_test {
+namespace book {
 
 // clang-format off
 inline constexpr std::array<std::uint32_t, 226> kDesignedColours = {
@@ -62,4 +62,4 @@ inline constexpr std::uint32_t DesignedColour(int index) {
   return index == 255 ? 0xFFFFFF : 0x000000;
 }
 
-}  // namespace book_test
+}  // namespace book
