@@ -19,7 +19,8 @@
 #include <thread>
 
 #include "tests/e2e/x_session.h"
-#include "tests/screen/book_folder.h"
+#include "tests/support/book_folder.h"
+#include "tests/support/page_file.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -216,7 +217,7 @@ void BM_ProcessorUseDuringWholePageFill(benchmark::State& state) {
   FillBookFolder(*ok, home);
   double filling = 0, idle = 0;
   for (auto _ : state) {
-    book_test::WritePage(BookFolder(home) / book_test::kPageFiles[0], book_test::PAGE_BITS{}, 1);
+    book::WritePage(BookFolder(home) / book::kPageFiles[0], book::PAGE_BITS{}, 1);
     const pid_t pid = StartAndWaitForIntro(*ok, home);
     Session().Key("Return");
     std::this_thread::sleep_for(std::chrono::seconds(2));
