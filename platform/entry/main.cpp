@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   // Never destroyed: the program's own globals (the music player, the fonts, the instance
   // guard) end after `main` returns and may still reach the platform, which then finds a host
   // that was shut down below rather than one that is gone.
-  auto* host = new platform::sdl_host::Host(
+  static auto* const host = new platform::sdl_host::Host(
       chosen.display == settings::Display::Window ? DisplayMode::Window : DisplayMode::FullScreen,
       chosen.scaling == settings::Scaling::Sharp ? Scaling::Sharp : Scaling::Smooth);
   if (!host->ok()) {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   {
     // A termination signal (the user logs out, `kill`, Ctrl+C) ends the session at once from
     // wherever the book is: every loop ends, the page is saved, nothing more is shown.
-    platform::entry::SignalWatcher signals([host](int) { host->request_end(); });
+    platform::entry::SignalWatcher signals([](int) { host->request_end(); });
     status = WinMain(instance, nullptr, commandLine, platform::SW_SHOWNORMAL);
   }
   // Every thread the platform started ends here, before the static objects go: the MIDI
