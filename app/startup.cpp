@@ -43,7 +43,8 @@ int InitApplication(HINSTANCE instance, int showCommand) {
   LoadSounds(hInst);
 
   if (!SetTimer(hWndMain, MAIN_TIMER_ID, uTimerPeriod, nullptr)) {
-    MessageBoxA(hWndMain, LoadText(2, 0), LoadText(1, 1), MB_ICONEXCLAMATION | MB_OK);
+    MessageBoxA(hWndMain, LoadText(IDS_NO_TIMER, 0), LoadText(IDS_STARTUP_CAPTION, 1),
+                MB_ICONEXCLAMATION | MB_OK);
     ShutdownApplication(hWndMain);
     return 0;
   }

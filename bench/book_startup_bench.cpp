@@ -1,21 +1,26 @@
 // The real book on Xvfb: how long from starting the process to the first intro frame on the
-// screen, how much memory it holds on the colouring screen, and how much processor time it
-// takes while nobody touches it. Targets: under 200 ms, under 60 MB, a few ms a second. The
-// screen is read with xwd (about 12 ms a look), so the start-up figure is an upper bound with
-// that resolution.
+// screen, how much memory it holds on the colouring screen (resident and proportional), how
+// much processor time it takes while nobody touches it, with the music and without, and how
+// much while it fills a whole page. Targets: under 200 ms, under 60 MB, under 3 % of a core
+// idle with music, under 5 % during a fill. The idle figures come with their anchor measured
+// in the same run: a bare thread that sleeps 1 ms at a time. The screen is read with xwd
+// (about 12 ms a look), so the start-up figure is an upper bound with that resolution.
 #include <benchmark/benchmark.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "tests/e2e/x_session.h"
+#include "tests/support/book_folder.h"
+#include "tests/support/page_file.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -43,13 +48,14 @@ bool IntroShown(const XSession& x, const Image& ok) {
   return true;
 }
 
-long ResidentKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// A field of /proc/<pid>/<file> in kB ("VmRSS:" of status, "Pss:" of smaps_rollup).
+long ProcKb(pid_t pid, const char* file, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
   std::string key;
   long value = 0;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> value;
+  while (in >> key) {
+    if (key == field) {
+      in >> value;
       return value;
     }
   }
@@ -119,44 +125,111 @@ void BM_ResidentMemoryAtColouringScreen(benchmark::State& state) {
   const auto ok = OkArtOrSkip(state);
   if (!ok) return;
   const fs::path home = FreshHome();
-  long kb = 0;
+  long kb = 0, pss = 0;
   for (auto _ : state) {
     const pid_t pid = StartAndWaitForIntro(*ok, home);
     Session().Key("Return");
     std::this_thread::sleep_for(
         std::chrono::seconds(2));  // the colouring screen and the music settle
-    kb = ResidentKb(pid);
+    kb = ProcKb(pid, "status", "VmRSS:");
+    pss = ProcKb(pid, "smaps_rollup", "Pss:");
     Stop(pid);
   }
   state.counters["resident_MB"] = double(kb) / 1024.0;
+  state.counters["proportional_MB"] = double(pss) / 1024.0;
 }
 BENCHMARK(BM_ResidentMemoryAtColouringScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Processor time per second over 10 s untouched, on the intro and on the colouring screen (the
-// song plays on both).
-void BM_IdleProcessorTime(benchmark::State& state) {
+// Processor time of this thread, in milliseconds.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The anchor: percent of a core that a thread sleeping 1 ms at a time costs here, for `seconds`.
+double BareSleeperPercent(double seconds) {
+  double cpuMs = 0;
+  std::thread sleeper([&] {
+    const double start = ThreadCpuMs();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    cpuMs = ThreadCpuMs() - start;
+  });
+  sleeper.join();
+  return cpuMs / (seconds * 10.0);
+}
+
+// Percent of a core the book takes over `seconds` from now.
+double BookPercent(pid_t pid, double seconds) {
+  const double before = CpuMs(pid);
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  return (CpuMs(pid) - before) / (seconds * 10.0);
+}
+
+// Starts the book once so that the launcher fills the book folder, then stops it.
+void FillBookFolder(const Image& ok, const fs::path& home) {
+  Stop(StartAndWaitForIntro(ok, home));
+}
+
+fs::path BookFolder(const fs::path& home) {
+  return home / "data" / "paintwick";
+}
+
+// Untouched for 10 s on the intro and on the colouring screen with the song playing, and on the
+// colouring screen with no song (a song file the book cannot read: the music stays off).
+void BM_IdleProcessorUse(benchmark::State& state) {
   const auto ok = OkArtOrSkip(state);
   if (!ok) return;
   const fs::path home = FreshHome();
-  double intro = 0, colouring = 0;
+  double intro = 0, colouring = 0, silent = 0, sleeper = 0;
   for (auto _ : state) {
-    const pid_t pid = StartAndWaitForIntro(*ok, home);
-    std::this_thread::sleep_for(
-        std::chrono::seconds(1));  // start-up work and the song's first notes
-    double before = CpuMs(pid);
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    intro = (CpuMs(pid) - before) / 10.0;
+    pid_t pid = StartAndWaitForIntro(*ok, home);
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up work, the first notes
+    intro = BookPercent(pid, 10);
     Session().Key("Return");
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    before = CpuMs(pid);
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    colouring = (CpuMs(pid) - before) / 10.0;
+    colouring = BookPercent(pid, 10);
+    Stop(pid);
+    std::ofstream(BookFolder(home) / "pwick7.mid", std::ios::trunc).close();
+    pid = StartAndWaitForIntro(*ok, home);
+    Session().Key("Return");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    silent = BookPercent(pid, 10);
+    Stop(pid);
+    sleeper = BareSleeperPercent(10);
+  }
+  state.counters["intro_music_pct"] = intro;
+  state.counters["colouring_music_pct"] = colouring;
+  state.counters["colouring_silent_pct"] = silent;
+  state.counters["bare_1ms_sleeper_pct"] = sleeper;
+  state.counters["music_to_sleeper"] = sleeper > 0 ? colouring / sleeper : 0;
+}
+BENCHMARK(BM_IdleProcessorUse)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A whole-page fill (an empty page as page 0: 303,601 points, 121 frames, 1.9 s): the book's
+// processor use while it runs, against the same book idle at the colouring screen just before.
+void BM_ProcessorUseDuringWholePageFill(benchmark::State& state) {
+  const auto ok = OkArtOrSkip(state);
+  if (!ok) return;
+  const fs::path home = FreshHome();
+  FillBookFolder(*ok, home);
+  double filling = 0, idle = 0;
+  for (auto _ : state) {
+    book::WritePage(BookFolder(home) / book::kPageFiles[0], book::PAGE_BITS{}, 1);
+    const pid_t pid = StartAndWaitForIntro(*ok, home);
+    Session().Key("Return");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    idle = BookPercent(pid, 1.8);
+    Session().Click(70 + 330, 70 + 230);
+    filling = BookPercent(pid, 1.8);  // inside the fill's 1.9 s
     Stop(pid);
   }
-  state.counters["intro_cpu_ms_per_s"] = intro;
-  state.counters["colouring_cpu_ms_per_s"] = colouring;
+  state.counters["fill_pct"] = filling;
+  state.counters["idle_before_pct"] = idle;
 }
-BENCHMARK(BM_IdleProcessorTime)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessorUseDuringWholePageFill)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -30,15 +30,16 @@ void BM_MidiOutShortMsg(benchmark::State& state) {
 }
 BENCHMARK(BM_MidiOutShortMsg);
 
-void Count(platform::UINT, platform::UINT, platform::DWORD_PTR user, platform::DWORD_PTR, platform::DWORD_PTR) {
+void Count(platform::UINT, platform::UINT, platform::DWORD_PTR user, platform::DWORD_PTR,
+           platform::DWORD_PTR) {
   ++*reinterpret_cast<long*>(user);
 }
 
 void BM_TimerTickDelivery(benchmark::State& state) {
   platform::mm::SetManualTimers(true);
   long ticks = 0;
-  platform::UINT id = platform::timeSetEvent(1, 0, Count, reinterpret_cast<platform::DWORD_PTR>(&ticks),
-                                             platform::TIME_PERIODIC);
+  platform::UINT id = platform::timeSetEvent(
+      1, 0, Count, reinterpret_cast<platform::DWORD_PTR>(&ticks), platform::TIME_PERIODIC);
   for (auto _ : state) platform::mm::FireTimers();
   platform::timeKillEvent(id);
   platform::mm::SetManualTimers(false);

@@ -10,6 +10,7 @@
 #include "pages/pages.h"
 #include "platform/core/clock.h"
 #include "platform/host/headless/host.h"
+#include "shell/shell.h"
 
 namespace program_bench {
 
@@ -34,9 +35,24 @@ inline void SetUpEmptyPage(std::vector<BYTE>& bits, std::vector<BYTE>& scratch) 
 
 // The headless host gives the platform a screen and a queue without a display; the real clock
 // is put back, so what is paced by the clock (the fill and the clear) is measured in real time.
+// A shown main window as the program's own: the fill and the clear draw onto it and stop when
+// it is gone.
+inline void CreateMainWindow() {
+  platform::WNDCLASSA wc{};
+  wc.lpfnWndProc = [](platform::HWND h, platform::UINT m, platform::WPARAM w, platform::LPARAM l) {
+    return platform::DefWindowProcA(h, m, w, l);
+  };
+  wc.lpszClassName = "BENCHMAIN";
+  platform::RegisterClassA(&wc);
+  hWndMain = platform::CreateWindowExA(0, "BENCHMAIN", "bench", platform::WS_POPUP, 0, 0, 800, 600,
+                                       nullptr, nullptr, nullptr, nullptr);
+  platform::ShowWindow(hWndMain, platform::SW_SHOW);
+}
+
 inline int RunBenchmarks(int argc, char** argv) {
   platform::headless::HeadlessHost host;
   platform::core::set_clock(nullptr);
+  CreateMainWindow();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -92,7 +92,7 @@ HGLOBAL BuildDialogTemplate(int index) {
 INT_PTR RunTableDialog(HWND owner, int index, DLGPROC proc, LPARAM init) {
   HGLOBAL dialogTemplate = BuildDialogTemplate(index);
   if (!dialogTemplate) {
-    MessageBoxA(owner, "Insufficient memory.", LoadText(5, 1), MB_OK);
+    MessageBoxA(owner, "Insufficient memory.", LoadText(IDS_CAPTION, 1), MB_OK);
     return 0;
   }
   INT_PTR result = DialogBoxIndirectParamA(hInst, static_cast<LPCDLGTEMPLATEA>(dialogTemplate),

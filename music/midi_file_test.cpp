@@ -271,7 +271,10 @@ TEST(MidiFileReader, VariableLengthQuantities) {
   for (const Case& c :
        {Case{{0x00}, 0, 1}, Case{{0x7F}, 127, 1}, Case{{0x81, 0x00}, 128, 2},
         Case{{0xFF, 0xFF, 0xFF, 0x7F}, 0x0FFFFFFF, 4}, Case{{0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, -1, 5},
-        Case{{0x81}, -1, 1}, Case{{}, -1, 0}}) {
+        Case{{0x81}, -1, 1}, Case{{}, -1, 0},
+        // A fifth byte is taken while the value so far is at most 0x7FFFFF.
+        Case{{0x83, 0xFF, 0xFF, 0xFF, 0x00}, 0x3FFFFF80, 5},
+        Case{{0x84, 0x80, 0x80, 0x80, 0x00}, -1, 5}}) {
     const BYTE* cursor = c.bytes.data();
     EXPECT_EQ(ReadVarLen(&cursor, c.bytes.data() + c.bytes.size()), c.value);
     EXPECT_EQ(cursor - c.bytes.data(), c.consumed);
@@ -283,7 +286,10 @@ TEST(MidiFileReader, VariableLengthQuantities) {
 // too).
 TEST(MidiFileReader, CorpusFilesGetTheirVerdict) {
   std::filesystem::path corpus = std::filesystem::path(PW_CORPUS_DIR) / "midi";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  if (!std::filesystem::exists(corpus)) {
+    GTEST_SKIP() << "no corpus at " << corpus
+                 << "; point the build at one with cmake -DPW_CORPUS_DIR=FOLDER";
+  }
   const std::map<std::string, std::string> refused = {
       {"LICENSE.md", kHeaderChunk},
       {"test-not-a-midi-file.mid", kHeaderChunk},

@@ -7,15 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
 #include "pages/pages_internal.h"
+#include "shell/shell.h"
 
 namespace {
-
-constexpr UINT IDS_SAVE_DISK_FULL = 20;
-constexpr UINT IDS_SAVE_NOT_WRITABLE = 21;
-constexpr UINT IDS_SAVE_DISK_ERROR = 22;
-constexpr UINT IDS_CAPTION = 5;
 
 struct KEPT_PAGE {
   std::string fileName;

@@ -24,12 +24,12 @@ std::vector<std::string> aOwnPageFiles;  // in name order; page PAGE_COUNT + i i
 
 void ShowMissingFile(const char* fileName) {
   char text[1024];
-  std::snprintf(text, sizeof text, LoadText(8, 0), fileName);
-  MessageBoxA(hWndMain, text, LoadText(5, 1), MB_ICONWARNING | MB_OK);
+  std::snprintf(text, sizeof text, LoadText(IDS_PAGE_MISSING, 0), fileName);
+  MessageBoxA(hWndMain, text, LoadText(IDS_CAPTION, 1), MB_ICONWARNING | MB_OK);
 }
 
 void ShowNotAPage() {
-  MessageBoxA(hWndMain, LoadText(7, 0), LoadText(5, 1), MB_OK);
+  MessageBoxA(hWndMain, LoadText(IDS_NOT_A_PAGE, 0), LoadText(IDS_CAPTION, 1), MB_OK);
 }
 
 int PixelBytesInFile(const PAGE_INFO& info) {

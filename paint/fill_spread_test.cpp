@@ -173,6 +173,24 @@ TEST(Spread, WholeEmptyPageTakes303601PointsAnd121Frames) {
   EXPECT_EQ(std::count(page.bits.begin(), page.bits.end(), kFill), PAGE_BYTES);
 }
 
+TEST(Spread, DrawsAFrameAfterEvery2501Points) {
+  struct Case {
+    int pixels;  // a strip of paper one row high: the fill processes one point more
+    std::size_t frames;
+  };
+  for (const Case& c :
+       {Case{2499, 0}, Case{2500, 1}, Case{2501, 1}, Case{5000, 1}, Case{5001, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.pixels << " pixels");
+    PAGE page;
+    page.width = c.pixels;
+    page.height = 1;
+    page.bits.assign(std::size_t(c.pixels), INDEX_PAPER);
+    FAKE_WINDOW window;
+    EXPECT_EQ(Fill(page, 0, 0, window), c.pixels + 1);
+    EXPECT_EQ(window.frameTicks.size(), c.frames) << "a frame belongs after every 2501 points";
+  }
+}
+
 TEST(Spread, NeverDrawsTwoFramesWithinOneTick) {
   PAGE page = EmptyPage();
   FAKE_WINDOW window;

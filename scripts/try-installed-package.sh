@@ -10,6 +10,7 @@ build=$(cd "${1:?usage: scripts/try-installed-package.sh BUILD_DIR}" && pwd)
 fail() { echo "try-installed-package: $*" >&2; exit 1; }
 [[ $(id -u) -eq 0 ]] || fail "run as root: it installs and removes a package"
 # One try at a time on a machine: two would install and remove the same package under each other.
+mkdir -p /run/lock
 exec 9>/run/lock/paintwick-try-installed-package.lock
 flock 9
 dpkg-query -W -f='${Status}' paintwick 2>/dev/null | grep -q '^install ok installed' &&

@@ -4,6 +4,7 @@
 // calls no subsystem, so any of them may include it.
 #pragma once
 
+#include "paintwick_strings.h"  // IDS_*: the string ids, named in resources/paintwick.rc
 #include "platform/platform.h"
 
 using namespace platform;

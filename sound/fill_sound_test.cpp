@@ -98,11 +98,15 @@ TEST(RandomSource, DrawsFromTheFifteenBitGeneratorWithinTheBounds) {
   // From 32767 up: two values, the first shifted above the second.
   const long long high = rand15();
   const long long joined = high << 15 | rand15();
+  const long long highAt32767 = rand15();  // 32767 itself already takes two
+  const long long joinedAt32767 = highAt32767 << 15 | rand15();
 
   RANDOM_SOURCE source;
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(source.Next(cases[i].lower, cases[i].upper), expected[i]) << i;
   EXPECT_EQ(source.Next(0, 1 << 29), joined % ((1 << 29) + 1));
+  EXPECT_EQ(source.Next(0, 32767), joinedAt32767 % 32768)
+      << "an upper bound of 32767 takes two values of the generator";
   platform::core::set_clock(nullptr);
 }
 

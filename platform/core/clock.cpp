@@ -51,6 +51,7 @@ struct SharedTick {
   std::atomic<std::uint64_t> index{0};
   std::atomic<bool> running{false};
   std::atomic<bool> read{false};
+  std::atomic<unsigned> reads{0};  // counted loosely: every 64th read looks at the clock itself
   std::mutex mutex;
   std::condition_variable wake;
   bool threadStarted = false;
@@ -127,6 +128,11 @@ std::uint64_t coarse_tick() {
   SharedTick& t = Tick();
   if (t.running.load(std::memory_order_acquire)) {
     if (!t.read.load(std::memory_order_relaxed)) t.read.store(true, std::memory_order_relaxed);
+    // A machine too busy to run the ticker on time must not hold the count back for long: a
+    // loop reading it sees the clock itself every 64 reads.
+    const unsigned n = t.reads.load(std::memory_order_relaxed);
+    t.reads.store(n + 1, std::memory_order_relaxed);
+    if ((n & 63) == 0) MoveTickTo(t, Monotonic().now_us() / kTickUs);
     return t.index.load(std::memory_order_acquire);
   }
   return WakeTickerAndRead(t);

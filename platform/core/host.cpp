@@ -1,11 +1,12 @@
 #include "platform/host/host.h"
 
 namespace platform::host {
-namespace {
+namespace detail {
 Host* g_host = nullptr;
 }
 
-Host& current() { return *g_host; }
-void install(Host* host) { g_host = host; }
+void install(Host* host) {
+  detail::g_host = host;
+}
 
 }  // namespace platform::host

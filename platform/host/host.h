@@ -113,7 +113,13 @@ class Host {
   std::atomic<bool> m_events_waiting{false};
 };
 
-Host& current();
+namespace detail {
+extern Host* g_host;
+}
+// Inline: the message check after every pixel of a fill asks it.
+inline Host& current() {
+  return *detail::g_host;
+}
 // Installs the host for the rest of the process (not owned). Called once by the entry point,
 // or by a test before it runs the program.
 void install(Host* host);

@@ -55,7 +55,9 @@ void Sleep(DWORD ms) {
     return;
   }
   core::Clock& clock = core::clock();
-  clock.sleep_until_us(clock.now_us() + static_cast<std::uint64_t>(ms) * 1000);
+  const std::uint64_t deadline = clock.now_us() + static_cast<std::uint64_t>(ms) * 1000;
+  clock.sleep_until_us(deadline);
+  core::note_now_us(deadline);  // the tick count shows the time slept, whoever else is late
 }
 
 }  // namespace platform

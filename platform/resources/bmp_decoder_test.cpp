@@ -133,7 +133,10 @@ std::vector<BYTE> ReadAll(const fs::path& p) {
 // (the bytes sit in a buffer of exactly their size, so the address sanitizer sees any).
 TEST(DecodeBmp, Corpus) {
   const fs::path root = fs::path(PW_CORPUS_DIR) / "bmp";
-  if (!fs::exists(root)) GTEST_SKIP() << "no corpus at " << root;
+  if (!fs::exists(root)) {
+    GTEST_SKIP() << "no corpus at " << root
+                 << "; point the build at one with cmake -DPW_CORPUS_DIR=FOLDER";
+  }
   const std::set<std::string> mustDecode = {
       "bmpsuite-2.8/g/pal1.bmp",         "bmpsuite-2.8/g/pal1bg.bmp",
       "bmpsuite-2.8/g/pal1wb.bmp",       "bmpsuite-2.8/g/pal4.bmp",

@@ -56,9 +56,11 @@ struct Queue {
   UINT_PTR next_thread_timer = 0x7F00;
 };
 
-Queue& Q() {
-  static Queue* q = new Queue;
-  return *q;
+Queue* g_queue = nullptr;  // never destroyed: windows may still post during the exit
+
+inline Queue& Q() {
+  if (g_queue == nullptr) g_queue = new Queue;
+  return *g_queue;
 }
 
 Inbox& In() {
@@ -141,16 +143,19 @@ MSG Stamp(MSG m) {
 }
 
 // One look at everything that may wait, in priority order, at clock time `now`.
+// Nothing waits, the host was asked lately and no timer is due: the usual answer to the fill's
+// check after every pixel, found with a few loads and no work.
+inline bool NothingWaiting(Queue& q, std::uint64_t now) {
+  return q.fifo.empty() && !q.quit && q.pumped && now - q.last_pump < kPumpIntervalUs &&
+         now < q.next_due && !host::current().events_waiting() &&
+         !In().pending.load(std::memory_order_acquire) && core::screen().dirty.empty() &&
+         !AnyUpdatePending();
+}
+
 bool Check(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, std::uint64_t now) {
   Queue& q = Q();
   host::Host& host = host::current();
-  // Nothing waits, the host was asked lately and no timer is due: the usual answer to the
-  // fill's check after every pixel, found without a call.
-  if (q.fifo.empty() && !q.quit && q.pumped && now - q.last_pump < kPumpIntervalUs &&
-      now < q.next_due && !host.events_waiting() && !In().pending.load(std::memory_order_acquire) &&
-      core::screen().dirty.empty() && !AnyUpdatePending()) {
-    return false;
-  }
+  if (NothingWaiting(q, now)) return false;
   if (In().pending.load(std::memory_order_acquire)) DrainInbox();
   Present();
   if (!q.pumped || now - q.last_pump >= kPumpIntervalUs) {
@@ -245,11 +250,12 @@ namespace platform {
 using namespace user;
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
-  MSG local;
   // The fill checks once per pixel: the shared tick count is clock enough for timers and for
   // asking the host for input (both are seen within a tick of when they are due).
-  return Check(msg ? msg : &local, hwnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0,
-               core::coarse_now_us())
+  const std::uint64_t now = core::coarse_now_us();
+  if (NothingWaiting(Q(), now)) return FALSE;
+  MSG local;
+  return Check(msg ? msg : &local, hwnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0, now)
              ? TRUE
              : FALSE;
 }

@@ -23,12 +23,6 @@ void ExpectButtonLook(const HeadlessHost& host, const BUTTON_DEF& button, int pi
       << "button " << button.id << " picture " << picture << (chosen ? " chosen" : " normal");
 }
 
-// 125 ms counted on the tick count, which moves in steps of 1/64 s: the wait starts anywhere
-// inside a tick, so the picture shows for 125 ms less up to one tick.
-auto FlashLength() {
-  return testing::AllOf(testing::Ge(125000u - 15625u), testing::Le(125000u));
-}
-
 void ClickButton(HeadlessHost& host, const BUTTON_DEF& button) {
   host.click(button.x + button.width / 2, button.y + button.height / 2);
 }

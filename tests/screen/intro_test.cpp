@@ -1,9 +1,11 @@
 // The intro screen and the way from it to the colouring screen.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "app/app.h"
 #include "pages/pages.h"
@@ -77,17 +79,29 @@ TEST(IntroScreen, PaintsOnceWithOneOkButtonHoweverOftenItRepaints) {
   EXPECT_EQ(status, 0);
 }
 
-TEST(IntroScreen, LettersAndPageKeysDoNothingThere) {
+TEST(IntroScreen, LettersPageKeysAndClicksBesideOkDoNothingThere) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
+  std::size_t cursorsBefore = 0;
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
+      cursorsBefore = host.cursors().size();
       host.type("qcip");
       host.key(VK_NEXT);
       host.key(VK_UP);
+      // One pixel beside the OK button (344, 420, 96 x 46) on every side, where the page will
+      // be, and a corner.
+      for (const POINT p : {POINT{343, 440}, POINT{440, 440}, POINT{390, 419}, POINT{390, 466},
+                            POINT{370, 300}, POINT{0, 0}})
+        host.click(p.x, p.y);
     });
     host.then([&] {
-      EXPECT_EQ(nScreenState, 2);
+      const auto cursors = host.cursors();
+      for (std::size_t i = cursorsBefore; i < cursors.size(); ++i)
+        EXPECT_TRUE(cursors[i].standard &&
+                    cursors[i].which == platform::host::StandardCursor::Arrow)
+            << "the intro shows a cursor other than the arrow";
+      EXPECT_EQ(nScreenState, 2) << "a click beside the OK button left the intro";
       EXPECT_TRUE(IsWindow(hWndMain));
       EXPECT_EQ(nCurrentPage, 0);
       EXPECT_EQ(PageInfo.bmiHeader.biWidth, 0);  // no page loaded yet
@@ -107,9 +121,11 @@ TEST_P(LeavingTheIntro, LeadsToPageZeroWithAllButtons) {
   WriteFixtureBook(folder);
   HWND okButton = nullptr;
   DWORD pressedAt = 0;
+  std::optional<SCREEN_WATCH> pressed;
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       okButton = aCommandButtons[0].hwnd;
+      pressed.emplace(host, "OKButtonDown", 344, 420, 96, 46);
       pressedAt = GetTickCount();
       switch (GetParam()) {
         case BY_ENTER:
@@ -127,7 +143,10 @@ TEST_P(LeavingTheIntro, LeadsToPageZeroWithAllButtons) {
       // Enter and Space show the button pressed for 125 ms first.
       if (GetParam() != BY_CLICK) {
         EXPECT_GE(GetTickCount() - pressedAt, 125u);
+        EXPECT_THAT(pressed->shown_us(), FlashLength())
+            << "Enter and Space show the OK button pressed for 125 ms";
       }
+      pressed.reset();
       EXPECT_EQ(nScreenState, 0);
       EXPECT_EQ(aCommandButtons[0].hwnd, nullptr);
       EXPECT_FALSE(IsWindow(okButton));

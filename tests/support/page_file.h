@@ -34,7 +34,7 @@ struct PAGE_FIELDS {
   std::uint32_t (*colour)(int index) = nullptr;
   // A title goes where an own page keeps it, the fourth bytes of the colour table ("T1" in
   // entries 0 and 1, then the text); empty: none.
-  std::string title{};
+  std::string title = {};
 };
 
 inline void Put16(std::vector<BYTE>& f, std::size_t at, WORD v) {

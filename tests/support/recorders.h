@@ -2,6 +2,8 @@
 // the program's own bitmaps, the clock reads between waits, the sounds requested.
 #pragma once
 
+#include <gmock/gmock.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,6 +64,14 @@ class SCREEN_WATCH {
   std::uint64_t m_shown_us = 0;
   std::optional<CLOCK_SPY> m_spy;  // last: it starts looking once everything else is set
 };
+
+// How long a button flash (125 ms counted on the tick count, which moves in steps of 1/64 s)
+// shows the pressed picture: the wait starts anywhere inside a tick, so 125 ms less up to one
+// tick.
+inline auto FlashLength() {
+  return testing::AllOf(testing::Ge(std::uint64_t{125000 - 15625}),
+                        testing::Le(std::uint64_t{125000}));
+}
 
 // Makes `input` happen once, at the first clock read after the main window, seen disabled by a
 // fill or a clear, is enabled again: input that arrives as the animation ends, after its last

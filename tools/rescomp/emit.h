@@ -18,4 +18,8 @@ struct ResolvedItem {
 
 std::string EmitTable(const std::vector<ResolvedItem>& items, const std::string& scriptName);
 
+// Writes the C++ header of the string ids that carry a constant name, one
+// `inline constexpr unsigned int NAME = ID;` each, in script order.
+std::string EmitStringIds(const std::vector<Item>& items, const std::string& scriptName);
+
 }  // namespace rescomp

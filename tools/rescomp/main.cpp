@@ -1,6 +1,9 @@
 // rescomp SCRIPT ART_DIR OUTPUT: turns the resource script and the files it names (relative to
-// ART_DIR) into the C++ source of the program's resource table. Any fault is one line on
-// stderr, `script:line: error: ...`, and exit status 1; nothing is written then.
+// ART_DIR) into the C++ source of the program's resource table.
+// rescomp --string-ids SCRIPT HEADER: writes the header of the named string ids alone, so the
+// program's code can be compiled before any art exists.
+// Any fault is one line on stderr, `script:line: error: ...`, and exit status 1; nothing is
+// written then.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -24,11 +27,35 @@ std::string AbsoluteFolder(const std::string& dir) {
   return out;
 }
 
+// Writes `text` to `output` through a temporary file, so a reader never sees half of it.
+bool WriteWhole(const std::string& output, const std::string& text, const char* what) {
+  const std::string temp = output + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::cerr << output << ": error: cannot write the " << what << "\n";
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), output.c_str()) != 0) {
+    std::cerr << output << ": error: cannot write the " << what << ": " << std::strerror(errno)
+              << "\n";
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool idsOnly = argc == 4 && std::strcmp(argv[1], "--string-ids") == 0;
+  if (idsOnly) ++argv;
   if (argc != 4) {
-    std::cerr << "usage: rescomp SCRIPT ART_DIR OUTPUT\n";
+    std::cerr << "usage: rescomp SCRIPT ART_DIR OUTPUT | rescomp --string-ids SCRIPT HEADER\n";
     return 1;
   }
   const std::string script = argv[1];
@@ -47,6 +74,7 @@ int main(int argc, char** argv) {
     std::cerr << script << ":" << e.line << ": error: " << e.what() << "\n";
     return 1;
   }
+  if (idsOnly) return WriteWhole(argv[2], rescomp::EmitStringIds(items, script), "ids") ? 0 : 1;
 
   const std::string art = AbsoluteFolder(argv[2]);
   if (art.empty()) {
@@ -77,22 +105,6 @@ int main(int argc, char** argv) {
     resolved.push_back(std::move(r));
   }
 
-  const std::string output = argv[3];
-  const std::string temp = output + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << rescomp::EmitTable(resolved, script);
-    out.close();
-    if (!out) {
-      std::cerr << output << ": error: cannot write the table\n";
-      std::remove(temp.c_str());
-      return 1;
-    }
-  }
-  if (std::rename(temp.c_str(), output.c_str()) != 0) {
-    std::cerr << output << ": error: cannot write the table: " << std::strerror(errno) << "\n";
-    std::remove(temp.c_str());
-    return 1;
-  }
+  if (!WriteWhole(argv[3], rescomp::EmitTable(resolved, script), "table")) return 1;
   return 0;
 }

@@ -122,6 +122,9 @@ TEST_F(RescompTest, FaultsAreOneLineWithTheScriptLine) {
       {"STRING 1 \"a\\n\"\n", 1, "escape"},
       {"STRING x \"a\"\n", 1, "bad id"},
       {"STRING 1 text\n", 1, "expected STRING"},
+      {"STRING 1 9NAME \"a\"\n", 1, "expected STRING"},
+      {"STRING 1 IDS_A \"a\" \"b\"\n", 1, "quoted text"},
+      {"STRING 1 IDS_A \"a\"\nSTRING 2 IDS_A \"b\"\n", 2, "duplicate constant IDS_A"},
       {"BITMAP -A b/1.bmp\n", 1, "bad name"},
   };
   for (const Case& c : cases) {
@@ -135,6 +138,33 @@ TEST_F(RescompTest, FaultsAreOneLineWithTheScriptLine) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_FALSE(fs::exists(dir_ / "table.cpp"));
   }
+}
+
+// The string-id header alone, from the script (no art folder): each named string becomes a
+// constant of its id, an unnamed one none; the header compiles.
+TEST_F(RescompTest, NamedStringsBecomeConstantsOfTheirIds) {
+  Write(dir_ / "t.rc",
+        "BITMAP  Pic  b/none.bmp\n"
+        "STRING  1  IDS_FIRST  \"One\"\n"
+        "STRING  5  \"unnamed\"\n"
+        "STRING  20 IDS_LAST   \"Twenty %s\"\n");
+  const fs::path header = dir_ / "strings.h";
+  std::string cmd = std::string(RESCOMP_EXE) + " --string-ids " + (dir_ / "t.rc").string() + " " +
+                    header.string();
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(header);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string h = text.str();
+  EXPECT_NE(h.find("inline constexpr unsigned int IDS_FIRST = 1;\n"), std::string::npos) << h;
+  EXPECT_NE(h.find("inline constexpr unsigned int IDS_LAST = 20;\n"), std::string::npos) << h;
+  EXPECT_EQ(std::count(h.begin(), h.end(), '='), 2) << h;
+
+  Write(dir_ / "use.cpp",
+        "#include \"strings.h\"\nstatic_assert(IDS_FIRST == 1 && IDS_LAST == 20);\n");
+  std::string cc = std::string(PW_CXX) + " -std=c++20 -fsyntax-only -Wall -Wextra -Werror " +
+                   (dir_ / "use.cpp").string();
+  EXPECT_EQ(std::system(cc.c_str()), 0) << cc;
 }
 
 }  // namespace

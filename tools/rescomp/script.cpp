@@ -95,7 +95,8 @@ std::vector<Item> ParseScript(const std::string& text) {
     auto words = Tokenize(line, lineNo);
     if (words.empty()) continue;
     for (std::size_t w = 0; w < words.size(); ++w) {
-      if (words[w].second && !(words[0].first == "STRING" && w == 2)) {
+      const bool textPlace = w + 1 == words.size() && (w == 2 || w == 3);
+      if (words[w].second && !(words[0].first == "STRING" && textPlace)) {
         throw ScriptError(lineNo, "quoted text belongs only in a STRING line");
       }
     }
@@ -113,11 +114,18 @@ std::vector<Item> ParseScript(const std::string& text) {
     std::vector<std::uint16_t> ids;
     bool range = false;
     if (type == "STRING") {
-      if (words.size() != 3 || !words[2].second) {
-        throw ScriptError(lineNo, "expected STRING ID \"text\"");
+      if ((words.size() != 3 && words.size() != 4) || !words.back().second ||
+          (words.size() == 4 && !IsName(words[2].first))) {
+        throw ScriptError(lineNo, "expected STRING ID [CONSTANT] \"text\"");
       }
       ids.push_back(ParseId(key, lineNo));
-      base.text = words[2].first;
+      base.text = words.back().first;
+      if (words.size() == 4) {
+        base.constant = words[2].first;
+        if (!seen.insert("constant " + base.constant).second) {
+          throw ScriptError(lineNo, "duplicate constant " + base.constant);
+        }
+      }
     } else {
       if (words.size() != 3 && words.size() != 6) {
         throw ScriptError(lineNo, "expected TYPE NAME-OR-ID FILE [hotspot X Y]");

@@ -1,6 +1,7 @@
 // The resource script: one resource a line, `TYPE NAME-OR-ID FILE [hotspot X Y]`, ranges
-// `FIRST..LAST` whose FILE holds %d for the id, and `STRING ID "text"`. Parsing expands ranges
-// into one item per id; any fault is reported with the line it was found on.
+// `FIRST..LAST` whose FILE holds %d for the id, and `STRING ID [CONSTANT] "text"`, CONSTANT
+// being the name the program's code knows the string by. Parsing expands ranges into one item
+// per id; any fault is reported with the line it was found on.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@ struct Item {
   std::uint16_t id = 0;  // when name is empty
   std::string file;      // relative to the art folder; empty for STRING
   std::string text;      // STRING only
+  std::string constant;  // STRING only: the id's name in the program's code; may be empty
   std::uint16_t hotX = 0;
   std::uint16_t hotY = 0;
   int line = 0;

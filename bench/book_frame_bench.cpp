@@ -1,0 +1,112 @@
+// One frame of the fill as the real program draws it: 2501 points, each with its GetTickCount
+// and its message check, the page redrawn onto the window and the screen handed to the SDL host
+// (which flips it onto the X display at most once a display refresh), on the real clock, on an
+// Xvfb of its own. The sleeps between frames (the wait for the next 1/64 s tick) are not part
+// of a frame's work. Whole-page fills, 121 frames each; p50 and p99 of the frames. Targets:
+// p50 under 0.5 ms, p99 under 1.5 ms.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "bench/program_bench.h"
+#include "pages/pages.h"
+#include "paint/spread.h"
+#include "platform/core/clock.h"
+#include "platform/host/sdl/host.h"
+#include "shell/shell.h"
+#include "tests/e2e/x_session.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct FRAME_TIMES {
+  Clock::time_point lastFrameEnd{};
+  double sleptMs = 0;
+  std::vector<double> workMs;
+};
+
+double MsBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+DWORD ReadTick(void*) {
+  return GetTickCount();
+}
+DWORD WaitTick(void* context, DWORD tick) {
+  auto* times = static_cast<FRAME_TIMES*>(context);
+  const auto start = Clock::now();
+  const DWORD reached = SleepUntilTick(tick);
+  times->sleptMs += MsBetween(start, Clock::now());
+  return reached;
+}
+void DrawFrame(void* context, DWORD) {
+  auto* times = static_cast<FRAME_TIMES*>(context);
+  RedrawPageOnWindow();
+  const auto now = Clock::now();
+  if (times->lastFrameEnd != Clock::time_point{})
+    times->workMs.push_back(MsBetween(times->lastFrameEnd, now) - times->sleptMs);
+  times->lastFrameEnd = now;
+  times->sleptMs = 0;
+}
+bool CheckMessages(void*) {
+  return PumpOneMessage(lpDib);
+}
+
+LRESULT WindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DefWindowProcA(h, m, w, l);
+}
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+void BM_FillFrameOnTheSdlHost(benchmark::State& state) {
+  static e2e::XSession x;
+  if (!x.ok()) {
+    state.SkipWithError("needs Xvfb");
+    return;
+  }
+  setenv("DISPLAY", x.display().c_str(), 1);
+  static auto* host = new platform::sdl_host::Host;  // lives to the end, as in the program
+  if (!host->ok()) {
+    state.SkipWithError(host->error().c_str());
+    return;
+  }
+  platform::host::install(host);
+  platform::core::set_clock(nullptr);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = WindowProc;
+  wc.lpszClassName = "FRAMEBENCH";
+  RegisterClassA(&wc);
+  hWndMain = CreateWindowExA(0, "FRAMEBENCH", "frames", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
+                             nullptr, nullptr);
+  ShowWindow(hWndMain, SW_SHOW);
+  MSG msg;
+  for (int i = 0; i < 100; ++i)
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  std::vector<BYTE> bits, scratch;
+  program_bench::SetUpEmptyPage(bits, scratch);
+  FRAME_TIMES times;
+  for (auto _ : state) {
+    std::memset(lpDib, INDEX_PAPER, PAGE_BYTES);
+    times.lastFrameEnd = {};
+    times.sleptMs = 0;
+    PointQueue queue;
+    const FILL_STEPS steps{&times, ReadTick, WaitTick, DrawFrame, CheckMessages};
+    SpreadFill(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, 29, GetTickCount(), steps, queue);
+  }
+  state.counters["frame_p50_ms"] = Percentile(times.workMs, 0.50);
+  state.counters["frame_p99_ms"] = Percentile(times.workMs, 0.99);
+  state.counters["frames"] = double(times.workMs.size());
+}
+BENCHMARK(BM_FillFrameOnTheSdlHost)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
