@@ -619,7 +619,7 @@ TEST(Book, CtrlZAfterAFillRestoresTheExactPixelsAndCtrlYBringsTheFillBack) {
   // Quit saved the page as it was undone to: no colour in it.
   const auto saved = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
   ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->index, page0->index);
+  EXPECT_EQ(saved->pixels, page0->pixels);
 }
 
 // --window, or display = window in the settings file: a window of 800 x 600 or the largest
