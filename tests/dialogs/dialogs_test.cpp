@@ -9,6 +9,7 @@
 #include "app/app_internal.h"
 #include "dialogs/dialogs_internal.h"
 #include "pages/pages.h"
+#include "platform/audio/sound_log.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/wm.h"
@@ -127,6 +128,7 @@ TEST(Dialogs, InfoNestsAboutAndPrintingOptionsAsOftenAsAsked) {
     static int gdi, blocks;
     script.When(OnColouringScreen, [] {
       gdi = GdiLiveObjectCount();
+      platform::audio::ClearSoundLog();
       blocks = GlobalLiveBlockCount();
       PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0);
     });
@@ -164,6 +166,7 @@ TEST(Dialogs, InfoNestsAboutAndPrintingOptionsAsOftenAsAsked) {
                   EXPECT_EQ(bBusy, 0);
                   EXPECT_EQ(GdiLiveObjectCount(), gdi);
                   EXPECT_EQ(GlobalLiveBlockCount(), blocks);
+                  EXPECT_TRUE(platform::audio::SoundLog().empty()) << "a dialog played a sound";
                 });
   });
   EXPECT_EQ(status, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "platform/audio/sound_log.h"
 #include "platform/printing/destination.h"
 #include "platform/printing/printer_jobs.h"
 #include "print/print.h"
@@ -164,6 +165,7 @@ TEST_P(PrintJobCalls, TheDocumentIsEndedOnlyAfterTheEndedPage) {
             .When(book::OnColouringScreen,
                   [&host, &c] {
                     printing::ClearJobCallLog();
+                    platform::audio::ClearSoundLog();
                     if (c.fails) printing::FailNextJobCall(*c.fails);
                     host.type("p");
                   })
@@ -184,11 +186,13 @@ TEST_P(PrintJobCalls, TheDocumentIsEndedOnlyAfterTheEndedPage) {
                         << (pageEnded ? "an ended page is not handed to the printer"
                                       : "a failed page is still handed to the printer");
                     EXPECT_EQ(nPagesTaken, c.pages);
+                    EXPECT_TRUE(platform::audio::SoundLog().empty()) << "printing played a sound";
                     EXPECT_TRUE(IsWindowEnabled(hWndMain));
                     PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
                   });
         book::EndOnClosingScreen(host, script);
-      }, book::END::BY_THE_STEPS,
+      },
+      book::END::BY_THE_STEPS,
       [](HeadlessHost&, book::Script& script) { EXPECT_TRUE(script.Done()); });
   EXPECT_EQ(status, 0);
   std::filesystem::remove_all(dir);

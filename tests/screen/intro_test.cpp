@@ -79,17 +79,29 @@ TEST(IntroScreen, PaintsOnceWithOneOkButtonHoweverOftenItRepaints) {
   EXPECT_EQ(status, 0);
 }
 
-TEST(IntroScreen, LettersAndPageKeysDoNothingThere) {
+TEST(IntroScreen, LettersPageKeysAndClicksBesideOkDoNothingThere) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
+  std::size_t cursorsBefore = 0;
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
+      cursorsBefore = host.cursors().size();
       host.type("qcip");
       host.key(VK_NEXT);
       host.key(VK_UP);
+      // One pixel beside the OK button (344, 420, 96 x 46) on every side, where the page will
+      // be, and a corner.
+      for (const POINT p : {POINT{343, 440}, POINT{440, 440}, POINT{390, 419}, POINT{390, 466},
+                            POINT{370, 300}, POINT{0, 0}})
+        host.click(p.x, p.y);
     });
     host.then([&] {
-      EXPECT_EQ(nScreenState, 2);
+      const auto cursors = host.cursors();
+      for (std::size_t i = cursorsBefore; i < cursors.size(); ++i)
+        EXPECT_TRUE(cursors[i].standard &&
+                    cursors[i].which == platform::host::StandardCursor::Arrow)
+            << "the intro shows a cursor other than the arrow";
+      EXPECT_EQ(nScreenState, 2) << "a click beside the OK button left the intro";
       EXPECT_TRUE(IsWindow(hWndMain));
       EXPECT_EQ(nCurrentPage, 0);
       EXPECT_EQ(PageInfo.bmiHeader.biWidth, 0);  // no page loaded yet

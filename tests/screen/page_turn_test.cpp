@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "pages/pages.h"
+#include "platform/audio/sound_log.h"
 #include "screen/screen.h"
 #include "tests/support/book_run.h"
 
@@ -50,7 +51,10 @@ TEST(PageTurning, GoesRoundTheRingBothWays) {
       host.click(aFamilyButtons[5].x + 22, aFamilyButtons[5].y + 22);
       host.click(aShadeButtons[13].x + 22, aShadeButtons[13].y + 22);
     });
-    host.then([&] { ClickUp(host); });
+    host.then([&] {
+      platform::audio::ClearSoundLog();
+      ClickUp(host);
+    });
     host.then([&] {
       ExpectPageShown(host, 5);
       ClickDown(host);
@@ -73,6 +77,7 @@ TEST(PageTurning, GoesRoundTheRingBothWays) {
       EXPECT_EQ(ScreenDiffersFromBitmap(host, MAKEINTRESOURCE(WORD(101 + 28 * 5)),
                                         aShadeButtons[0].x, aShadeButtons[0].y, 45, 45),
                 0);
+      EXPECT_TRUE(SoundsPlayed().empty()) << "turning the page played a sound";
       EXPECT_TRUE(host.message_boxes().empty());
     });
   });
