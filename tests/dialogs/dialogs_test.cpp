@@ -97,78 +97,76 @@ void StoreMethod(const fs::path& dir, int method) {
   std::ofstream(dir / "printer.dta", std::ios::binary).write(reinterpret_cast<char*>(b), 4);
 }
 
-// Runs the book to the colouring screen, then `steps`, then quits through the closing screen.
-template <class Steps>
-int RunBook(const fs::path& dir, Steps steps) {
-  return book::RunBook(
-      dir,
-      [&](HeadlessHost& host, book::Script& script) {
-        script.When(OnIntro, book::LeaveTheIntro);
-        steps(host, script);
-        script
-            .When([] { return bBusy == 0 && OnColouringScreen(); },
-                  [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); })
-            .When([] { return bBusy == 1 && Dialog(); },
-                  [&host] {
-                    ExpectRect(Dialog(), 0, 0, 800, 600);  // the closing screen covers the screen
-                    ExpectControlsAsDesigned(Dialog(), DLG_CLOSING);
-                    host.key(VK_ESCAPE);
-                  });
-        book::EndOnClosingScreen(host, script);
-      },
-      book::END::BY_THE_STEPS,
-      [](HeadlessHost&, book::Script& script) { EXPECT_TRUE(script.Done()); });
+// The steps of a run that leaves the intro, waits for the colouring screen, does `steps`, then
+// quits through the closing screen (checking it on the way).
+book::STEPS ColouringScreenThenQuit(book::STEPS steps) {
+  return [steps](HeadlessHost& host, book::Script& script) {
+    script.When(OnIntro, book::LeaveTheIntro);
+    steps(host, script);
+    script
+        .When([] { return bBusy == 0 && OnColouringScreen(); },
+              [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); })
+        .When([] { return bBusy == 1 && Dialog(); },
+              [&host] {
+                ExpectRect(Dialog(), 0, 0, 800, 600);  // the closing screen covers the screen
+                ExpectControlsAsDesigned(Dialog(), DLG_CLOSING);
+                host.key(VK_ESCAPE);
+              });
+    book::EndOnClosingScreen(host, script);
+  };
 }
 
 TEST(Dialogs, InfoNestsAboutAndPrintingOptionsAsOftenAsAsked) {
   book::BOOK_FOLDER dir;
   book::WriteDrawings(dir, {0});
-  int status = RunBook(dir, [](HeadlessHost& host, book::Script& script) {
-    static HWND info;
-    static int gdi, blocks;
-    script.When(OnColouringScreen, [] {
-      gdi = GdiLiveObjectCount();
-      platform::audio::ClearSoundLog();
-      blocks = GlobalLiveBlockCount();
-      PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0);
-    });
-    script.When(Dialog, [] {
-      info = Dialog();
-      EXPECT_EQ(bBusy, 1);
-      ExpectRect(info, 220, 120, 360, 360);
-      ExpectRect(GetDlgItem(info, IDOK), 220 + 78, 120 + 248, 208, 46);
-      ExpectRect(GetDlgItem(info, IDC_ABOUT), 220 + 78, 120 + 70, 208, 46);
-      ExpectRect(GetDlgItem(info, IDC_PRINT_OPTIONS), 220 + 78, 120 + 136, 208, 46);
-      ExpectControlsAsDesigned(info, DLG_INFO);
-    });
-    for (int round = 0; round < 3; ++round) {
-      for (int sub : {IDC_ABOUT, IDC_PRINT_OPTIONS}) {
+  int status = book::RunBook(
+      dir, ColouringScreenThenQuit([](HeadlessHost& host, book::Script& script) {
+        static HWND info;
+        static int gdi, blocks;
+        script.When(OnColouringScreen, [] {
+          gdi = GdiLiveObjectCount();
+          platform::audio::ClearSoundLog();
+          blocks = GlobalLiveBlockCount();
+          PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0);
+        });
+        script.When(Dialog, [] {
+          info = Dialog();
+          EXPECT_EQ(bBusy, 1);
+          ExpectRect(info, 220, 120, 360, 360);
+          ExpectRect(GetDlgItem(info, IDOK), 220 + 78, 120 + 248, 208, 46);
+          ExpectRect(GetDlgItem(info, IDC_ABOUT), 220 + 78, 120 + 70, 208, 46);
+          ExpectRect(GetDlgItem(info, IDC_PRINT_OPTIONS), 220 + 78, 120 + 136, 208, 46);
+          ExpectControlsAsDesigned(info, DLG_INFO);
+        });
+        for (int round = 0; round < 3; ++round) {
+          for (int sub : {IDC_ABOUT, IDC_PRINT_OPTIONS}) {
+            script.When([] { return Dialog() == info; },
+                        [sub] { PostMessageA(info, WM_COMMAND, static_cast<WPARAM>(sub), 0); });
+            script.When([] { return Dialog() && Dialog() != info; },
+                        [&host, sub] {
+                          ExpectRect(Dialog(), 220, 120, 360, 360);
+                          ExpectControlsAsDesigned(
+                              Dialog(), sub == IDC_ABOUT ? DLG_ABOUT : DLG_PRINT_OPTIONS);
+                          EXPECT_FALSE(IsWindowEnabled(info));
+                          EXPECT_EQ(bBusy, 1);
+                          host.key(VK_ESCAPE);
+                        });
+          }
+        }
         script.When([] { return Dialog() == info; },
-                    [sub] { PostMessageA(info, WM_COMMAND, static_cast<WPARAM>(sub), 0); });
-        script.When([] { return Dialog() && Dialog() != info; },
-                    [&host, sub] {
-                      ExpectRect(Dialog(), 220, 120, 360, 360);
-                      ExpectControlsAsDesigned(Dialog(),
-                                               sub == IDC_ABOUT ? DLG_ABOUT : DLG_PRINT_OPTIONS);
-                      EXPECT_FALSE(IsWindowEnabled(info));
+                    [&host] {
                       EXPECT_EQ(bBusy, 1);
                       host.key(VK_ESCAPE);
                     });
-      }
-    }
-    script.When([] { return Dialog() == info; },
-                [&host] {
-                  EXPECT_EQ(bBusy, 1);
-                  host.key(VK_ESCAPE);
-                });
-    script.When([] { return !Dialog(); },
-                [] {
-                  EXPECT_EQ(bBusy, 0);
-                  EXPECT_EQ(GdiLiveObjectCount(), gdi);
-                  EXPECT_EQ(GlobalLiveBlockCount(), blocks);
-                  EXPECT_TRUE(platform::audio::SoundLog().empty()) << "a dialog played a sound";
-                });
-  });
+        script.When([] { return !Dialog(); },
+                    [] {
+                      EXPECT_EQ(bBusy, 0);
+                      EXPECT_EQ(GdiLiveObjectCount(), gdi);
+                      EXPECT_EQ(GlobalLiveBlockCount(), blocks);
+                      EXPECT_TRUE(platform::audio::SoundLog().empty()) << "a dialog played a sound";
+                    });
+      }),
+      book::END::BY_THE_STEPS);
   EXPECT_EQ(status, 0);
   fs::remove_all(dir);
 }
@@ -198,37 +196,41 @@ TEST(Dialogs, PrintingOptionsStoresTheChoice) {
   book::BOOK_FOLDER dir;
   book::WriteDrawings(dir, {0});
   // Alternate 2 and OK: the file holds 2.
-  int status = RunBook(dir, [](HeadlessHost&, book::Script& script) {
-    InPrintingOptions(script, [](HWND dialog) {
-      EXPECT_EQ(Checked(dialog), std::vector<int>{112});  // the default method of a new file
-      SendMessageA(dialog, WM_COMMAND, 114, 0);
-      EXPECT_EQ(Checked(dialog), std::vector<int>{114});
-      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    });
-  });
+  int status = book::RunBook(
+      dir, ColouringScreenThenQuit([](HeadlessHost&, book::Script& script) {
+        InPrintingOptions(script, [](HWND dialog) {
+          EXPECT_EQ(Checked(dialog), std::vector<int>{112});  // the default method of a new file
+          SendMessageA(dialog, WM_COMMAND, 114, 0);
+          EXPECT_EQ(Checked(dialog), std::vector<int>{114});
+          PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+      }),
+      book::END::BY_THE_STEPS);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(StoredMethod(dir), 2);
 
   // After a restart the dialog shows it; choosing another and Escape keeps the file.
-  status = RunBook(dir, [](HeadlessHost& host, book::Script& script) {
-    InPrintingOptions(script, [&host](HWND dialog) {
-      EXPECT_EQ(nPrintMethod, 2);
-      EXPECT_EQ(Checked(dialog), std::vector<int>{114});
-      SendMessageA(dialog, WM_COMMAND, 112, 0);
-      host.key(VK_ESCAPE);
-    });
-  });
+  status = book::RunBook(dir, ColouringScreenThenQuit([](HeadlessHost& host, book::Script& script) {
+                           InPrintingOptions(script, [&host](HWND dialog) {
+                             EXPECT_EQ(nPrintMethod, 2);
+                             EXPECT_EQ(Checked(dialog), std::vector<int>{114});
+                             SendMessageA(dialog, WM_COMMAND, 112, 0);
+                             host.key(VK_ESCAPE);
+                           });
+                         }),
+                         book::END::BY_THE_STEPS);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(StoredMethod(dir), 2);
 
   // A method the dialog does not know selects nothing, and OK writes it back.
   StoreMethod(dir, 7);
-  status = RunBook(dir, [](HeadlessHost&, book::Script& script) {
-    InPrintingOptions(script, [](HWND dialog) {
-      EXPECT_TRUE(Checked(dialog).empty());
-      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    });
-  });
+  status = book::RunBook(dir, ColouringScreenThenQuit([](HeadlessHost&, book::Script& script) {
+                           InPrintingOptions(script, [](HWND dialog) {
+                             EXPECT_TRUE(Checked(dialog).empty());
+                             PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                           });
+                         }),
+                         book::END::BY_THE_STEPS);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(StoredMethod(dir), 7);
   fs::remove_all(dir);
@@ -250,30 +252,32 @@ int Matching(HeadlessHost& host, HWND control, const char* name) {
 TEST(Dialogs, PressedButtonShowsItsPressedPictureOnlyWhileHeld) {
   book::BOOK_FOLDER dir;
   book::WriteDrawings(dir, {0});
-  int status = RunBook(dir, [](HeadlessHost& host, book::Script& script) {
-    static HWND info;
-    static constexpr int kAll = 208 * 46;
-    script.When(OnColouringScreen, [] { PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0); })
-        .When(Dialog,
-              [&host] {
-                info = Dialog();
-                EXPECT_EQ(Matching(host, GetDlgItem(info, IDC_ABOUT), "AboutUp"), kAll);
-                host.press(402, 213);  // the About button's middle
-              })
-        .Then([&host] {
-          EXPECT_EQ(Matching(host, GetDlgItem(info, IDC_ABOUT), "AboutDown"), kAll);
-          host.move(402, 400);  // away, still held
-        })
-        .Then([&host] {
-          EXPECT_EQ(Matching(host, GetDlgItem(info, IDC_ABOUT), "AboutUp"), kAll);
-          host.release(402, 400);  // released outside: no About box
-        })
-        .Then([&host] {
-          EXPECT_EQ(Dialog(), info);
-          EXPECT_EQ(Matching(host, GetDlgItem(info, IDOK), "DoneBtnUp"), kAll);
-          host.click(402, 391);  // Done
-        });
-  });
+  int status = book::RunBook(
+      dir, ColouringScreenThenQuit([](HeadlessHost& host, book::Script& script) {
+        static HWND info;
+        static constexpr int kAll = 208 * 46;
+        script.When(OnColouringScreen, [] { PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0); })
+            .When(Dialog,
+                  [&host] {
+                    info = Dialog();
+                    EXPECT_EQ(Matching(host, GetDlgItem(info, IDC_ABOUT), "AboutUp"), kAll);
+                    host.press(402, 213);  // the About button's middle
+                  })
+            .Then([&host] {
+              EXPECT_EQ(Matching(host, GetDlgItem(info, IDC_ABOUT), "AboutDown"), kAll);
+              host.move(402, 400);  // away, still held
+            })
+            .Then([&host] {
+              EXPECT_EQ(Matching(host, GetDlgItem(info, IDC_ABOUT), "AboutUp"), kAll);
+              host.release(402, 400);  // released outside: no About box
+            })
+            .Then([&host] {
+              EXPECT_EQ(Dialog(), info);
+              EXPECT_EQ(Matching(host, GetDlgItem(info, IDOK), "DoneBtnUp"), kAll);
+              host.click(402, 391);  // Done
+            });
+      }),
+      book::END::BY_THE_STEPS);
   EXPECT_EQ(status, 0);
   fs::remove_all(dir);
 }

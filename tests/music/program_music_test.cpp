@@ -12,8 +12,6 @@
 #include "tests/support/book_run.h"
 
 using platform::headless::HeadlessHost;
-using platform::headless::RunIsolated;
-using platform::headless::RunProgram;
 using platform::midi::RecordingDevice;
 using Kind = RecordingDevice::Kind;
 namespace fs = std::filesystem;
@@ -39,52 +37,52 @@ TEST(ProgramMusic, FollowsActivationAndStopsOnQuit) {
   book::BOOK_FOLDER dir;
   book::WriteDrawings(dir, {0});
   fs::copy_file(fs::path(PW_BOOK_DIR) / "pwick7.mid", dir / "pwick7.mid");
-  int status = RunIsolated([&] {
-    HeadlessHost host;
-    platform::mm::SetManualTimers(true);
-    auto owned = std::make_unique<RecordingDevice>("Recorder");
-    RecordingDevice& device = *owned;
-    platform::midi::AddDevice(std::move(owned));
-    fs::current_path(dir);
+  int status = book::RunBook(
+      dir,
+      [](HeadlessHost& host, book::Script& script) {
+        platform::mm::SetManualTimers(true);
+        auto owned = std::make_unique<RecordingDevice>("Recorder");
+        static RecordingDevice* recorder;
+        recorder = owned.get();
+        platform::midi::AddDevice(std::move(owned));
+        RecordingDevice& device = *recorder;
 
-    book::Script script(host);
-    script
-        .When([] { return nScreenState == 2; },
-              [&] {
-                // Start-up with the window active: device opened (reset, 16 program changes),
-                // song started.
-                auto records = device.records();
-                ASSERT_GE(records.size(), 18u);
-                EXPECT_EQ(records[0].kind, Kind::Open);
-                EXPECT_EQ(records[1].kind, Kind::Reset);
-                EXPECT_EQ(records[17].message, 0xCFu);
-                EXPECT_TRUE(SongIsPlaying(device));
-                host.deactivate();
-              })
-        .Then([&] {
-          EXPECT_EQ(device.records().back().kind, Kind::Close);
-          EXPECT_EQ(platform::mm::LiveTimerCount(), 0);
-          device.clear();
-          host.activate();
-        })
-        .Then([&] {
-          EXPECT_EQ(Count(device, Kind::Open), 1);
-          EXPECT_TRUE(SongIsPlaying(device));
-          PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0);
-        })
-        .When([] { return nScreenState == 0; },
-              [&] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); })
-        .When([] { return bBusy == 1 && GetActiveWindow() != hWndMain; },
-              [&] {
-                // The closing screen: Quit has already closed the music.
-                EXPECT_EQ(device.records().back().kind, Kind::Close);
-                EXPECT_EQ(platform::mm::LiveTimerCount(), 0);
-                host.key(VK_RETURN);
-              });
-    EXPECT_EQ(RunProgram(), 0);
-  });
+        script
+            .When([] { return nScreenState == SCREEN_INTRO; },
+                  [&] {
+                    // Start-up with the window active: device opened (reset, 16 program changes),
+                    // song started.
+                    auto records = device.records();
+                    ASSERT_GE(records.size(), 18u);
+                    EXPECT_EQ(records[0].kind, Kind::Open);
+                    EXPECT_EQ(records[1].kind, Kind::Reset);
+                    EXPECT_EQ(records[17].message, 0xCFu);
+                    EXPECT_TRUE(SongIsPlaying(device));
+                    host.deactivate();
+                  })
+            .Then([&] {
+              EXPECT_EQ(device.records().back().kind, Kind::Close);
+              EXPECT_EQ(platform::mm::LiveTimerCount(), 0);
+              device.clear();
+              host.activate();
+            })
+            .Then([&] {
+              EXPECT_EQ(Count(device, Kind::Open), 1);
+              EXPECT_TRUE(SongIsPlaying(device));
+              PostMessageA(hWndMain, WM_COMMAND, IDM_LEAVE_INTRO, 0);
+            })
+            .When([] { return nScreenState == SCREEN_COLOURING; },
+                  [&] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); })
+            .When([] { return bBusy == 1 && GetActiveWindow() != hWndMain; },
+                  [&] {
+                    // The closing screen: Quit has already closed the music.
+                    EXPECT_EQ(device.records().back().kind, Kind::Close);
+                    EXPECT_EQ(platform::mm::LiveTimerCount(), 0);
+                    host.key(VK_RETURN);
+                  });
+      },
+      book::END::BY_THE_STEPS);
   EXPECT_EQ(status, 0);
-  fs::remove_all(dir);
 }
 
 }  // namespace

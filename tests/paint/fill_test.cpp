@@ -250,22 +250,23 @@ TEST(Fill, EndingTheBookMidFillSavesThePageAndEnds) {
     WriteFixtureBook(folder, 1);
     WritePage(folder / kPageFiles[0], PAGE_BITS{}, 1);  // no ink at all
     // No close at the end: a book that went on would wait with no step left, and fail.
-    const int status = platform::headless::RunIsolated([&] {
-      ASSERT_EQ(chdir(folder.path().c_str()), 0);
-      HeadlessHost host;
-      host.set_message_box_policy(
-          [](const platform::headless::MessageBoxRecord&) { return IDCANCEL; });
-      LeaveIntroByEnter(host);
-      host.then([&] {
-        pEndingHost = &host;
-        bEndBySession = bySession;
-        SetTimer(nullptr, 0, 10, EndTheBookDuringTheFill);
-        host.click(70 + 330, 70 + 230);
-      });
-      EXPECT_EQ(platform::headless::RunProgram(), 0);
-      EXPECT_EQ(host.steps_left(), 0u);
-      EXPECT_EQ(host.message_boxes().size(), bySession ? 0u : 1u);  // the assertion box only
-    });
+    const int status = RunBook(
+        folder,
+        [&](HeadlessHost& host, Script&) {
+          host.set_message_box_policy(
+              [](const platform::headless::MessageBoxRecord&) { return IDCANCEL; });
+          LeaveIntroByEnter(host);
+          host.then([&] {
+            pEndingHost = &host;
+            bEndBySession = bySession;
+            SetTimer(nullptr, 0, 10, EndTheBookDuringTheFill);
+            host.click(70 + 330, 70 + 230);
+          });
+        },
+        END::BY_THE_STEPS,
+        [&](HeadlessHost& host, Script&) {
+          EXPECT_EQ(host.message_boxes().size(), bySession ? 0u : 1u);  // the assertion box only
+        });
     EXPECT_EQ(status, 0);
     PAGE_BITS saved;
     int cleanMark = -1;

@@ -107,34 +107,36 @@ TEST(ProgramSounds, FillsAndTheClearFollowTheirSchedule) {
 TEST(ProgramSounds, PageTurnsTheInfoDialogAndQuittingAreSilent) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  const int status = platform::headless::RunIsolated([&] {
-    ASSERT_EQ(chdir(folder.path().c_str()), 0);
-    HeadlessHost host;
-    LeaveIntroByEnter(host);
-    host.then([&] {
-      ClearSoundLog();
-      host.key(VK_NEXT);
-    });
-    host.then([&] {
-      EXPECT_EQ(nCurrentPage, 1);
-      ClickButton(host, aCommandButtons[5]);  // Up, by the mouse
-    });
-    host.then([&] {
-      EXPECT_EQ(nCurrentPage, 0);
-      host.type("i");
-    });
-    host.then([&] {
-      EXPECT_EQ(bBusy, 1) << "the Info dialog is open";
-      host.key(VK_RETURN);  // Done
-    });
-    host.then([&] {
-      EXPECT_EQ(bBusy, 0);
-      host.type("q");
-    });
-    host.then([&] { host.key(VK_RETURN); });  // the closing screen's button
-    platform::headless::RunProgram();
-    EXPECT_TRUE(SoundLog().empty()) << SoundLog().size() << " sound requests";
-  });
+  const int status = RunBook(
+      folder,
+      [&](HeadlessHost& host, Script&) {
+        LeaveIntroByEnter(host);
+        host.then([&] {
+          ClearSoundLog();
+          host.key(VK_NEXT);
+        });
+        host.then([&] {
+          EXPECT_EQ(nCurrentPage, 1);
+          ClickButton(host, aCommandButtons[5]);  // Up, by the mouse
+        });
+        host.then([&] {
+          EXPECT_EQ(nCurrentPage, 0);
+          host.type("i");
+        });
+        host.then([&] {
+          EXPECT_EQ(bBusy, 1) << "the Info dialog is open";
+          host.key(VK_RETURN);  // Done
+        });
+        host.then([&] {
+          EXPECT_EQ(bBusy, 0);
+          host.type("q");
+        });
+        host.then([&] { host.key(VK_RETURN); });  // the closing screen's button
+      },
+      END::BY_THE_STEPS,
+      [](HeadlessHost&, Script&) {
+        EXPECT_TRUE(SoundLog().empty()) << SoundLog().size() << " sound requests";
+      });
   EXPECT_EQ(status, 0);
 }
 
