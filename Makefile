@@ -1,11 +1,13 @@
 # make run   - installs what is missing, builds, and opens the book in your book folder
 # make test  - installs what is missing, builds, and runs every test
+# make test-sanitize / make test-tsan - the same under AddressSanitizer and UndefinedBehaviorSanitizer
+#            / ThreadSanitizer
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench install deb art-sheet clean
+.PHONY: all deps configure build run test test-sanitize test-tsan bench install deb art-sheet clean
 
 all: build
 
@@ -23,6 +25,37 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+# The whole suite, end-to-end cases included, on builds with the sanitizers, each in a build
+# folder of its own. Any report ends the test that made it; only third-party libraries are
+# suppressed, by name (tests/sanitizers/). A sanitizer's exit checks the whole heap, so a signal
+# may take the book a little longer to end there. The tests fork children that start threads
+# (each program run has a process of its own), which ThreadSanitizer allows when told.
+SANITIZE_ENV = PAINTWICK_E2E_END_SECONDS=3 \
+  ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=0 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
+# These measure the C library's heap (mallinfo2), which AddressSanitizer's allocator replaces:
+# there is nothing for them to measure there. They run in make test.
+HEAP_MEASURING_TESTS = SynthDevice\.(ReadsAnInstrumentsSamplesOnlyWhenItPlays|ChannelsThatNeverSoundReadNoSamples)
+ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
+
+test-sanitize: deps
+	@test -f build-asan/build.ninja || cmake -S . -B build-asan -G Ninja $(CMAKE_FLAGS) \
+	  -DCMAKE_C_FLAGS="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(ASAN_FLAGS)"
+	@$(SANITIZE_ENV) cmake --build build-asan -j $(JOBS)
+	@$(SANITIZE_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 900 \
+	  -E "$(HEAP_MEASURING_TESTS)"
+
+test-tsan: deps
+	@test -f build-tsan/build.ninja || cmake -S . -B build-tsan -G Ninja $(CMAKE_FLAGS) \
+	  -DCMAKE_C_FLAGS="$(TSAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_FLAGS)"
+	@$(SANITIZE_ENV) cmake --build build-tsan -j $(JOBS)
+	@$(SANITIZE_ENV) ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
@@ -47,4 +80,4 @@ art-sheet: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target art-sheet
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) build-asan build-tsan

@@ -37,9 +37,11 @@ class MonotonicClock final : public Clock {
 std::atomic<Clock*> g_clock{nullptr};
 
 MonotonicClock& Monotonic() {
-  // Local, so that clocks read by constructors of other globals exist already.
-  static MonotonicClock monotonic;
-  return monotonic;
+  // Local, so that clocks read by constructors of other globals exist already; never destroyed,
+  // so that the ticker thread and destructors of other globals (a pause while the music stops)
+  // can still read it while the process ends.
+  static MonotonicClock* monotonic = new MonotonicClock;
+  return *monotonic;
 }
 
 // The shared tick count. Readers load `index` (the number of the current 1/64 s tick) while
@@ -155,10 +157,7 @@ void note_now_us(std::uint64_t us) {
 Clock& clock() {
   Clock* c = g_clock.load(std::memory_order_acquire);
   if (c) return *c;
-  // Local, so that clocks read by constructors of other globals exist already; never destroyed,
-  // so that destructors of other globals (a pause while the music stops) can still read it.
-  static MonotonicClock* monotonic = new MonotonicClock;
-  return *monotonic;
+  return Monotonic();
 }
 
 void set_clock(Clock* replacement) {

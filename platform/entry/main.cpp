@@ -30,7 +30,7 @@ int main(int, char**) {
   // Never destroyed: the program's own globals (the music player, the fonts, the instance
   // guard) end after `main` returns and may still reach the platform, which then finds a host
   // that was shut down below rather than one that is gone.
-  auto* host = new platform::sdl_host::Host;
+  static auto* const host = new platform::sdl_host::Host;
   if (!host->ok()) {
     std::fprintf(stderr, "paintwick: %s\n", host->error().c_str());
     return 1;
@@ -56,7 +56,7 @@ int main(int, char**) {
   {
     // A termination signal (the user logs out, `kill`, Ctrl+C) ends the session at once from
     // wherever the book is: every loop ends, the page is saved, nothing more is shown.
-    platform::entry::SignalWatcher signals([host](int) { host->request_end(); });
+    platform::entry::SignalWatcher signals([](int) { host->request_end(); });
     status = WinMain(instance, nullptr, commandLine, platform::SW_SHOWNORMAL);
   }
   // Every thread the platform started ends here, before the static objects go: the MIDI

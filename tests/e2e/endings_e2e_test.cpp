@@ -331,6 +331,46 @@ TEST_P(Endings, ExitZeroQuietlyWithEveryPageKept) {
   }
 }
 
+// With no page at all, each page's box and then the last box are answered: the book ends with
+// status 0 and prints nothing.
+TEST(EndingsWithoutPages, TheLastBoxEndsTheBookWithStatusZero) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "no Xvfb";
+  const fs::path home = FreshFolder("endings/no-pages");
+  const fs::path book = home / "book";
+  fs::create_directories(book);
+  fs::copy(fs::path(PW_BOOK_DIR) / "pwick7.mid", book / "pwick7.mid");
+  const fs::path terminal = home / "terminal.txt";
+  const pid_t pid =
+      x.Spawn({"/bin/sh", "-c", "cd '" + book.string() + "' && exec '" PW_BOOK_BINARY "'"},
+              {{"HOME", home.string()}}, terminal.string());
+  ASSERT_GT(pid, 0);
+  KillOnLeaving ender{pid};
+  const Image ok = Art("OKButtonUp");
+  Image shot;
+  ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
+    return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
+  })) << "no intro";
+  x.Key("Return");
+  auto boxShown = [](const Image& s) {
+    int navy = 0;
+    for (const Rgb& p : s.pixels) navy += p == Rgb{0, 0, 128};
+    return navy > 1000;
+  };
+  // Seven boxes: one for each page, then the last. A Return that falls between two boxes is
+  // simply given again.
+  std::optional<int> status;
+  for (int answers = 0; answers < 20 && !status; ++answers) {
+    if (!WaitFor(x, 10, shot, boxShown)) break;
+    x.Key("Return");
+    status = WaitExit(pid, 0.3);
+  }
+  if (!status) status = WaitExit(pid, 10);
+  ender.ended = status.has_value();
+  EXPECT_EQ(status, std::optional<int>(0));
+  EXPECT_EQ(FileText(terminal), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWay, Endings, testing::ValuesIn(AllCases()),
                          [](const testing::TestParamInfo<Case>& info) {
                            return std::string(Name(info.param.how)) + "_" + Name(info.param.where);

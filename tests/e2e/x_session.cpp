@@ -164,8 +164,15 @@ XSession::XSession(int width, int height) : m_width(width), m_height(height) {
   // Their single-instance sockets go into a runtime folder of their own for the same reason.
   char runtime[] = "/tmp/pw-e2e-runtime-XXXXXX";
   if (mkdtemp(runtime)) m_runtime = runtime;
+  // Servers started at the same moment can race for one display number; the loser simply
+  // tries again.
+  for (int attempt = 0; attempt < 5 && !StartServer(width, height); ++attempt) {
+  }
+}
+
+bool XSession::StartServer(int width, int height) {
   int fds[2];
-  if (pipe(fds) != 0) return;
+  if (pipe(fds) != 0) return false;
   const std::string fd = std::to_string(fds[1]);
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   std::vector<std::string> args = {"Xvfb", "-displayfd", fd,    "-screen", "0",
@@ -181,7 +188,7 @@ XSession::XSession(int width, int height) : m_width(width), m_height(height) {
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);
-    return;
+    return false;
   }
   // Xvfb writes its display number once it accepts clients.
   std::string number;
@@ -191,10 +198,11 @@ XSession::XSession(int width, int height) : m_width(width), m_height(height) {
   if (number.empty()) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    return;
+    return false;
   }
   m_server = pid;
   m_display = ":" + number;
+  return true;
 }
 
 XSession::~XSession() {

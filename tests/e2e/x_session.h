@@ -64,6 +64,8 @@ class XSession {
   int WindowsNamed(const std::string& title) const;
 
  private:
+  bool StartServer(int width, int height);
+
   pid_t m_server = -1;
   std::string m_display;
   std::string m_runtime;  // a private XDG_RUNTIME_DIR for the programs started here
