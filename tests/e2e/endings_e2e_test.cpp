@@ -326,7 +326,9 @@ TEST_P(Endings, ExitZeroQuietlyWithEveryPageKept) {
     const auto paper = std::count(saved->index.begin(), saved->index.end(), 225);
     EXPECT_GT(filled, 0);
     EXPECT_EQ(filled + paper, kPageW * kPageH);
-    if (ShowsClosingScreen(c.how)) EXPECT_EQ(filled, kPageW * kPageH);
+    if (ShowsClosingScreen(c.how)) {
+      EXPECT_EQ(filled, kPageW * kPageH);
+    }
     EXPECT_EQ(CleanMark(book / "compgam.pw7"), 0);
   }
 }
