@@ -33,8 +33,7 @@ function(pw_library name)
 endfunction()
 
 # pw_tests(<name> [DIR <dir>] LINKS ...): the folder's *_test.cpp as one gtest binary, each test
-# registered with CTest but those of the suite SpawnedChild: bodies that a test starts as a
-# process of its own, which on their own have nothing to check.
+# registered with CTest.
 function(pw_tests name)
   cmake_parse_arguments(A "" "DIR" "LINKS" ${ARGN})
   if(NOT A_DIR)
@@ -52,7 +51,6 @@ function(pw_tests name)
     PW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PW_BOOK_DIR="${PW_BOOK_DIR}" PW_ART_DIR="${PW_ART_DIR}"
     PW_CORPUS_DIR="${PW_CORPUS_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    TEST_FILTER "-SpawnedChild.*"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
