@@ -336,7 +336,9 @@ TEST(MidiFileReader, CorpusFilesGetTheirVerdict) {
         for (int i = 0; i < song.nTracks; ++i) EXPECT_GE(song.lpTracks[i].dwTotalTicks, 0);
       }
     }
-    if (message != nullptr) EXPECT_EQ(song.lpTracks, nullptr) << "a refused file leaves nothing";
+    if (message != nullptr) {
+      EXPECT_EQ(song.lpTracks, nullptr) << "a refused file leaves nothing";
+    }
     FreeMidiFile(&song);
   }
   EXPECT_GT(loaded, 40);

@@ -294,6 +294,16 @@ class PlayerThreads : public ::testing::Test {
     EXPECT_EQ(recorder->records().size(), records.size());
   }
 
+  // Waits until the device has been sent `count` channel messages in all.
+  bool SentWithin(std::size_t count, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (recorder->short_messages().size() < count) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
   ScratchFolder folder;
   RecordingDevice* recorder = nullptr;
   MIDIMESSAGES player;
@@ -321,12 +331,15 @@ TEST_F(PlayerThreads, CloseDuringRestarts) {
   std::mt19937 random(11);
   for (int round = 0; round < 12; ++round) {
     Open();
+    const std::size_t before = recorder->short_messages().size();
     player.PlayFile(path.c_str());
+    // The close comes after the song has started again at least once (however slowly the
+    // timer thread runs), at a random point of some later pass.
+    ASSERT_TRUE(SentWithin(before + 2, std::chrono::seconds(20))) << "the song never restarted";
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 25000));
     player.CloseDevice();
     ExpectCleanClose();
   }
-  EXPECT_GT(recorder->short_messages().size(), 12u);  // restarts did happen
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ class TimerService {
     timer.id = m_nextId++;
     if (m_nextId == 0) m_nextId = 1;
     timer.period = static_cast<Nanos>(delayMs) * kMs;
-    timer.deadline = MonotonicNow() + timer.period;
+    timer.deadline = Now() + timer.period;
     timer.callback = callback;
     timer.user = user;
     timer.periodic = periodic;
@@ -88,8 +88,9 @@ class TimerService {
   void SetManual(bool manual) {
     std::lock_guard lock(m_mutex);
     m_manual = manual;
+    m_manualNow = MonotonicNow();
     // Deadlines restart from now, so that leaving manual mode fires no burst.
-    for (Timer& timer : m_timers) timer.deadline = MonotonicNow() + timer.period;
+    for (Timer& timer : m_timers) timer.deadline = m_manualNow + timer.period;
     m_wake.notify_all();
   }
 
@@ -108,6 +109,29 @@ class TimerService {
     return fired;
   }
 
+  int Advance(Nanos by) {
+    std::unique_lock lock(m_mutex);
+    const Nanos until = m_manualNow + by;
+    int fired = 0;
+    for (Timer* next = Earliest(); next != nullptr && next->deadline <= until; next = Earliest()) {
+      if (next->deadline > m_manualNow) m_manualNow = next->deadline;
+      Fire(next->id, lock, true);
+      ++fired;
+    }
+    if (until > m_manualNow) m_manualNow = until;
+    return fired;
+  }
+
+  void Pass(Nanos by) {
+    std::lock_guard lock(m_mutex);
+    m_manualNow += by;
+  }
+
+  Nanos ManualNow() {
+    std::lock_guard lock(m_mutex);
+    return m_manualNow;
+  }
+
   int LiveCount() {
     std::lock_guard lock(m_mutex);
     int count = 0;
@@ -120,6 +144,16 @@ class TimerService {
     for (Timer& timer : m_timers)
       if (timer.id == id) return &timer;
     return nullptr;
+  }
+
+  // With the lock held: the time the deadlines are kept on.
+  Nanos Now() const { return m_manual ? m_manualNow : MonotonicNow(); }
+
+  Timer* Earliest() {
+    Timer* next = nullptr;
+    for (Timer& timer : m_timers)
+      if (!timer.dead && (next == nullptr || timer.deadline < next->deadline)) next = &timer;
+    return next;
   }
 
   void Erase(UINT id) {
@@ -149,7 +183,7 @@ class TimerService {
     if (!schedule) return;
     timer->deadline += timer->period;
     // More than a period late: skip the missed ticks instead of firing them in a burst.
-    Nanos late = MonotonicNow() - timer->deadline;
+    Nanos late = Now() - timer->deadline;
     if (late > timer->period) timer->deadline += (late / timer->period) * timer->period;
   }
 
@@ -157,10 +191,7 @@ class TimerService {
     t_onTimerThread = true;
     std::unique_lock lock(m_mutex);
     for (;;) {
-      Timer* next = nullptr;
-      if (!m_manual)
-        for (Timer& timer : m_timers)
-          if (!timer.dead && (next == nullptr || timer.deadline < next->deadline)) next = &timer;
+      Timer* next = m_manual ? nullptr : Earliest();
       if (next == nullptr) {
         m_wake.wait(lock);
         continue;
@@ -193,6 +224,7 @@ class TimerService {
   UINT m_runningId = 0;
   std::thread::id m_runningThread;
   bool m_manual = false;
+  Nanos m_manualNow = 0;  // manual mode's time
   bool m_threadStarted = false;
 };
 
@@ -221,6 +253,15 @@ void SetManualTimers(bool manual) {
 }
 int FireTimers() {
   return Service().FireAll();
+}
+int AdvanceTimers(int ms) {
+  return Service().Advance(static_cast<Nanos>(ms) * kMs);
+}
+void PassTimerTime(int ms) {
+  Service().Pass(static_cast<Nanos>(ms) * kMs);
+}
+std::int64_t TimerTimeMs() {
+  return Service().ManualNow() / kMs;
 }
 int LiveTimerCount() {
   return Service().LiveCount();

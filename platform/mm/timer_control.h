@@ -4,6 +4,8 @@
 // so that music runs tick by tick under a virtual clock.
 #pragma once
 
+#include <cstdint>
+
 namespace platform::mm {
 
 void SetManualTimers(bool manual);
@@ -11,6 +13,14 @@ void SetManualTimers(bool manual);
 // after theirs. Returns how many callbacks ran.
 int FireTimers();
 int LiveTimerCount();
+// Manual mode keeps a time of its own for the timers, which starts where the real clock stood
+// and moves only through these. AdvanceTimers moves it on by `ms` and runs every tick that falls
+// due on the way, at its deadline and in deadline order, with the timer thread's own scheduling
+// (a tick late by more than a period skips the missed ones); returns how many callbacks ran.
+// PassTimerTime moves it without running anything: a callback that takes that long.
+int AdvanceTimers(int ms);
+void PassTimerTime(int ms);
+std::int64_t TimerTimeMs();
 // timeBeginPeriod requests not yet ended by timeEndPeriod.
 int OpenPeriodRequests();
 

@@ -97,19 +97,54 @@ TEST(MultimediaTimer, KillFromItsOwnCallbackOnlyMarksItDead) {
   EXPECT_EQ(timeKillEvent(id), MMSYSERR_INVALPARAM);
 }
 
+// A period of 4 ms on the manual time: the second tick (at 8 ms) takes `slowMs`; the ticks
+// after it come at `then`, and from `gridFrom` every 4 ms again, up to 60 ms. A tick late by up
+// to a period comes at once and the grid goes on; later than that, one tick comes at once and
+// the missed ones are skipped, never fired in a burst.
+struct LateCase {
+  const char* name;
+  int slowMs;
+  std::vector<std::int64_t> then;
+  std::int64_t gridFrom;
+};
+
+struct SlowTicks {
+  int slowMs = 0;
+  std::int64_t start = 0;
+  std::vector<std::int64_t> times;
+};
+
+void SlowCallback(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+  auto& ticks = *reinterpret_cast<SlowTicks*>(user);
+  ticks.times.push_back(mm::TimerTimeMs() - ticks.start);
+  if (ticks.times.size() == 2) mm::PassTimerTime(ticks.slowMs);
+}
+
 TEST(MultimediaTimer, LateTickSkipsTheMissedOnes) {
-  Ticks ticks;
-  ticks.sleepOnTick = 2;  // 40 ms inside a 4 ms period: ten ticks are missed
-  UINT id = timeSetEvent(4, 0, Callback, reinterpret_cast<DWORD_PTR>(&ticks), TIME_PERIODIC);
-  ASSERT_TRUE(WaitFor([&] { return ticks.count >= 6; }));
-  timeKillEvent(id);
-  std::lock_guard lock(ticks.mutex);
-  // After the slow tick at most one catches up at once; the rest keep their distance.
-  Steady::time_point slowEnd = ticks.times[1] + 40ms;
-  int burst = 0;
-  for (std::size_t i = 2; i < ticks.times.size(); ++i)
-    if (ticks.times[i] < slowEnd + 2ms) ++burst;
-  EXPECT_LE(burst, 1);
+  const LateCase cases[] = {
+      {"on time", 0, {}, 12},
+      {"within its period", 3, {}, 12},
+      {"late by less than a period", 6, {14}, 16},
+      {"late by exactly a period: nothing to skip", 8, {16}, 16},
+      {"late by four periods and a bit", 17, {25}, 28},
+      {"ten periods missed", 40, {48}, 52},
+  };
+  mm::SetManualTimers(true);
+  for (const LateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::int64_t> expected = {4, 8};
+    expected.insert(expected.end(), c.then.begin(), c.then.end());
+    for (std::int64_t t = c.gridFrom; t <= 60; t += 4) expected.push_back(t);
+    SlowTicks ticks;
+    ticks.slowMs = c.slowMs;
+    ticks.start = mm::TimerTimeMs();
+    UINT id = timeSetEvent(4, 0, SlowCallback, reinterpret_cast<DWORD_PTR>(&ticks), TIME_PERIODIC);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(mm::AdvanceTimers(60), static_cast<int>(expected.size()));
+    EXPECT_EQ(ticks.times, expected);
+    EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  }
+  mm::SetManualTimers(false);
 }
 
 TEST(MultimediaTimer, RefusesWhatItCannotDo) {

@@ -162,7 +162,7 @@ TEST_P(ScaledBook, FillsTheScreenAndClicksLandOnWhatIsShown) {
   ASSERT_FALSE(area.empty());
   std::vector<std::pair<int, int>> inner, paperOutside;
   {
-    std::vector<std::uint8_t> in(page0->index.size());
+    std::vector<std::uint8_t> in(page0->pixels.size());
     for (auto [ax, ay] : area) in[std::size_t(ay) * kPageW + std::size_t(ax)] = 1;
     auto inside = [&](int px, int py) {
       return px >= 0 && py >= 0 && px < kPageW && py < kPageH &&
@@ -359,7 +359,7 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   x.SavePng((artefacts / "colouring.png").string());
   EXPECT_TRUE(filled(shot));
   Page expected = *page0;
-  for (auto [ax, ay] : area) expected.index[std::size_t(ay) * kPageW + std::size_t(ax)] = 29;
+  for (auto [ax, ay] : area) expected.pixels[std::size_t(ay) * kPageW + std::size_t(ax)] = 29;
   EXPECT_EQ(PageMismatches(shot, expected), 0) << "pixels outside the area changed";
 
   // Page Down shows page 1 with its title (row 13).
@@ -420,7 +420,7 @@ std::string GridSvg(bool circles) {
   return svg + "</g></svg>";
 }
 
-std::vector<Rgb> TitleRow(const Image& shot) {
+std::vector<Rgb> TitleRowOnScreen(const Image& shot) {
   std::vector<Rgb> row;
   for (int y = 561; y < 571; ++y)
     for (int x = 330; x < 470; ++x) row.push_back(shot.at(x, y));
@@ -432,7 +432,7 @@ bool ShowsLetteringOfItsOwn(const Image& shot, const Image& titles) {
   for (int row = 0; row < 51; ++row)
     if (RegionMismatches(shot, 330, 561, titles, 0, 10 * row, 140, 10) == 0) return false;
   int dark = 0;
-  for (const Rgb& p : TitleRow(shot)) dark += p.r < 140 && p.g < 100 && p.b < 60;
+  for (const Rgb& p : TitleRowOnScreen(shot)) dark += p.r < 140 && p.g < 100 && p.b < 60;
   return dark > 20;
 }
 
@@ -478,7 +478,7 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *own2) == 0; }))
       << PageMismatches(shot, *own2) << " pixels differ from own-002.pw7";
   EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
-  const std::vector<Rgb> dogTitle = TitleRow(shot);
+  const std::vector<Rgb> dogTitle = TitleRowOnScreen(shot);
 
   const auto area = PickArea(*own2);
   ASSERT_FALSE(area.empty());
@@ -496,10 +496,10 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   x.Key("Prior");
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *own1) == 0; }));
   EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
-  EXPECT_NE(TitleRow(shot), dogTitle) << "both own pages show the same title";
+  EXPECT_NE(TitleRowOnScreen(shot), dogTitle) << "both own pages show the same title";
   x.Key("Next");
   ASSERT_TRUE(WaitFor(x, 10, shot, filled));
-  EXPECT_EQ(TitleRow(shot), dogTitle);
+  EXPECT_EQ(TitleRowOnScreen(shot), dogTitle);
 
   x.Type("q");
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {

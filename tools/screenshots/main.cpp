@@ -5,6 +5,7 @@
 // when the program does not reach one of those screens.
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -120,6 +121,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path work = pattern;
+  // The book's single-instance mutex would otherwise be the user's: a book the user is playing,
+  // or another build drawing its screenshots at the same time, would count as a running copy
+  // and this one would only hand over to it. A runtime folder of this run's own (private, as the
+  // mutex asks of one) gives it a name nobody else holds.
+  const fs::path runtime = work / "runtime";
+  if (mkdir(runtime.c_str(), 0700) != 0 || setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1) != 0) {
+    std::perror("paintwick-screenshots: a runtime folder of its own");
+    return 1;
+  }
   std::error_code error;
   fs::create_directories(out, error);
   for (const auto& entry : fs::directory_iterator(book, error))

@@ -53,6 +53,7 @@ struct SynthDevice::Impl : audio::Source {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   std::thread loader;
+  bool loadStarted = false;  // once only: wait_ready may have joined the loader already
   std::atomic<bool> ready{false};
   std::mutex loadMutex;
   std::condition_variable loadDone;
@@ -293,7 +294,10 @@ WORD SynthDevice::technology() const {
 
 bool SynthDevice::open() {
   Impl& impl = *m_impl;
-  if (!impl.loader.joinable()) impl.loader = std::thread([&impl] { impl.Load(); });
+  if (!impl.loadStarted) {
+    impl.loadStarted = true;
+    impl.loader = std::thread([&impl] { impl.Load(); });
+  }
   // The mixer keeps the source even when no audio output opens (no sound card, a container);
   // then nothing is heard, and the synthesizer still takes every message.
   if (impl.options.joinMixer && !impl.joined) {
@@ -363,9 +367,15 @@ void SynthDevice::close() {
 
 bool SynthDevice::wait_ready(int timeoutMs) {
   Impl& impl = *m_impl;
-  std::unique_lock lock(impl.loadMutex);
-  impl.loadDone.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                         [&] { return impl.loadFinished; });
+  {
+    std::unique_lock lock(impl.loadMutex);
+    if (!impl.loadDone.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                [&] { return impl.loadFinished; }))
+      return false;
+  }
+  // The loader has only its ending left, yet that ending gives back the memory its thread kept
+  // cached (tens of kilobytes): once joined, the heap holds just what the synthesizer keeps.
+  if (impl.loader.joinable()) impl.loader.join();
   return impl.ready;
 }
 

@@ -43,7 +43,8 @@ class SynthDevice : public Device {
   void reset() override;
   void close() override;
 
-  // Waits (real time) until the SoundFont has loaded or failed; true when it is ready.
+  // Waits (real time) until the SoundFont has loaded or failed and the loader thread has
+  // ended; true when it is ready. Called by the device's one owner.
   bool wait_ready(int timeoutMs);
   audio::Source* source();
 

@@ -6,8 +6,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <vector>
+
+#include "platform/core/clock.h"
 
 namespace platform::midi::fluidsynth {
 namespace {
@@ -15,6 +19,33 @@ namespace {
 // The small General MIDI SoundFont that Debian ships (scripts/install-deps.sh installs it): the
 // sizes below are its instruments'.
 constexpr const char* kSmallFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// Every render here is by hand, far faster than an audio device would ask. On the real clock
+// a message's stamp would fall into a render's time line wherever this machine's speed put it
+// (under load even into the next render); on a clock that stands still every message sounds at
+// the start of the render that follows it.
+class StillClock : public core::Clock {
+ public:
+  std::uint64_t now_us() override { return m_now; }
+  void sleep_until_us(std::uint64_t deadline) override {
+    if (deadline > m_now) m_now = deadline;
+  }
+
+ private:
+  std::atomic<std::uint64_t> m_now{1'000'000'000};
+};
+
+class StillClockEnvironment : public testing::Environment {
+ public:
+  void SetUp() override { core::set_clock(&m_clock); }
+  void TearDown() override { core::set_clock(nullptr); }
+
+ private:
+  StillClock m_clock;
+};
+
+[[maybe_unused]] testing::Environment* const kStillClock =
+    testing::AddGlobalTestEnvironment(new StillClockEnvironment);
 
 bool HaveSmallFont() {
   return access(kSmallFont, R_OK) == 0;
@@ -48,7 +79,8 @@ TEST(SynthDevice, SoundsAndResetSilencesAtOnce) {
   synth.close();
 }
 
-// Bytes the heap holds now (the loader thread has finished, nothing else allocates meanwhile).
+// Bytes the heap holds now (wait_ready has joined the loader thread, nothing else allocates
+// meanwhile).
 double HeapKb() {
   struct mallinfo2 info = mallinfo2();
   return static_cast<double>(info.uordblks + info.hblkhd) / 1024.0;
