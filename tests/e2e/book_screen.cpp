@@ -91,7 +91,8 @@ bool WaitFor(const XSession& x, double seconds, Image& shot,
 }
 
 KillOnLeaving::~KillOnLeaving() {
-  if (ended) return;
+  // A spawn that failed leaves no process: kill(-1) or kill(0) would hit every other one.
+  if (ended || pid <= 0) return;
   kill(pid, SIGKILL);
   WaitExit(pid, 5);
 }
