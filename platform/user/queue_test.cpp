@@ -4,6 +4,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/surface.h"
+#include "platform/kernel.h"
 #include "platform/kernel/single_instance.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/user_test_support.h"
@@ -159,6 +160,22 @@ TEST(Queue, MessageChecksPresentWhatChanged) {
     EXPECT_TRUE(core::screen().dirty.empty());
     PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
     EXPECT_EQ(host.frames_presented(), before + 1);
+  });
+}
+
+// A wait on the tick count processes no messages (the flash of a button pressed by its key),
+// yet what was drawn before it must be on the screen while it lasts.
+TEST(Queue, ASleepOnTheTickCountShowsWhatWasDrawnFirst) {
+  Isolated([](headless::HeadlessHost& host) {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+    const int before = host.frames_presented();
+    HDC screen = GetDC(nullptr);
+    SetPixel(screen, 5, 5, RGB(1, 2, 3));
+    ReleaseDC(nullptr, screen);
+    SleepUntilTick(GetTickCount() + 125);
+    EXPECT_EQ(host.frames_presented(), before + 1);
+    EXPECT_TRUE(core::screen().dirty.empty());
   });
 }
 
