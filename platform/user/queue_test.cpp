@@ -146,37 +146,39 @@ TEST(Queue, OtherThreadsPostAndRunWorkThatGetMessageWakesFor) {
   });
 }
 
-TEST(Queue, MessageChecksPresentWhatChanged) {
-  Isolated([](headless::HeadlessHost& host) {
-    MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-    const int before = host.frames_presented();
-    HDC screen = GetDC(nullptr);
-    SetPixel(screen, 5, 5, RGB(1, 2, 3));
-    ReleaseDC(nullptr, screen);
-    EXPECT_FALSE(core::screen().dirty.empty());
-    PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-    EXPECT_EQ(host.frames_presented(), before + 1);
-    EXPECT_TRUE(core::screen().dirty.empty());
-    PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-    EXPECT_EQ(host.frames_presented(), before + 1);
-  });
-}
-
-// A wait on the tick count processes no messages (the flash of a button pressed by its key),
-// yet what was drawn before it must be on the screen while it lasts.
-TEST(Queue, ASleepOnTheTickCountShowsWhatWasDrawnFirst) {
-  Isolated([](headless::HeadlessHost& host) {
-    MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-    const int before = host.frames_presented();
-    HDC screen = GetDC(nullptr);
-    SetPixel(screen, 5, 5, RGB(1, 2, 3));
-    ReleaseDC(nullptr, screen);
-    SleepUntilTick(GetTickCount() + 125);
-    EXPECT_EQ(host.frames_presented(), before + 1);
-    EXPECT_TRUE(core::screen().dirty.empty());
-  });
+// What was drawn reaches the host once: at the next message check, or before a sleep on the
+// tick count (a wait that processes no messages, like the flash of a button pressed by its key,
+// must still show what was drawn before it).
+TEST(Queue, WhatChangedIsPresentedByAMessageCheckOrBeforeATickSleep) {
+  struct Case {
+    const char* name;
+    void (*show)();
+  };
+  const Case cases[] = {
+      {"message check",
+       [] {
+         MSG msg;
+         PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+       }},
+      {"sleep on the tick count", [] { SleepUntilTick(GetTickCount() + 125); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Isolated([&](headless::HeadlessHost& host) {
+      MSG msg;
+      PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+      const int before = host.frames_presented();
+      HDC screen = GetDC(nullptr);
+      SetPixel(screen, 5, 5, RGB(1, 2, 3));
+      ReleaseDC(nullptr, screen);
+      EXPECT_FALSE(core::screen().dirty.empty());
+      c.show();
+      EXPECT_EQ(host.frames_presented(), before + 1);
+      EXPECT_TRUE(core::screen().dirty.empty());
+      PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);  // nothing new: nothing more
+      EXPECT_EQ(host.frames_presented(), before + 1);
+    });
+  }
 }
 
 TEST(Queue, SendMessageRunsAtOnceAndRemoteHandlesAreTheirOwnRange) {
