@@ -3,6 +3,7 @@
 // it is (resource images never move and never change); for an image elsewhere in memory a
 // fingerprint of its bytes guards against a different image later placed at the same address.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_channel.h"
+#include "platform/audio/sound_effects.h"
 #include "platform/audio/sound_log.h"
 #include "platform/audio/wave.h"
 #include "platform/core/clock.h"
@@ -77,11 +79,14 @@ std::shared_ptr<const audio::Pcm> ConvertedSound(const std::uint8_t* image) {
   return cached.pcm;
 }
 
+std::atomic<bool> g_effectsHeard{true};
+
 audio::SoundChannel& Channel() {
   // Created and put into the mix on the first request; it lives for the rest of the process.
+  // Silenced, it plays and answers as ever but never reaches the mix.
   static audio::SoundChannel* channel = [] {
     auto* c = new audio::SoundChannel;
-    audio::AddSource(c);
+    if (g_effectsHeard) audio::AddSource(c);
     return c;
   }();
   return *channel;
@@ -112,6 +117,10 @@ BOOL Play(LPCSTR sound, DWORD flags) {
 }
 
 }  // namespace
+
+void audio::SilenceSoundEffects() {
+  g_effectsHeard = false;
+}
 
 BOOL PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
   const DWORD time = timeGetTime();

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
-#include <new>
 #include <thread>
 
 namespace platform::core {
@@ -114,19 +113,33 @@ std::uint64_t WakeTickerAndRead(SharedTick& t) {
   return t.index.load(std::memory_order_acquire);
 }
 
-// A forked child has no ticker thread, and the parent's may have held the lock: the child
-// starts over with a count of its own.
+// A forked child has no ticker thread, and the parent's may have held the lock. Until it execs,
+// the child (a test's, as a rule) reads the clock itself rather than start threads after a
+// fork.
+std::atomic<bool> g_forked{false};
+
 void ForgetTickerInChild() {
-  if (g_tick.load() != nullptr) g_tick.store(new (std::nothrow) SharedTick);
+  g_forked.store(true, std::memory_order_relaxed);
 }
 
 [[maybe_unused]] const int g_atfork = pthread_atfork(nullptr, nullptr, ForgetTickerInChild);
 
+std::atomic<void (*)()> g_beforeTickSleep{nullptr};
+
 }  // namespace
+
+void set_before_tick_sleep(void (*hook)()) {
+  g_beforeTickSleep.store(hook, std::memory_order_release);
+}
+
+void before_tick_sleep() {
+  if (auto hook = g_beforeTickSleep.load(std::memory_order_acquire)) hook();
+}
 
 std::uint64_t coarse_tick() {
   if (Clock* replaced = g_clock.load(std::memory_order_acquire))
     return replaced->now_us() / kTickUs;
+  if (g_forked.load(std::memory_order_relaxed)) return Monotonic().now_us() / kTickUs;
   SharedTick& t = Tick();
   if (t.running.load(std::memory_order_acquire)) {
     if (!t.read.load(std::memory_order_relaxed)) t.read.store(true, std::memory_order_relaxed);
@@ -146,7 +159,9 @@ std::uint64_t coarse_now_us() {
 }
 
 void note_now_us(std::uint64_t us) {
-  if (g_clock.load(std::memory_order_acquire) == nullptr) MoveTickTo(Tick(), us / kTickUs);
+  if (g_clock.load(std::memory_order_acquire) == nullptr &&
+      !g_forked.load(std::memory_order_relaxed))
+    MoveTickTo(Tick(), us / kTickUs);
 }
 
 Clock& clock() {

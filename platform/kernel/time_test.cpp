@@ -128,12 +128,10 @@ TEST(RealClock, TickCountMovesInAForkedChild) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    // Two reads 100 ms apart, with a sleep that is not the platform's.
     const DWORD start = GetTickCount();
-    for (int i = 0; i < 200; ++i) {  // reads every millisecond for 200 ms
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      GetTickCount();
-    }
-    _exit(GetTickCount() - start >= 150 ? 0 : 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    _exit(GetTickCount() - start >= 90 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "platform/host/headless/network_namespace.h"
+#include "platform/printing/png/png.h"
 #include "tests/e2e/book_screen.h"
 #include "tests/e2e/x_session.h"
 
@@ -162,7 +164,7 @@ TEST_P(ScaledBook, FillsTheScreenAndClicksLandOnWhatIsShown) {
   ASSERT_FALSE(area.empty());
   std::vector<std::pair<int, int>> inner, paperOutside;
   {
-    std::vector<std::uint8_t> in(page0->index.size());
+    std::vector<std::uint8_t> in(page0->pixels.size());
     for (auto [ax, ay] : area) in[std::size_t(ay) * kPageW + std::size_t(ax)] = 1;
     auto inside = [&](int px, int py) {
       return px >= 0 && py >= 0 && px < kPageW && py < kPageH &&
@@ -359,7 +361,7 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   x.SavePng((artefacts / "colouring.png").string());
   EXPECT_TRUE(filled(shot));
   Page expected = *page0;
-  for (auto [ax, ay] : area) expected.index[std::size_t(ay) * kPageW + std::size_t(ax)] = 29;
+  for (auto [ax, ay] : area) expected.pixels[std::size_t(ay) * kPageW + std::size_t(ax)] = 29;
   EXPECT_EQ(PageMismatches(shot, expected), 0) << "pixels outside the area changed";
 
   // Page Down shows page 1 with its title (row 13).
@@ -420,7 +422,7 @@ std::string GridSvg(bool circles) {
   return svg + "</g></svg>";
 }
 
-std::vector<Rgb> TitleRow(const Image& shot) {
+std::vector<Rgb> TitleRowOnScreen(const Image& shot) {
   std::vector<Rgb> row;
   for (int y = 561; y < 571; ++y)
     for (int x = 330; x < 470; ++x) row.push_back(shot.at(x, y));
@@ -432,7 +434,7 @@ bool ShowsLetteringOfItsOwn(const Image& shot, const Image& titles) {
   for (int row = 0; row < 51; ++row)
     if (RegionMismatches(shot, 330, 561, titles, 0, 10 * row, 140, 10) == 0) return false;
   int dark = 0;
-  for (const Rgb& p : TitleRow(shot)) dark += p.r < 140 && p.g < 100 && p.b < 60;
+  for (const Rgb& p : TitleRowOnScreen(shot)) dark += p.r < 140 && p.g < 100 && p.b < 60;
   return dark > 20;
 }
 
@@ -478,7 +480,7 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *own2) == 0; }))
       << PageMismatches(shot, *own2) << " pixels differ from own-002.pw7";
   EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
-  const std::vector<Rgb> dogTitle = TitleRow(shot);
+  const std::vector<Rgb> dogTitle = TitleRowOnScreen(shot);
 
   const auto area = PickArea(*own2);
   ASSERT_FALSE(area.empty());
@@ -496,10 +498,10 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   x.Key("Prior");
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *own1) == 0; }));
   EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
-  EXPECT_NE(TitleRow(shot), dogTitle) << "both own pages show the same title";
+  EXPECT_NE(TitleRowOnScreen(shot), dogTitle) << "both own pages show the same title";
   x.Key("Next");
   ASSERT_TRUE(WaitFor(x, 10, shot, filled));
-  EXPECT_EQ(TitleRow(shot), dogTitle);
+  EXPECT_EQ(TitleRowOnScreen(shot), dogTitle);
 
   x.Type("q");
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
@@ -525,6 +527,335 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   std::getline(in, line);
   EXPECT_EQ(line, (book / "own-002.pw7").string() +
                       ": a Paintwick page, 8-bit working page, coloured (clean mark 0)");
+}
+
+namespace {
+
+// Starts the book in `home` with `args` and brings it to the colouring screen showing page 0;
+// returns page 0 as the book folder holds it.
+std::optional<Page> StartOnPage0(const XSession& x, const fs::path& home,
+                                 const std::vector<std::string>& args,
+                                 std::map<std::string, std::string> env, KillOnLeaving& book,
+                                 const std::string& output = {}) {
+  env["HOME"] = home.string();
+  env["XDG_DATA_HOME"] = (home / "data").string();
+  std::vector<std::string> argv{Launcher()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  book.pid = x.Spawn(argv, env, output);
+  const Image ok = Art("OKButtonUp");
+  Image shot;
+  if (book.pid <= 0 || ok.empty() || !WaitFor(x, 10, shot, [&](const Image& s) {
+        return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
+      }))
+    return std::nullopt;
+  x.Key("Return");
+  auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
+  if (!page0 ||
+      !WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }))
+    return std::nullopt;
+  return page0;
+}
+
+// Quits with "q" and the closing screen's button; the exit status.
+std::optional<int> Quit(const XSession& x, KillOnLeaving& book) {
+  const Image ending = Art("EndingScrn");
+  Image shot;
+  x.Type("q");
+  if (!WaitFor(x, 10, shot, [&](const Image& s) {
+        return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0;
+      }))
+    return std::nullopt;
+  x.Click(354 + 48, 544 + 23);
+  const auto status = WaitExit(book.pid, 15);
+  book.ended = status.has_value();
+  return status;
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(Book, CtrlZAfterAFillRestoresTheExactPixelsAndCtrlYBringsTheFillBack) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("undo");
+  KillOnLeaving book{-1};
+  const auto page0 = StartOnPage0(x, home, {}, {}, book);
+  ASSERT_TRUE(page0) << "the book did not reach page 0";
+  Image shot = x.Screenshot();
+  const Image before = shot;
+  const auto area = PickArea(*page0);
+  ASSERT_FALSE(area.empty());
+  x.Click(kPageX + area[area.size() / 2].first, kPageY + area[area.size() / 2].second);
+  auto filled = [&](const Image& s) {
+    for (auto [ax, ay] : area)
+      if (!(s.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
+    return true;
+  };
+  ASSERT_TRUE(WaitFor(x, 15, shot, filled));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Image coloured = x.Screenshot();
+
+  x.Key("ctrl+z");
+  EXPECT_TRUE(WaitFor(x, 10, shot,
+                      [&](const Image& s) {
+                        return RegionMismatches(s, kPageX, kPageY, before, kPageX, kPageY, kPageW,
+                                                kPageH) == 0;
+                      }))
+      << RegionMismatches(shot, kPageX, kPageY, before, kPageX, kPageY, kPageW, kPageH)
+      << " page pixels differ from before the fill";
+  x.Key("ctrl+y");
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, kPageX, kPageY, coloured, kPageX, kPageY, kPageW, kPageH) == 0;
+  })) << "redo did not bring the fill back";
+  x.Key("ctrl+z");
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, kPageX, kPageY, before, kPageX, kPageY, kPageW, kPageH) == 0;
+  }));
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+  // Quit saved the page as it was undone to: no colour in it.
+  const auto saved = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->pixels, page0->pixels);
+}
+
+// --window, or display = window in the settings file: a window of 800 x 600 or the largest
+// whole multiple that fits, centred, the picture scaled sharp.
+TEST(Book, AWindowOfWholeMultiplesFromTheOptionOrTheSettingsFile) {
+  struct Case {
+    int screenW, screenH;
+    bool byFile;
+    int scale;
+  };
+  for (const Case c : {Case{1280, 1024, false, 1}, Case{1700, 1300, true, 2}}) {
+    SCOPED_TRACE(::testing::Message() << c.screenW << "x" << c.screenH);
+    XSession x(c.screenW, c.screenH);
+    ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+    const fs::path home = FreshFolder("window");
+    const fs::path output = home / "terminal.txt";
+    const fs::path settings = home / ".config" / "paintwick" / "settings.ini";
+    if (c.byFile) {
+      fs::create_directories(settings.parent_path());
+      std::ofstream(settings) << "display = window\nvolume = 11\n";
+    }
+    KillOnLeaving book{-1};
+    book.pid = x.Spawn({Launcher(), c.byFile ? "--no-sounds" : "--window"},
+                       {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
+                       output.string());
+    ASSERT_GT(book.pid, 0);
+    const int w = 800 * c.scale, h = 600 * c.scale;
+    const int left = (c.screenW - w) / 2, top = (c.screenH - h) / 2;
+    const Image ok = Art("OKButtonUp");
+    Image shot;
+    // Each picture pixel of the OK button is a square of scale x scale screen pixels.
+    auto shown = [&](const Image& s) {
+      for (int j = 0; j < 46 * c.scale; ++j)
+        for (int i = 0; i < 96 * c.scale; ++i)
+          if (!(s.at(left + 344 * c.scale + i, top + 420 * c.scale + j) ==
+                ok.at(i / c.scale, j / c.scale)))
+            return false;
+      return true;
+    };
+    ASSERT_TRUE(WaitFor(x, 10, shot, shown)) << "no sharp intro in the window";
+    const std::string geometry = x.Output(
+        {"xdotool", "search", "--onlyvisible", "--name", "^Paintwick 7$", "getwindowgeometry"});
+    EXPECT_NE(geometry.find("Geometry: " + std::to_string(w) + "x" + std::to_string(h)),
+              std::string::npos)
+        << geometry;
+    // Outside the window the screen is untouched: the root window's black.
+    EXPECT_EQ(shot.at(left - 1, top), (Rgb{0, 0, 0}));
+    x.Key("Return");
+    const auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
+    ASSERT_TRUE(page0);
+    // A click lands on the picture pixel under it: the fill reaches the window's picture.
+    const auto area = PickArea(*page0);
+    ASSERT_FALSE(area.empty());
+    const auto [cx, cy] = area[area.size() / 2];
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x.Click(left + (kPageX + cx) * c.scale + c.scale / 2,
+            top + (kPageY + cy) * c.scale + c.scale / 2);
+    EXPECT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
+      return s.at(left + (kPageX + cx) * c.scale, top + (kPageY + cy) * c.scale) == kColour29;
+    }));
+    x.Type("q");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    x.Click(left + (354 + 48) * c.scale, top + (544 + 23) * c.scale);
+    const auto status = WaitExit(book.pid, 15);
+    book.ended = status.has_value();
+    EXPECT_EQ(status, std::optional<int>(0));
+    // The file made on the first run, or the parent's own with one line about its unknown key.
+    if (c.byFile) {
+      EXPECT_EQ(Slurp(output),
+                "paintwick: " + settings.string() + ", line 2: unknown key \"volume\"; ignored\n");
+      EXPECT_EQ(Slurp(settings), "display = window\nvolume = 11\n");
+    } else {
+      EXPECT_EQ(Slurp(output), "");
+      EXPECT_NE(Slurp(settings).find("\ndisplay = fullscreen\n"), std::string::npos);
+    }
+  }
+}
+
+// The disk audio driver records what the book plays. With the song in the book folder the music
+// is heard on the colouring screen; with --no-music nothing is heard until the first sound
+// effect; with --no-sounds as well the fill is silent too.
+TEST(Book, NoMusicAndNoSoundsAreHeardAsSilence) {
+  struct Case {
+    std::vector<std::string> args;
+    bool musicHeard;
+    bool fillHeard;
+  };
+  const Case cases[] = {{{}, true, true},
+                        {{"--no-music"}, false, true},
+                        {{"--no-music", "--no-sounds"}, false, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    XSession x;
+    ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+    const fs::path home = FreshFolder("audio-" + std::to_string(++n));
+    const fs::path audio = home / "audio.raw";
+    KillOnLeaving book{-1};
+    const auto page0 =
+        StartOnPage0(x, home, c.args,
+                     {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}}, book);
+    ASSERT_TRUE(page0);
+    // The loudest sample recorded from byte `from` on (interleaved stereo floats).
+    auto loudest = [&](std::size_t from, std::size_t* size) {
+      const std::string bytes = Slurp(audio);
+      *size = bytes.size() / 8 * 8;
+      float peak = 0;
+      for (std::size_t at = from; at + 4 <= *size; at += 4) {
+        float v;
+        std::memcpy(&v, bytes.data() + at, 4);
+        peak = std::max(peak, std::fabs(v));
+      }
+      return peak;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    std::size_t before = 0;
+    const float music = loudest(0, &before);
+    // Without music the output opens only for the first effect: until then nothing at all is
+    // recorded, or silence.
+    if (c.musicHeard) {
+      EXPECT_GT(before, 44100u * 8) << "the disk driver recorded less than a second";
+      EXPECT_GT(music, 0.01f) << "the song was not heard";
+    } else {
+      EXPECT_LE(music, 1e-5f) << "something was heard before any sound effect";
+    }
+    const auto area = PickArea(*page0);
+    ASSERT_FALSE(area.empty());
+    x.Click(kPageX + area[area.size() / 2].first, kPageY + area[area.size() / 2].second);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::size_t after = 0;
+    const float fill = loudest(before, &after);
+    if (c.fillHeard) {
+      EXPECT_GT(fill, 0.01f) << "the fill was not heard";
+    } else {
+      EXPECT_LE(fill, 1e-5f) << "a sound was heard with --no-sounds";
+    }
+    EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+  }
+}
+
+// Print, "Save as picture", Print: the page at twice its size in the Pictures folder, every
+// pixel the colour the screen shows, and the message box that says where it went.
+TEST(Book, SaveAsPictureWritesThePageAsAPng) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("picture");
+  const fs::path pictures = home / "Bilder";
+  KillOnLeaving book{-1};
+  // No print server: the dialog offers "Save as PDF" and "Save as picture" only.
+  const auto page0 = StartOnPage0(
+      x, home, {}, {{"XDG_PICTURES_DIR", pictures.string()}, {"CUPS_SERVER", "/nonexistent"}},
+      book);
+  ASSERT_TRUE(page0);
+  const auto area = PickArea(*page0);
+  ASSERT_FALSE(area.empty());
+  x.Click(kPageX + area[area.size() / 2].first, kPageY + area[area.size() / 2].second);
+  Image shot;
+  ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
+    for (auto [ax, ay] : area)
+      if (!(s.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
+    return true;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Image coloured = x.Screenshot();
+
+  // The dialog of two choices: 460 x 174 pixels, centred; the second choice 82 pixels down.
+  x.Type("p");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 230, 240, coloured, 230, 240, 340, 120) > 1000;
+  })) << "no print dialog";
+  x.Click(170 + 40 + 10, 213 + 82 + 11);
+  x.Key("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::vector<fs::path> files;
+  if (fs::is_directory(pictures))
+    for (const auto& entry : fs::directory_iterator(pictures)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u) << "one picture in the Pictures folder";
+  EXPECT_EQ(files[0].filename().string().rfind("Computer Game 20", 0), 0u) << files[0];
+  EXPECT_EQ(files[0].extension(), ".png");
+  x.Key("Return");  // the message box that says where it went
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 70, 70, coloured, 70, 70, 660, 460) == 0;
+  })) << "the message box stayed";
+
+  platform::core::Surface picture;
+  ASSERT_TRUE(platform::printing::png::ReadPng(files[0].string(), picture));
+  ASSERT_EQ(picture.width, 1320);
+  ASSERT_EQ(picture.height, 920);
+  int wrong = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x2 = 0; x2 < picture.width; ++x2) {
+      const Rgb seen = coloured.at(kPageX + x2 / 2, kPageY + y / 2);
+      const std::uint32_t want = std::uint32_t(seen.r) << 16 | std::uint32_t(seen.g) << 8 | seen.b;
+      wrong += picture.at(x2, y) != want;
+    }
+  EXPECT_EQ(wrong, 0) << "picture pixels differ from the page on the screen";
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+}
+
+// --help and --version answer at once, without a display, touching no book folder and no
+// settings; a wrong option says so and fails as every Linux program does.
+TEST(Book, HelpVersionAndAWrongOptionNeedNoDisplay) {
+  struct Case {
+    const char* args;
+    int status;
+    std::string out, err;  // the first line of each
+  };
+  const Case cases[] = {
+      {"--version", 0, "paintwick " PW_VERSION, ""},
+      {"--help", 0, "Usage: paintwick [OPTION]...", ""},
+      {"--no-music --help", 0, "Usage: paintwick [OPTION]...", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const fs::path home = FreshFolder("options");
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.string() + " " +
+                                Launcher() + " " + c.args + " >" + (home / "out.txt").string() +
+                                " 2>" + (home / "err.txt").string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    const std::string out = Slurp(home / "out.txt");
+    EXPECT_EQ(out.substr(0, out.find('\n')), c.out);
+    EXPECT_EQ(Slurp(home / "err.txt"), c.err);
+    EXPECT_FALSE(fs::exists(home / ".config")) << "no settings file for --help or --version";
+    EXPECT_FALSE(fs::exists(home / ".local")) << "no book folder for --help or --version";
+  }
+  // The program itself, as a display would reach it: a wrong option is one line and status 2.
+  const fs::path home = FreshFolder("wrong-option");
+  const std::string command =
+      "HOME=" + home.string() + " " PW_BOOK_PROGRAM " --colour 2>" + (home / "err.txt").string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(Slurp(home / "err.txt"),
+            "paintwick: unknown option \"--colour\"\nTry 'paintwick --help'.\n");
 }
 
 // The launcher's first fill on a disk too small for it: every page in the folder is whole (a

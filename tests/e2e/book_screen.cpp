@@ -17,37 +17,14 @@ std::string Launcher() {
 }
 
 std::optional<Page> ReadPage(const fs::path& path, int* bitsOut) {
-  std::ifstream in(path, std::ios::binary);
-  std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (d.size() < 1078 || d[0] != 'P' || d[1] != '7') return std::nullopt;
-  auto le32 = [&](std::size_t o) {
-    return std::uint32_t(std::uint8_t(d[o])) | std::uint32_t(std::uint8_t(d[o + 1])) << 8 |
-           std::uint32_t(std::uint8_t(d[o + 2])) << 16 |
-           std::uint32_t(std::uint8_t(d[o + 3])) << 24;
-  };
-  const std::uint32_t offset = le32(10);
-  const int bits = std::uint8_t(d[28]);
-  if (bitsOut) *bitsOut = bits;
   Page page;
-  page.index.resize(std::size_t(kPageW) * kPageH);
-  const std::size_t stride = bits == 1 ? 84 : kPageW;
-  if (d.size() < offset + stride * kPageH) return std::nullopt;
-  for (int y = 0; y < kPageH; ++y) {
-    const char* row = d.data() + offset + std::size_t(kPageH - 1 - y) * stride;
-    for (int x = 0; x < kPageW; ++x) {
-      std::uint8_t v;
-      if (bits == 1)
-        v = (std::uint8_t(row[x / 8]) >> (7 - x % 8)) & 1 ? 225 : 0;
-      else
-        v = std::uint8_t(row[x]);
-      page.index[std::size_t(y) * kPageW + std::size_t(x)] = v;
-    }
-  }
+  int cleanMark = 0;
+  if (!book::ReadPage(path, &page, &cleanMark, bitsOut)) return std::nullopt;
   return page;
 }
 
 std::vector<std::pair<int, int>> AreaAt(const Page& page, int x0, int y0) {
-  std::vector<std::uint8_t> seen(page.index.size());
+  std::vector<std::uint8_t> seen(page.pixels.size());
   std::vector<std::pair<int, int>> area, todo{{x0, y0}};
   seen[std::size_t(y0) * kPageW + std::size_t(x0)] = 1;
   while (!todo.empty()) {
@@ -58,7 +35,7 @@ std::vector<std::pair<int, int>> AreaAt(const Page& page, int x0, int y0) {
     for (int i = 0; i < 4; ++i) {
       if (nx[i] < 0 || ny[i] < 0 || nx[i] >= kPageW || ny[i] >= kPageH) continue;
       const std::size_t k = std::size_t(ny[i]) * kPageW + std::size_t(nx[i]);
-      if (seen[k] || page.index[k] != 225) continue;
+      if (seen[k] || page.pixels[k] != 225) continue;
       seen[k] = 1;
       todo.push_back({nx[i], ny[i]});
     }
@@ -67,12 +44,12 @@ std::vector<std::pair<int, int>> AreaAt(const Page& page, int x0, int y0) {
 }
 
 std::vector<std::pair<int, int>> PickArea(const Page& page) {
-  std::vector<std::uint8_t> done(page.index.size());
+  std::vector<std::uint8_t> done(page.pixels.size());
   std::vector<std::pair<int, int>> best;
   for (int y = 0; y < kPageH; y += 3)
     for (int x = 0; x < kPageW; x += 3) {
       const std::size_t k = std::size_t(y) * kPageW + std::size_t(x);
-      if (done[k] || page.index[k] != 225) continue;
+      if (done[k] || page.pixels[k] != 225) continue;
       auto area = AreaAt(page, x, y);
       for (auto [ax, ay] : area) done[std::size_t(ay) * kPageW + std::size_t(ax)] = 1;
       if (area.size() >= 2000 && area.size() <= 40000 && area.size() > best.size()) best = area;
@@ -114,7 +91,8 @@ bool WaitFor(const XSession& x, double seconds, Image& shot,
 }
 
 KillOnLeaving::~KillOnLeaving() {
-  if (ended) return;
+  // A spawn that failed leaves no process: kill(-1) or kill(0) would hit every other one.
+  if (ended || pid <= 0) return;
   kill(pid, SIGKILL);
   WaitExit(pid, 5);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/x_session.h"
+#include "tests/support/page_file.h"
 
 namespace e2e {
 
@@ -25,11 +26,9 @@ inline constexpr Rgb kInk{0, 0, 0};
 inline constexpr Rgb kColour29{32, 32, 34};  // the colour every run starts with
 inline constexpr int kPageX = 70, kPageY = 70, kPageW = 660, kPageH = 460;
 
-// A page file as ink (false) and paper (true), rows top-down; 1-bit and 8-bit pages.
-struct Page {
-  std::vector<std::uint8_t> index;  // 0 ink, 225 paper, else a colour
-  std::uint8_t at(int x, int y) const { return index[std::size_t(y) * kPageW + std::size_t(x)]; }
-};
+// A page file's pixels, rows top-down: 0 ink, 225 paper, else a colour (1-bit pages as ink and
+// paper), as the test-support library reads them.
+using Page = book::PAGE_BITS;
 
 std::optional<Page> ReadPage(const std::filesystem::path& path, int* bitsOut = nullptr);
 // The 4-connected area of paper around (x, y).

@@ -322,8 +322,8 @@ TEST_P(Endings, ExitZeroQuietlyWithEveryPageKept) {
     // A close waits for the fill to end; a signal or the lost display keeps what it had done.
     const auto saved = ReadPage(book / "compgam.pw7");
     ASSERT_TRUE(saved);
-    const auto filled = std::count(saved->index.begin(), saved->index.end(), 29);
-    const auto paper = std::count(saved->index.begin(), saved->index.end(), 225);
+    const auto filled = std::count(saved->pixels.begin(), saved->pixels.end(), 29);
+    const auto paper = std::count(saved->pixels.begin(), saved->pixels.end(), 225);
     EXPECT_GT(filled, 0);
     EXPECT_EQ(filled + paper, kPageW * kPageH);
     if (ShowsClosingScreen(c.how)) {

@@ -69,7 +69,8 @@ void SDLCALL AudioCallback(void* target, Uint8* stream, int bytes) {
 
 }  // namespace
 
-Host::Host() {
+Host::Host(DisplayMode displayMode, Scaling scaling)
+    : m_mode(displayMode), m_scaling(displayMode == DisplayMode::Window ? Scaling::Sharp : scaling) {
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   // The platform handles the termination signals itself (as close requests).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -238,10 +239,30 @@ bool Host::window_manager_present() const {
   return present;
 }
 
+// The display switch in a window: framed, centred, and as large as whole multiples allow.
+bool Host::open_window_mode() {
+  SDL_Rect usable{0, 0, kWidth, kHeight};
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(m_window));
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (window_manager_present()) {
+    SDL_SetWindowBordered(m_window, SDL_TRUE);
+    SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right);
+  }
+  const int k = std::max(1, WholeMultipleThatFits(kWidth, kHeight, usable.w - left - right,
+                                                  usable.h - top - bottom));
+  SDL_SetWindowSize(m_window, k * kWidth, k * kHeight);
+  SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  return true;
+}
+
 bool Host::set_fullscreen(bool fullscreen) {
   if (display_gone()) return false;
   if (fullscreen == m_fullscreen) return true;
-  if (fullscreen) {
+  if (fullscreen && m_mode == DisplayMode::Window) {
+    if (!open_window_mode()) return false;
+  } else if (fullscreen) {
     if (window_manager_present()) {
       if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
     } else {
@@ -291,7 +312,7 @@ void Host::flip_if_due(bool force) {
   // Valid until the window's size changes; then SDL makes a new one of the new size.
   SDL_Surface* target = SDL_GetWindowSurface(m_window);
   if (!target) return;
-  const core::IRect picture = Letterbox(kWidth, kHeight, target->w, target->h);
+  const core::IRect picture = picture_in(target->w, target->h);
   if (!(picture == m_picture)) {
     m_picture = picture;
     m_redraw_all = true;
@@ -309,9 +330,10 @@ void Host::flip_if_due(bool force) {
     else
       SDL_UpdateWindowSurfaceRects(m_window, &to, 1);
   } else {
-    // Scaled: the whole picture, smoothly, so no seam shows where a changed area ends.
+    // Scaled: the whole picture, so no seam shows where a changed area ends; smoothly, or by
+    // the nearest pixel for sharp whole multiples.
     if (m_redraw_all) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    if (target->format->format != m_source->format->format ||
+    if (m_scaling == Scaling::Sharp || target->format->format != m_source->format->format ||
         SDL_SoftStretchLinear(m_source, nullptr, target, &to) != 0)
       SDL_BlitScaled(m_source, nullptr, target, &to);
     if (m_redraw_all)
@@ -328,8 +350,12 @@ void Host::flip_if_due(bool force) {
 POINT Host::picture_point(int x, int y) const {
   int w = kWidth, h = kHeight;
   SDL_GetWindowSize(m_window, &w, &h);
-  const PicturePoint p = PictureFromWindow(Letterbox(kWidth, kHeight, w, h), kWidth, kHeight, x, y);
+  const PicturePoint p = PictureFromWindow(picture_in(w, h), kWidth, kHeight, x, y);
   return {p.x, p.y};
+}
+
+core::IRect Host::picture_in(int windowW, int windowH) const {
+  return Letterbox(kWidth, kHeight, windowW, windowH, m_scaling);
 }
 
 std::uint64_t Host::next_flip_us() const {

@@ -3,8 +3,10 @@
 // Implements: one borderless 800x600 window at 0,0, hidden until shown; the screen copied
 // straight into the window's own surface (no renderer, no second copy of the picture), the
 // changed area at most once per display refresh; the display switch as desktop full screen with
-// the 800x600 picture scaled to fit and letterboxed (pointer positions mapped back), the window
-// sized to the whole display by the host itself when no window manager would do it; the left mouse
+// the 800x600 picture scaled to fit (smoothly, or sharp in whole multiples) and letterboxed
+// (pointer positions mapped back), the window sized to the whole display by the host itself when
+// no window manager would do it, or instead a framed window of 800x600 or the largest whole
+// multiple of it that fits the display; the left mouse
 // button and the keys the program uses (letters, digits, Enter, Space, Escape, Backspace, Tab,
 // arrows, Home, End, Page Up/Down, F4, with Shift, Ctrl, Alt and Caps Lock); the system arrow and
 // hourglass and colour cursors; focus changes as activation; minimise, restore and raise; the
@@ -26,6 +28,7 @@
 #include "platform/core/geometry.h"
 #include "platform/core/surface.h"
 #include "platform/host/host.h"
+#include "platform/host/sdl/letterbox.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -34,9 +37,14 @@ union SDL_Event;
 
 namespace platform::sdl_host {
 
+// Where the display switch puts the book: the whole screen, or a window of its own.
+enum class DisplayMode { FullScreen, Window };
+
 class Host final : public host::Host {
  public:
-  Host();
+  // Full screen is scaled as `scaling` says; a window is always a whole multiple of 800x600,
+  // scaled sharp.
+  explicit Host(DisplayMode mode = DisplayMode::FullScreen, Scaling scaling = Scaling::Smooth);
   ~Host() override;
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -62,6 +70,7 @@ class Host final : public host::Host {
   bool set_fullscreen(bool fullscreen) override;
 
   bool present(const core::Surface& screen, const core::IRect& dirty) override;
+  void flush() override { flip_if_due(true); }
 
   void pump() override;
   bool next_event(host::Event& out) override;
@@ -89,6 +98,8 @@ class Host final : public host::Host {
   std::uint64_t next_flip_us() const;
   bool window_manager_present() const;
   POINT picture_point(int x, int y) const;
+  core::IRect picture_in(int windowW, int windowH) const;
+  bool open_window_mode();
 
   SDL_Window* m_window = nullptr;
   std::string m_error;
@@ -105,6 +116,8 @@ class Host final : public host::Host {
   bool m_redraw_all = true;
   bool m_fullscreen = false;
   bool m_placed_by_us = false;  // full screen without a window manager: sized by hand
+  DisplayMode m_mode = DisplayMode::FullScreen;
+  Scaling m_scaling = Scaling::Smooth;
   std::deque<host::Event> m_events;
   std::uint32_t m_wake_event = 0;
   std::uint32_t m_close_event = 0;

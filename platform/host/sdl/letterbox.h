@@ -15,10 +15,28 @@ struct PicturePoint {
   friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
 };
 
+// Smooth scaling takes any size; sharp only whole multiples, so every pixel stays a square.
+enum class Scaling { Smooth, Sharp };
+
+// The largest whole multiple of the picture that fits in `areaW` x `areaH`; 0 when not even the
+// picture itself does.
+inline int WholeMultipleThatFits(int pictureW, int pictureH, int areaW, int areaH) {
+  if (pictureW <= 0 || pictureH <= 0 || areaW <= 0 || areaH <= 0) return 0;
+  return std::min(areaW / pictureW, areaH / pictureH);
+}
+
 // The largest picture of the picture's proportions that fits in `windowW` x `windowH`, centred
-// (a window of the picture's size holds it unscaled at 0,0).
-inline core::IRect Letterbox(int pictureW, int pictureH, int windowW, int windowH) {
+// (a window of the picture's size holds it unscaled at 0,0). Sharp: the largest whole multiple
+// instead, or the smooth fit when the window is smaller than the picture.
+inline core::IRect Letterbox(int pictureW, int pictureH, int windowW, int windowH,
+                             Scaling scaling = Scaling::Smooth) {
   if (pictureW <= 0 || pictureH <= 0 || windowW <= 0 || windowH <= 0) return {};
+  if (const int k = WholeMultipleThatFits(pictureW, pictureH, windowW, windowH);
+      scaling == Scaling::Sharp && k >= 1) {
+    const int x = (windowW - k * pictureW) / 2;
+    const int y = (windowH - k * pictureH) / 2;
+    return {x, y, x + k * pictureW, y + k * pictureH};
+  }
   // Compare windowW / pictureW with windowH / pictureH without rounding.
   long long w, h;
   if (static_cast<long long>(windowW) * pictureH <= static_cast<long long>(windowH) * pictureW) {

@@ -15,6 +15,26 @@ TEST(Letterbox, FillsTheHeightOfWideScreensAndTheWidthOfTallOnes) {
   EXPECT_EQ(Letterbox(800, 600, 640, 480), (core::IRect{0, 0, 640, 480}));
 }
 
+TEST(Letterbox, SharpUsesWholeMultiplesOnlyAndShrinksOnlyWhenItMust) {
+  struct Case {
+    int w, h;
+    core::IRect want;
+  };
+  const Case cases[] = {
+      {800, 600, {0, 0, 800, 600}},         {1920, 1080, {560, 240, 1360, 840}},
+      {1280, 1024, {240, 212, 1040, 812}},  {1600, 1200, {0, 0, 1600, 1200}},
+      {1599, 1200, {399, 300, 1199, 900}},  {3840, 2160, {720, 180, 3120, 1980}},
+      {2560, 1440, {480, 120, 2080, 1320}}, {640, 480, {0, 0, 640, 480}},  // smaller: fitted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+    EXPECT_EQ(Letterbox(800, 600, c.w, c.h, Scaling::Sharp), c.want);
+  }
+  EXPECT_EQ(WholeMultipleThatFits(800, 600, 1700, 1300), 2);
+  EXPECT_EQ(WholeMultipleThatFits(800, 600, 1700, 1199), 1);
+  EXPECT_EQ(WholeMultipleThatFits(800, 600, 799, 600), 0);
+}
+
 TEST(Letterbox, NothingToShowInAnEmptyWindow) {
   EXPECT_TRUE(Letterbox(800, 600, 0, 600).empty());
   EXPECT_TRUE(Letterbox(800, 600, 800, -1).empty());

@@ -1,0 +1,10 @@
+// A parent's "no sounds": PlaySoundA answers and is recorded as ever (the program behaves the
+// same), but its channel never joins the mix, so nothing is heard.
+#pragma once
+
+namespace platform::audio {
+
+// Called before the first sound is played.
+void SilenceSoundEffects();
+
+}  // namespace platform::audio
