@@ -29,14 +29,14 @@ test: build
 # The whole suite, end-to-end cases included, on builds with the sanitizers, each in a build
 # folder of its own. Any report ends the test that made it; only third-party libraries are
 # suppressed, by name (tests/sanitizers/). A sanitizer's exit checks the whole heap, so a signal
-# may take the book a little longer to end there. The tests fork children that start threads
-# (each program run has a process of its own), which ThreadSanitizer allows when told.
-SANITIZE_ENV = PAINTWICK_E2E_END_SECONDS=3 \
-  ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=0 \
+# may take the book a little longer to end there (ThreadSanitizer runs everything several times
+# slower). The tests fork children that start threads (each program run has a process of its
+# own), which ThreadSanitizer allows when told.
+SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=0 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
-# These measure the C library's heap (mallinfo2), which AddressSanitizer's allocator replaces:
+# These measure the C library's heap (mallinfo2), which the sanitizers' allocators replace:
 # there is nothing for them to measure there. They run in make test.
 HEAP_MEASURING_TESTS = SynthDevice\.(ReadsAnInstrumentsSamplesOnlyWhenItPlays|ChannelsThatNeverSoundReadNoSamples)
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
@@ -47,15 +47,16 @@ test-sanitize: deps
 	  -DCMAKE_C_FLAGS="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(ASAN_FLAGS)"
 	@$(SANITIZE_ENV) cmake --build build-asan -j $(JOBS)
-	@$(SANITIZE_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 900 \
-	  -E "$(HEAP_MEASURING_TESTS)"
+	@$(SANITIZE_ENV) PAINTWICK_E2E_END_SECONDS=3 ctest --test-dir build-asan --output-on-failure \
+	  -j $(JOBS) --timeout 900 -E "$(HEAP_MEASURING_TESTS)"
 
 test-tsan: deps
 	@test -f build-tsan/build.ninja || cmake -S . -B build-tsan -G Ninja $(CMAKE_FLAGS) \
 	  -DCMAKE_C_FLAGS="$(TSAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_FLAGS)"
 	@$(SANITIZE_ENV) cmake --build build-tsan -j $(JOBS)
-	@$(SANITIZE_ENV) ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900
+	@$(SANITIZE_ENV) PAINTWICK_E2E_END_SECONDS=10 ctest --test-dir build-tsan --output-on-failure \
+	  -j $(JOBS) --timeout 900 -E "$(HEAP_MEASURING_TESTS)"
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks

@@ -31,13 +31,16 @@ for desktop in "$root"/usr/share/applications/*.desktop; do
   [[ -z "$out" ]] || fail "desktop-file-validate: $out"  # hints count too
 done
 
-# One version: the package, its changelog, the software-centre entry and the About box.
+# One version: the package, its changelog, the software-centre entry, --version and the About
+# box.
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "package version is not $version"
 zcat "$root/usr/share/doc/paintwick/changelog.gz" | head -1 | grep -q "^paintwick ($version) " ||
   fail "the changelog does not start with $version"
 metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
 release=$(grep -o '<release version="[^"]*"' "${metainfo[0]}" | head -1 | cut -d'"' -f2)
 [[ "$release" == "$version" ]] || fail "the metainfo's latest release is $release, not $version"
+said=$("$root/usr/libexec/paintwick/paintwick-book" --version)
+[[ "$said" == "paintwick $version" ]] || fail "--version says \"$said\", not paintwick $version"
 # The About box's text is kept as UTF-16 in the program.
 perl -0777 -ne 'BEGIN { $want = join("\0", split(//, "Version '"$version"'")) . "\0\0\0" }
   exit(index($_, $want) < 0 ? 1 : 0)' "$root/usr/libexec/paintwick/paintwick-book" ||

@@ -124,7 +124,17 @@ void ForgetTickerInChild() {
 
 [[maybe_unused]] const int g_atfork = pthread_atfork(nullptr, nullptr, ForgetTickerInChild);
 
+std::atomic<void (*)()> g_beforeTickSleep{nullptr};
+
 }  // namespace
+
+void set_before_tick_sleep(void (*hook)()) {
+  g_beforeTickSleep.store(hook, std::memory_order_release);
+}
+
+void before_tick_sleep() {
+  if (auto hook = g_beforeTickSleep.load(std::memory_order_acquire)) hook();
+}
 
 std::uint64_t coarse_tick() {
   if (Clock* replaced = g_clock.load(std::memory_order_acquire))

@@ -29,6 +29,13 @@ inline constexpr std::uint64_t kTickUs = 15625;
 std::uint64_t coarse_now_us();
 // The same reading as a count of whole 1/64 s ticks.
 std::uint64_t coarse_tick();
+// What a thread does before it sleeps on the tick count: the user interface puts what was drawn
+// on the screen (on the classic platform drawing shows at once, and a wait that processes no
+// messages, like the flash of a pressed button, must still show it). Set once by the user
+// interface; called by SleepUntilTick.
+void set_before_tick_sleep(void (*hook)());
+void before_tick_sleep();
+
 // Tells the shared count that the clock has been seen at `us` (a sleeper that woke there), so
 // that coarse_now_us() does not show an earlier tick afterwards.
 void note_now_us(std::uint64_t us);

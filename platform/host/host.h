@@ -74,6 +74,9 @@ class Host {
   // most one per display refresh); the caller keeps the dirty area and asks again later.
   virtual bool present(const core::Surface& screen, const core::IRect& dirty) = 0;
 
+  // Shows at once whatever present() has taken (the thread is about to sleep).
+  virtual void flush() {}
+
   // Asks the system for new input (costly: the window manager calls it at most every 2 ms).
   virtual void pump() = 0;
   // The next event gathered by pump(), without asking the system.

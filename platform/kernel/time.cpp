@@ -39,6 +39,7 @@ DWORD SleepUntilTick(DWORD tick) {
     // The first tick boundary k * 15.625 ms at or past the target: k = ceil(target * 8 / 125).
     const std::uint64_t targetMs = nowMs + ahead;
     const std::uint64_t boundary = (targetMs * 8 + 124) / 125;
+    core::before_tick_sleep();
     clock.sleep_until_us(boundary * kTickUs);
   }
 }

@@ -136,6 +136,21 @@ void Present() {
   if (host::current().present(s.surface, s.dirty)) s.dirty = {};
 }
 
+// Before the user-interface thread sleeps on the tick count: what it drew goes on the screen
+// now, flipped at once, not at the next message check after the sleep.
+void ShowBeforeSleep() {
+  Inbox& in = In();
+  if (in.ui_thread_known.load(std::memory_order_acquire) &&
+      in.ui_thread != std::this_thread::get_id())
+    return;  // the screen is the user-interface thread's
+  if (host::detail::g_host == nullptr) return;
+  Present();
+  host::current().flush();
+}
+
+[[maybe_unused]] const bool g_showBeforeSleep =
+    (core::set_before_tick_sleep(&ShowBeforeSleep), true);
+
 MSG Stamp(MSG m) {
   m.time = DWORD(core::clock().now_us() / 1000);
   m.pt = host::current().cursor_pos();

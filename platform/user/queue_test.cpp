@@ -4,6 +4,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/surface.h"
+#include "platform/kernel.h"
 #include "platform/kernel/single_instance.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/user_test_support.h"
@@ -145,21 +146,39 @@ TEST(Queue, OtherThreadsPostAndRunWorkThatGetMessageWakesFor) {
   });
 }
 
-TEST(Queue, MessageChecksPresentWhatChanged) {
-  Isolated([](headless::HeadlessHost& host) {
-    MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-    const int before = host.frames_presented();
-    HDC screen = GetDC(nullptr);
-    SetPixel(screen, 5, 5, RGB(1, 2, 3));
-    ReleaseDC(nullptr, screen);
-    EXPECT_FALSE(core::screen().dirty.empty());
-    PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-    EXPECT_EQ(host.frames_presented(), before + 1);
-    EXPECT_TRUE(core::screen().dirty.empty());
-    PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-    EXPECT_EQ(host.frames_presented(), before + 1);
-  });
+// What was drawn reaches the host once: at the next message check, or before a sleep on the
+// tick count (a wait that processes no messages, like the flash of a button pressed by its key,
+// must still show what was drawn before it).
+TEST(Queue, WhatChangedIsPresentedByAMessageCheckOrBeforeATickSleep) {
+  struct Case {
+    const char* name;
+    void (*show)();
+  };
+  const Case cases[] = {
+      {"message check",
+       [] {
+         MSG msg;
+         PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+       }},
+      {"sleep on the tick count", [] { SleepUntilTick(GetTickCount() + 125); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Isolated([&](headless::HeadlessHost& host) {
+      MSG msg;
+      PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+      const int before = host.frames_presented();
+      HDC screen = GetDC(nullptr);
+      SetPixel(screen, 5, 5, RGB(1, 2, 3));
+      ReleaseDC(nullptr, screen);
+      EXPECT_FALSE(core::screen().dirty.empty());
+      c.show();
+      EXPECT_EQ(host.frames_presented(), before + 1);
+      EXPECT_TRUE(core::screen().dirty.empty());
+      PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);  // nothing new: nothing more
+      EXPECT_EQ(host.frames_presented(), before + 1);
+    });
+  }
 }
 
 TEST(Queue, SendMessageRunsAtOnceAndRemoteHandlesAreTheirOwnRange) {

@@ -70,6 +70,7 @@ class Host final : public host::Host {
   bool set_fullscreen(bool fullscreen) override;
 
   bool present(const core::Surface& screen, const core::IRect& dirty) override;
+  void flush() override { flip_if_due(true); }
 
   void pump() override;
   bool next_event(host::Event& out) override;
