@@ -100,7 +100,7 @@ Bytes WithTrailing(Bytes file, const Bytes& tail) {
 }
 
 Bytes Truncated(Bytes file, std::size_t by) {
-  file.resize(file.size() - by);
+  file.erase(file.end() - static_cast<std::ptrdiff_t>(by), file.end());  // only ever shortens
   return file;
 }
 

@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <regex>
+#include <optional>
+#include <string>
 
 #include "app/app_internal.h"
 #include "pages/pages.h"
@@ -479,12 +480,19 @@ TEST(Diagnostics, LogIsWrittenOnlyWhenSwitchedOn) {
       std::getline(log, line);
       EXPECT_EQ(line, "earlier run");  // appended, not replaced
       int lines = 0, midi = 0;
-      const std::regex shape("^-?[0-9]+:  (.*)$");
+      // Each line: a tick count (it may be negative), a colon, two spaces, the call.
+      auto call = [](const std::string& l) -> std::optional<std::string> {
+        std::size_t i = l.starts_with('-') ? 1 : 0;
+        const std::size_t digits = i;
+        while (i < l.size() && l[i] >= '0' && l[i] <= '9') ++i;
+        if (i == digits || l.compare(i, 3, ":  ") != 0) return std::nullopt;
+        return l.substr(i + 3);
+      };
       while (std::getline(log, line)) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
+        const auto logged = call(line);
+        ASSERT_TRUE(logged) << line;
         ++lines;
-        if (m[1] == "MidiManager.InitializedMIDI();") ++midi;
+        if (*logged == "MidiManager.InitializedMIDI();") ++midi;
       }
       EXPECT_GE(lines, 2);  // the music start and at least one activation
       EXPECT_EQ(midi, 1);

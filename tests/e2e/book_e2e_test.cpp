@@ -623,26 +623,36 @@ TEST(Book, CtrlZAfterAFillRestoresTheExactPixelsAndCtrlYBringsTheFillBack) {
 }
 
 // --window, or display = window in the settings file: a window of 800 x 600 or the largest
-// whole multiple that fits, centred, the picture scaled sharp.
+// whole multiple that fits, centred, the picture scaled sharp; scaling = sharp does the same on
+// the full screen.
 TEST(Book, AWindowOfWholeMultiplesFromTheOptionOrTheSettingsFile) {
   struct Case {
     int screenW, screenH;
-    bool byFile;
+    const char* file;  // the settings file's text, or none: the first run makes it
+    const char* option;
     int scale;
+    int windowW, windowH;
+    const char* printed;  // on the terminal, after "paintwick: <file>"
   };
-  for (const Case c : {Case{1280, 1024, false, 1}, Case{1700, 1300, true, 2}}) {
+  const Case cases[] = {
+      {1280, 1024, nullptr, "--window", 1, 800, 600, nullptr},
+      {1700, 1300, "display = window\nvolume = 11\n", "--no-sounds", 2, 1600, 1200,
+       ", line 2: unknown key \"volume\"; ignored\n"},
+      {1700, 1300, "scaling = sharp\n", "--no-music", 2, 1700, 1300, nullptr},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.screenW << "x" << c.screenH);
     XSession x(c.screenW, c.screenH);
     ASSERT_TRUE(x.ok()) << "Xvfb is needed";
     const fs::path home = FreshFolder("window");
     const fs::path output = home / "terminal.txt";
     const fs::path settings = home / ".config" / "paintwick" / "settings.ini";
-    if (c.byFile) {
+    if (c.file) {
       fs::create_directories(settings.parent_path());
-      std::ofstream(settings) << "display = window\nvolume = 11\n";
+      std::ofstream(settings) << c.file;
     }
     KillOnLeaving book{-1};
-    book.pid = x.Spawn({Launcher(), c.byFile ? "--no-sounds" : "--window"},
+    book.pid = x.Spawn({Launcher(), c.option},
                        {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
                        output.string());
     ASSERT_GT(book.pid, 0);
@@ -662,10 +672,11 @@ TEST(Book, AWindowOfWholeMultiplesFromTheOptionOrTheSettingsFile) {
     ASSERT_TRUE(WaitFor(x, 10, shot, shown)) << "no sharp intro in the window";
     const std::string geometry = x.Output(
         {"xdotool", "search", "--onlyvisible", "--name", "^Paintwick 7$", "getwindowgeometry"});
-    EXPECT_NE(geometry.find("Geometry: " + std::to_string(w) + "x" + std::to_string(h)),
-              std::string::npos)
+    EXPECT_NE(
+        geometry.find("Geometry: " + std::to_string(c.windowW) + "x" + std::to_string(c.windowH)),
+        std::string::npos)
         << geometry;
-    // Outside the window the screen is untouched: the root window's black.
+    // Outside the picture: the root window's black, or the full screen's bars.
     EXPECT_EQ(shot.at(left - 1, top), (Rgb{0, 0, 0}));
     x.Key("Return");
     const auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
@@ -686,13 +697,12 @@ TEST(Book, AWindowOfWholeMultiplesFromTheOptionOrTheSettingsFile) {
     const auto status = WaitExit(book.pid, 15);
     book.ended = status.has_value();
     EXPECT_EQ(status, std::optional<int>(0));
-    // The file made on the first run, or the parent's own with one line about its unknown key.
-    if (c.byFile) {
-      EXPECT_EQ(Slurp(output),
-                "paintwick: " + settings.string() + ", line 2: unknown key \"volume\"; ignored\n");
-      EXPECT_EQ(Slurp(settings), "display = window\nvolume = 11\n");
+    // The file made on the first run, or the parent's own, untouched, with one line about a key
+    // the book does not know.
+    EXPECT_EQ(Slurp(output), c.printed ? "paintwick: " + settings.string() + c.printed : "");
+    if (c.file) {
+      EXPECT_EQ(Slurp(settings), c.file);
     } else {
-      EXPECT_EQ(Slurp(output), "");
       EXPECT_NE(Slurp(settings).find("\ndisplay = fullscreen\n"), std::string::npos);
     }
   }
