@@ -39,6 +39,10 @@ SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:dete
 # These measure the C library's heap (mallinfo2), which the sanitizers' allocators replace:
 # there is nothing for them to measure there. They run in make test.
 HEAP_MEASURING_TESTS = SynthDevice\.(ReadsAnInstrumentsSamplesOnlyWhenItPlays|ChannelsThatNeverSoundReadNoSamples)
+# This one forks from a process whose threads ran and starts threads in the child again, which
+# ThreadSanitizer cannot follow (it reports a reused thread id and ends the child). It runs in
+# make test and make test-sanitize.
+FORK_AFTER_THREADS_TESTS = RunIsolated\.ARunMeetsNoOtherRunsMutexButTheProcessesItStartsMeetItsOwn
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
 
@@ -56,7 +60,7 @@ test-tsan: deps
 	  -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_FLAGS)"
 	@$(SANITIZE_ENV) cmake --build build-tsan -j $(JOBS)
 	@$(SANITIZE_ENV) PAINTWICK_E2E_END_SECONDS=10 ctest --test-dir build-tsan --output-on-failure \
-	  -j $(JOBS) --timeout 900 -E "$(HEAP_MEASURING_TESTS)"
+	  -j $(JOBS) --timeout 900 -E "$(HEAP_MEASURING_TESTS)|$(FORK_AFTER_THREADS_TESTS)"
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
