@@ -236,13 +236,7 @@ TEST(Book, AWholeSessionPrintsNothing) {
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }));
   const auto area = PickArea(*page0);
   ASSERT_FALSE(area.empty());
-  const auto [cx, cy] = area[area.size() / 2];
-  x.Click(kPageX + cx, kPageY + cy);
-  ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
-    for (auto [ax, ay] : area)
-      if (!(s.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
-    return true;
-  }));
+  ASSERT_TRUE(ColourArea(x, area, shot));
   const Image coloured = shot;
 
   // The print button opens the print dialog over the page; Escape cancels it.
@@ -348,14 +342,8 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   // A click inside a known area paints exactly that area in colour 29.
   const auto area = PickArea(*page0);
   ASSERT_FALSE(area.empty());
-  const auto [cx, cy] = area[area.size() / 2];
-  x.Click(kPageX + cx, kPageY + cy);
-  auto filled = [&](const Image& s) {
-    for (auto [ax, ay] : area)
-      if (!(s.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
-    return true;
-  };
-  ASSERT_TRUE(WaitFor(x, 15, shot, filled)) << "the area was not filled";
+  auto filled = [&](const Image& s) { return ShowsColour29(s, area); };
+  ASSERT_TRUE(ColourArea(x, area, shot)) << "the area was not filled";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the last frame settle
   shot = x.Screenshot();
   x.SavePng((artefacts / "colouring.png").string());
@@ -484,14 +472,8 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
 
   const auto area = PickArea(*own2);
   ASSERT_FALSE(area.empty());
-  const auto [cx, cy] = area[area.size() / 2];
-  x.Click(kPageX + cx, kPageY + cy);
-  auto filled = [&](const Image& s) {
-    for (auto [ax, ay] : area)
-      if (!(s.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
-    return true;
-  };
-  ASSERT_TRUE(WaitFor(x, 15, shot, filled)) << "the area was not filled";
+  auto filled = [&](const Image& s) { return ShowsColour29(s, area); };
+  ASSERT_TRUE(ColourArea(x, area, shot)) << "the area was not filled";
   x.SavePng((home / "own-page-coloured.png").string());
 
   // Up once more: the first own page and the other title; Down: back to the coloured page.
@@ -589,13 +571,7 @@ TEST(Book, CtrlZAfterAFillRestoresTheExactPixelsAndCtrlYBringsTheFillBack) {
   const Image before = shot;
   const auto area = PickArea(*page0);
   ASSERT_FALSE(area.empty());
-  x.Click(kPageX + area[area.size() / 2].first, kPageY + area[area.size() / 2].second);
-  auto filled = [&](const Image& s) {
-    for (auto [ax, ay] : area)
-      if (!(s.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
-    return true;
-  };
-  ASSERT_TRUE(WaitFor(x, 15, shot, filled));
+  ASSERT_TRUE(ColourArea(x, area, shot));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const Image coloured = x.Screenshot();
 
@@ -785,13 +761,8 @@ TEST(Book, SaveAsPictureWritesThePageAsAPng) {
   ASSERT_TRUE(page0);
   const auto area = PickArea(*page0);
   ASSERT_FALSE(area.empty());
-  x.Click(kPageX + area[area.size() / 2].first, kPageY + area[area.size() / 2].second);
   Image shot;
-  ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
-    for (auto [ax, ay] : area)
-      if (!(s.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
-    return true;
-  }));
+  ASSERT_TRUE(ColourArea(x, area, shot));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const Image coloured = x.Screenshot();
 
@@ -935,13 +906,8 @@ TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
 
   const auto area = PickArea(*page0);
   ASSERT_FALSE(area.empty());
-  x.Click(kPageX + area[area.size() / 2].first, kPageY + area[area.size() / 2].second);
-  auto coloured = [&](const Image& s) {
-    for (auto [ax, ay] : area)
-      if (!(s.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
-    return true;
-  };
-  ASSERT_TRUE(WaitFor(x, 15, shot, coloured));
+  auto coloured = [&](const Image& s) { return ShowsColour29(s, area); };
+  ASSERT_TRUE(ColourArea(x, area, shot));
   const Image colouredPage0 = shot;
 
   // Down: the save fails and a box covers the middle of the page, which is not turned yet.

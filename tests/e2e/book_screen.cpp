@@ -90,6 +90,18 @@ bool WaitFor(const XSession& x, double seconds, Image& shot,
   return false;
 }
 
+bool ShowsColour29(const Image& shot, const std::vector<std::pair<int, int>>& area) {
+  for (auto [ax, ay] : area)
+    if (!(shot.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
+  return true;
+}
+
+bool ColourArea(const XSession& x, const std::vector<std::pair<int, int>>& area, Image& shot) {
+  const auto [cx, cy] = area[area.size() / 2];
+  x.Click(kPageX + cx, kPageY + cy);
+  return WaitFor(x, 15, shot, [&](const Image& s) { return ShowsColour29(s, area); });
+}
+
 KillOnLeaving::~KillOnLeaving() {
   // A spawn that failed leaves no process: kill(-1) or kill(0) would hit every other one.
   if (ended || pid <= 0) return;

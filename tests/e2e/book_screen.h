@@ -42,6 +42,10 @@ int RegionMismatches(const Image& shot, int x, int y, const Image& art, int ax, 
 // Takes screenshots until `ready` holds or the time is up; the last screenshot is kept.
 bool WaitFor(const XSession& x, double seconds, Image& shot,
              const std::function<bool(const Image&)>& ready);
+// Whether every pixel of the page area shows the colour every run starts with.
+bool ShowsColour29(const Image& shot, const std::vector<std::pair<int, int>>& area);
+// Clicks the middle point of the page area and waits (15 s at most) until all of it is filled.
+bool ColourArea(const XSession& x, const std::vector<std::pair<int, int>>& area, Image& shot);
 // Kills the process when the test leaves before it ended (a failed assertion), so that no book
 // outlives its test; `ended` says it is gone already.
 struct KillOnLeaving {

@@ -199,13 +199,7 @@ TEST_P(Endings, ExitZeroQuietlyWithEveryPageKept) {
         WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }));
     coloured = PickArea(*page0);
     ASSERT_FALSE(coloured.empty());
-    const auto [cx, cy] = coloured[coloured.size() / 2];
-    x.Click(kPageX + cx, kPageY + cy);
-    ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
-      for (auto [ax, ay] : coloured)
-        if (!(s.at(kPageX + ax, kPageY + ay) == kColour29)) return false;
-      return true;
-    })) << "the area was not filled";
+    ASSERT_TRUE(ColourArea(x, coloured, shot)) << "the area was not filled";
   }
   const Image background = Art("IntroBackGrd");
   auto infoUp = [&](const Image& s) {
