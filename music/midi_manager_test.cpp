@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "music/midi_player.h"
@@ -180,6 +181,20 @@ TEST_F(ManagerTest, PathFollowsTheCurrentDirectory) {
   std::filesystem::current_path("/");
   MidiManager.InitializeFileNames(MidiFileNames, kWindow);
   EXPECT_STREQ(MidiManager.aFiles[0].szPath, "//pwick7.mid");
+
+  // The joined path fits the 260-character field with its terminator up to 259 characters; one
+  // more and it is dropped rather than cut (a cut path could name another file).
+  for (const std::size_t length : {std::size_t{258}, std::size_t{259}, std::size_t{260}}) {
+    const std::size_t dirLength = length - std::strlen("/pwick7.mid");
+    std::filesystem::path exact = folder.path();
+    while (exact.string().size() + 1 + 200 < dirLength) exact /= std::string(200, 'e');
+    exact /= std::string(dirLength - exact.string().size() - 1, 'f');
+    ASSERT_EQ(exact.string().size(), dirLength);
+    std::filesystem::create_directories(exact);
+    std::filesystem::current_path(exact);
+    MidiManager.InitializeFileNames(MidiFileNames, kWindow);
+    EXPECT_EQ(std::strlen(MidiManager.aFiles[0].szPath), length < 260 ? length : 0) << length;
+  }
 
   // A directory too deep for the 260-character path: no overflow, no music.
   std::filesystem::path deep = folder.path();

@@ -69,7 +69,9 @@ TEST_F(PageStore, LineDrawingBecomesAWorkingPage) {
   // Ink at the top-left pixel and along row 100; the padding bits of every row are ink bits
   // and must not show anywhere.
   auto ink = [](int x, int y) { return (x == 0 && y == 0) || y == 100 ? INDEX_INK : INDEX_PAPER; };
-  book::WriteFile("compgam.pw7", book::BuildPageFile(PAGE_FIELDS{.cleanMark = 1}, ink));
+  // The image size of a line drawing means nothing and must not get it refused.
+  book::WriteFile("compgam.pw7",
+                  book::BuildPageFile(PAGE_FIELDS{.cleanMark = 1, .sizeImage = 12345}, ink));
   ASSERT_EQ(LoadPage("compgam.pw7"), 1);
   EXPECT_TRUE(host.message_boxes().empty());
 
@@ -151,6 +153,8 @@ TEST_F(PageStore, FilesThatDoNotFitAreRefusedAndThePageSurvives) {
   auto one = [](PAGE_FIELDS f) { return book::BuildPageFile(f, book::AllPaper); };  // as given
   std::vector<BYTE> cutEight = eight({});
   cutEight.resize(200000);
+  std::vector<BYTE> cutEightByOne = eight({});
+  cutEightByOne.pop_back();
   std::vector<BYTE> cutOne = one({});
   cutOne.resize(cutOne.size() - 1);
   std::vector<BYTE> lateOffset = eight({.offBits = 2000});  // right length, pixels start late
@@ -161,17 +165,25 @@ TEST_F(PageStore, FilesThatDoNotFitAreRefusedAndThePageSurvives) {
   headerOnly.resize(20);
   const Case cases[] = {
       {"an ordinary bitmap", one({.magic = 0x4D42})},
+      {"first magic byte one off", one({.magic = 0x3751})},
+      {"second magic byte one off", one({.magic = 0x3850})},
       {"8-bit cut short", cutEight},
+      {"8-bit cut short by a byte", cutEightByOne},
       {"1-bit cut short by a byte", cutOne},
       {"only part of the header", headerOnly},
       {"too wide", one({.width = 640})},
+      {"a column narrow", one({.width = PAGE_WIDTH - 1})},
+      {"a column wide", eight({.width = PAGE_WIDTH + 1})},
       {"too tall", eight({.height = 480})},
+      {"a row short", eight({.height = PAGE_HEIGHT - 1})},
+      {"a row tall", one({.height = PAGE_HEIGHT + 1})},
       {"top-down rows", one({.height = -PAGE_HEIGHT})},
       {"two planes", one({.planes = 2})},
       {"4-bit", one({.bitCount = 4})},
       {"24-bit", one({.bitCount = 24})},
       {"compressed", eight({.compression = 1})},
       {"wrong image size", eight({.sizeImage = 303604})},
+      {"image size a byte short", eight({.sizeImage = 303599})},
       {"pixels past the end", lateOffset},
       {"pixel offset outside the file", outside},
       {"a larger info header", eight({.infoSize = 108})},
