@@ -431,10 +431,16 @@ TEST(Input, ModalEndingDropsQueuedInputAndRefreshesTheCursor) {
               PostMessageA(hWndMain, WM_CHAR, 'n', 0);
               PostMessageA(hWndMain, WM_LBUTTONDOWN, 0, MAKELPARAM(170, 170));
               PostMessageA(hWndMain, WM_USER + 5, 0, 0);
+              // Both ends of the keyboard range (256-264) and the mouse range (512-521) go; the
+              // numbers just outside them stay.
+              for (UINT m : {256u, 264u, 512u, 521u, 255u, 265u, 511u, 522u})
+                PostMessageA(hWndMain, m, 0, 0);
               DiscardQueuedInput(hWndMain);
               MSG msg;
-              EXPECT_FALSE(PeekMessageA(&msg, hWndMain, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
-              EXPECT_FALSE(PeekMessageA(&msg, hWndMain, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE));
+              EXPECT_FALSE(PeekMessageA(&msg, hWndMain, 256, 264, PM_NOREMOVE));
+              EXPECT_FALSE(PeekMessageA(&msg, hWndMain, 512, 521, PM_NOREMOVE));
+              for (UINT m : {255u, 265u, 511u, 522u})
+                EXPECT_TRUE(PeekMessageA(&msg, hWndMain, m, m, PM_REMOVE)) << m;
               EXPECT_TRUE(PeekMessageA(&msg, hWndMain, WM_USER + 5, WM_USER + 5, PM_REMOVE));
               ptPointer = {0, 0};
               RefreshPointerCursor(hWndMain);
