@@ -9,6 +9,7 @@
 
 #include "app/app_internal.h"
 #include "pages/pages.h"
+#include "platform/core/clock.h"
 #include "tests/app/trace.h"
 #include "tests/support/book_run.h"
 
@@ -461,6 +462,55 @@ TEST(Input, ModalEndingDropsQueuedInputAndRefreshesTheCursor) {
 void CloseFromTheIntro(HeadlessHost& host, Script& script) {
   script.When(OnIntro, [&host] { host.request_close(); });
   book::EndOnClosingScreen(host, script);
+}
+
+// The stamp is the millisecond clock read as a signed 32-bit value, in tenths truncated toward
+// zero, less the time origin: each row sits on a rounding edge or the sign's.
+TEST(Diagnostics, LogStampCountsWholeTenthsOfTheSignedClock) {
+  class FixedClock : public platform::core::Clock {
+   public:
+    std::uint64_t now_us() override { return ms * 1000; }
+    void sleep_until_us(std::uint64_t) override {}
+    std::uint64_t ms = 0;
+  };
+  struct Case {
+    std::uint64_t ms;
+    LONG base;
+    const char* line;
+  };
+  const Case cases[] = {
+      {99, 0, "0:  tick"},
+      {100, 0, "1:  tick"},
+      {199, 0, "1:  tick"},
+      {200, 0, "2:  tick"},
+      {250, 3, "-1:  tick"},
+      {0x7FFFFFFFu, 0, "21474836:  tick"},
+      {0xFFFFFF9Du, 0, "0:  tick"},   // -99 ms
+      {0xFFFFFF39u, 0, "-1:  tick"},  // -199 ms: truncated, not rounded down to -2
+      {0xFFFFFF38u, 0, "-2:  tick"},  // -200 ms
+  };
+  book::BOOK_FOLDER dir;
+  const fs::path old = fs::current_path();
+  fs::current_path(dir.path());
+  FixedClock clock;
+  platform::core::set_clock(&clock);
+  const int wasLogging = bLogging;
+  const LONG wasBase = dwLogBase;
+  bLogging = 1;
+  for (const Case& c : cases) {
+    clock.ms = c.ms;
+    dwLogBase = c.base;
+    fs::remove("log.txt");
+    EXPECT_EQ(LogMessage("%s", "tick"), 1);
+    std::ifstream log("log.txt");
+    std::string line;
+    std::getline(log, line);
+    EXPECT_EQ(line, c.line) << c.ms << " ms, origin " << c.base;
+  }
+  bLogging = wasLogging;
+  dwLogBase = wasBase;
+  platform::core::set_clock(nullptr);
+  fs::current_path(old);
 }
 
 TEST(Diagnostics, LogIsWrittenOnlyWhenSwitchedOn) {
