@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <regex>
 
 #include "app/app_internal.h"
 #include "pages/pages.h"
@@ -207,6 +208,9 @@ TEST(Startup, TextSlotsKeepTextAndCaptionApart) {
   // The mutex name: the class name, "S", a hyphen and the GUID, 47 characters.
   char name[64];
   EXPECT_EQ(std::strlen(BuildMutexName(name)), 47u);
+  EXPECT_TRUE(std::regex_match(
+      name, std::regex("PWICKWIN7S-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+      << name;
 }
 
 }  // namespace
