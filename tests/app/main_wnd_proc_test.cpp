@@ -479,12 +479,8 @@ TEST(Diagnostics, LogStampCountsWholeTenthsOfTheSignedClock) {
     const char* line;
   };
   const Case cases[] = {
-      {99, 0, "0:  tick"},
-      {100, 0, "1:  tick"},
-      {199, 0, "1:  tick"},
-      {200, 0, "2:  tick"},
-      {250, 3, "-1:  tick"},
-      {0x7FFFFFFFu, 0, "21474836:  tick"},
+      {99, 0, "0:  tick"},           {100, 0, "1:  tick"},  {199, 0, "1:  tick"},
+      {200, 0, "2:  tick"},          {250, 3, "-1:  tick"}, {0x7FFFFFFFu, 0, "21474836:  tick"},
       {0xFFFFFF9Du, 0, "0:  tick"},   // -99 ms
       {0xFFFFFF39u, 0, "-1:  tick"},  // -199 ms: truncated, not rounded down to -2
       {0xFFFFFF38u, 0, "-2:  tick"},  // -200 ms
