@@ -8,7 +8,9 @@
 #include "pages/pages.h"
 #include "platform/audio/sound_log.h"
 #include "platform/core/surface.h"
+#include "screen/screen.h"
 #include "tests/support/book_run.h"
+#include "tests/support/recorders.h"
 
 namespace book {
 namespace {
@@ -39,6 +41,39 @@ TEST(ColouringScreen, RepaintsADamagedPartExactlyAsBefore) {
       int differing = 0;
       for (std::size_t i = 0; i < now.size(); ++i) differing += now[i] != first[i];
       EXPECT_EQ(differing, 0);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Each frame piece comes from its own half of its bitmap and lands at its own place; drawn
+// straight onto the window, before the buttons paint themselves over it again.
+TEST(ColouringScreen, FramePiecesComeFromTheirHalvesOfTheBorderBitmaps) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  struct Piece {
+    const char* what;
+    const char* bitmap;
+    int x, y, width, height, srcX, srcY;
+  };
+  const Piece pieces[] = {
+      {"top", "TopBottomBorder", 0, 0, 800, 70, 0, 0},
+      {"bottom", "TopBottomBorder", 0, 530, 800, 70, 0, 70},
+      {"left", "LeftRightBorder", 0, 70, 70, 460, 0, 0},
+      {"right", "LeftRightBorder", 730, 70, 70, 460, 70, 0},
+  };
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    host.then([&] {
+      HDC hdc = GetDC(hWndMain);
+      DrawBorder(hdc);
+      ReleaseDC(hWndMain, hdc);
+      for (const Piece& p : pieces) {
+        EXPECT_EQ(
+            ScreenDiffersFromBitmap(host, p.bitmap, p.x, p.y, p.width, p.height, p.srcX, p.srcY), 0)
+            << p.what;
+      }
+      InvalidateRect(hWndMain, nullptr, FALSE);
     });
   });
   EXPECT_EQ(status, 0);
