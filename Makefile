@@ -46,21 +46,21 @@ FORK_AFTER_THREADS_TESTS = RunIsolated\.ARunMeetsNoOtherRunsMutexButTheProcesses
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
 
+# $(call sanitized_suite,FOLDER,FLAGS,SECONDS TO END,TESTS LEFT OUT): configure once, build, run.
+define sanitized_suite
+	@test -f $(1)/build.ninja || cmake -S . -B $(1) -G Ninja $(CMAKE_FLAGS) \
+	  -DCMAKE_C_FLAGS="$(2)" -DCMAKE_CXX_FLAGS="$(2)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(2)" -DCMAKE_SHARED_LINKER_FLAGS="$(2)"
+	@$(SANITIZE_ENV) cmake --build $(1) -j $(JOBS)
+	@$(SANITIZE_ENV) PAINTWICK_E2E_END_SECONDS=$(3) ctest --test-dir $(1) --output-on-failure \
+	  -j $(JOBS) --timeout 900 -E "$(4)"
+endef
+
 test-sanitize: deps
-	@test -f build-asan/build.ninja || cmake -S . -B build-asan -G Ninja $(CMAKE_FLAGS) \
-	  -DCMAKE_C_FLAGS="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(ASAN_FLAGS)"
-	@$(SANITIZE_ENV) cmake --build build-asan -j $(JOBS)
-	@$(SANITIZE_ENV) PAINTWICK_E2E_END_SECONDS=3 ctest --test-dir build-asan --output-on-failure \
-	  -j $(JOBS) --timeout 900 -E "$(HEAP_MEASURING_TESTS)"
+	$(call sanitized_suite,build-asan,$(ASAN_FLAGS),3,$(HEAP_MEASURING_TESTS))
 
 test-tsan: deps
-	@test -f build-tsan/build.ninja || cmake -S . -B build-tsan -G Ninja $(CMAKE_FLAGS) \
-	  -DCMAKE_C_FLAGS="$(TSAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_FLAGS)"
-	@$(SANITIZE_ENV) cmake --build build-tsan -j $(JOBS)
-	@$(SANITIZE_ENV) PAINTWICK_E2E_END_SECONDS=10 ctest --test-dir build-tsan --output-on-failure \
-	  -j $(JOBS) --timeout 900 -E "$(HEAP_MEASURING_TESTS)|$(FORK_AFTER_THREADS_TESTS)"
+	$(call sanitized_suite,build-tsan,$(TSAN_FLAGS),10,$(HEAP_MEASURING_TESTS)|$(FORK_AFTER_THREADS_TESTS))
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks

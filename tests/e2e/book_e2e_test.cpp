@@ -227,9 +227,7 @@ TEST(Book, AWholeSessionPrintsNothing) {
   KillOnLeaving ender{book};
 
   Image shot;
-  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
-    return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
-  }));
+  ASSERT_TRUE(WaitFor(x, 10, shot, ShowsIntro));
   x.Key("Return");
   const auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
   ASSERT_TRUE(page0);
@@ -314,9 +312,7 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   const pid_t book_pid = x.Spawn({Launcher()}, env);
   ASSERT_GT(book_pid, 0);
   Image shot;
-  const bool intro = WaitFor(x, 10, shot, [&](const Image& s) {
-    return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
-  });
+  const bool intro = WaitFor(x, 10, shot, ShowsIntro);
   const double intro_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   x.SavePng((artefacts / "intro.png").string());
@@ -455,9 +451,7 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   ASSERT_GT(pid, 0);
   KillOnLeaving ender{pid};
   Image shot;
-  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
-    return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
-  }));
+  ASSERT_TRUE(WaitFor(x, 10, shot, ShowsIntro));
   x.Key("Return");
   const auto page0 = ReadPage(book / "compgam.pw7");  // the launcher added the six meanwhile
   ASSERT_TRUE(page0);
@@ -526,10 +520,7 @@ std::optional<Page> StartOnPage0(const XSession& x, const fs::path& home,
   book.pid = x.Spawn(argv, env, output);
   const Image ok = Art("OKButtonUp");
   Image shot;
-  if (book.pid <= 0 || ok.empty() || !WaitFor(x, 10, shot, [&](const Image& s) {
-        return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
-      }))
-    return std::nullopt;
+  if (book.pid <= 0 || ok.empty() || !WaitFor(x, 10, shot, ShowsIntro)) return std::nullopt;
   x.Key("Return");
   auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
   if (!page0 ||
@@ -893,9 +884,7 @@ TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
   KillOnLeaving ender{pid};
 
   Image shot;
-  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
-    return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
-  })) << "no intro";
+  ASSERT_TRUE(WaitFor(x, 10, shot, ShowsIntro)) << "no intro";
   const auto page0 = ReadPage(book / "compgam.pw7");
   const auto page1 = ReadPage(book / "dollhous.pw7");
   ASSERT_TRUE(page0 && page1);

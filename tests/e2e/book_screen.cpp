@@ -90,6 +90,11 @@ bool WaitFor(const XSession& x, double seconds, Image& shot,
   return false;
 }
 
+bool ShowsIntro(const Image& shot) {
+  static const Image ok = Art("OKButtonUp");
+  return RegionMismatches(shot, 344, 420, ok, 0, 0, 96, 46) == 0;
+}
+
 bool ShowsColour29(const Image& shot, const std::vector<std::pair<int, int>>& area) {
   for (auto [ax, ay] : area)
     if (!(shot.at(kPageX + ax, kPageY + ay) == kColour29)) return false;

@@ -42,6 +42,8 @@ int RegionMismatches(const Image& shot, int x, int y, const Image& art, int ax, 
 // Takes screenshots until `ready` holds or the time is up; the last screenshot is kept.
 bool WaitFor(const XSession& x, double seconds, Image& shot,
              const std::function<bool(const Image&)>& ready);
+// Whether the intro's OK button is on the screen, at its place and 1:1.
+bool ShowsIntro(const Image& shot);
 // Whether every pixel of the page area shows the colour every run starts with.
 bool ShowsColour29(const Image& shot, const std::vector<std::pair<int, int>>& area);
 // Clicks the middle point of the page area and waits (15 s at most) until all of it is filled.

@@ -182,11 +182,8 @@ TEST_P(Endings, ExitZeroQuietlyWithEveryPageKept) {
   ASSERT_GT(pid, 0);
   KillOnLeaving ender{pid};
 
-  const Image ok = Art("OKButtonUp");
   Image shot;
-  ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
-    return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
-  })) << "no intro";
+  ASSERT_TRUE(WaitFor(x, 15, shot, ShowsIntro)) << "no intro";
 
   // Reach the state; colour an area first where the state allows it.
   std::vector<std::pair<int, int>> coloured;
@@ -342,11 +339,8 @@ TEST(EndingsWithoutPages, TheLastBoxEndsTheBookWithStatusZero) {
               {{"HOME", home.string()}}, terminal.string());
   ASSERT_GT(pid, 0);
   KillOnLeaving ender{pid};
-  const Image ok = Art("OKButtonUp");
   Image shot;
-  ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
-    return RegionMismatches(s, 344, 420, ok, 0, 0, 96, 46) == 0;
-  })) << "no intro";
+  ASSERT_TRUE(WaitFor(x, 15, shot, ShowsIntro)) << "no intro";
   x.Key("Return");
   auto boxShown = [](const Image& s) {
     int navy = 0;

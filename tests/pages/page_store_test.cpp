@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "platform/host/headless/host.h"
+#include "tests/pages/page_folder_test_support.h"
 #include "tests/support/designed_colours.h"
 #include "tests/support/page_file.h"
 
@@ -20,27 +21,8 @@ using book::PAGE_FIELDS;
 
 namespace {
 
-class PageStore : public ::testing::Test {
+class PageStore : public PAGE_FOLDER_TEST {
  protected:
-  void SetUp() override {
-    old = fs::current_path();
-    dir = fs::temp_directory_path() /
-          ("pw-pages-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    BuildPalette();
-    ASSERT_EQ(AllocPageBuffers(), 1);
-    bPageLoaded = 0;
-  }
-  void TearDown() override {
-    ReleasePageBuffers();
-    fs::current_path(old);
-    fs::permissions(dir, fs::perms::owner_all);
-    fs::remove_all(dir);
-  }
-
   // Puts a recognisable 8-bit page into memory, as if loaded.
   void LoadMarkerPage() {
     book::WriteFile("marker.pw7", book::BuildPageFile(PAGE_FIELDS{.bitCount = 8}, [](int x, int y) {
@@ -60,9 +42,6 @@ class PageStore : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  platform::headless::HeadlessHost host;  // answers and records the boxes
-  fs::path old, dir;
 };
 
 TEST_F(PageStore, LineDrawingBecomesAWorkingPage) {

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "platform/host/headless/host.h"
+#include "tests/pages/page_folder_test_support.h"
 #include "tests/support/page_file.h"
 
 namespace fs = std::filesystem;
@@ -63,30 +64,13 @@ TEST(PageTitle, ATableWithoutTheMarkOrWithoutAnEndHasNoTitle) {
   EXPECT_STREQ(back, "");
 }
 
-class PageTitleFile : public ::testing::Test {
+class PageTitleFile : public PAGE_FOLDER_TEST {
  protected:
-  void SetUp() override {
-    old = fs::current_path();
-    dir = fs::temp_directory_path() / ("pw-title-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    BuildPalette();
-    ASSERT_EQ(AllocPageBuffers(), 1);
-    bPageLoaded = 0;
-  }
-  void TearDown() override {
-    ReleasePageBuffers();
-    fs::current_path(old);
-    fs::remove_all(dir);
-  }
   std::string TitleInMemory() {
     char title[PAGE_TITLE_MAX + 1];
     ReadPageTitle(PageInfo, title);
     return title;
   }
-  platform::headless::HeadlessHost host;
-  fs::path old, dir;
 };
 
 TEST_F(PageTitleFile, ALineDrawingWithAWholeTableKeepsItsTitleThroughLoadAndSave) {
