@@ -108,6 +108,11 @@ struct SynthDevice::Impl : audio::Source {
     // Load only the samples of the instruments a song selects: a full General MIDI SoundFont
     // held in memory costs well over 100 MB.
     f->settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    // Locking the samples into memory (FluidSynth's default) holds the process's memory map for
+    // as long as the pages take to come in, and every other thread's first touch of new memory
+    // waits for it: the song's first notes stood in the way of the intro's first picture. An
+    // ordinary user may lock only a few megabytes anyway.
+    f->settings_setint(settings, "synth.lock-memory", 0);
     synth = f->new_synth(settings);
     if (synth == nullptr) return false;
     api = f;
