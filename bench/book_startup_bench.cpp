@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/x_session.h"
 #include "tests/support/book_folder.h"
@@ -96,30 +98,86 @@ std::optional<Image> OkArtOrSkip(benchmark::State& state) {
   return ok;
 }
 
-// Starts the book in a fresh book folder and waits (10 s at most) for the intro's OK button.
-pid_t StartAndWaitForIntro(const Image& ok, const fs::path& home) {
-  const auto start = std::chrono::steady_clock::now();
+// When the intro came on the screen, as far as the looks at the screen can tell: after the
+// start of the last look that did not see it, by the end of the first look that did (ms since
+// the start). Each look (an xwd of the whole screen) takes its own time, so both bounds come.
+struct IntroSeen {
+  double afterMs = 0;  // the last look that did not see the intro began here
+  double byMs = 0;     // the first look that saw it had ended here
+  double lookMs = 0;   // the mean length of one look
+};
+
+// Starts the book and waits (10 s at most) for the intro's OK button.
+pid_t StartAndWaitForIntro(const Image& ok, const fs::path& home, IntroSeen* seen = nullptr) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto ms = [&start](Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t - start).count();
+  };
   const pid_t pid = Session().Spawn(
       {PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
-  while (!IntroShown(Session(), ok) &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+  double lookStart = 0, lookEnd = 0, looking = 0;
+  int looks = 0;
+  for (;;) {
+    const auto before = Clock::now();
+    const bool shown = IntroShown(Session(), ok);
+    const auto after = Clock::now();
+    ++looks;
+    looking += ms(after) - ms(before);
+    lookEnd = ms(after);
+    if (shown || after - start > std::chrono::seconds(10)) break;
+    lookStart = ms(before);
   }
+  if (seen) *seen = {lookStart, lookEnd, looking / looks};
   return pid;
 }
 
-void BM_StartToIntroFrame(benchmark::State& state) {
+// Starts the book once so that the launcher fills the book folder, then stops it.
+void FillBookFolder(const Image& ok, const fs::path& home) {
+  Stop(StartAndWaitForIntro(ok, home));
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Starts `runs` times in `home` (a fresh one for each run when `fresh`): the medians of the
+// bounds as counters, the upper bound as the iteration's time.
+void StartsToIntro(benchmark::State& state, bool fresh) {
   const auto ok = OkArtOrSkip(state);
   if (!ok) return;
-  const fs::path home = FreshHome();
+  fs::path home = FreshHome();
+  if (!fresh) FillBookFolder(*ok, home);
+  std::vector<double> after, by, look;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = StartAndWaitForIntro(*ok, home);
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (fresh) home = FreshHome();
+    IntroSeen seen;
+    const pid_t pid = StartAndWaitForIntro(*ok, home, &seen);
+    state.SetIterationTime(seen.byMs / 1000.0);
+    after.push_back(seen.afterMs);
+    by.push_back(seen.byMs);
+    look.push_back(seen.lookMs);
     Stop(pid);
   }
+  state.counters["shown_after_ms_p50"] = Median(after);
+  state.counters["shown_by_ms_p50"] = Median(by);
+  state.counters["look_ms_p50"] = Median(look);
 }
-BENCHMARK(BM_StartToIntroFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A book folder filled already: every start but the first.
+void BM_StartToIntroFrame(benchmark::State& state) {
+  StartsToIntro(state, false);
+}
+BENCHMARK(BM_StartToIntroFrame)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// The first start, while the launcher fills the book folder.
+void BM_FirstStartToIntroFrame(benchmark::State& state) {
+  StartsToIntro(state, true);
+}
+BENCHMARK(BM_FirstStartToIntroFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ResidentMemoryAtColouringScreen(benchmark::State& state) {
   const auto ok = OkArtOrSkip(state);
@@ -166,11 +224,6 @@ double BookPercent(pid_t pid, double seconds) {
   const double before = CpuMs(pid);
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   return (CpuMs(pid) - before) / (seconds * 10.0);
-}
-
-// Starts the book once so that the launcher fills the book folder, then stops it.
-void FillBookFolder(const Image& ok, const fs::path& home) {
-  Stop(StartAndWaitForIntro(ok, home));
 }
 
 fs::path BookFolder(const fs::path& home) {
