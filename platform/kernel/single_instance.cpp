@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/thread_name.h"
 #include "platform/kernel/kernel_internal.h"
 
 namespace platform {
@@ -166,7 +167,10 @@ class MutexServer final : public MutexObject {
   MutexServer(int listenFd, bool owned, std::string socketPath = {}, int lockFd = -1)
       : MutexObject(owned), listen_(listenFd), socketPath_(std::move(socketPath)), lock_(lockFd) {
     wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    thread_ = std::thread([this] { Serve(); });
+    thread_ = std::thread([this] {
+      core::NameThisThread("pw-instance");
+      Serve();
+    });
   }
   ~MutexServer() override { Close(); }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/core/thread_name.h"
 #include "platform/midi/fluidsynth/fluid_library.h"
 #include "platform/mmsystem.h"
 
@@ -301,7 +302,10 @@ bool SynthDevice::open() {
   Impl& impl = *m_impl;
   if (!impl.loadStarted) {
     impl.loadStarted = true;
-    impl.loader = std::thread([&impl] { impl.Load(); });
+    impl.loader = std::thread([&impl] {
+      core::NameThisThread("pw-synth-load");
+      impl.Load();
+    });
   }
   // The mixer keeps the source even when no audio output opens (no sound card, a container);
   // then nothing is heard, and the synthesizer still takes every message.
