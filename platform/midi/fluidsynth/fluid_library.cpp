@@ -20,6 +20,7 @@ bool Open(FluidLibrary& f) {
   void* h = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
   if (h == nullptr) return false;
   const bool all =
+      Bind(h, "fluid_audio_driver_register", f.audio_driver_register) &&
       Bind(h, "fluid_set_log_function", f.set_log_function) &&
       Bind(h, "new_fluid_settings", f.new_settings) &&
       Bind(h, "delete_fluid_settings", f.delete_settings) &&
@@ -39,6 +40,16 @@ bool Open(FluidLibrary& f) {
       Bind(h, "fluid_synth_system_reset", f.system_reset) &&
       Bind(h, "fluid_synth_all_sounds_off", f.all_sounds_off);
   if (!all) {
+    dlclose(h);
+    return false;
+  }
+  // The synthesizer renders into the program's own audio output and uses none of FluidSynth's
+  // audio drivers. Registered, each would be probed by every settings object made: SDL's audio
+  // device list among them, read from the SoundFont loader's thread while the host opens or
+  // closes SDL's audio on its own (a lock taken there once hung the end of the book). An empty
+  // list registers none; it must come before the first settings object.
+  const char* const noDrivers[] = {nullptr};
+  if (f.audio_driver_register(const_cast<const char**>(noDrivers)) != FLUID_OK) {
     dlclose(h);
     return false;
   }
