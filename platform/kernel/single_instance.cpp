@@ -59,6 +59,19 @@ enum class Op : std::uint32_t {
   EnableWindow
 };
 
+// The window calls another copy may make, and their numbers on the wire: one table for both
+// ends of the channel.
+struct WIRE_OP {
+  Op wire;
+  kernel::RemoteOp op;
+};
+constexpr WIRE_OP kWireOps[] = {
+    {Op::IsIconic, kernel::RemoteOp::IsIconic},
+    {Op::ShowWindow, kernel::RemoteOp::ShowWindow},
+    {Op::SetForegroundWindow, kernel::RemoteOp::SetForegroundWindow},
+    {Op::EnableWindow, kernel::RemoteOp::EnableWindow},
+};
+
 struct Request {
   std::uint32_t magic;
   std::uint32_t op;
@@ -254,23 +267,10 @@ class MutexServer final : public MutexObject {
       return reply;
     }
     if (window == 0 || r.window != window) return reply;
-    kernel::RemoteOp windowOp;
-    switch (op) {
-      case Op::IsIconic:
-        windowOp = kernel::RemoteOp::IsIconic;
-        break;
-      case Op::ShowWindow:
-        windowOp = kernel::RemoteOp::ShowWindow;
-        break;
-      case Op::SetForegroundWindow:
-        windowOp = kernel::RemoteOp::SetForegroundWindow;
-        break;
-      case Op::EnableWindow:
-        windowOp = kernel::RemoteOp::EnableWindow;
-        break;
-      default:
-        return reply;
-    }
+    const WIRE_OP* known = std::find_if(std::begin(kWireOps), std::end(kWireOps),
+                                        [&](const WIRE_OP& w) { return w.wire == op; });
+    if (known == std::end(kWireOps)) return reply;
+    const kernel::RemoteOp windowOp = known->op;
     const kernel::WindowOperations* ops = g_windowOps.load();
     if (!ops) return reply;
     // Windows belong to the user-interface thread: the call runs there, and this thread waits
@@ -556,25 +556,11 @@ void RegisterWindowOperations(const WindowOperations* ops) {
 LONG_PTR RemoteWindowCall(HWND hwnd, RemoteOp op, LONG_PTR arg) {
   auto client = CurrentClient();
   if (!client) return 0;
-  Op wire;
-  switch (op) {
-    case RemoteOp::IsIconic:
-      wire = Op::IsIconic;
-      break;
-    case RemoteOp::ShowWindow:
-      wire = Op::ShowWindow;
-      break;
-    case RemoteOp::SetForegroundWindow:
-      wire = Op::SetForegroundWindow;
-      break;
-    case RemoteOp::EnableWindow:
-      wire = Op::EnableWindow;
-      break;
-    default:
-      return 0;
-  }
+  const WIRE_OP* known = std::find_if(std::begin(kWireOps), std::end(kWireOps),
+                                      [&](const WIRE_OP& w) { return w.op == op; });
+  if (known == std::end(kWireOps)) return 0;
   std::int64_t value = 0;
-  if (!client->Call(wire, RemoteWindowValue(hwnd), arg, value)) return 0;
+  if (!client->Call(known->wire, RemoteWindowValue(hwnd), arg, value)) return 0;
   return static_cast<LONG_PTR>(value);
 }
 

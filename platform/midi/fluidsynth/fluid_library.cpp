@@ -8,7 +8,8 @@ namespace {
 using core::BindSymbol;
 
 bool Bind(void* h, FluidLibrary& f) {
-  const bool all = BindSymbol(h, "fluid_set_log_function", f.set_log_function) &&
+  const bool all = BindSymbol(h, "fluid_audio_driver_register", f.audio_driver_register) &&
+                   BindSymbol(h, "fluid_set_log_function", f.set_log_function) &&
                    BindSymbol(h, "new_fluid_settings", f.new_settings) &&
                    BindSymbol(h, "delete_fluid_settings", f.delete_settings) &&
                    BindSymbol(h, "fluid_settings_setnum", f.settings_setnum) &&
@@ -31,6 +32,13 @@ bool Bind(void* h, FluidLibrary& f) {
                    BindSymbol(h, "fluid_synth_system_reset", f.system_reset) &&
                    BindSymbol(h, "fluid_synth_all_sounds_off", f.all_sounds_off);
   if (!all) return false;
+  // The synthesizer renders into the program's own audio output and uses none of FluidSynth's
+  // audio drivers. Registered, each would be probed by every settings object made: SDL's audio
+  // device list among them, read from the SoundFont loader's thread while the host opens or
+  // closes SDL's audio on its own (a lock taken there once hung the end of the book). An empty
+  // list registers none; it must come before the first settings object.
+  const char* const noDrivers[] = {nullptr};
+  if (f.audio_driver_register(const_cast<const char**>(noDrivers)) != FLUID_OK) return false;
   // FluidSynth reports missing files, drivers and presets on the terminal; the program prints
   // nothing.
   for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
