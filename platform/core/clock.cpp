@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/thread_name.h"
+
 namespace platform::core {
 namespace {
 
@@ -106,7 +108,10 @@ std::uint64_t WakeTickerAndRead(SharedTick& t) {
     t.running.store(true);
     if (!t.threadStarted) {
       t.threadStarted = true;
-      std::thread([&t] { RunTicker(t); }).detach();
+      std::thread([&t] {
+        NameThisThread("pw-tick");
+        RunTicker(t);
+      }).detach();
     }
     t.wake.notify_one();
   }

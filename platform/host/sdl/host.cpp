@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/core/clock.h"
+#include "platform/core/thread_name.h"
 #include "platform/host/sdl/letterbox.h"
 #include "platform/user.h"
 
@@ -524,7 +525,10 @@ bool Host::open_audio(host::AudioCallback callback, void* user) {
   if (m_audio_state.load() == AudioState::Closed) {
     m_audio_target = {callback, user};
     m_audio_state = AudioState::Opening;
-    m_audio_opener = std::thread([this] { open_audio_device(); });
+    m_audio_opener = std::thread([this] {
+      core::NameThisThread("pw-audio-open");
+      open_audio_device();
+    });
   }
   return m_audio_state.load() != AudioState::Failed;
 }
