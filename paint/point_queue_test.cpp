@@ -97,8 +97,9 @@ TEST(PointQueue, DrainTakesThePointsInOrderWithThoseAppendedOnTheWay) {
     }
     std::vector<int> seen, expected;
     int next = 3;
-    queue.Drain([&](std::int32_t x, std::int32_t y, auto& append) {
-      EXPECT_EQ(y, 0);
+    queue.Drain([&](PointQueue::POINT p, auto& append) {
+      const int x = p.x();
+      EXPECT_EQ(p.y(), 0);
       seen.push_back(x);
       // Two more for some points, none for others, until 20000 have been queued.
       for (int k = 0; k < (x % 3 == 0 ? 2 : x % 3 == 1 ? 1 : 0) && next < 20000; ++k) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/geometry.h"
+#include "platform/core/quiet.h"
 
 namespace platform::core {
 
@@ -40,7 +41,11 @@ inline constexpr int kScreenHeight = 600;
 struct Screen {
   Surface surface{kScreenWidth, kScreenHeight};
   IRect dirty;
-  void mark(const IRect& r) { dirty = Bounds(dirty, Intersect(r, surface.bounds())); }
+  // A dirty screen is presented by the next message check, which must then look.
+  void mark(const IRect& r) {
+    dirty = Bounds(dirty, Intersect(r, surface.bounds()));
+    something_may_wait();
+  }
 };
 
 Screen& screen();  // defined by the gdi module
