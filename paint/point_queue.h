@@ -71,8 +71,7 @@ class PointQueue {
 
   // The writing end of the queue as Drain hands it to its step. Calling it appends like
   // Append. Room() says how many points the last chunk still takes; while it is at least n,
-  // n calls of PutIf may follow, each of which writes its point and keeps it only when told
-  // to, so a caller can queue a point without a branch on whether it wants it.
+  // n points may be appended with Put, which tests nothing.
   class TAIL {
    public:
     int operator()(POINT p) {
@@ -82,10 +81,7 @@ class PointQueue {
     }
     int operator()(std::int32_t x, std::int32_t y) { return (*this)(POINT(x, y)); }
     std::ptrdiff_t Room() const { return m_writeEnd - m_write; }
-    void PutIf(POINT p, bool keep) {
-      *m_write = p;
-      m_write += keep;
-    }
+    void Put(POINT p) { *m_write++ = p; }
 
    private:
     friend class PointQueue;

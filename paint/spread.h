@@ -71,7 +71,7 @@ long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DW
         const BYTE pixel = bits[offset];
         if (pixel == INDEX_INK || pixel == colour) return;
         bits[offset] = colour;
-        tail.PutIf(n, true);
+        tail.Put(n);
       };
       put(p.Moved(0, -1), at + width);
       put(p.Moved(0, 1), at - width);
