@@ -10,13 +10,16 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/x_session.h"
 #include "tests/support/book_folder.h"
@@ -96,30 +99,88 @@ std::optional<Image> OkArtOrSkip(benchmark::State& state) {
   return ok;
 }
 
-// Starts the book in a fresh book folder and waits (10 s at most) for the intro's OK button.
-pid_t StartAndWaitForIntro(const Image& ok, const fs::path& home) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = Session().Spawn(
-      {PW_LAUNCHER}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
-  while (!IntroShown(Session(), ok) &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+// When the intro came on the screen, as far as the looks at the screen can tell: after the
+// start of the last look that did not see it, by the end of the first look that did (ms since
+// the start). Each look (an xwd of the whole screen) takes its own time, so both bounds come.
+struct IntroSeen {
+  double afterMs = 0;  // the last look that did not see the intro began here
+  double byMs = 0;     // the first look that saw it had ended here
+  double lookMs = 0;   // the mean length of one look
+};
+
+// Starts the book and waits (10 s at most) for the intro's OK button.
+pid_t StartAndWaitForIntro(const Image& ok, const fs::path& home, IntroSeen* seen = nullptr,
+                           std::map<std::string, std::string> env = {}) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto ms = [&start](Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t - start).count();
+  };
+  env["HOME"] = home.string();
+  env["XDG_DATA_HOME"] = (home / "data").string();
+  const pid_t pid = Session().Spawn({PW_LAUNCHER}, env);
+  double lookStart = 0, lookEnd = 0, looking = 0;
+  int looks = 0;
+  for (;;) {
+    const auto before = Clock::now();
+    const bool shown = IntroShown(Session(), ok);
+    const auto after = Clock::now();
+    ++looks;
+    looking += ms(after) - ms(before);
+    lookEnd = ms(after);
+    if (shown || after - start > std::chrono::seconds(10)) break;
+    lookStart = ms(before);
   }
+  if (seen) *seen = {lookStart, lookEnd, looking / looks};
   return pid;
 }
 
-void BM_StartToIntroFrame(benchmark::State& state) {
+// Starts the book once so that the launcher fills the book folder, then stops it.
+void FillBookFolder(const Image& ok, const fs::path& home) {
+  Stop(StartAndWaitForIntro(ok, home));
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Starts `runs` times in `home` (a fresh one for each run when `fresh`): the medians of the
+// bounds as counters, the upper bound as the iteration's time.
+void StartsToIntro(benchmark::State& state, bool fresh) {
   const auto ok = OkArtOrSkip(state);
   if (!ok) return;
-  const fs::path home = FreshHome();
+  fs::path home = FreshHome();
+  if (!fresh) FillBookFolder(*ok, home);
+  std::vector<double> after, by, look;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = StartAndWaitForIntro(*ok, home);
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (fresh) home = FreshHome();
+    IntroSeen seen;
+    const pid_t pid = StartAndWaitForIntro(*ok, home, &seen);
+    state.SetIterationTime(seen.byMs / 1000.0);
+    after.push_back(seen.afterMs);
+    by.push_back(seen.byMs);
+    look.push_back(seen.lookMs);
     Stop(pid);
   }
+  state.counters["shown_after_ms_p50"] = Median(after);
+  state.counters["shown_by_ms_p50"] = Median(by);
+  state.counters["look_ms_p50"] = Median(look);
 }
-BENCHMARK(BM_StartToIntroFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A book folder filled already: every start but the first.
+void BM_StartToIntroFrame(benchmark::State& state) {
+  StartsToIntro(state, false);
+}
+BENCHMARK(BM_StartToIntroFrame)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// The first start, while the launcher fills the book folder.
+void BM_FirstStartToIntroFrame(benchmark::State& state) {
+  StartsToIntro(state, true);
+}
+BENCHMARK(BM_FirstStartToIntroFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ResidentMemoryAtColouringScreen(benchmark::State& state) {
   const auto ok = OkArtOrSkip(state);
@@ -147,64 +208,172 @@ double ThreadCpuMs() {
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// The anchor: percent of a core that a thread sleeping 1 ms at a time costs here, for `seconds`.
-double BareSleeperPercent(double seconds) {
-  double cpuMs = 0;
+// A number after `field` in /proc/self/task/<tid>/status ("voluntary_ctxt_switches:").
+long OwnThreadStatus(const std::string& field) {
+  std::ifstream in("/proc/self/task/" + std::to_string(gettid()) + "/status");
+  std::string key;
+  long value = 0;
+  while (in >> key)
+    if (key == field && in >> value) return value;
+  return 0;
+}
+
+struct Anchor {
+  double percent = 0;  // of a core
+  double wakeupsPerS = 0;
+};
+
+// The anchors: what a thread costs here that sleeps 1 ms at a time, for `seconds`; with
+// `periodic`, to absolute deadlines 1 ms apart (as a 1 ms multimedia timer wakes), else 1 ms
+// from each wake-up (then timer slack and the wake-up itself make the period a little longer).
+Anchor BareSleeper(double seconds, bool periodic) {
+  Anchor anchor;
   std::thread sleeper([&] {
     const double start = ThreadCpuMs();
+    const long wakeups = OwnThreadStatus("voluntary_ctxt_switches:");
+    timespec next{};
+    clock_gettime(CLOCK_MONOTONIC, &next);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    cpuMs = ThreadCpuMs() - start;
+    while (std::chrono::steady_clock::now() < end) {
+      if (periodic) {
+        next.tv_nsec += 1'000'000;
+        if (next.tv_nsec >= 1'000'000'000) {
+          next.tv_nsec -= 1'000'000'000;
+          ++next.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    anchor.percent = (ThreadCpuMs() - start) / (seconds * 10.0);
+    anchor.wakeupsPerS = double(OwnThreadStatus("voluntary_ctxt_switches:") - wakeups) / seconds;
   });
   sleeper.join();
-  return cpuMs / (seconds * 10.0);
+  return anchor;
 }
 
-// Percent of a core the book takes over `seconds` from now.
-double BookPercent(pid_t pid, double seconds) {
+// One thread of the book: its name, processor time (ns, from schedstat) and wake-ups so far.
+struct ThreadSample {
+  std::string name;
+  double cpuNs = 0;
+  long wakeups = 0;
+};
+
+std::map<pid_t, ThreadSample> SampleThreads(pid_t pid) {
+  std::map<pid_t, ThreadSample> threads;
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(tasks, error)) {
+    const pid_t tid = std::stoi(entry.path().filename().string());
+    ThreadSample sample;
+    std::ifstream(entry.path() / "comm") >> sample.name;
+    std::ifstream(entry.path() / "schedstat") >> sample.cpuNs;
+    std::ifstream status(entry.path() / "status");
+    std::string key;
+    while (status >> key)
+      if (key == "voluntary_ctxt_switches:" && status >> sample.wakeups) break;
+    threads[tid] = sample;
+  }
+  return threads;
+}
+
+// Where the book's processor time goes: the user-interface thread, the multimedia timer (the
+// song's 1 ms ticks), SDL's audio thread (mixing and synthesis), and every other thread.
+struct BookUse {
+  double percent = 0;  // the whole process, threads that ended meanwhile included
+  double ui = 0, timer = 0, audio = 0, other = 0;
+  double timerWakeupsPerS = 0;
+};
+
+// The group a thread's share goes to.
+double& GroupOf(BookUse& use, pid_t pid, pid_t tid, const std::string& name) {
+  if (tid == pid) return use.ui;
+  if (name == "pw-mm-timer") return use.timer;
+  if (name.rfind("SDLAudioP", 0) == 0) return use.audio;
+  return use.other;
+}
+
+// Percent of a core the book takes over `seconds` from now, whole and by thread.
+BookUse BookPercent(pid_t pid, double seconds) {
   const double before = CpuMs(pid);
+  const auto threadsBefore = SampleThreads(pid);
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  return (CpuMs(pid) - before) / (seconds * 10.0);
-}
-
-// Starts the book once so that the launcher fills the book folder, then stops it.
-void FillBookFolder(const Image& ok, const fs::path& home) {
-  Stop(StartAndWaitForIntro(ok, home));
+  const auto threadsAfter = SampleThreads(pid);
+  BookUse use;
+  use.percent = (CpuMs(pid) - before) / (seconds * 10.0);
+  for (const auto& [tid, after] : threadsAfter) {
+    const auto it = threadsBefore.find(tid);
+    const ThreadSample start = it != threadsBefore.end() ? it->second : ThreadSample{after.name};
+    GroupOf(use, pid, tid, after.name) += (after.cpuNs - start.cpuNs) / (seconds * 1e7);
+    if (after.name == "pw-mm-timer")
+      use.timerWakeupsPerS += double(after.wakeups - start.wakeups) / seconds;
+  }
+  return use;
 }
 
 fs::path BookFolder(const fs::path& home) {
   return home / "data" / "paintwick";
 }
 
-// Untouched for 10 s on the intro and on the colouring screen with the song playing, and on the
-// colouring screen with no song (a song file the book cannot read: the music stays off).
+// A figure and its parts as counters named `prefix`_pct, `prefix`_ui_pct, ...
+void Report(benchmark::State& state, const std::string& prefix, const BookUse& use) {
+  state.counters[prefix + "_pct"] = use.percent;
+  state.counters[prefix + "_ui_pct"] = use.ui;
+  state.counters[prefix + "_timer_pct"] = use.timer;
+  state.counters[prefix + "_audio_pct"] = use.audio;
+  state.counters[prefix + "_other_pct"] = use.other;
+}
+
+// SDL's disk audio driver takes the audio at the pace of a sound card and throws it away: the
+// synthesis runs as it would on a machine with sound (this one has no sound card).
+const std::map<std::string, std::string> kAudioToNowhere = {{"SDL_AUDIODRIVER", "disk"},
+                                                            {"SDL_DISKAUDIOFILE", "/dev/null"}};
+
+// Untouched for 10 s on the intro and on the colouring screen with the song playing (with no
+// sound card, and with the audio rendered at a sound card's pace), and on the colouring screen
+// with no song (a song file the book cannot read: the music stays off). Against a bare 1 ms
+// sleeper of each kind, measured in the same run.
 void BM_IdleProcessorUse(benchmark::State& state) {
   const auto ok = OkArtOrSkip(state);
   if (!ok) return;
   const fs::path home = FreshHome();
-  double intro = 0, colouring = 0, silent = 0, sleeper = 0;
+  FillBookFolder(*ok, home);
+  BookUse intro, colouring, synthesis, silent;
+  Anchor sleeper, periodic;
+  const auto colouringScreen = [&](const std::map<std::string, std::string>& env) {
+    const pid_t pid = StartAndWaitForIntro(*ok, home, nullptr, env);
+    Session().Key("Return");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const BookUse use = BookPercent(pid, 10);
+    Stop(pid);
+    return use;
+  };
   for (auto _ : state) {
-    pid_t pid = StartAndWaitForIntro(*ok, home);
+    const pid_t pid = StartAndWaitForIntro(*ok, home);
     std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up work, the first notes
     intro = BookPercent(pid, 10);
-    Session().Key("Return");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    colouring = BookPercent(pid, 10);
     Stop(pid);
+    colouring = colouringScreen({});
+    synthesis = colouringScreen(kAudioToNowhere);
     std::ofstream(BookFolder(home) / "pwick7.mid", std::ios::trunc).close();
-    pid = StartAndWaitForIntro(*ok, home);
-    Session().Key("Return");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    silent = BookPercent(pid, 10);
-    Stop(pid);
-    sleeper = BareSleeperPercent(10);
+    silent = colouringScreen({});
+    sleeper = BareSleeper(10, false);
+    periodic = BareSleeper(10, true);
   }
-  state.counters["intro_music_pct"] = intro;
-  state.counters["colouring_music_pct"] = colouring;
-  state.counters["colouring_silent_pct"] = silent;
-  state.counters["bare_1ms_sleeper_pct"] = sleeper;
-  state.counters["music_to_sleeper"] = sleeper > 0 ? colouring / sleeper : 0;
+  Report(state, "intro_music", intro);
+  Report(state, "colouring_music", colouring);
+  Report(state, "colouring_synthesis", synthesis);
+  Report(state, "colouring_silent", silent);
+  state.counters["timer_wakeups_per_s"] = colouring.timerWakeupsPerS;
+  state.counters["bare_1ms_sleeper_pct"] = sleeper.percent;
+  state.counters["bare_1ms_sleeper_wakeups_per_s"] = sleeper.wakeupsPerS;
+  state.counters["periodic_1ms_sleeper_pct"] = periodic.percent;
+  state.counters["periodic_1ms_sleeper_wakeups_per_s"] = periodic.wakeupsPerS;
+  state.counters["music_to_sleeper"] =
+      sleeper.percent > 0 ? colouring.percent / sleeper.percent : 0;
+  state.counters["timer_to_periodic_sleeper"] =
+      periodic.percent > 0 ? colouring.timer / periodic.percent : 0;
 }
 BENCHMARK(BM_IdleProcessorUse)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -215,7 +384,7 @@ void BM_ProcessorUseDuringWholePageFill(benchmark::State& state) {
   if (!ok) return;
   const fs::path home = FreshHome();
   FillBookFolder(*ok, home);
-  double filling = 0, idle = 0;
+  BookUse filling, idle;
   for (auto _ : state) {
     book::WritePage(BookFolder(home) / book::kPageFiles[0], book::PAGE_BITS{}, 1);
     const pid_t pid = StartAndWaitForIntro(*ok, home);
@@ -226,8 +395,8 @@ void BM_ProcessorUseDuringWholePageFill(benchmark::State& state) {
     filling = BookPercent(pid, 1.8);  // inside the fill's 1.9 s
     Stop(pid);
   }
-  state.counters["fill_pct"] = filling;
-  state.counters["idle_before_pct"] = idle;
+  Report(state, "fill", filling);
+  Report(state, "idle_before", idle);
 }
 BENCHMARK(BM_ProcessorUseDuringWholePageFill)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -16,11 +16,16 @@ int TurnPage(HWND hwnd, TURN_DIRECTION direction) {
   StorePage(PageFileName(nCurrentPage));  // a page that cannot be saved stays in memory
   // At most one pass round the ring, the page just saved being the last candidate. When nothing
   // loads, the pass ends where it began: a failed load leaves the page image alone, so the page
-  // left is still there to show, and nCurrentPage names it again.
-  bool loaded = false;
-  for (int tries = 0; tries < nPageCount && !loaded; ++tries) {
-    nCurrentPage = Neighbour(nCurrentPage, direction);
-    loaded = LoadPage(PageFileName(nCurrentPage)) != 0;
+  // left is still there to show. nCurrentPage names the page in memory throughout: the book may
+  // end inside a candidate's "missing" box, and the save at the end must not write the page
+  // left into the candidate's file.
+  int candidate = nCurrentPage;
+  for (int tries = 0; tries < nPageCount; ++tries) {
+    candidate = Neighbour(candidate, direction);
+    if (LoadPage(PageFileName(candidate))) {
+      nCurrentPage = candidate;
+      break;
+    }
   }
 
   HDC hdc = GetDC(hwnd);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/core/quiet.h"
+#include "platform/core/thread_name.h"
 
 namespace platform::core {
 namespace {
@@ -120,7 +121,10 @@ std::uint64_t ShareTickFrom(std::uint64_t now) {
     k.running = true;
     if (!k.threadStarted) {
       k.threadStarted = true;
-      std::thread([&k] { RunKeeper(k); }).detach();
+      std::thread([&k] {
+        NameThisThread("pw-tick");
+        RunKeeper(k);
+      }).detach();
     }
     k.wake.notify_one();
   }

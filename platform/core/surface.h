@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/dirty_area.h"
 #include "platform/core/geometry.h"
 #include "platform/core/quiet.h"
 
@@ -16,10 +17,13 @@ struct Surface {
   std::vector<std::uint32_t> pixels;  // width * height, row-major
 
   Surface() = default;
-  Surface(int w, int h, std::uint32_t fill = 0) : width(w), height(h), pixels(std::size_t(w) * std::size_t(h), fill) {}
+  Surface(int w, int h, std::uint32_t fill = 0)
+      : width(w), height(h), pixels(std::size_t(w) * std::size_t(h), fill) {}
 
   std::uint32_t* row(int y) { return pixels.data() + std::size_t(y) * std::size_t(width); }
-  const std::uint32_t* row(int y) const { return pixels.data() + std::size_t(y) * std::size_t(width); }
+  const std::uint32_t* row(int y) const {
+    return pixels.data() + std::size_t(y) * std::size_t(width);
+  }
   std::uint32_t& at(int x, int y) { return row(y)[x]; }
   std::uint32_t at(int x, int y) const { return row(y)[x]; }
   IRect bounds() const { return {0, 0, width, height}; }
@@ -37,13 +41,18 @@ constexpr std::uint32_t ColorrefFromPixel(std::uint32_t p) {
 // changed since the host last presented it.
 inline constexpr int kScreenWidth = 800;
 inline constexpr int kScreenHeight = 600;
+static_assert(kScreenWidth <= DirtyArea::kMaxWidth && kScreenHeight <= DirtyArea::kMaxHeight);
 
 struct Screen {
   Surface surface{kScreenWidth, kScreenHeight};
-  IRect dirty;
+  DirtyArea dirty;
+  // Moves with every drawing on the screen: whoever remembers what it left there knows it is
+  // still there while the count has not moved since.
+  std::uint64_t drawings = 0;
   // A dirty screen is presented by the next message check, which must then look.
   void mark(const IRect& r) {
-    dirty = Bounds(dirty, Intersect(r, surface.bounds()));
+    dirty.add(Intersect(r, surface.bounds()));
+    ++drawings;
     something_may_wait();
   }
 };

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/core/thread_name.h"
+
 namespace platform::entry {
 namespace {
 
@@ -32,7 +34,11 @@ SignalWatcher::SignalWatcher(std::function<void(int)> onSignal) : m_onSignal(std
   const sigset_t set = TerminationSignals();
   m_signals = signalfd(-1, &set, SFD_CLOEXEC);
   m_stop = eventfd(0, EFD_CLOEXEC);
-  if (ok()) m_thread = std::thread([this] { Run(); });
+  if (ok())
+    m_thread = std::thread([this] {
+      core::NameThisThread("pw-signals");
+      Run();
+    });
 }
 
 SignalWatcher::~SignalWatcher() {

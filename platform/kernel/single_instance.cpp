@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/thread_name.h"
 #include "platform/kernel/kernel_internal.h"
 
 namespace platform {
@@ -56,6 +57,19 @@ enum class Op : std::uint32_t {
   ShowWindow,
   SetForegroundWindow,
   EnableWindow
+};
+
+// The window calls another copy may make, and their numbers on the wire: one table for both
+// ends of the channel.
+struct WIRE_OP {
+  Op wire;
+  kernel::RemoteOp op;
+};
+constexpr WIRE_OP kWireOps[] = {
+    {Op::IsIconic, kernel::RemoteOp::IsIconic},
+    {Op::ShowWindow, kernel::RemoteOp::ShowWindow},
+    {Op::SetForegroundWindow, kernel::RemoteOp::SetForegroundWindow},
+    {Op::EnableWindow, kernel::RemoteOp::EnableWindow},
 };
 
 struct Request {
@@ -166,7 +180,10 @@ class MutexServer final : public MutexObject {
   MutexServer(int listenFd, bool owned, std::string socketPath = {}, int lockFd = -1)
       : MutexObject(owned), listen_(listenFd), socketPath_(std::move(socketPath)), lock_(lockFd) {
     wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    thread_ = std::thread([this] { Serve(); });
+    thread_ = std::thread([this] {
+      core::NameThisThread("pw-instance");
+      Serve();
+    });
   }
   ~MutexServer() override { Close(); }
 
@@ -250,23 +267,10 @@ class MutexServer final : public MutexObject {
       return reply;
     }
     if (window == 0 || r.window != window) return reply;
-    kernel::RemoteOp windowOp;
-    switch (op) {
-      case Op::IsIconic:
-        windowOp = kernel::RemoteOp::IsIconic;
-        break;
-      case Op::ShowWindow:
-        windowOp = kernel::RemoteOp::ShowWindow;
-        break;
-      case Op::SetForegroundWindow:
-        windowOp = kernel::RemoteOp::SetForegroundWindow;
-        break;
-      case Op::EnableWindow:
-        windowOp = kernel::RemoteOp::EnableWindow;
-        break;
-      default:
-        return reply;
-    }
+    const WIRE_OP* known = std::find_if(std::begin(kWireOps), std::end(kWireOps),
+                                        [&](const WIRE_OP& w) { return w.wire == op; });
+    if (known == std::end(kWireOps)) return reply;
+    const kernel::RemoteOp windowOp = known->op;
     const kernel::WindowOperations* ops = g_windowOps.load();
     if (!ops) return reply;
     // Windows belong to the user-interface thread: the call runs there, and this thread waits
@@ -552,25 +556,11 @@ void RegisterWindowOperations(const WindowOperations* ops) {
 LONG_PTR RemoteWindowCall(HWND hwnd, RemoteOp op, LONG_PTR arg) {
   auto client = CurrentClient();
   if (!client) return 0;
-  Op wire;
-  switch (op) {
-    case RemoteOp::IsIconic:
-      wire = Op::IsIconic;
-      break;
-    case RemoteOp::ShowWindow:
-      wire = Op::ShowWindow;
-      break;
-    case RemoteOp::SetForegroundWindow:
-      wire = Op::SetForegroundWindow;
-      break;
-    case RemoteOp::EnableWindow:
-      wire = Op::EnableWindow;
-      break;
-    default:
-      return 0;
-  }
+  const WIRE_OP* known = std::find_if(std::begin(kWireOps), std::end(kWireOps),
+                                      [&](const WIRE_OP& w) { return w.op == op; });
+  if (known == std::end(kWireOps)) return 0;
   std::int64_t value = 0;
-  if (!client->Call(wire, RemoteWindowValue(hwnd), arg, value)) return 0;
+  if (!client->Call(known->wire, RemoteWindowValue(hwnd), arg, value)) return 0;
   return static_cast<LONG_PTR>(value);
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/thread_name.h"
 #include "platform/mm/timer_control.h"
 #include "platform/mmsystem.h"
 
@@ -188,6 +189,7 @@ class TimerService {
   }
 
   void Run() {
+    core::NameThisThread("pw-mm-timer");
     t_onTimerThread = true;
     std::unique_lock lock(m_mutex);
     for (;;) {

@@ -1,10 +1,12 @@
 // The multimedia timer on the real clock (short periods, bounded waits) and through its manual
 // seam, and the time calls.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,6 +39,7 @@ struct Ticks {
   std::atomic<UINT> killSelfOnTick{0};
   std::atomic<bool> inside{false};
   std::atomic<bool> onTimerThread{false};
+  std::string threadName;  // under mutex
 };
 
 void Callback(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
@@ -47,6 +50,9 @@ void Callback(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
   {
     std::lock_guard lock(ticks.mutex);
     ticks.times.push_back(Steady::now());
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    ticks.threadName = name;
   }
   if (n == ticks.sleepOnTick) std::this_thread::sleep_for(40ms);
   if (static_cast<UINT>(n) == ticks.killSelfOnTick) {
@@ -75,6 +81,9 @@ TEST(MultimediaTimer, OneShotFiresOnce) {
   EXPECT_EQ(ticks.count, 1);
   EXPECT_TRUE(ticks.onTimerThread);
   EXPECT_FALSE(mm::OnTimerThread());
+  // By its name the timer's share of the processor is told from the other threads'.
+  std::lock_guard lock(ticks.mutex);
+  EXPECT_EQ(ticks.threadName, "pw-mm-timer");
 }
 
 TEST(MultimediaTimer, KillWaitsForARunningCallback) {

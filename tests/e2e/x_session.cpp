@@ -319,6 +319,38 @@ int XSession::WindowsNamed(const std::string& title) const {
   return count;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program that does not end in time is a hang to be found: where each of its threads waits
+// goes into the test's output, from the debugger where there is one.
+void PrintWhereItWaits(pid_t pid) {
+  std::fprintf(stderr, "process %d did not end; its threads:\n", int(pid));
+  if (access("/usr/bin/gdb", X_OK) == 0) {
+    const std::string command =
+        "/usr/bin/gdb -nx -batch -p " + std::to_string(pid) + " -ex 'thread apply all bt' 2>&1";
+    if (FILE* out = popen(command.c_str(), "r")) {
+      char line[512];
+      while (std::fgets(line, sizeof line, out)) std::fputs(line, stderr);
+      pclose(out);
+      return;
+    }
+  }
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(tasks, error)) {
+    std::ifstream comm(task.path() / "comm"), wchan(task.path() / "wchan");
+    std::string name, where;
+    std::getline(comm, name);
+    std::getline(wchan, where);
+    std::fprintf(stderr, "  %s %s: %s\n", task.path().filename().c_str(), name.c_str(),
+                 where.c_str());
+  }
+}
+
+}  // namespace
+
 std::optional<int> WaitExit(pid_t pid, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
@@ -326,7 +358,10 @@ std::optional<int> WaitExit(pid_t pid, double seconds) {
     const pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (r < 0) return std::nullopt;
-    if (std::chrono::steady_clock::now() > end) return std::nullopt;
+    if (std::chrono::steady_clock::now() > end) {
+      PrintWhereItWaits(pid);
+      return std::nullopt;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/app.h"
@@ -102,6 +104,68 @@ TEST(PageTurning, SkipsAMissingPageWithItsMessage) {
     });
   });
   EXPECT_EQ(status, 0);
+}
+
+// The book ending while a page turn's "missing" box is up (by the end of the session, by the
+// desktop's close, or by Cancel in an assertion's box, each of which saves the page): the
+// colouring in memory belongs to the page left, so it goes into that page's file, and the
+// missing or damaged page's file is left alone.
+TEST(PageTurning, EndingInsideATurnsBoxSavesThePageLeftInItsOwnFile) {
+  enum class End { Session, Close, AssertionCancel };
+  for (const bool damaged : {false, true}) {
+    for (const End end : {End::Session, End::Close, End::AssertionCancel}) {
+      SCOPED_TRACE(std::string(damaged ? "damaged" : "missing") +
+                   (end == End::Session ? ", end of the session"
+                    : end == End::Close ? ", the desktop's close"
+                                        : ", Cancel in an assertion's box"));
+      BOOK_FOLDER folder;
+      WriteFixtureBook(folder);
+      if (damaged) {
+        std::ofstream(folder / kPageFiles[1], std::ios::binary | std::ios::trunc) << "not a page";
+      } else {
+        fs::remove(folder / kPageFiles[1]);
+      }
+      const int status = RunBook(
+          folder,
+          [&](HeadlessHost& host, Script& script) {
+            // The turn's box runs its own loop, and the book ends inside it.
+            host.set_message_box_policy([](const platform::headless::MessageBoxRecord& box) {
+              return (box.type & MB_OKCANCEL) ? std::optional<int>(IDCANCEL) : std::nullopt;
+            });
+            LeaveIntroByEnter(host);
+            host.then([&] { host.click(70 + 300, 70 + 300); });  // colour page 0
+            host.then([&] { ClickDown(host); });
+            host.then([&] {
+              ASSERT_EQ(host.message_boxes().size(), 1u);
+              if (end == End::Session) {
+                host.end_session();
+              } else if (end == End::AssertionCancel) {
+                // Failing inside the box's loop, as a repaint behind it might.
+                AssertFailed("DeleteObject ( HBMSave )", "Drawbrdr", 97);
+              } else {
+                host.request_close();
+                EndOnClosingScreen(host, script);
+              }
+            });
+          },
+          END::BY_THE_STEPS);
+      EXPECT_EQ(status, 0);
+      PAGE_BITS saved;
+      int mark = -1;
+      ASSERT_TRUE(ReadPage(folder / kPageFiles[0], &saved, &mark));
+      EXPECT_EQ(saved.at(300, 300), 29) << "the colouring of the page left was lost";
+      EXPECT_EQ(mark, 0);
+      if (damaged) {
+        std::ifstream in(folder / kPageFiles[1], std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+        EXPECT_TRUE(content == "not a page")
+            << "the damaged page's file was overwritten (" << content.size() << " bytes)";
+      } else {
+        EXPECT_FALSE(fs::exists(folder / kPageFiles[1])) << "the missing page's file was made";
+      }
+    }
+  }
 }
 
 TEST(PageTurning, WithOnlyTheCurrentPageComesBackToItFromItsFile) {

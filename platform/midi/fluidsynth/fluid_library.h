@@ -12,6 +12,7 @@ namespace platform::midi::fluidsynth {
 
 // The calls the synthesizer makes, with FluidSynth's own signatures.
 struct FluidLibrary {
+  decltype(&::fluid_audio_driver_register) audio_driver_register;
   decltype(&::fluid_set_log_function) set_log_function;
   decltype(&::new_fluid_settings) new_settings;
   decltype(&::delete_fluid_settings) delete_settings;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/core/thread_name.h"
 #include "platform/midi/fluidsynth/fluid_library.h"
 #include "platform/mmsystem.h"
 
@@ -108,6 +109,11 @@ struct SynthDevice::Impl : audio::Source {
     // Load only the samples of the instruments a song selects: a full General MIDI SoundFont
     // held in memory costs well over 100 MB.
     f->settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    // Locking the samples into memory (FluidSynth's default) holds the process's memory map for
+    // as long as the pages take to come in, and every other thread's first touch of new memory
+    // waits for it: the song's first notes stood in the way of the intro's first picture. An
+    // ordinary user may lock only a few megabytes anyway.
+    f->settings_setint(settings, "synth.lock-memory", 0);
     synth = f->new_synth(settings);
     if (synth == nullptr) return false;
     api = f;
@@ -296,7 +302,10 @@ bool SynthDevice::open() {
   Impl& impl = *m_impl;
   if (!impl.loadStarted) {
     impl.loadStarted = true;
-    impl.loader = std::thread([&impl] { impl.Load(); });
+    impl.loader = std::thread([&impl] {
+      core::NameThisThread("pw-synth-load");
+      impl.Load();
+    });
   }
   // The mixer keeps the source even when no audio output opens (no sound card, a container);
   // then nothing is heard, and the synthesizer still takes every message.

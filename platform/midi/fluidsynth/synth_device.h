@@ -4,14 +4,14 @@
 // and program a channel asks for),
 // every channel message, each stamped with the clock as it arrives and applied one audio block
 // later at its own place in the block (to the nearest of FluidSynth's 64-frame steps, within
-// 0.73 ms; a program change, which may read samples, is applied at once), reset (a system reset, then all sounds off, so no voice rings on),
-// close (leaves the mix; the loaded SoundFont is kept, so the next open is instant).
-// Memory: only the samples of instruments that sound are read. A channel takes its instrument
-// at its first note after a reset (the General MIDI default when it was never asked for one),
-// and a program change at once once it has sounded; a reset lets every instrument's samples go.
-// Leaves out: system exclusive, FluidSynth's own audio drivers and MIDI drivers.
-// Prints nothing: FluidSynth's log is silenced. Without libfluidsynth, a SoundFont or an audio
-// output it stays silent and every call still succeeds.
+// 0.73 ms; a program change, which may read samples, is applied at once), reset (a system reset,
+// then all sounds off, so no voice rings on), close (leaves the mix; the loaded SoundFont is kept,
+// so the next open is instant). Memory: only the samples of instruments that sound are read. A
+// channel takes its instrument at its first note after a reset (the General MIDI default when it
+// was never asked for one), and a program change at once once it has sounded; a reset lets every
+// instrument's samples go. Leaves out: system exclusive, FluidSynth's own audio drivers and MIDI
+// drivers. Prints nothing: FluidSynth's log is silenced. Without libfluidsynth, a SoundFont or an
+// audio output it stays silent and every call still succeeds.
 #pragma once
 
 #include <memory>

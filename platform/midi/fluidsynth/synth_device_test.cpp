@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -129,6 +131,34 @@ TEST(SynthDevice, ChannelsThatNeverSoundReadNoSamples) {
   // A channel that has sounded takes a new program at once.
   synth.short_message(0xC0 | (48 << 8));
   EXPECT_GT(HeapKb() - piano, 400.0);
+  synth.close();
+}
+
+// Kilobytes of this process locked into memory ("VmLck:" of /proc/self/status).
+long LockedKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmLck:") {
+      long kb = -1;
+      status >> kb;
+      return kb;
+    }
+  }
+  return -1;
+}
+
+TEST(SynthDevice, AnInstrumentsSamplesAreReadWithoutLockingMemory) {
+  if (!HaveSmallFont()) FAIL() << kSmallFont << " is missing: run scripts/install-deps.sh";
+  const long before = LockedKb();
+  ASSERT_GE(before, 0);
+  SynthDevice synth({{kSmallFont}, false});
+  ASSERT_TRUE(synth.open());
+  ASSERT_TRUE(synth.wait_ready(20000));
+  synth.short_message(0x0000C0 | (48 << 8));  // strings: some 700 KB of samples
+  synth.short_message(0x90 | (60 << 8) | (110 << 16));
+  EXPECT_GT(Energy(synth.source(), 4410), 1e-3);
+  EXPECT_EQ(LockedKb(), before);
   synth.close();
 }
 
