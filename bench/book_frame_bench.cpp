@@ -1,9 +1,13 @@
-// One frame of the fill as the real program draws it: 2501 points, each with its GetTickCount
-// and its message check, the page redrawn onto the window and the screen handed to the SDL host
-// (which flips it onto the X display at most once a display refresh), on the real clock, on an
-// Xvfb of its own. The sleeps between frames (the wait for the next 1/64 s tick) are not part
-// of a frame's work. Whole-page fills, 121 frames each; p50 and p99 of the frames. Targets:
-// p50 under 0.5 ms, p99 under 1.5 ms.
+// One frame of the fill as the real program draws it, on the real clock and the real SDL host on
+// an Xvfb of its own. A frame's work is everything from the end of one page redraw to the end of
+// the next: the 2501 points, each with its GetTickCount and its message check (the first check
+// after a redraw hands the changed area to the host), the flip onto the X display wherever it
+// happens (in a message check once a display refresh has passed, or just before the frame wait
+// sleeps), and the redraw itself (StretchDIBits of the page into the screen surface). Only the
+// sleep itself is left out: the wait runs the program's before-sleep step (present and flip)
+// first and counts it as work, and SleepUntilTick finds nothing left to show after it.
+// Whole-page fills, 121 frames each; p50 and p99 of the frames. Targets: p50 under 0.5 ms, p99
+// under 1.5 ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -39,6 +43,8 @@ DWORD ReadTick(void*) {
 }
 DWORD WaitTick(void* context, DWORD tick) {
   auto* times = static_cast<FRAME_TIMES*>(context);
+  // What SleepUntilTick does before it sleeps, done here so that it counts as the frame's work.
+  platform::core::before_tick_sleep();
   const auto start = Clock::now();
   const DWORD reached = SleepUntilTick(tick);
   times->sleptMs += MsBetween(start, Clock::now());

@@ -26,7 +26,7 @@ class AudioOnlyHost final : public host::Host {
   bool window_minimized() const override { return false; }
   bool window_focused() const override { return true; }
   bool set_fullscreen(bool) override { return true; }
-  bool present(const core::Surface&, const core::IRect&) override { return true; }
+  bool present(const core::Surface&, const core::DirtyArea&) override { return true; }
   void pump() override {}
   bool next_event(host::Event&) override { return false; }
   void wait(std::optional<std::uint64_t>) override {}

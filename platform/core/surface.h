@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/dirty_area.h"
 #include "platform/core/geometry.h"
 
 namespace platform::core {
@@ -15,10 +16,13 @@ struct Surface {
   std::vector<std::uint32_t> pixels;  // width * height, row-major
 
   Surface() = default;
-  Surface(int w, int h, std::uint32_t fill = 0) : width(w), height(h), pixels(std::size_t(w) * std::size_t(h), fill) {}
+  Surface(int w, int h, std::uint32_t fill = 0)
+      : width(w), height(h), pixels(std::size_t(w) * std::size_t(h), fill) {}
 
   std::uint32_t* row(int y) { return pixels.data() + std::size_t(y) * std::size_t(width); }
-  const std::uint32_t* row(int y) const { return pixels.data() + std::size_t(y) * std::size_t(width); }
+  const std::uint32_t* row(int y) const {
+    return pixels.data() + std::size_t(y) * std::size_t(width);
+  }
   std::uint32_t& at(int x, int y) { return row(y)[x]; }
   std::uint32_t at(int x, int y) const { return row(y)[x]; }
   IRect bounds() const { return {0, 0, width, height}; }
@@ -36,11 +40,18 @@ constexpr std::uint32_t ColorrefFromPixel(std::uint32_t p) {
 // changed since the host last presented it.
 inline constexpr int kScreenWidth = 800;
 inline constexpr int kScreenHeight = 600;
+static_assert(kScreenWidth <= DirtyArea::kMaxWidth && kScreenHeight <= DirtyArea::kMaxHeight);
 
 struct Screen {
   Surface surface{kScreenWidth, kScreenHeight};
-  IRect dirty;
-  void mark(const IRect& r) { dirty = Bounds(dirty, Intersect(r, surface.bounds())); }
+  DirtyArea dirty;
+  // Moves with every drawing on the screen: whoever remembers what it left there knows it is
+  // still there while the count has not moved since.
+  std::uint64_t drawings = 0;
+  void mark(const IRect& r) {
+    dirty.add(Intersect(r, surface.bounds()));
+    ++drawings;
+  }
 };
 
 Screen& screen();  // defined by the gdi module

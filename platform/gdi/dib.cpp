@@ -76,6 +76,157 @@ void DrawRows8Direct(core::Surface& dest, const core::IRect& r, int sourceLeft, 
   }
 }
 
+// What the last 1:1 8-bit drawing on the screen left there: where, with which colours, and the
+// indices of each row it drew.
+struct ShownIndices {
+  core::IRect rect;
+  std::uint64_t drawings = 0;  // the screen's count of drawings right after it
+  bool topDown = false;        // which way `indices` holds the rows
+  std::array<std::uint32_t, 256> palette{};
+  std::vector<std::uint8_t> indices;  // rect.width() a row
+  std::vector<bool> rowShown;         // rows the DIB held, so their indices are on the screen
+};
+
+ShownIndices& Shown() {
+  static ShownIndices* shown = new ShownIndices;  // never destroyed, like the screen itself
+  return *shown;
+}
+
+// Converts the pixels of one row whose index differs from `kept`, 8 at a time, and updates
+// `kept`; calls changed(first, end) for each run of columns it wrote.
+template <class Changed>
+void LookUpChanged(const std::uint32_t* __restrict palette, const std::uint8_t* __restrict in,
+                   std::uint8_t* __restrict kept, std::uint32_t* __restrict out, int n,
+                   Changed&& changed) {
+  int run = -1;  // where the run of changed columns being collected starts
+  int i = 0;
+  // Most of a row is as it was: 32 indices are compared at once, and only a block that
+  // differs is looked at word by word.
+  constexpr int kBlock = 32;
+  for (; i + kBlock <= n; i += kBlock) {
+    std::uint64_t now[4], before[4];
+    std::memcpy(now, in + i, sizeof now);
+    std::memcpy(before, kept + i, sizeof before);
+    if (((now[0] ^ before[0]) | (now[1] ^ before[1]) | (now[2] ^ before[2]) |
+         (now[3] ^ before[3])) == 0) {
+      if (run >= 0) changed(run, i);
+      run = -1;
+      continue;
+    }
+    for (int k = 0; k < 4; ++k) {
+      const int at = i + 8 * k;
+      if (now[k] == before[k]) {
+        if (run >= 0) changed(run, at);
+        run = -1;
+        continue;
+      }
+      std::memcpy(kept + at, &now[k], sizeof now[k]);
+      LookUpRow(palette, in + at, out + at, 8);
+      if (run < 0) run = at;
+    }
+  }
+  for (; i < n; ++i) {
+    if (in[i] == kept[i]) {
+      if (run >= 0) changed(run, i);
+      run = -1;
+      continue;
+    }
+    kept[i] = in[i];
+    out[i] = palette[in[i]];
+    if (run < 0) run = i;
+  }
+  if (run >= 0) changed(run, n);
+}
+
+void DrawRows8OnScreen(core::Screen& screen, const core::IRect& r, int sourceLeft, int sourceTop,
+                       const DibSource& dib) {
+  ShownIndices& shown = Shown();
+  const int w = r.width(), h = r.height();
+  if (shown.drawings != screen.drawings || !(shown.rect == r) || shown.topDown != dib.topDown ||
+      shown.palette != dib.palette) {
+    shown.rect = r;
+    shown.topDown = dib.topDown;
+    shown.palette = dib.palette;
+    shown.indices.resize(std::size_t(w) * std::size_t(h));
+    shown.rowShown.assign(std::size_t(h), false);
+  }
+  std::uint32_t palette[256];
+  std::memcpy(palette, dib.palette.data(), sizeof palette);
+  // Rows in the order the image holds them, and kept in that order too: the page is read and
+  // compared as two forward streams, which is what memory serves fastest.
+  for (int i = 0; i < h; ++i) {
+    const int dy = dib.topDown ? r.top + i : r.bottom - 1 - i;
+    const std::uint8_t* in = dib.rowFromTop(sourceTop + (dy - r.top));
+    if (!in) continue;  // left as it is on the screen, so what was kept of it still holds
+    in += sourceLeft;
+    std::uint8_t* kept = shown.indices.data() + std::size_t(i) * std::size_t(w);
+    std::uint32_t* out = screen.surface.row(dy) + r.left;
+    if (!shown.rowShown[std::size_t(i)]) {
+      LookUpRow(palette, in, out, w);
+      std::memcpy(kept, in, std::size_t(w));
+      shown.rowShown[std::size_t(i)] = true;
+      screen.mark({r.left, dy, r.right, dy + 1});
+    } else if (std::memcmp(kept, in, std::size_t(w)) != 0) {
+      LookUpChanged(palette, in, kept, out, w, [&](int first, int end) {
+        screen.mark({r.left + first, dy, r.left + end, dy + 1});
+      });
+    }
+  }
+  shown.drawings = screen.drawings;
+}
+
+// Where DrawDib's pixels land and, when it is the screen, marks what changed there.
+void DrawDibInto(core::Surface& dest, core::Screen* screen, int x, int y, int width, int height,
+                 const DibSource& dib, int srcX, int srcY, int srcWidth, int srcHeight,
+                 const core::IRect& clip) {
+  const AxisMap mx = AxisMap::FromExtents(x, width, srcX, srcWidth);
+  AxisMap my = AxisMap::FromExtents(y, height, srcY, srcHeight);
+  if (mx.count == 0 || my.count == 0) return;
+  // Rows from here on are counted from the top of the image, so that the source rectangle's
+  // top (its highest DIB y for a bottom-up image) meets the destination's top.
+  my.sourceLo = dib.topRowOf(my.sourceLo, my.sourceCount);
+
+  core::IRect r = core::Intersect({mx.lo, my.lo, mx.lo + mx.count, my.lo + my.count},
+                                  core::Intersect(dest.bounds(), clip));
+  if (r.empty()) return;
+
+  if (dib.bitCount == 8 && mx.identity() && my.identity()) {
+    // Keep only the columns the image has; rows it lacks are skipped row by row.
+    r = core::Intersect(r, {mx.lo - mx.sourceLo, r.top, mx.lo - mx.sourceLo + dib.width, r.bottom});
+    if (r.empty()) return;
+    const int sourceLeft = r.left - mx.lo + mx.sourceLo, sourceTop = r.top - my.lo + my.sourceLo;
+    if (screen)
+      DrawRows8OnScreen(*screen, r, sourceLeft, sourceTop, dib);
+    else
+      DrawRows8Direct(dest, r, sourceLeft, sourceTop, dib);
+    return;
+  }
+
+  std::vector<int> columns(std::size_t(r.width()));
+  for (int dx = r.left; dx < r.right; ++dx) {
+    const int sx = mx.source(dx - mx.lo);
+    columns[std::size_t(dx - r.left)] = (sx >= 0 && sx < dib.width) ? sx : -1;
+  }
+  switch (dib.bitCount) {
+    case 1:
+      DrawRows<1>(dest, r, my, columns, dib);
+      break;
+    case 4:
+      DrawRows<4>(dest, r, my, columns, dib);
+      break;
+    case 8:
+      DrawRows<8>(dest, r, my, columns, dib);
+      break;
+    case 24:
+      DrawRows<24>(dest, r, my, columns, dib);
+      break;
+    default:
+      DrawRows<32>(dest, r, my, columns, dib);
+      break;
+  }
+  if (screen) screen->mark(r);
+}
+
 }  // namespace
 
 bool ReadDib(const BITMAPINFO* info, UINT usage, const void* bits, int startScan, int scanLines,
@@ -117,47 +268,14 @@ bool ReadDib(const BITMAPINFO* info, UINT usage, const void* bits, int startScan
 
 void DrawDib(core::Surface& dest, int x, int y, int width, int height, const DibSource& dib,
              int srcX, int srcY, int srcWidth, int srcHeight, const core::IRect& clip) {
-  const AxisMap mx = AxisMap::FromExtents(x, width, srcX, srcWidth);
-  AxisMap my = AxisMap::FromExtents(y, height, srcY, srcHeight);
-  if (mx.count == 0 || my.count == 0) return;
-  // Rows from here on are counted from the top of the image, so that the source rectangle's
-  // top (its highest DIB y for a bottom-up image) meets the destination's top.
-  my.sourceLo = dib.topRowOf(my.sourceLo, my.sourceCount);
+  DrawDibInto(dest, nullptr, x, y, width, height, dib, srcX, srcY, srcWidth, srcHeight, clip);
+}
 
-  core::IRect r = core::Intersect({mx.lo, my.lo, mx.lo + mx.count, my.lo + my.count},
-                                  core::Intersect(dest.bounds(), clip));
-  if (r.empty()) return;
-
-  if (dib.bitCount == 8 && mx.identity() && my.identity()) {
-    // Keep only the columns the image has; rows it lacks are skipped row by row.
-    r = core::Intersect(r, {mx.lo - mx.sourceLo, r.top, mx.lo - mx.sourceLo + dib.width, r.bottom});
-    if (r.empty()) return;
-    DrawRows8Direct(dest, r, r.left - mx.lo + mx.sourceLo, r.top - my.lo + my.sourceLo, dib);
-    return;
-  }
-
-  std::vector<int> columns(std::size_t(r.width()));
-  for (int dx = r.left; dx < r.right; ++dx) {
-    const int sx = mx.source(dx - mx.lo);
-    columns[std::size_t(dx - r.left)] = (sx >= 0 && sx < dib.width) ? sx : -1;
-  }
-  switch (dib.bitCount) {
-    case 1:
-      DrawRows<1>(dest, r, my, columns, dib);
-      break;
-    case 4:
-      DrawRows<4>(dest, r, my, columns, dib);
-      break;
-    case 8:
-      DrawRows<8>(dest, r, my, columns, dib);
-      break;
-    case 24:
-      DrawRows<24>(dest, r, my, columns, dib);
-      break;
-    default:
-      DrawRows<32>(dest, r, my, columns, dib);
-      break;
-  }
+void DrawDibOnScreen(core::Screen& screen, int x, int y, int width, int height,
+                     const DibSource& dib, int srcX, int srcY, int srcWidth, int srcHeight,
+                     const core::IRect& clip) {
+  DrawDibInto(screen.surface, &screen, x, y, width, height, dib, srcX, srcY, srcWidth, srcHeight,
+              clip);
 }
 
 }  // namespace platform::gdi

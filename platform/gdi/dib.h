@@ -54,4 +54,12 @@ bool ReadDib(const BITMAPINFO* info, UINT usage, const void* bits, int startScan
 void DrawDib(core::Surface& dest, int x, int y, int width, int height, const DibSource& dib,
              int srcX, int srcY, int srcWidth, int srcHeight, const core::IRect& clip);
 
+// DrawDib onto the screen, marking there what it changed. A 1:1 8-bit picture drawn again where
+// it was drawn last, with the same colour table and nothing else drawn on the screen since (the
+// page redrawn after every fill frame), has only the pixels whose indices differ converted and
+// marked; the pixels are the same as a whole drawing would leave.
+void DrawDibOnScreen(core::Screen& screen, int x, int y, int width, int height,
+                     const DibSource& dib, int srcX, int srcY, int srcWidth, int srcHeight,
+                     const core::IRect& clip);
+
 }  // namespace platform::gdi

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,122 @@ TEST(StretchDIBits, WindowDcDrawsOnlyInsideItsRegion) {
       ASSERT_EQ(screen.at(x, y), visible.contains(x, y) ? drawn.at(x, y) : before.at(x, y))
           << x << "," << y;
   DeleteDC(dc);
+}
+
+// The page redrawn onto the screen after a fill frame: only the pixels whose indices changed
+// are converted and marked for the host, and the screen is exactly what a whole drawing of the
+// page leaves.
+struct ScreenPage {
+  HDC dc = gdi::CreateWindowDc(reinterpret_cast<HWND>(std::uintptr_t(7)), {0, 0},
+                               core::Region({0, 0, 800, 600}));
+  ~ScreenPage() { DeleteDC(dc); }
+  static core::Screen& screen() { return core::screen(); }
+  void draw(const TestDib& page, int x = 70, int y = 70) const {
+    StretchDIBits(dc, x, y, 660, 460, 0, 0, 660, 460, page.bits.data(), page.header(),
+                  DIB_RGB_COLORS, SRCCOPY);
+  }
+};
+
+// Page pixel x, y (rows from the top) of a bottom-up page.
+std::uint8_t& PageIndex(TestDib& page, int x, int y) {
+  return page.bits[std::size_t(459 - y) * page.stride + std::size_t(x)];
+}
+
+TEST(PageOnScreen, ARedrawMarksWhatChangedAndLeavesTheWholeDrawingsPixels) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> changed;  // page pixels
+  };
+  const Case cases[] = {
+      {"nothing", {}},
+      {"one pixel in the middle", {{321, 123}}},
+      {"the first and the last column", {{0, 459}, {659, 10}}},
+      {"two far apart on one row", {{3, 200}, {650, 200}}},
+      {"the last of a word of eight alone", {{39, 50}}},
+      {"a block's last pixel and the next one's first", {{31, 40}, {32, 40}}},
+      {"a diagonal", {{100, 100}, {101, 101}, {102, 102}, {103, 103}, {400, 300}}},
+  };
+  ScreenPage on;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDib page = MakeDib(660, 460, 8);
+    on.draw(page);
+    on.screen().dirty = {};
+    for (const auto& [x, y] : c.changed) PageIndex(page, x, y) ^= 0x81;
+    const Surface before = on.screen().surface;
+    on.draw(page);
+    const Surface want = ReferenceStretchDib(before, page, 70, 70, 660, 460, 0, 0, 660, 460);
+    EXPECT_EQ(SurfaceDiff(on.screen().surface, want), "");
+
+    const core::DirtyArea& dirty = on.screen().dirty;
+    EXPECT_EQ(dirty.empty(), c.changed.empty());
+    std::vector<core::IRect> rects;
+    dirty.rects(rects);
+    core::IRect changed;
+    for (const auto& [x, y] : c.changed) {
+      const int sx = 70 + x, sy = 70 + y;
+      changed = core::Bounds(changed, {sx, sy, sx + 1, sy + 1});
+      bool covered = false;
+      for (const core::IRect& r : rects) covered = covered || r.contains(sx, sy);
+      EXPECT_TRUE(covered) << x << "," << y << " not shown";
+    }
+    // Marked by the word of eight indices at most, never the page.
+    const core::IRect within{changed.left - 7, changed.top, changed.right + 7, changed.bottom};
+    EXPECT_EQ(core::Intersect(dirty.bounds(), within), dirty.bounds());
+  }
+}
+
+// What the screen shows is only trusted while nothing else has drawn there and the page is
+// drawn the same way again; otherwise the redraw is a whole one.
+TEST(PageOnScreen, ARedrawAfterAnythingElseIsAWholeOne) {
+  struct Case {
+    const char* name;
+    std::function<void(const ScreenPage&, TestDib&)> between;
+    int x = 70;  // where the second drawing goes
+  };
+  const Case cases[] = {
+      {"something else drew over the page",
+       [](const ScreenPage& on, TestDib&) { PatBlt(on.dc, 100, 100, 50, 50, BLACKNESS); }},
+      {"the colour table changed",
+       [](const ScreenPage&, TestDib& page) {
+         auto* table = reinterpret_cast<RGBQUAD*>(page.info.data() + sizeof(BITMAPINFOHEADER));
+         table[PageIndex(page, 5, 5)].rgbRed ^= 0xFF;
+       }},
+      {"the page is drawn elsewhere", [](const ScreenPage&, TestDib&) {}, 60},
+      {"the first drawing lacked rows",
+       [](const ScreenPage& on, TestDib& page) {
+         PatBlt(on.dc, 0, 0, 800, 600, WHITENESS);
+         // Only the lower 100 scan lines: page rows 360..459 from the top.
+         SetDIBitsToDevice(on.dc, 70, 70, 660, 460, 0, 0, 0, 100, page.bits.data(), page.header(),
+                           DIB_RGB_COLORS);
+       }},
+  };
+  ScreenPage on;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDib page = MakeDib(660, 460, 8);
+    on.draw(page);
+    c.between(on, page);
+    const Surface before = on.screen().surface;
+    on.draw(page, c.x);
+    const Surface want = ReferenceStretchDib(before, page, c.x, 70, 660, 460, 0, 0, 660, 460);
+    EXPECT_EQ(SurfaceDiff(on.screen().surface, want), "");
+  }
+}
+
+// A top-down picture of the same size after a bottom-up one: its rows are its own.
+TEST(PageOnScreen, ThePictureDrawnTheOtherWayUpIsDrawnWhole) {
+  ScreenPage on;
+  const TestDib bottomUp = MakeDib(660, 460, 8);
+  on.draw(bottomUp);
+  TestDib topDown = MakeDib(660, -460, 8);
+  // The same bytes in memory, so only the row order tells them apart.
+  topDown.bits = bottomUp.bits;
+  const Surface before = on.screen().surface;
+  StretchDIBits(on.dc, 70, 70, 660, 460, 0, 0, 660, 460, topDown.bits.data(), topDown.header(),
+                DIB_RGB_COLORS, SRCCOPY);
+  const Surface want = ReferenceStretchDib(before, topDown, 70, 70, 660, 460, 0, 0, 660, 460);
+  EXPECT_EQ(SurfaceDiff(on.screen().surface, want), "");
 }
 
 // The scan-line window: bits hold only scan lines startScan .. startScan + lines - 1.

@@ -44,6 +44,21 @@ int Overlap(std::int64_t lo, std::int64_t count, std::int64_t first, std::int64_
   return b > a ? int(b - a) : 0;
 }
 
+// A DIB onto the DC's surface; on the screen the drawing marks what it changed itself.
+void DrawDibOn(const Target& t, int x, int y, int width, int height, const gdi::DibSource& dib,
+               int srcX, int srcY, int srcWidth, int srcHeight, const IRect& touched) {
+  t.each(
+      touched,
+      [&](const IRect& clip) {
+        if (t.onScreen)
+          gdi::DrawDibOnScreen(core::screen(), x, y, width, height, dib, srcX, srcY, srcWidth,
+                               srcHeight, clip);
+        else
+          gdi::DrawDib(*t.surface, x, y, width, height, dib, srcX, srcY, srcWidth, srcHeight, clip);
+      },
+      gdi::Marking::ByDrawing);
+}
+
 }  // namespace
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
@@ -178,9 +193,8 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int sr
   if (!t || !gdi::ReadDib(info, usage, bits, 0, INT_MAX, dib)) return 0;
   if (!gdi::SaneCoordinates({x, y, width, height, srcX, srcY, srcWidth, srcHeight})) return 0;
   const int dx = x + t.dx, dy = y + t.dy;
-  t.each(StretchedRect(dx, dy, width, height), [&](const IRect& clip) {
-    gdi::DrawDib(*t.surface, dx, dy, width, height, dib, srcX, srcY, srcWidth, srcHeight, clip);
-  });
+  DrawDibOn(t, dx, dy, width, height, dib, srcX, srcY, srcWidth, srcHeight,
+            StretchedRect(dx, dy, width, height));
   const IRect source = StretchedRect(srcX, srcY, srcWidth, srcHeight);
   return (width == 0 || height == 0) ? 0 : Overlap(source.top, source.height(), 0, dib.height);
 }
@@ -196,9 +210,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX
     return 0;
   if (!gdi::SaneCoordinates({x, y, width, height, srcX, srcY})) return 0;
   const int w = int(width), h = int(height), dx = x + t.dx, dy = y + t.dy;
-  t.each(IRect{dx, dy, dx + w, dy + h}, [&](const IRect& clip) {
-    gdi::DrawDib(*t.surface, dx, dy, w, h, dib, srcX, srcY, w, h, clip);
-  });
+  DrawDibOn(t, dx, dy, w, h, dib, srcX, srcY, w, h, IRect{dx, dy, dx + w, dy + h});
   // The source rectangle's scan lines that the buffer really holds.
   return w == 0 ? 0 : Overlap(srcY, h, dib.firstScan, dib.scanCount);
 }

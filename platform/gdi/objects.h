@@ -83,6 +83,10 @@ inline BitmapObject* FindBitmap(HGDIOBJ h) {
   return o ? o->bitmap() : nullptr;
 }
 
+// Who marks the screen after a drawing: the target, with everything the drawing may have
+// touched, or the drawing itself, with what it really changed.
+enum class Marking { Touched, ByDrawing };
+
 // Where a DC draws: its surface, the offset from logical to surface coordinates, and the
 // rectangles it may write to. Window DCs mark what they touch on the screen as dirty.
 struct Target {
@@ -94,9 +98,9 @@ struct Target {
 
   explicit operator bool() const { return surface != nullptr; }
   // Calls f(clipRect) for each rectangle the DC may draw in that meets `touched` (surface
-  // coordinates), and marks the screen dirty for what that covers.
+  // coordinates), and marks the screen dirty for what that covers unless the drawing does.
   template <class F>
-  void each(const core::IRect& touched, F&& f) const {
+  void each(const core::IRect& touched, F&& f, Marking marking = Marking::Touched) const {
     if (!surface || touched.empty()) return;
     if (!region) {
       f(core::Intersect(touched, surface->bounds()));
@@ -106,7 +110,7 @@ struct Target {
       const core::IRect c = core::Intersect(r, touched);
       if (c.empty()) continue;
       f(c);
-      if (onScreen) core::screen().mark(c);
+      if (onScreen && marking == Marking::Touched) core::screen().mark(c);
     }
   }
 };

@@ -230,7 +230,7 @@ TEST(WindowDc, DrawsOffsetByTheOriginClippedToTheRegionAndMarksTheScreen) {
   for (int y = 40; y < 90; ++y)
     for (int x = 90; x < 170; ++x)
       EXPECT_EQ(screen.surface.at(x, y) == 0, visible.contains(x, y)) << x << "," << y;
-  EXPECT_EQ(screen.dirty, (core::IRect{100, 50, 160, 80}));
+  EXPECT_EQ(screen.dirty.bounds(), (core::IRect{100, 50, 160, 80}));
 
   // Moving the window moves where it draws.
   screen.dirty = {};
@@ -239,7 +239,7 @@ TEST(WindowDc, DrawsOffsetByTheOriginClippedToTheRegionAndMarksTheScreen) {
   EXPECT_EQ(screen.surface.at(302, 303), 0xFF0000u);
   EXPECT_EQ(GetPixel(dc, 2, 3), RGB(255, 0, 0));
   EXPECT_EQ(SetPixel(dc, 20, 3, RGB(255, 0, 0)), COLORREF(0xFFFFFFFF)) << "outside the clip";
-  EXPECT_EQ(screen.dirty, (core::IRect{302, 303, 303, 304}));
+  EXPECT_EQ(screen.dirty.bounds(), (core::IRect{302, 303, 303, 304}));
   DeleteDC(dc);
 }
 

@@ -72,7 +72,7 @@ class Host {
 
   // Shows `dirty` of the screen. Returns false when it is too soon after the last present (at
   // most one per display refresh); the caller keeps the dirty area and asks again later.
-  virtual bool present(const core::Surface& screen, const core::IRect& dirty) = 0;
+  virtual bool present(const core::Surface& screen, const core::DirtyArea& dirty) = 0;
 
   // Shows at once whatever present() has taken (the thread is about to sleep).
   virtual void flush() {}

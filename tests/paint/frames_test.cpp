@@ -13,8 +13,10 @@ namespace book {
 namespace {
 
 // Counts the redraws of the page that reach the screen. A mark no page colour has is put on
-// the page's first screen pixel; a redraw of the page covers it. A timer, dispatched by the
-// animations' own message pump between their frames, counts a covered mark and puts it back.
+// the page's first screen pixel, as a drawing of its own (the screen is told, so the page
+// drawn next is drawn whole over it); a redraw of the page covers it. A timer, dispatched by
+// the animations' own message pump between their frames, counts a covered mark and puts it
+// back.
 // It stands in for the main window's timer 1 (whose ticks do nothing), so that no other timer
 // takes the one message a frame of the clear lets through.
 constexpr std::uint32_t kMark = 0x00FEDCBA;
@@ -25,9 +27,14 @@ std::uint32_t& MarkPixel() {
   return platform::core::screen().surface.at(70, 70);
 }
 
+void PutMark() {
+  MarkPixel() = kMark;
+  platform::core::screen().mark({70, 70, 71, 71});
+}
+
 void LookAtMark() {
   if ((MarkPixel() & 0xFFFFFF) != kMark) ++nRedrawsSeen;
-  MarkPixel() = kMark;
+  PutMark();
 }
 
 void CountRedraws(HWND, UINT, UINT_PTR, DWORD) {
@@ -81,7 +88,7 @@ TEST(Animations, DrawTheirFramesOntoTheWindow) {
     const int status = RunOnPage(c.page, c.cleanMark, [&](HeadlessHost& host) {
       host.then([&] {
         nRedrawsSeen = 0;
-        MarkPixel() = kMark;
+        PutMark();
         SetTimer(hWndMain, kMainTimer, 1, CountRedraws);
         c.start(host);
       });

@@ -229,7 +229,7 @@ std::vector<bool> HeadlessHost::fullscreen_switches() const {
   return m_fullscreen_switches;
 }
 
-bool HeadlessHost::present(const core::Surface&, const core::IRect& dirty) {
+bool HeadlessHost::present(const core::Surface&, const core::DirtyArea& dirty) {
   if (!dirty.empty()) m_frames.fetch_add(1);
   return true;
 }

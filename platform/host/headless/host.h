@@ -142,7 +142,7 @@ class HeadlessHost final : public host::Host {
   bool window_minimized() const override { return m_minimized.load(); }
   bool window_focused() const override { return m_focused.load(); }
   bool set_fullscreen(bool fullscreen) override;
-  bool present(const core::Surface& screen, const core::IRect& dirty) override;
+  bool present(const core::Surface& screen, const core::DirtyArea& dirty) override;
   void pump() override {}
   bool next_event(host::Event& out) override;
   void wait(std::optional<std::uint64_t> deadline_us) override;

@@ -71,7 +71,8 @@ void SDLCALL AudioCallback(void* target, Uint8* stream, int bytes) {
 }  // namespace
 
 Host::Host(DisplayMode displayMode, Scaling scaling)
-    : m_mode(displayMode), m_scaling(displayMode == DisplayMode::Window ? Scaling::Sharp : scaling) {
+    : m_mode(displayMode),
+      m_scaling(displayMode == DisplayMode::Window ? Scaling::Sharp : scaling) {
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   // The platform handles the termination signals itself (as close requests).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -250,8 +251,8 @@ bool Host::open_window_mode() {
     SDL_SetWindowBordered(m_window, SDL_TRUE);
     SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right);
   }
-  const int k = std::max(1, WholeMultipleThatFits(kWidth, kHeight, usable.w - left - right,
-                                                  usable.h - top - bottom));
+  const int k = std::max(
+      1, WholeMultipleThatFits(kWidth, kHeight, usable.w - left - right, usable.h - top - bottom));
   SDL_SetWindowSize(m_window, k * kWidth, k * kHeight);
   SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                         SDL_WINDOWPOS_CENTERED_DISPLAY(display));
@@ -286,7 +287,7 @@ bool Host::set_fullscreen(bool fullscreen) {
   return true;
 }
 
-bool Host::present(const core::Surface& screen, const core::IRect& dirty) {
+bool Host::present(const core::Surface& screen, const core::DirtyArea& dirty) {
   // The changed area is only noted: the flip copies it from the screen itself, at most once per
   // display refresh, and a pending flip is done before the host next sleeps.
   if (screen.pixels.data() != m_source_pixels) {
@@ -297,9 +298,8 @@ bool Host::present(const core::Surface& screen, const core::IRect& dirty) {
     m_source_pixels = m_source ? screen.pixels.data() : nullptr;
     m_redraw_all = true;
   }
-  const core::IRect r = core::Intersect(dirty, screen.bounds());
-  if (!r.empty()) {
-    m_pending = core::Bounds(m_pending, r);
+  if (!dirty.empty()) {
+    m_pending.add(dirty);
     m_flip_pending = true;
   }
   flip_if_due(false);
@@ -320,16 +320,25 @@ void Host::flip_if_due(bool force) {
   }
   SDL_Rect to{picture.left, picture.top, picture.width(), picture.height()};
   if (picture.width() == kWidth && picture.height() == kHeight) {
-    // Unscaled: only the changed area is copied and shown.
-    const core::IRect area = m_redraw_all ? core::IRect{0, 0, kWidth, kHeight} : m_pending;
-    SDL_Rect from{area.left, area.top, area.width(), area.height()};
-    to = {picture.left + area.left, picture.top + area.top, area.width(), area.height()};
-    if (m_redraw_all) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    SDL_BlitSurface(m_source, &from, target, &to);
+    // Unscaled: only the changed pieces are copied and shown (a fill frame's ring of new
+    // colour is a few narrow bands, not the page).
+    if (m_redraw_all) {
+      m_pending_rects.assign(1, core::IRect{0, 0, kWidth, kHeight});
+      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    } else {
+      m_pending.rects(m_pending_rects);
+    }
+    m_flip_rects.clear();
+    for (const core::IRect& area : m_pending_rects) {
+      SDL_Rect from{area.left, area.top, area.width(), area.height()};
+      SDL_Rect into{picture.left + area.left, picture.top + area.top, area.width(), area.height()};
+      SDL_BlitSurface(m_source, &from, target, &into);
+      m_flip_rects.push_back(into);
+    }
     if (m_redraw_all)
       SDL_UpdateWindowSurface(m_window);
     else
-      SDL_UpdateWindowSurfaceRects(m_window, &to, 1);
+      SDL_UpdateWindowSurfaceRects(m_window, m_flip_rects.data(), int(m_flip_rects.size()));
   } else {
     // Scaled: the whole picture, so no seam shows where a changed area ends; smoothly, or by
     // the nearest pixel for sharp whole multiples.

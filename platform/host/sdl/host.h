@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/geometry.h"
 #include "platform/core/surface.h"
@@ -33,6 +34,7 @@
 struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Cursor;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace platform::sdl_host {
@@ -69,7 +71,7 @@ class Host final : public host::Host {
   bool window_focused() const override;
   bool set_fullscreen(bool fullscreen) override;
 
-  bool present(const core::Surface& screen, const core::IRect& dirty) override;
+  bool present(const core::Surface& screen, const core::DirtyArea& dirty) override;
   void flush() override { flip_if_due(true); }
 
   void pump() override;
@@ -110,7 +112,9 @@ class Host final : public host::Host {
   // The screen as an SDL surface over its own pixels (no copy), and what of it awaits the flip.
   SDL_Surface* m_source = nullptr;
   const void* m_source_pixels = nullptr;
-  core::IRect m_pending;
+  core::DirtyArea m_pending;
+  std::vector<SDL_Rect> m_flip_rects;  // kept between flips so a flip allocates nothing
+  std::vector<core::IRect> m_pending_rects;
   // Where the picture lies in the window; the whole window is drawn again when it moves.
   core::IRect m_picture{0, 0, core::kScreenWidth, core::kScreenHeight};
   bool m_redraw_all = true;
