@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/core/dirty_area.h"
 #include "platform/core/surface.h"
 #include "platform/host/sdl/host.h"
 #include "tests/e2e/x_session.h"
@@ -42,7 +43,9 @@ TEST(SdlHost, ReportsExposuresOnlyOnceAPictureWasPresented) {
   EXPECT_EQ(Exposures(host, 500ms), 0);
 
   const platform::core::Surface screen(800, 600, 0x336699);
-  ASSERT_TRUE(host.present(screen, screen.bounds()));
+  platform::core::DirtyArea all;
+  all.add(screen.bounds());
+  ASSERT_TRUE(host.present(screen, all));
   host.flush();
   host.show_window(false);
   host.show_window(true);  // mapped again: exposed again, now with a picture to show
