@@ -378,25 +378,34 @@ void BM_IdleProcessorUse(benchmark::State& state) {
 BENCHMARK(BM_IdleProcessorUse)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A whole-page fill (an empty page as page 0: 303,601 points, 121 frames, 1.9 s): the book's
-// processor use while it runs, against the same book idle at the colouring screen just before.
+// processor use while it runs, against the same book idle at the colouring screen just before;
+// with no sound card, and with the audio (the song, the fill's sound) rendered at a sound card's
+// pace.
 void BM_ProcessorUseDuringWholePageFill(benchmark::State& state) {
   const auto ok = OkArtOrSkip(state);
   if (!ok) return;
   const fs::path home = FreshHome();
   FillBookFolder(*ok, home);
-  BookUse filling, idle;
-  for (auto _ : state) {
+  const auto fill = [&](const std::map<std::string, std::string>& env, BookUse& idle) {
     book::WritePage(BookFolder(home) / book::kPageFiles[0], book::PAGE_BITS{}, 1);
-    const pid_t pid = StartAndWaitForIntro(*ok, home);
+    const pid_t pid = StartAndWaitForIntro(*ok, home, nullptr, env);
     Session().Key("Return");
     std::this_thread::sleep_for(std::chrono::seconds(2));
     idle = BookPercent(pid, 1.8);
     Session().Click(70 + 330, 70 + 230);
-    filling = BookPercent(pid, 1.8);  // inside the fill's 1.9 s
+    const BookUse filling = BookPercent(pid, 1.8);  // inside the fill's 1.9 s
     Stop(pid);
+    return filling;
+  };
+  BookUse filling, idle, synthFilling, synthIdle;
+  for (auto _ : state) {
+    filling = fill({}, idle);
+    synthFilling = fill(kAudioToNowhere, synthIdle);
   }
   Report(state, "fill", filling);
   Report(state, "idle_before", idle);
+  Report(state, "fill_synthesis", synthFilling);
+  Report(state, "idle_before_synthesis", synthIdle);
 }
 BENCHMARK(BM_ProcessorUseDuringWholePageFill)->Iterations(1)->Unit(benchmark::kMillisecond);
 

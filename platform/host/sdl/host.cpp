@@ -460,8 +460,12 @@ void Host::translate(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // Before the first picture there is nothing to show again: the window's first flip
+          // draws it whole. (Shown at once, the blank screen would cost a whole-window flip
+          // just before the first picture's.)
+          if (m_source == nullptr) return;
           m_redraw_all = true;
-          m_flip_pending = m_source != nullptr;
+          m_flip_pending = true;
           out.kind = host::EventKind::Exposed;
           break;
         default:
