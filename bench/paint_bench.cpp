@@ -20,12 +20,6 @@ namespace {
 constexpr double kTickMs = 15.625;
 constexpr BYTE kColour = 29;
 
-DWORD CountingWait(void* context, DWORD tick) {
-  DWORD& now = *static_cast<DWORD*>(context);
-  if (now - tick > 0x7FFFFFFFu) now = tick;
-  return now;
-}
-
 // The anchor: a plain breadth-first fill over a ring buffer of points, in the spread's order
 // (above, below, left, right), no callbacks.
 long RingBufferFill(BYTE* bits, int width, int height, int x0, int y0, BYTE colour,
@@ -60,25 +54,25 @@ long RingBufferFill(BYTE* bits, int width, int height, int x0, int y0, BYTE colo
   return points;
 }
 
-void NoFrame(void*, DWORD) {}
-DWORD RealTick(void*) {
-  return GetTickCount();
-}
-DWORD NoWait(void*, DWORD tick) {
-  return tick;
-}
-bool RealMessageCheck(void*) {
-  PumpOneMessage(lpDib);  // the whole per-point check; the bench's page goes on regardless
-  return true;
-}
+// The program's own per-point steps, the real GetTickCount and the real message check on the
+// real clock, without what belongs to frames (the wait for a fresh tick, the redraw).
+struct POINT_STEPS_ONLY : FILL_WINDOW_STEPS {
+  DWORD WaitTick(DWORD tick) const { return tick; }
+  void DrawFrame(DWORD) const {}
+};
 
+constexpr long kWholePagePoints = 303601;  // 303600 pixels, the click point twice
+
+// Fills the whole empty page (the program's lpDib) with `run` and returns millions of points a
+// second, or a negative number when the run did not process the whole page.
 template <typename RUN>
-double MillionPointsPerSecond(std::vector<BYTE>& page, RUN run) {
-  std::memset(page.data(), INDEX_PAPER, page.size());
+double MillionPointsPerSecond(RUN run) {
+  std::memset(lpDib, INDEX_PAPER, PAGE_BYTES);
   const auto start = std::chrono::steady_clock::now();
-  const long points = run(page.data());
+  const long points = run(lpDib);
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  benchmark::DoNotOptimize(page.data());
+  benchmark::DoNotOptimize(lpDib);
+  if (points != kWholePagePoints) return -1;
   return double(points) / s / 1e6;
 }
 
@@ -91,24 +85,28 @@ double Median(std::vector<double> v) {
 // spread with nothing per point, and the spread with what the program does per point (the
 // real GetTickCount and the real message check on the real clock, no frame waits or redraws).
 void BM_SpreadWholeEmptyPage(benchmark::State& state) {
-  std::vector<BYTE> page(PAGE_BYTES);
+  std::vector<BYTE> bits, scratch;
+  program_bench::SetUpEmptyPage(bits, scratch);
   std::vector<std::int32_t> ring;
   std::vector<double> anchor, bare, withSteps;
   for (auto _ : state) {
-    anchor.push_back(MillionPointsPerSecond(page, [&](BYTE* bits) {
-      return RingBufferFill(bits, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, ring);
+    anchor.push_back(MillionPointsPerSecond([&](BYTE* page) {
+      return RingBufferFill(page, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, ring);
     }));
-    bare.push_back(MillionPointsPerSecond(page, [&](BYTE* bits) {
+    bare.push_back(MillionPointsPerSecond([&](BYTE* page) {
       PointQueue queue;
-      const FILL_STEPS none{nullptr, nullptr, nullptr, nullptr, nullptr};
-      return SpreadFill(bits, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, 0, none, queue);
-    }));
-    withSteps.push_back(MillionPointsPerSecond(page, [&](BYTE* bits) {
-      PointQueue queue;
-      const FILL_STEPS real{nullptr, RealTick, NoWait, NoFrame, RealMessageCheck};
-      return SpreadFill(bits, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, GetTickCount(), real,
+      return SpreadFill(page, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, 0, NO_FILL_STEPS{},
                         queue);
     }));
+    withSteps.push_back(MillionPointsPerSecond([&](BYTE* page) {
+      PointQueue queue;
+      return SpreadFill(page, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, GetTickCount(),
+                        POINT_STEPS_ONLY{{page}}, queue);
+    }));
+    if (anchor.back() < 0 || bare.back() < 0 || withSteps.back() < 0) {
+      state.SkipWithError("a fill stopped before the whole page was painted");
+      return;
+    }
   }
   state.counters["ring_Mpts_s"] = Median(anchor);
   state.counters["spread_Mpts_s"] = Median(bare);
@@ -119,41 +117,30 @@ void BM_SpreadWholeEmptyPage(benchmark::State& state) {
 }
 BENCHMARK(BM_SpreadWholeEmptyPage)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-struct FRAME_WORK {
-  DWORD tick = 0;
-  HDC hdc = nullptr;
+// The program's per-point steps, with each frame drawn onto the screen (the page redrawn on the
+// main window) but no wait for a fresh tick: the work of one frame.
+struct FRAME_STEPS : FILL_WINDOW_STEPS {
+  DWORD WaitTick(DWORD tick) const { return tick; }
+  void DrawFrame(DWORD) const { RedrawPageOnWindow(); }
 };
-DWORD FrameTick(void* context) {
-  return static_cast<FRAME_WORK*>(context)->tick++;
-}
-DWORD FrameWait(void* context, DWORD tick) {
-  return CountingWait(&static_cast<FRAME_WORK*>(context)->tick, tick);
-}
-void FrameRedraw(void* context, DWORD) {
-  DrawPage(static_cast<FRAME_WORK*>(context)->hdc);
-}
 
 // One fill frame as the fill does it: 2501 points, each with its tick read and its message
 // check, then the page redrawn onto the screen. Target: well under 0.5 ms.
 void BM_OneFillFrame(benchmark::State& state) {
   std::vector<BYTE> bits, scratch;
   program_bench::SetUpEmptyPage(bits, scratch);
-  FRAME_WORK work;
-  work.hdc = GetDC(nullptr);
   long frames = 0;
   double spentMs = 0;
   for (auto _ : state) {
     std::memset(lpDib, INDEX_PAPER, PAGE_BYTES);
     const auto start = std::chrono::steady_clock::now();
     PointQueue queue;
-    const FILL_STEPS steps{&work, FrameTick, FrameWait, FrameRedraw, RealMessageCheck};
-    const long points =
-        SpreadFill(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, work.tick, steps, queue);
+    const long points = SpreadFill(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour,
+                                   GetTickCount(), FRAME_STEPS{{lpDib}}, queue);
     spentMs +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     frames += points / FILL_POINTS_PER_FRAME;
   }
-  ReleaseDC(nullptr, work.hdc);
   state.counters["frame_ms"] = spentMs / static_cast<double>(frames);  // target: under 0.5
 }
 BENCHMARK(BM_OneFillFrame)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,4 @@
-// What the fill and the clear do between their steps: redraw the page, let one message through.
+// What the fill and the clear do between their steps: redraw the page.
 #include "pages/pages.h"
 #include "paint/spread.h"
 #include "shell/shell.h"
@@ -8,11 +8,4 @@ void RedrawPageOnWindow() {
   HDC hdc = GetDC(hWndMain);
   DrawPage(hdc);
   ReleaseDC(hWndMain, hdc);
-}
-
-bool PumpOneMessage(const BYTE* bits) {
-  if (!TakeOneMessage()) return false;
-  // The message may have ended the book (the assertion box's Cancel destroys the window and
-  // frees the page buffers): not one more pixel may be written.
-  return IsWindow(hWndMain) && lpDib == bits;
 }

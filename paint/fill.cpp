@@ -6,28 +6,6 @@
 #include "shell/shell.h"
 #include "sound/sound.h"
 
-namespace {
-
-DWORD ReadTick(void*) {
-  return GetTickCount();
-}
-
-DWORD WaitTick(void*, DWORD tick) {
-  return SleepUntilTick(tick);
-}
-
-void DrawFillFrame(void*, DWORD tick) {
-  TickEffectSound(tick, SOUND_FILL_LOOP);
-  RedrawPageOnWindow();
-}
-
-// Paints and the music go on between pixels: at most one message per processed point.
-bool PumpAfterPoint(void* bits) {
-  return PumpOneMessage(static_cast<const BYTE*>(bits));
-}
-
-}  // namespace
-
 int OnPageClick(HWND hwnd, LPARAM position) {
   const int x = static_cast<int>(LOWORD(position)) - PAGE_LEFT;
   const int y = static_cast<int>(HIWORD(position)) - PAGE_TOP;
@@ -54,12 +32,16 @@ int OnPageClick(HWND hwnd, LPARAM position) {
   return 0;
 }
 
+void DrawFillFrame(DWORD tick) {
+  TickEffectSound(tick, SOUND_FILL_LOOP);
+  RedrawPageOnWindow();
+}
+
 void FillRegion(int x, int y, int colour) {
   const DWORD startTick = BeginEffectSound(PickFillSound());
   PointQueue queue;
-  const FILL_STEPS steps{lpDib, ReadTick, WaitTick, DrawFillFrame, PumpAfterPoint};
   SpreadFill(lpDib, PageInfo.bmiHeader.biWidth, PageInfo.bmiHeader.biHeight, x, y,
-             static_cast<BYTE>(colour), startTick, steps, queue);
+             static_cast<BYTE>(colour), startTick, FILL_WINDOW_STEPS{lpDib}, queue);
   RedrawPageOnWindow();
   EndEffectSound();
 }

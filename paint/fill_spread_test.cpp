@@ -233,6 +233,68 @@ TEST(Spread, GrowsAsADiamondFromTheClick) {
   }
 }
 
+// The reference spread, step by step as the design gives it: the click point queued unpainted;
+// each point's neighbours above, below, left, right appended and painted when neither ink nor
+// the fill colour. `atPoint(points)` is called after each processed point.
+template <typename AT_POINT>
+void ReferenceSpread(PAGE& page, int x0, int y0, AT_POINT&& atPoint) {
+  std::deque<std::pair<int, int>> queue{{x0, y0}};
+  long points = 0;
+  while (!queue.empty()) {
+    const auto [x, y] = queue.front();
+    const int dx[] = {0, 0, -1, 1}, dy[] = {-1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+      const int nx = x + dx[i], ny = y + dy[i];
+      if (nx < 0 || ny < 0 || nx >= page.width || ny >= page.height) continue;
+      if (page.at(nx, ny) == INDEX_INK || page.at(nx, ny) == kFill) continue;
+      queue.emplace_back(nx, ny);
+      page.at(nx, ny) = kFill;
+    }
+    queue.pop_front();
+    atPoint(++points);
+  }
+}
+
+// The order of the points, seen through the frames: the page at every 2501st point is exactly
+// the reference's after as many points, on pages with and without lines, from clicks inside,
+// on the edges and in the corners (where the spread takes its careful path), across many
+// chunks of the queue.
+TEST(Spread, PaintsInTheDesignedOrderFrameByFrame) {
+  struct Case {
+    const char* name;
+    int inkPercent;
+    int x, y;
+  };
+  const Case cases[] = {
+      {"empty page, middle", 0, 330, 230},      {"empty page, corner", 0, 0, 0},
+      {"empty page, bottom edge", 0, 200, 459}, {"lines, middle", 12, 330, 230},
+      {"lines, right edge", 8, 659, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PAGE page = EmptyPage();
+    std::mt19937 random(11);
+    for (BYTE& b : page.bits)
+      if (int(random() % 100) < c.inkPercent) b = INDEX_INK;
+    page.at(c.x, c.y) = INDEX_PAPER;
+    PAGE reference = page;
+    std::vector<std::vector<BYTE>> expected;
+    ReferenceSpread(reference, c.x, c.y, [&](long points) {
+      if (points % FILL_POINTS_PER_FRAME == 0) expected.push_back(reference.bits);
+    });
+    FAKE_WINDOW window;
+    window.keepBits = true;
+    Fill(page, c.x, c.y, window);
+    ASSERT_EQ(window.frameBits.size(), expected.size());
+    if (c.inkPercent == 0) {
+      EXPECT_EQ(expected.size(), 121u);
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      ASSERT_TRUE(window.frameBits[i] == expected[i]) << "frame " << i;
+    EXPECT_TRUE(page.bits == reference.bits);
+  }
+}
+
 TEST(Spread, StopsWhereItIsWhenThePoolCannotGrow) {
   // A page big enough that the moving front outgrows one block of the pool.
   PAGE page;

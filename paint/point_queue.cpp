@@ -24,6 +24,28 @@ PointQueue::~PointQueue() {
   }
 }
 
+void PointQueue::Empty() {
+  while (m_first != m_last) NextReadChunk(m_first, m_read, m_readEnd);
+  m_read = m_write;
+  Release();
+}
+
+void PointQueue::Release() {
+  if (m_first != nullptr) GiveChunk(m_first);
+  m_first = m_last = nullptr;
+  m_read = m_readEnd = m_write = m_writeEnd = nullptr;
+}
+
+int PointQueue::AppendToEmpty(std::int32_t x, std::int32_t y) {
+  CHUNK* chunk = TakeChunk();
+  if (chunk == nullptr) return 0;
+  m_first = m_last = chunk;
+  m_read = m_write = chunk->points;
+  m_readEnd = m_writeEnd = chunk->points + kChunkPoints;
+  *m_write++ = POINT(x, y);
+  return 1;
+}
+
 int PointQueue::GrowPool() {
   if (m_blockCount >= m_maxBlocks) return 0;
   BLOCK* block = new (std::nothrow) BLOCK;

@@ -97,8 +97,9 @@ TEST(PointQueue, DrainTakesThePointsInOrderWithThoseAppendedOnTheWay) {
     }
     std::vector<int> seen, expected;
     int next = 3;
-    queue.Drain([&](std::int32_t x, std::int32_t y, auto& append) {
-      EXPECT_EQ(y, 0);
+    queue.Drain([&](PointQueue::POINT p, auto& append) {
+      const int x = p.x();
+      EXPECT_EQ(p.y(), 0);
       seen.push_back(x);
       // Two more for some points, none for others, until 20000 have been queued.
       for (int k = 0; k < (x % 3 == 0 ? 2 : x % 3 == 1 ? 1 : 0) && next < 20000; ++k) {
@@ -114,4 +115,50 @@ TEST(PointQueue, DrainTakesThePointsInOrderWithThoseAppendedOnTheWay) {
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(queue.IsEmpty());
   }
+}
+
+// The writing end as the spread uses it: while there is room for n points, n points put
+// without a test; otherwise the appending call, which moves on to a new chunk. Against a plain
+// deque, across many chunks.
+TEST(PointQueue, PointsPutWhileThereIsRoomComeOutInOrderWithTheAppendedOnes) {
+  PointQueue queue;
+  std::deque<int> reference;
+  queue.Append(0, 0);
+  reference.push_back(0);
+  int next = 1;
+  std::vector<int> seen;
+  queue.Drain([&](PointQueue::POINT p, PointQueue::TAIL& tail) {
+    seen.push_back(p.x());
+    EXPECT_EQ(p.y(), -p.x());
+    const int more = 1 + p.x() % 3;  // 1 to 3 points queued behind this one
+    const bool room = tail.Room() >= more;
+    for (int k = 0; k < more && next < 30000; ++k, ++next) {
+      if (room) {
+        tail.Put(PointQueue::POINT(next, -next));
+      } else {
+        EXPECT_EQ(tail(next, -next), 1);
+      }
+      reference.push_back(next);
+    }
+    return true;
+  });
+  EXPECT_EQ(seen, std::vector<int>(reference.begin(), reference.end()));
+  EXPECT_TRUE(queue.IsEmpty());
+}
+
+// A neighbour of a point is one addition away, both ways on both axes, as long as neither
+// coordinate becomes negative.
+TEST(PointQueue, APointMovedByOneIsItsNeighbour) {
+  struct Case {
+    int x, y, dx, dy;
+  };
+  for (const Case& c : {Case{1, 1, -1, 0}, Case{1, 1, 0, -1}, Case{0, 0, 1, 0}, Case{0, 0, 0, 1},
+                        Case{659, 459, 1, 1}, Case{70000, 1, -1, -1}}) {
+    const PointQueue::POINT moved = PointQueue::POINT(c.x, c.y).Moved(c.dx, c.dy);
+    EXPECT_EQ(moved.x(), c.x + c.dx);
+    EXPECT_EQ(moved.y(), c.y + c.dy);
+  }
+  const PointQueue::POINT negative(-5, -7);  // the queue keeps any point, negative ones too
+  EXPECT_EQ(negative.x(), -5);
+  EXPECT_EQ(negative.y(), -7);
 }

@@ -1,11 +1,15 @@
 // The cores of the fill and the clear, on a plain 8-bit page buffer (rows bottom-up, pixel
 // (x, y) with y from the top at byte (height - 1 - y) * width + x). The window side (sounds,
-// frame redraws, the message pump) comes in through small step callbacks, so the spreads can be
-// run and measured without a window.
+// frame redraws, the message pump) comes in through small steps, so the spreads can be run and
+// measured without a window.
 #pragma once
 
+#include <type_traits>
+
+#include "pages/pages.h"
 #include "paint/point_queue.h"
 #include "platform/platform.h"
+#include "shell/shell.h"
 
 using namespace platform;
 
@@ -30,24 +34,100 @@ inline int PageOffset(int x, int y, int width, int height) {
   return (height - 1 - y) * width + x;
 }
 
-struct FILL_STEPS {
-  void* context;
-  DWORD (*readTick)(void* context);  // once per processed point; null: no pacing (measurements)
-  // Sleeps until the tick count reaches `tick` and returns it: a frame due within the tick of
-  // the last one waits here, without burning the processor.
-  DWORD (*waitTick)(void* context, DWORD tick);
-  void (*drawFrame)(void* context, DWORD tick);  // after every 2501 points, on a fresh tick
-  // May be null: the per-point message check. False stops the spread at once.
-  bool (*afterPoint)(void* context);
-};
+// The steps of the fill around the spread itself. A type STEPS gives
+//   static constexpr bool kPaced: false only for a spread with no clock at all (measurements);
+//   DWORD ReadTick(): once per processed point;
+//   DWORD WaitTick(DWORD tick): sleeps until the tick count reaches `tick` and returns it, so a
+//     frame due within the tick of the last one waits without burning the processor;
+//   void DrawFrame(DWORD tick): after every 2501 points, on a fresh tick;
+//   bool AfterPoint(): the per-point message check; false stops the spread at once.
+// The spread is a template over it so that the per-point steps, a few loads each, inline into
+// its loop: they run some 300,000 times a fill.
 
 // Breadth-first spread of `colour` from (x, y) through the four direct neighbours, stopped by
 // ink (0), by pixels already in `colour` and by the edges. The start point is queued unpainted
 // and painted only when a neighbour reaches it. `queue` must be empty; if it cannot take
 // another point, or the per-point check says stop, the spread stops there. Returns the number
 // of points processed.
+template <typename STEPS>
 long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DWORD lastFrameTick,
-                const FILL_STEPS& steps, PointQueue& queue);
+                STEPS&& steps, PointQueue& queue) {
+  if (!queue.Append(x, y)) return 0;
+  long points = 0;
+  int sinceFrame = 0;
+  // Held locally: every pixel written could otherwise, as far as the compiler knows, change
+  // the caller's steps.
+  const std::remove_cvref_t<STEPS> local = steps;
+  // Inlined whole into the queue's loop, so that the queue's cursors stay in registers.
+  queue.Drain([&](PointQueue::POINT p, PointQueue::TAIL & tail) __attribute__((always_inline)) {
+    bool poolFull = false;
+    const int cx = p.x();
+    const int cy = p.y();
+    const int at = PageOffset(cx, cy, width, height);
+    if (tail.Room() >= 4 && unsigned(cx - 1) < unsigned(width - 2) &&
+        unsigned(cy - 1) < unsigned(height - 2)) {
+      // Inside the page, with room for every neighbour: no edge to test, no chunk to change.
+      auto put = [&](PointQueue::POINT n, int offset) __attribute__((always_inline)) {
+        const BYTE pixel = bits[offset];
+        if (pixel == INDEX_INK || pixel == colour) return;
+        bits[offset] = colour;
+        tail.Put(n);
+      };
+      put(p.Moved(0, -1), at + width);
+      put(p.Moved(0, 1), at - width);
+      put(p.Moved(-1, 0), at - 1);
+      put(p.Moved(1, 0), at + 1);
+    } else {
+      // Queue a neighbour and paint it at once, so it is never queued twice. Once the pool is
+      // out of room every further append fails too.
+      VisitNeighbours(cx, cy, at, width, height, [&](int nx, int ny, int offset) {
+        const BYTE pixel = bits[offset];
+        if (pixel == INDEX_INK || pixel == colour || poolFull) return;
+        if (!tail(nx, ny)) {
+          poolFull = true;
+          return;
+        }
+        bits[offset] = colour;
+      });
+    }
+    ++points;
+    if constexpr (std::remove_cvref_t<STEPS>::kPaced) {
+      DWORD tick = local.ReadTick();
+      if (++sinceFrame >= FILL_POINTS_PER_FRAME) {
+        sinceFrame = 0;
+        // Never two frames within one tick of the clock.
+        if (tick - lastFrameTick < 1) tick = local.WaitTick(lastFrameTick + 1);
+        lastFrameTick = tick;
+        local.DrawFrame(tick);
+      }
+    }
+    // The per-point check may say stop (the book ended): not one more pixel is written.
+    if (!local.AfterPoint()) return false;
+    // Out of room: what is painted stays painted, the rest of the area is left as it was.
+    return !poolFull;
+  });
+  return points;
+}
+
+// The spread alone, nothing around it: how fast the spread itself is.
+struct NO_FILL_STEPS {
+  static constexpr bool kPaced = false;
+  bool AfterPoint() const { return true; }
+};
+
+// Steps as a table of callbacks with a context, for callers that record or replace them.
+struct FILL_STEPS {
+  static constexpr bool kPaced = true;
+  void* context;
+  DWORD (*readTick)(void* context);
+  DWORD (*waitTick)(void* context, DWORD tick);
+  void (*drawFrame)(void* context, DWORD tick);
+  bool (*afterPoint)(void* context);  // may be null: no message check
+  DWORD ReadTick() const { return readTick(context); }
+  DWORD WaitTick(DWORD tick) const { return waitTick(context, tick); }
+  void DrawFrame(DWORD tick) const { drawFrame(context, tick); }
+  bool AfterPoint() const { return afterPoint == nullptr || afterPoint(context); }
+};
 
 struct CLEAR_STEPS {
   void* context;
@@ -67,6 +147,25 @@ int SpreadClear(BYTE* bits, BYTE* visited, int width, int height, int centreX, i
 // Draws the page straight onto the main window.
 void RedrawPageOnWindow();
 // Lets one waiting message of this thread through. False when the animation must stop at once:
-// the quit message came (posted again for the loop outside), or the main window or the page
-// buffer `bits` is gone.
-bool PumpOneMessage(const BYTE* bits);
+// the quit message came (posted again for the loop outside), or the message ended the book
+// (the assertion box's Cancel destroys the main window and frees the page buffer `bits`).
+// Nothing else between two points can end it, so only a message that ran needs the look.
+inline bool PumpOneMessage(const BYTE* bits) {
+  const int taken = TakeOneMessage();
+  if (taken == MESSAGE_NONE) return true;
+  return taken == MESSAGE_DISPATCHED && IsWindow(hWndMain) && lpDib == bits;
+}
+
+// The fill's frame (fill.cpp): its sound on `tick`, then the page redrawn on the main window.
+void DrawFillFrame(DWORD tick);
+
+// The fill as FillRegion runs it on the main window: the tick count read after every point,
+// a frame drawn with its sound on a fresh tick, one message let through after every point.
+struct FILL_WINDOW_STEPS {
+  static constexpr bool kPaced = true;
+  const BYTE* bits;  // the page being filled
+  DWORD ReadTick() const { return GetTickCount(); }
+  DWORD WaitTick(DWORD tick) const { return SleepUntilTick(tick); }
+  void DrawFrame(DWORD tick) const { DrawFillFrame(tick); }
+  bool AfterPoint() const { return PumpOneMessage(bits); }
+};

@@ -23,16 +23,14 @@ void DiscardQueuedInput(HWND hwnd) {
   if (DiscardRange(hwnd, WM_KEYFIRST, WM_KEYLAST)) DiscardRange(hwnd, WM_MOUSEFIRST, WM_MOUSELAST);
 }
 
-int TakeOneMessage() {
-  MSG msg;
-  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return 1;
+int DispatchTakenMessage(const MSG& msg) {
   if (msg.message == WM_QUIT) {
     PostQuitMessage(static_cast<int>(msg.wParam));
-    return 0;
+    return MESSAGE_QUIT;
   }
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
-  return 1;
+  return MESSAGE_DISPATCHED;
 }
 
 void RefreshPointerCursor(HWND hwnd) {

@@ -59,9 +59,19 @@ char* LoadText(UINT id, int slot);
 void DiscardQueuedInput(HWND hwnd);
 void RefreshPointerCursor(HWND hwnd);
 // The message pump inside a modal operation (the animations, the print job's abort procedure):
-// removes, translates and dispatches one waiting message, if there is one. Returns 0 when it
-// took the quit message, which it posts again for the loop outside: the operation must stop.
-int TakeOneMessage();
+// removes, translates and dispatches one waiting message, if there is one. Inline, since the
+// fill asks after every pixel and nearly always nothing waits.
+enum MESSAGE_TAKEN : int {
+  MESSAGE_QUIT = 0,        // the quit message, posted again for the loop outside: stop now
+  MESSAGE_NONE = 1,        // nothing waited
+  MESSAGE_DISPATCHED = 2,  // one message ran, which may have ended the book
+};
+int DispatchTakenMessage(const MSG& msg);  // the rest of TakeOneMessage, for a message taken
+inline int TakeOneMessage() {
+  MSG msg;
+  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return MESSAGE_NONE;
+  return DispatchTakenMessage(msg);
+}
 
 // Diagnostics. The assertion box lets the user go on (OK) or end the book (Cancel); the log
 // writes log.txt only while bLogging is set, which a build with PAINTWICK_LOGGING does.

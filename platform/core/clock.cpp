@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/quiet.h"
 #include "platform/core/thread_name.h"
 
 namespace platform::core {
@@ -38,6 +39,16 @@ class MonotonicClock final : public Clock {
 
 std::atomic<Clock*> g_clock{nullptr};
 
+// The real clock as of the system's last timer interrupt: a few nanoseconds to read where the
+// exact clock takes some thirty, at most one interrupt period (a few milliseconds) behind it,
+// never ahead of it. Enough to move a shared count that has fallen behind by whole ticks.
+std::uint64_t RecentMonotonicUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000000u +
+         static_cast<std::uint64_t>(ts.tv_nsec) / 1000u;
+}
+
 MonotonicClock& Monotonic() {
   // Local, so that clocks read by constructors of other globals exist already; never destroyed,
   // so that the ticker thread and destructors of other globals (a pause while the music stops)
@@ -46,88 +57,94 @@ MonotonicClock& Monotonic() {
   return *monotonic;
 }
 
-// The shared tick count. Readers load `index` (the number of the current 1/64 s tick) while
-// `running` says the ticker thread keeps it moving; the thread sleeps to each boundary, moves
-// the count and stops after a whole tick in which nobody read it, so an idle program costs
-// nothing. The first read after that takes the real clock once and wakes the thread.
-struct SharedTick {
-  std::atomic<std::uint64_t> index{0};
-  std::atomic<bool> running{false};
-  std::atomic<bool> read{false};
-  std::atomic<unsigned> reads{0};  // counted loosely: every 64th read looks at the clock itself
+// The keeper of the shared tick (detail::g_sharedTick). It sleeps to each 1/64 s boundary and
+// moves the count, and stops after a whole tick in which nobody read it, taking the count away
+// from the readers, so an idle program costs nothing. The first read after that takes the real
+// clock once and wakes the keeper.
+struct TickKeeper {
+  bool running = false;  // under the mutex
+  bool threadStarted = false;
   std::mutex mutex;
   std::condition_variable wake;
-  bool threadStarted = false;
 };
 
-// Never destroyed: it is read until the process ends.
-std::atomic<SharedTick*> g_tick{nullptr};
-
-SharedTick& Tick() {
-  SharedTick* t = g_tick.load(std::memory_order_acquire);
-  if (t != nullptr) return *t;
-  auto* made = new SharedTick;
-  if (g_tick.compare_exchange_strong(t, made, std::memory_order_acq_rel)) return *made;
-  delete made;  // another thread was first
-  return *t;
+// Never destroyed: the count is read until the process ends.
+TickKeeper& Keeper() {
+  static TickKeeper* keeper = new TickKeeper;
+  return *keeper;
 }
 
-void MoveTickTo(SharedTick& t, std::uint64_t index) {
-  std::uint64_t seen = t.index.load(std::memory_order_relaxed);
-  while (seen < index && !t.index.compare_exchange_weak(seen, index, std::memory_order_release)) {
+std::atomic<bool> g_forked{false};
+
+// Moves the shared count forward to `index` and returns it as it then is: never backwards, and
+// never while it is not kept (kNoSharedTick is the largest value, so nothing moves it).
+std::uint64_t MoveTickTo(std::uint64_t index) {
+  auto& tick = detail::g_sharedTick.tick;
+  std::uint64_t seen = tick.load(std::memory_order_relaxed);
+  while (seen < index && !tick.compare_exchange_weak(seen, index, std::memory_order_acq_rel)) {
   }
+  return seen < index ? index : seen;
 }
 
-void RunTicker(SharedTick& t) {
+bool SharedTickAllowed() {
+  return g_clock.load() == nullptr && !g_forked.load();
+}
+
+void RunKeeper(TickKeeper& k) {
   MonotonicClock& real = Monotonic();
-  std::unique_lock lock(t.mutex);
+  std::unique_lock lock(k.mutex);
   for (;;) {
-    t.wake.wait(lock, [&] { return t.running.load(); });
+    k.wake.wait(lock, [&] { return k.running; });
     lock.unlock();
     bool readLastTick = true;
     while (readLastTick) {
       const std::uint64_t index = real.now_us() / kTickUs;
-      MoveTickTo(t, index);
+      MoveTickTo(index);
       real.sleep_until_us((index + 1) * kTickUs);
-      MoveTickTo(t, real.now_us() / kTickUs);
-      readLastTick = t.read.exchange(false);
+      MoveTickTo(real.now_us() / kTickUs);
+      readLastTick = detail::g_sharedTick.read.exchange(false);
     }
     lock.lock();
-    // A reader may have come since the exchange; it found running set and marked a read.
-    if (t.read.load()) continue;
-    t.running.store(false);
+    // A reader may have come since the exchange; it found the count kept and marked a read.
+    if (detail::g_sharedTick.read.load()) continue;
+    k.running = false;
+    detail::g_sharedTick.tick.store(detail::kNoSharedTick);
   }
 }
 
-std::uint64_t WakeTickerAndRead(SharedTick& t) {
-  const std::uint64_t now = Monotonic().now_us();
-  MoveTickTo(t, now / kTickUs);
-  std::lock_guard lock(t.mutex);
-  t.read.store(true, std::memory_order_relaxed);
-  if (!t.running.load()) {
-    t.running.store(true);
-    if (!t.threadStarted) {
-      t.threadStarted = true;
-      std::thread([&t] {
+// The count is not kept: hand it out again from `now` and make sure the keeper runs.
+std::uint64_t ShareTickFrom(std::uint64_t now) {
+  TickKeeper& k = Keeper();
+  std::lock_guard lock(k.mutex);
+  detail::g_sharedTick.read.store(true, std::memory_order_relaxed);
+  if (!k.running) {
+    k.running = true;
+    if (!k.threadStarted) {
+      k.threadStarted = true;
+      std::thread([&k] {
         NameThisThread("pw-tick");
-        RunTicker(t);
+        RunKeeper(k);
       }).detach();
     }
-    t.wake.notify_one();
+    k.wake.notify_one();
   }
-  return t.index.load(std::memory_order_acquire);
+  std::uint64_t expected = detail::kNoSharedTick;
+  detail::g_sharedTick.tick.compare_exchange_strong(expected, now);
+  // A clock replaced meanwhile by another thread stored kNoSharedTick after its own store, or
+  // is seen here: either way the count ends up not kept.
+  if (!SharedTickAllowed()) detail::g_sharedTick.tick.store(detail::kNoSharedTick);
+  return now;
 }
 
-// A forked child has no ticker thread, and the parent's may have held the lock. Until it execs,
+// A forked child has no keeper thread, and the parent's may have held the lock. Until it execs,
 // the child (a test's, as a rule) reads the clock itself rather than start threads after a
 // fork.
-std::atomic<bool> g_forked{false};
-
-void ForgetTickerInChild() {
-  g_forked.store(true, std::memory_order_relaxed);
+void ForgetKeeperInChild() {
+  g_forked.store(true);
+  detail::g_sharedTick.tick.store(detail::kNoSharedTick);
 }
 
-[[maybe_unused]] const int g_atfork = pthread_atfork(nullptr, nullptr, ForgetTickerInChild);
+[[maybe_unused]] const int g_atfork = pthread_atfork(nullptr, nullptr, ForgetKeeperInChild);
 
 std::atomic<void (*)()> g_beforeTickSleep{nullptr};
 
@@ -141,32 +158,13 @@ void before_tick_sleep() {
   if (auto hook = g_beforeTickSleep.load(std::memory_order_acquire)) hook();
 }
 
-std::uint64_t coarse_tick() {
-  if (Clock* replaced = g_clock.load(std::memory_order_acquire))
-    return replaced->now_us() / kTickUs;
-  if (g_forked.load(std::memory_order_relaxed)) return Monotonic().now_us() / kTickUs;
-  SharedTick& t = Tick();
-  if (t.running.load(std::memory_order_acquire)) {
-    if (!t.read.load(std::memory_order_relaxed)) t.read.store(true, std::memory_order_relaxed);
-    // A machine too busy to run the ticker on time must not hold the count back for long: a
-    // loop reading it sees the clock itself every 64 reads.
-    const unsigned n = t.reads.load(std::memory_order_relaxed);
-    t.reads.store(n + 1, std::memory_order_relaxed);
-    if ((n & 63) == 0) MoveTickTo(t, Monotonic().now_us() / kTickUs);
-    return t.index.load(std::memory_order_acquire);
-  }
-  return WakeTickerAndRead(t);
-}
-
 std::uint64_t coarse_now_us() {
   if (Clock* replaced = g_clock.load(std::memory_order_acquire)) return replaced->now_us();
-  return coarse_tick() * kTickUs;
+  return detail::ReadTickFromClock() * kTickUs;
 }
 
 void note_now_us(std::uint64_t us) {
-  if (g_clock.load(std::memory_order_acquire) == nullptr &&
-      !g_forked.load(std::memory_order_relaxed))
-    MoveTickTo(Tick(), us / kTickUs);
+  if (SharedTickAllowed()) MoveTickTo(us / kTickUs);
 }
 
 Clock& clock() {
@@ -175,8 +173,36 @@ Clock& clock() {
   return Monotonic();
 }
 
+bool clock_replaced() {
+  return g_clock.load(std::memory_order_acquire) != nullptr;
+}
+
 void set_clock(Clock* replacement) {
-  g_clock.store(replacement, std::memory_order_release);
+  g_clock.store(replacement);
+  // The shared count and what the queue knew about it belong to the clock that was in force.
+  detail::g_sharedTick.tick.store(detail::kNoSharedTick);
+  something_may_wait();
 }
 
 }  // namespace platform::core
+
+namespace platform::detail {
+
+SHARED_TICK g_sharedTick;
+constinit thread_local std::uint32_t t_sharedTickReads = 0;
+
+std::uint64_t ReadTickFromClock() {
+  using namespace core;
+  if (Clock* replaced = g_clock.load(std::memory_order_acquire))
+    return replaced->now_us() / kTickUs;
+  if (g_forked.load(std::memory_order_relaxed)) return Monotonic().now_us() / kTickUs;
+  g_sharedTick.read.store(true, std::memory_order_relaxed);
+  // The count is kept and this is the thread's 64th read: a keeper too late by a tick or more
+  // is overtaken here. Moved only forward, so a reading a little behind the exact clock
+  // changes nothing when the keeper is on time.
+  const std::uint64_t shared = MoveTickTo(RecentMonotonicUs() / kTickUs);
+  if (shared != kNoSharedTick) return shared;
+  return ShareTickFrom(Monotonic().now_us() / kTickUs);
+}
+
+}  // namespace platform::detail

@@ -17,18 +17,17 @@ class Clock {
 
 Clock& clock();                // the clock in force: CLOCK_MONOTONIC unless replaced
 void set_clock(Clock* clock);  // null restores the real clock
+bool clock_replaced();         // a test's clock is in force
 
 // The classic system tick behind GetTickCount: 1/64 s.
 inline constexpr std::uint64_t kTickUs = 15625;
 
-// The clock in force read cheaply, for checks made once per pixel: on the real clock, the start
-// of the current 1/64 s tick from a shared count (one memory read; the count is moved by a
-// thread of its own at every boundary while it is being read, and is at most a few hundred
-// microseconds late, more only on a machine too busy to run that thread). A replaced clock is
-// read as it is. Never runs backwards, and never behind a time note_now_us() was given.
+// The clock in force at the start of its current 1/64 s tick, for the message checks: they see
+// timers and input within a tick of when they are due, as the classic platform does. A replaced
+// clock is read as it is. It also corrects the tick count that GetTickCount reads
+// (detail::g_sharedTick), so that count never shows an earlier tick afterwards.
 std::uint64_t coarse_now_us();
-// The same reading as a count of whole 1/64 s ticks.
-std::uint64_t coarse_tick();
+
 // What a thread does before it sleeps on the tick count: the user interface puts what was drawn
 // on the screen (on the classic platform drawing shows at once, and a wait that processes no
 // messages, like the flash of a pressed button, must still show it). Set once by the user
@@ -37,7 +36,7 @@ void set_before_tick_sleep(void (*hook)());
 void before_tick_sleep();
 
 // Tells the shared count that the clock has been seen at `us` (a sleeper that woke there), so
-// that coarse_now_us() does not show an earlier tick afterwards.
+// that GetTickCount does not show an earlier tick afterwards.
 void note_now_us(std::uint64_t us);
 
 }  // namespace platform::core

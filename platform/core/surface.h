@@ -7,6 +7,7 @@
 
 #include "platform/core/dirty_area.h"
 #include "platform/core/geometry.h"
+#include "platform/core/quiet.h"
 
 namespace platform::core {
 
@@ -48,9 +49,11 @@ struct Screen {
   // Moves with every drawing on the screen: whoever remembers what it left there knows it is
   // still there while the count has not moved since.
   std::uint64_t drawings = 0;
+  // A dirty screen is presented by the next message check, which must then look.
   void mark(const IRect& r) {
     dirty.add(Intersect(r, surface.bounds()));
     ++drawings;
+    something_may_wait();
   }
 };
 

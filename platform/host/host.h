@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/geometry.h"
+#include "platform/core/quiet.h"
 #include "platform/core/surface.h"
 #include "platform/types.h"
 
@@ -108,8 +109,14 @@ class Host {
   virtual void close_audio() = 0;
 
  protected:
+  // Any thread. Input waiting makes the next message check look (ordered like a post).
   void set_events_waiting(bool waiting) {
-    m_events_waiting.store(waiting, std::memory_order_release);
+    if (!waiting) {
+      m_events_waiting.store(false, std::memory_order_release);
+      return;
+    }
+    m_events_waiting.store(true);
+    core::something_may_wait();
   }
 
  private:

@@ -18,13 +18,6 @@ std::uint64_t TickMsAt(std::uint64_t us) {
 
 }  // namespace
 
-DWORD GetTickCount() {
-  // Read once per pixel by the fill, so from the shared count rather than the clock itself. The
-  // count wraps after 49.7 days like the classic one.
-  // Whole milliseconds of tick k: k * 15.625 rounded down.
-  return static_cast<DWORD>(core::coarse_tick() * 125 / 8);
-}
-
 DWORD SleepUntilTick(DWORD tick) {
   core::Clock& clock = core::clock();
   for (;;) {

@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/kernel.h"
@@ -104,22 +106,61 @@ DWORD TickOfClock() {
 }
 
 // GetTickCount reads a shared count, not the clock: it must still never run ahead of the clock,
-// never fall behind a tick a sleeper woke in, and keep moving.
+// never fall behind a tick a sleeper woke in, and keep moving; on one thread, and on several
+// reading it at once.
 TEST(RealClock, TickCountFollowsTheClockWithoutRunningAheadOrBack) {
-  DWORD last = GetTickCount();
-  for (int round = 0; round < 20; ++round) {
-    const DWORD woke = SleepUntilTick(last + 1);
-    for (int i = 0; i < 100000; ++i) {
-      const DWORD tick = GetTickCount();
-      ASSERT_LT(tick - woke, 0x7FFFFFFFu) << "behind the tick slept to";
-      ASSERT_LT(TickOfClock() - tick, 0x7FFFFFFFu) << "ahead of the clock";
-      ASSERT_LT(tick - last, 0x7FFFFFFFu) << "ran back";
-      last = tick;
+  auto follow = [](int rounds) {
+    DWORD last = GetTickCount();
+    for (int round = 0; round < rounds; ++round) {
+      const DWORD woke = SleepUntilTick(last + 1);
+      for (int i = 0; i < 100000; ++i) {
+        const DWORD tick = GetTickCount();
+        ASSERT_LT(tick - woke, 0x7FFFFFFFu) << "behind the tick slept to";
+        ASSERT_LT(TickOfClock() - tick, 0x7FFFFFFFu) << "ahead of the clock";
+        ASSERT_LT(tick - last, 0x7FFFFFFFu) << "ran back";
+        last = tick;
+      }
     }
+  };
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    std::vector<std::thread> readers;
+    for (int i = 1; i < threads; ++i) readers.emplace_back(follow, 10);
+    follow(threads == 1 ? 20 : 10);
+    for (std::thread& t : readers) t.join();
   }
   const DWORD before = GetTickCount();
   Sleep(50);  // no reads for three ticks
   EXPECT_GE(GetTickCount() - before, 46u);
+}
+
+// A keeper that has fallen behind (a machine too busy to run it on time, made here by putting
+// the shared count back) holds no reader back for long: each thread's 64th read looks at the
+// clock, which is at most one system timer interrupt behind the exact one.
+TEST(RealClock, ACountLeftBehindIsOvertakenWithinSixtyFourReads) {
+  for (int i = 0; i < 10; ++i) GetTickCount();  // the count is kept
+  ASSERT_NE(detail::g_sharedTick.tick.load(), detail::kNoSharedTick);
+  const DWORD clockBefore = TickOfClock();
+  detail::g_sharedTick.tick.store(detail::g_sharedTick.tick.load() - 1000);
+  DWORD best = 0;
+  for (int i = 0; i < 64; ++i) best = std::max(best, GetTickCount());
+  EXPECT_GE(best, clockBefore - 16);
+}
+
+// Replacing the clock takes the shared count away at once, in both directions.
+TEST(RealClock, AReplacedClockIsReadAtOnceAndTheRealOneAgainAfterIt) {
+  for (int i = 0; i < 10; ++i) GetTickCount();  // the count is kept
+  ManualClock manual;
+  manual.now = 5'000'000;
+  core::set_clock(&manual);
+  EXPECT_EQ(GetTickCount(), 5000u);
+  manual.now = 5'015'625;
+  EXPECT_EQ(GetTickCount(), 5015u);
+  const DWORD realBefore = TickOfClock();
+  core::set_clock(nullptr);
+  const DWORD back = GetTickCount();
+  EXPECT_GE(back, realBefore);
+  EXPECT_LE(back, TickOfClock());
 }
 
 // A forked child has no ticker thread of its parent's: its count must move all the same.

@@ -1,6 +1,7 @@
 // Visible regions, window DCs, update regions and painting.
 #include <algorithm>
 
+#include "platform/core/quiet.h"
 #include "platform/core/surface.h"
 #include "platform/gdi.h"
 #include "platform/gdi/gdi_internal.h"
@@ -42,7 +43,10 @@ void AddUpdate(Window& w, const core::Region& client_area, bool erase) {
   const bool was_empty = w.update.empty();
   w.update.unite(client_area);
   if (erase) w.erase = true;
-  if (was_empty && !w.update.empty()) ++P().pending;
+  if (was_empty && !w.update.empty()) {
+    ++P().pending;
+    core::something_may_wait();  // a paint now waits
+  }
 }
 
 void InvalidateTree(Window& w, const core::Region& area, bool erase, bool all_children) {

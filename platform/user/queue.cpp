@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/core/clock.h"
+#include "platform/core/quiet.h"
 #include "platform/core/surface.h"
 #include "platform/host/host.h"
 #include "platform/user/user_internal.h"
@@ -113,6 +114,7 @@ void RecomputeNextDue() {
   std::uint64_t next = kNever;
   for (const Timer& t : Q().timers) next = std::min(next, t.due_us);
   Q().next_due = next;
+  core::something_may_wait();
 }
 
 bool TakeTimer(MSG* out, HWND filter, std::uint64_t now, bool remove) {
@@ -165,6 +167,18 @@ inline bool NothingWaiting(Queue& q, std::uint64_t now) {
          now < q.next_due && !host::current().events_waiting() &&
          !In().pending.load(std::memory_order_acquire) && core::screen().dirty.empty() &&
          !AnyUpdatePending();
+}
+
+// Nothing waited at `now`, the start of a tick of the real clock. The host was asked for input
+// in this tick and no timer is due before its end, so until the next tick a check would find
+// nothing again, unless something changes: say so to the inline check (which every change
+// clears).
+void NothingWaitsBeforeNextTick(std::uint64_t now) {
+  detail::g_quietBefore.store(now / core::kTickUs + 1);
+  // A post from another thread may have come between the look and the store: it cleared the
+  // word before the store, or is seen by this second look.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (In().pending.load() || host::current().events_waiting()) core::something_may_wait();
 }
 
 bool Check(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, std::uint64_t now) {
@@ -221,10 +235,12 @@ void NoteUiThread() {
 
 void QueueInput(const MSG& msg, unsigned key_state) {
   Q().fifo.push_back({Stamp(msg), key_state});
+  core::something_may_wait();
 }
 
 void QueueInputFront(const MSG& msg, unsigned key_state) {
   Q().fifo.push_front({Stamp(msg), key_state});
+  core::something_may_wait();
 }
 
 unsigned CurrentKeyState() {
@@ -241,8 +257,9 @@ void RunOnUiThread(std::function<void()> work) {
   {
     std::lock_guard lock(in.mutex);
     in.work.push_back(std::move(work));
-    in.pending.store(true, std::memory_order_release);
+    in.pending.store(true);
   }
+  core::something_may_wait();
   host::current().wake();
 }
 
@@ -264,11 +281,16 @@ bool PumpOne() {
 namespace platform {
 using namespace user;
 
-BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
-  // The fill checks once per pixel: the shared tick count is clock enough for timers and for
-  // asking the host for input (both are seen within a tick of when they are due).
+BOOL detail::PeekMessageLooking(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax,
+                                UINT removeMsg) {
+  // The tick is clock enough for timers and for asking the host for input: both are seen within
+  // a tick of when they are due.
   const std::uint64_t now = core::coarse_now_us();
-  if (NothingWaiting(Q(), now)) return FALSE;
+  if (NothingWaiting(Q(), now)) {
+    // A replaced clock is read as it is, to the microsecond: its checks always look.
+    if (!core::clock_replaced()) NothingWaitsBeforeNextTick(now);
+    return FALSE;
+  }
   MSG local;
   return Check(msg ? msg : &local, hwnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0, now)
              ? TRUE
@@ -291,6 +313,7 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     }
     host::current().wait(deadline);
     Q().pumped = false;  // whatever woke us, look at the host's input at once
+    core::something_may_wait();
   }
 }
 
@@ -304,8 +327,9 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   {
     std::lock_guard lock(in.mutex);
     in.posted.push_back(m);
-    in.pending.store(true, std::memory_order_release);
+    in.pending.store(true);
   }
+  core::something_may_wait();
   if (!on_ui) host::current().wake();
   return TRUE;
 }
@@ -337,6 +361,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
 void PostQuitMessage(int exitCode) {
   Q().quit = true;
   Q().quit_code = exitCode;
+  core::something_may_wait();
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {

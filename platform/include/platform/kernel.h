@@ -2,6 +2,7 @@
 // directory, the last-error code and the classic 15-bit pseudo-random generator.
 #pragma once
 
+#include "platform/cheap_checks.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -187,8 +188,12 @@ class SHARED_HWND {
 };
 
 // ---- Time -----------------------------------------------------------------------------------
-// Milliseconds since start, advancing in steps of 1/64 s (15.625 ms), the classic system tick.
-DWORD GetTickCount();
+// Milliseconds since start, advancing in steps of 1/64 s (15.625 ms), the classic system tick:
+// whole milliseconds of tick k, k * 15.625 rounded down. Wraps after 49.7 days like the classic
+// one. Inline, from the shared tick count: the fill reads it once per pixel.
+inline DWORD GetTickCount() {
+  return static_cast<DWORD>(detail::ReadTick() * 125 / 8);
+}
 void Sleep(DWORD ms);
 // Beyond the classic set: sleeps until GetTickCount() has reached `tick` and returns the count
 // then. The comparison is the classic unsigned one (a tick up to 2^31 ms in the past counts as

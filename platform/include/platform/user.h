@@ -2,6 +2,7 @@
 // Classic names and numeric values; only what the program calls exists.
 #pragma once
 
+#include "platform/cheap_checks.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -330,7 +331,14 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ---- Messages -------------------------------------------------------------------------------
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
-BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
+namespace detail {
+BOOL PeekMessageLooking(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
+}
+// Inline: the fill checks once per pixel, and nearly always nothing waits.
+inline BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+  if (detail::NothingCanWait()) return FALSE;
+  return detail::PeekMessageLooking(msg, hwnd, filterMin, filterMax, removeMsg);
+}
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // any thread
