@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config make
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libasound2-dev
+  libsdl2-dev libx11-dev libxext-dev libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libasound2-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libcups2-dev libcairo2-dev librsvg2-dev libgdk-pixbuf-2.0-dev
   xvfb xauth xdotool x11-apps imagemagick

@@ -12,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/thread_name.h"
 #include "platform/host/sdl/letterbox.h"
+#include "platform/host/sdl/x_picture.h"
 #include "platform/user.h"
 
 namespace platform::sdl_host {
@@ -114,9 +115,11 @@ Host::Host(DisplayMode displayMode, Scaling scaling)
   }
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11)
+  if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
     XSetIOErrorExitHandler(
         info.info.x11.display, [](Display*, void*) {}, nullptr);
+    m_x_picture = XPicture::Open(info.info.x11.display, info.info.x11.window, kWidth, kHeight);
+  }
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
     m_refresh_us = 1000000 / std::uint64_t(mode.refresh_rate);
@@ -136,6 +139,8 @@ void Host::shutdown() {
   close_audio();
   if (display_gone()) {
     // Everything below would ask the lost display; the process's end releases it all.
+    if (m_x_picture) m_x_picture->forget_display();
+    m_x_picture.reset();
     std::lock_guard lock(m_push_mutex);
     m_down = true;
     return;
@@ -148,6 +153,7 @@ void Host::shutdown() {
   if (m_source) SDL_FreeSurface(m_source);
   m_source = nullptr;
   m_source_pixels = nullptr;
+  m_x_picture.reset();
   if (m_window) SDL_DestroyWindow(m_window);
   m_window = nullptr;
   std::lock_guard lock(m_push_mutex);
@@ -298,6 +304,7 @@ bool Host::present(const core::Surface& screen, const core::DirtyArea& dirty) {
     m_source_pixels = m_source ? screen.pixels.data() : nullptr;
     m_redraw_all = true;
   }
+  m_screen = &screen;
   if (!dirty.empty()) {
     m_pending.add(dirty);
     m_flip_pending = true;
@@ -310,9 +317,36 @@ void Host::flip_if_due(bool force) {
   if (!m_flip_pending || !m_source || display_gone()) return;
   const std::uint64_t now = core::clock().now_us();
   if (!force && now < m_last_flip_us + m_refresh_us) return;
+  int windowW = kWidth, windowH = kHeight;
+  SDL_GetWindowSize(m_window, &windowW, &windowH);
+  const core::IRect picture = picture_in(windowW, windowH);
+  if (m_x_picture && picture.width() == kWidth && picture.height() == kHeight)
+    flip_shared(picture, windowW, windowH);
+  else if (!flip_through_sdl())
+    return;
+  m_pending = {};
+  m_redraw_all = false;
+  m_last_flip_us = now;
+  m_flip_pending = false;
+}
+
+void Host::flip_shared(const core::IRect& picture, int windowW, int windowH) {
+  if (!(picture == m_picture)) {
+    m_picture = picture;
+    m_redraw_all = true;
+  }
+  if (m_redraw_all) {
+    m_x_picture->put_all(*m_screen, picture.left, picture.top, windowW, windowH);
+  } else {
+    m_pending.rects(m_pending_rects);
+    m_x_picture->put(*m_screen, m_pending_rects, picture.left, picture.top);
+  }
+}
+
+bool Host::flip_through_sdl() {
   // Valid until the window's size changes; then SDL makes a new one of the new size.
   SDL_Surface* target = SDL_GetWindowSurface(m_window);
-  if (!target) return;
+  if (!target) return false;
   const core::IRect picture = picture_in(target->w, target->h);
   if (!(picture == m_picture)) {
     m_picture = picture;
@@ -351,10 +385,7 @@ void Host::flip_if_due(bool force) {
     else
       SDL_UpdateWindowSurfaceRects(m_window, &to, 1);
   }
-  m_pending = {};
-  m_redraw_all = false;
-  m_last_flip_us = now;
-  m_flip_pending = false;
+  return true;
 }
 
 POINT Host::picture_point(int x, int y) const {

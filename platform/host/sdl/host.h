@@ -1,26 +1,28 @@
 // The real host, on SDL2.
 //
-// Implements: one borderless 800x600 window at 0,0, hidden until shown; the screen copied
-// straight into the window's own surface (no renderer, no second copy of the picture), the
-// changed area at most once per display refresh; the display switch as desktop full screen with
-// the 800x600 picture scaled to fit (smoothly, or sharp in whole multiples) and letterboxed
-// (pointer positions mapped back), the window sized to the whole display by the host itself when
-// no window manager would do it, or instead a framed window of 800x600 or the largest whole
-// multiple of it that fits the display; the left mouse
-// button and the keys the program uses (letters, digits, Enter, Space, Escape, Backspace, Tab,
-// arrows, Home, End, Page Up/Down, F4, with Shift, Ctrl, Alt and Caps Lock); the system arrow and
-// hourglass and colour cursors; focus changes as activation; minimise, restore and raise; the
-// window manager's close as a close request; the end of the session (asked for from another
-// thread, or the display connection lost: then no further call reaches the display); sleeping in
-// SDL's wait until an event, a wake-up or the deadline; one audio device (44.1 kHz stereo float,
-// 512 frames), opened once on a thread of its own so that nothing waits for the sound servers.
-// Leaves out: other mouse buttons and the wheel, text input methods, several windows.
+// Implements: one borderless 800x600 window at 0,0, hidden until shown; the changed pieces of
+// the screen shown at most once per display refresh, copied into shared memory the X server
+// reads without being waited for, or (scaled, or a display without shared memory) into the
+// window's own surface (no renderer, no second copy of the picture); the display switch as desktop
+// full screen with the 800x600 picture scaled to fit (smoothly, or sharp in whole multiples) and
+// letterboxed (pointer positions mapped back), the window sized to the whole display by the host
+// itself when no window manager would do it, or instead a framed window of 800x600 or the largest
+// whole multiple of it that fits the display; the left mouse button and the keys the program uses
+// (letters, digits, Enter, Space, Escape, Backspace, Tab, arrows, Home, End, Page Up/Down, F4, with
+// Shift, Ctrl, Alt and Caps Lock); the system arrow and hourglass and colour cursors; focus changes
+// as activation; minimise, restore and raise; the window manager's close as a close request; the
+// end of the session (asked for from another thread, or the display connection lost: then no
+// further call reaches the display); sleeping in SDL's wait until an event, a wake-up or the
+// deadline; one audio device (44.1 kHz stereo float, 512 frames), opened once on a thread of its
+// own so that nothing waits for the sound servers. Leaves out: other mouse buttons and the wheel,
+// text input methods, several windows.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,6 +37,10 @@ struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Cursor;
 struct SDL_Rect;
+
+namespace platform::sdl_host {
+class XPicture;
+}
 union SDL_Event;
 
 namespace platform::sdl_host {
@@ -97,6 +103,8 @@ class Host final : public host::Host {
   // True once the display connection is lost; the first look queues the end of the session.
   bool display_gone();
   void flip_if_due(bool force);
+  void flip_shared(const core::IRect& picture, int windowW, int windowH);
+  bool flip_through_sdl();  // false when the window has no surface to draw in
   std::uint64_t next_flip_us() const;
   bool window_manager_present() const;
   POINT picture_point(int x, int y) const;
@@ -110,6 +118,10 @@ class Host final : public host::Host {
   bool m_down = false;
 
   // The screen as an SDL surface over its own pixels (no copy), and what of it awaits the flip.
+  // An unscaled picture on X goes out through m_x_picture instead, without waiting for the
+  // server; SDL's window surface serves the scaled picture and displays without shared memory.
+  const core::Surface* m_screen = nullptr;
+  std::unique_ptr<XPicture> m_x_picture;
   SDL_Surface* m_source = nullptr;
   const void* m_source_pixels = nullptr;
   core::DirtyArea m_pending;
