@@ -1,10 +1,11 @@
 // The real book on Xvfb: how long from starting the process to the first intro frame on the
 // screen, how much memory it holds on the colouring screen (resident and proportional), how
 // much processor time it takes while nobody touches it, with the music and without, and how
-// much while it fills a whole page. Targets: under 200 ms, under 60 MB, under 3 % of a core
-// idle with music, under 5 % during a fill. The idle figures come with their anchor measured
-// in the same run: a bare thread that sleeps 1 ms at a time. The screen is read with xwd
-// (about 12 ms a look), so the start-up figure is an upper bound with that resolution.
+// much while it fills a whole page, split by thread. Targets: under 200 ms, under 60 MB, under
+// 3 % of a core idle with music, under 5 % during a fill. The idle figures come with their
+// anchors measured in the same run: a bare thread that sleeps 1 ms at a time, and one that
+// wakes at deadlines 1 ms apart. The screen is watched by screenwait (tools/screenwait), which
+// looks at the OK button's area every millisecond: the start-up figures have that resolution.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <time.h>
@@ -40,15 +41,6 @@ fs::path FreshHome() {
   fs::remove_all(home);
   fs::create_directories(home);
   return home;
-}
-
-bool IntroShown(const XSession& x, const Image& ok) {
-  const Image shot = x.Screenshot();
-  if (shot.width != 800 || shot.height != 600) return false;
-  for (int y = 0; y < 46; ++y)
-    for (int i = 0; i < 96; ++i)
-      if (!(shot.at(344 + i, 420 + y) == ok.at(i, y))) return false;
-  return true;
 }
 
 // A field of /proc/<pid>/<file> in kB ("VmRSS:" of status, "Pss:" of smaps_rollup).
@@ -99,39 +91,54 @@ std::optional<Image> OkArtOrSkip(benchmark::State& state) {
   return ok;
 }
 
-// When the intro came on the screen, as far as the looks at the screen can tell: after the
-// start of the last look that did not see it, by the end of the first look that did (ms since
-// the start). Each look (an xwd of the whole screen) takes its own time, so both bounds come.
+// When the intro came on the screen, as the watcher saw it (ms since the start): after its last
+// look that did not see the OK button, by the end of the look that did. It looks every
+// millisecond at the button's area alone over a connection of its own made beforehand, so the
+// X server, which the book's start keeps busy, hardly notices the watching.
 struct IntroSeen {
-  double afterMs = 0;  // the last look that did not see the intro began here
-  double byMs = 0;     // the first look that saw it had ended here
-  double lookMs = 0;   // the mean length of one look
+  double afterMs = 0;
+  double byMs = 0;
 };
+
+// The OK button's art as the watcher's picture file.
+fs::path OkPicture(const Image& ok) {
+  static const fs::path file = [&ok] {
+    const fs::path path =
+        fs::temp_directory_path() / ("pw-startup-ok-" + std::to_string(getpid()) + ".ppm");
+    WritePpm(ok, path.string());
+    return path;
+  }();
+  return file;
+}
+
+double MsSince(std::chrono::steady_clock::time_point start, long long monotonicNs) {
+  // steady_clock is the monotonic clock the watcher prints.
+  const auto at = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(monotonicNs));
+  return std::chrono::duration<double, std::milli>(at - start).count();
+}
 
 // Starts the book and waits (10 s at most) for the intro's OK button.
 pid_t StartAndWaitForIntro(const Image& ok, const fs::path& home, IntroSeen* seen = nullptr,
                            std::map<std::string, std::string> env = {}) {
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  const auto ms = [&start](Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(t - start).count();
-  };
+  const fs::path report = home.string() + "-screenwait.txt";
+  fs::remove(report);
+  const pid_t watcher = Session().Spawn({PW_SCREENWAIT, "344", "420", OkPicture(ok).string(), "10"},
+                                        {}, report.string());
+  std::string line;
+  for (int i = 0; i < 5000 && line != "ready"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::ifstream(report) >> line;
+  }
   env["HOME"] = home.string();
   env["XDG_DATA_HOME"] = (home / "data").string();
+  const auto start = std::chrono::steady_clock::now();
   const pid_t pid = Session().Spawn({PW_LAUNCHER}, env);
-  double lookStart = 0, lookEnd = 0, looking = 0;
-  int looks = 0;
-  for (;;) {
-    const auto before = Clock::now();
-    const bool shown = IntroShown(Session(), ok);
-    const auto after = Clock::now();
-    ++looks;
-    looking += ms(after) - ms(before);
-    lookEnd = ms(after);
-    if (shown || after - start > std::chrono::seconds(10)) break;
-    lookStart = ms(before);
-  }
-  if (seen) *seen = {lookStart, lookEnd, looking / looks};
+  WaitExit(watcher, 12);
+  std::ifstream in(report);
+  long long missedNs = 0, seenNs = 0;
+  in >> line >> missedNs >> seenNs;
+  if (seen && seenNs > 0)
+    *seen = {missedNs > 0 ? MsSince(start, missedNs) : 0.0, MsSince(start, seenNs)};
   return pid;
 }
 
@@ -154,7 +161,7 @@ void StartsToIntro(benchmark::State& state, bool fresh) {
   if (!ok) return;
   fs::path home = FreshHome();
   if (!fresh) FillBookFolder(*ok, home);
-  std::vector<double> after, by, look;
+  std::vector<double> after, by;
   for (auto _ : state) {
     if (fresh) home = FreshHome();
     IntroSeen seen;
@@ -162,12 +169,10 @@ void StartsToIntro(benchmark::State& state, bool fresh) {
     state.SetIterationTime(seen.byMs / 1000.0);
     after.push_back(seen.afterMs);
     by.push_back(seen.byMs);
-    look.push_back(seen.lookMs);
     Stop(pid);
   }
   state.counters["shown_after_ms_p50"] = Median(after);
   state.counters["shown_by_ms_p50"] = Median(by);
-  state.counters["look_ms_p50"] = Median(look);
 }
 
 // A book folder filled already: every start but the first.

@@ -830,6 +830,43 @@ TEST(Book, HelpVersionAndAWrongOptionNeedNoDisplay) {
             "paintwick: unknown option \"--colour\"\nTry 'paintwick --help'.\n");
 }
 
+// The launcher's first fill: every file of the book whole, with the modes the user's umask
+// gives and no execute bit, nothing temporary left, and a file already there (a page coloured
+// before) kept as it is. Cases: two umasks.
+TEST(Book, LauncherFillsTheBookFolderWithTheUmasksModesAndKeepsWhatIsThere) {
+  const struct {
+    const char* umask;
+    fs::perms expected;
+  } cases[] = {
+      {"022", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read},
+      {"077", fs::perms::owner_read | fs::perms::owner_write},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.umask);
+    const fs::path home = FreshFolder(std::string("launcher-fill-") + c.umask);
+    const fs::path book = home / "data" / "paintwick";
+    fs::create_directories(book);
+    std::ofstream(book / "compgam.pw7") << "coloured before";
+    const std::string command = "umask " + std::string(c.umask) +
+                                " && env -u WAYLAND_DISPLAY DISPLAY=:4093 HOME=" + home.string() +
+                                " XDG_DATA_HOME=" + (home / "data").string() + " " + Launcher() +
+                                " >/dev/null 2>&1";
+    std::system(command.c_str());  // fails later, at the display nobody runs
+    EXPECT_EQ(FileBytes(book / "compgam.pw7"), "coloured before");
+    int copied = 0;
+    for (const auto& entry : fs::directory_iterator(book)) {
+      const std::string name = entry.path().filename();
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << "left behind: " << name;
+      if (name == "compgam.pw7") continue;
+      ++copied;
+      EXPECT_EQ(FileBytes(entry.path()), FileBytes(fs::path(PW_BOOK_DIR) / name)) << name;
+      EXPECT_EQ(fs::status(entry.path()).permissions(), c.expected) << name;
+    }
+    EXPECT_EQ(copied, 6);
+  }
+}
+
 // The launcher's first fill on a disk too small for it: every page in the folder is whole (a
 // later start keeps what is there, so a page cut short would never load), nothing temporary is
 // left, and once there is room the next start fills in the rest.
