@@ -106,6 +106,7 @@ struct ChangedWord {
 // are rarely in the cache, and asked for together they arrive side by side instead of one
 // after another.
 constexpr int kRowsAhead = 8;
+// A drawing on the screen is clipped to it, so a row holds at most kScreenWidth / 8 words.
 constexpr int kMaxWords = kRowsAhead * (core::kScreenWidth / 8 + 1);
 
 // Notes the words of one row whose indices differ from `kept`, and asks for their screen lines.
