@@ -606,6 +606,8 @@ TEST(Book, AWindowOfWholeMultiplesFromTheOptionOrTheSettingsFile) {
       {1700, 1300, "display = window\nvolume = 11\n", "--no-sounds", 2, 1600, 1200,
        ", line 2: unknown key \"volume\"; ignored\n"},
       {1700, 1300, "scaling = sharp\n", "--no-music", 2, 1700, 1300, nullptr},
+      // Full screen where twice the picture does not fit: the picture 1:1 in the middle.
+      {1280, 1024, "scaling = sharp\n", "--no-music", 1, 1280, 1024, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.screenW << "x" << c.screenH);
