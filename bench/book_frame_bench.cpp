@@ -1,13 +1,19 @@
 // One frame of the fill as the real program draws it, on the real clock and the real SDL host on
 // an Xvfb of its own. A frame's work is everything from the end of one page redraw to the end of
 // the next: the 2501 points, each with its GetTickCount and its message check (the first check
-// after a redraw hands the changed area to the host), the flip onto the X display wherever it
-// happens (in a message check once a display refresh has passed, or just before the frame wait
-// sleeps), and the redraw itself (StretchDIBits of the page into the screen surface). Only the
-// sleep itself is left out: the wait runs the program's before-sleep step (present and flip)
-// first and counts it as work, and SleepUntilTick finds nothing left to show after it.
-// Whole-page fills, 121 frames each; p50 and p99 of the frames. Targets: p50 under 0.5 ms, p99
-// under 1.5 ms.
+// after a redraw hands the changed area to the host), the flip wherever it happens (in a message
+// check once a display refresh has passed, or just before the frame wait sleeps: the changed
+// pieces copied into the picture the X server reads and the requests sent; the host does not
+// wait for the server to carry them out, so neither does the frame), and the redraw itself
+// (StretchDIBits of the page into the screen surface, which compares the page with what it
+// last drew). Only the sleep itself is left out: the wait runs the program's before-sleep step
+// (present and flip) first and counts it as work, and SleepUntilTick finds nothing left to show
+// after it. Whole-page fills, 121 frames each; p50 and p99 of the frames. Targets: p50 under
+// 0.5 ms, p99 under 1.5 ms.
+//
+// Anchor, in the same run: reading the page and a copy of it once (memcmp), each time just after
+// a tick's sleep, as a frame's redraw must. It is what the machine's memory takes for the least
+// a redraw that looks at the page can do, so the ratio shows how much of a frame is more.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -107,6 +113,19 @@ void BM_FillFrameOnTheSdlHost(benchmark::State& state) {
     const FILL_STEPS steps{&times, ReadTick, WaitTick, DrawFrame, CheckMessages};
     SpreadFill(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, 29, GetTickCount(), steps, queue);
   }
+  std::vector<double> anchorMs;
+  std::vector<BYTE> copy(lpDib, lpDib + PAGE_BYTES);
+  int differing = 0;
+  for (int i = 0; i < 121; ++i) {
+    SleepUntilTick(GetTickCount() + 1);
+    const auto start = Clock::now();
+    differing += std::memcmp(lpDib, copy.data(), PAGE_BYTES) != 0;
+    anchorMs.push_back(MsBetween(start, Clock::now()));
+  }
+  benchmark::DoNotOptimize(differing);
+  const double anchor = Percentile(anchorMs, 0.50);
+  state.counters["page_read_after_sleep_p50_ms"] = anchor;
+  state.counters["frame_p50_to_page_read"] = Percentile(times.workMs, 0.50) / anchor;
   state.counters["frame_p50_ms"] = Percentile(times.workMs, 0.50);
   state.counters["frame_p99_ms"] = Percentile(times.workMs, 0.99);
   state.counters["frames"] = double(times.workMs.size());

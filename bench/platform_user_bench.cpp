@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/host/headless/host.h"
@@ -50,16 +52,29 @@ double ClockReadNs(long n) {
   });
 }
 
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+// The mean over 2^20 calls a round, and p50 and p99 over batches of 1024 calls (a batch takes
+// a microsecond or two, so the clock read that times it costs little): the batches that met a
+// timer, a look at the host's input or a correction of the tick count show in p99.
 template <typename CALL>
 void MeasureAgainstClockRead(benchmark::State& state, CALL&& call) {
   constexpr long kCalls = 1 << 20;
+  constexpr long kBatch = 1024;
   double ns = 0, anchorNs = 0;
+  std::vector<double> batches;
   for (auto _ : state) {
     anchorNs += ClockReadNs(kCalls);
     ns += NsPerCall(kCalls, call);
+    for (long i = 0; i < kCalls / kBatch; ++i) batches.push_back(NsPerCall(kBatch, call));
   }
   const double rounds = double(state.iterations());
   state.counters["ns_per_call"] = ns / rounds;
+  state.counters["p50_ns"] = Percentile(batches, 0.5);
+  state.counters["p99_ns"] = Percentile(batches, 0.99);
   state.counters["clock_read_ns"] = anchorNs / rounds;
   state.counters["ratio_to_clock_read"] = ns / anchorNs;
 }

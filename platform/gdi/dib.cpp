@@ -92,50 +92,74 @@ ShownIndices& Shown() {
   return *shown;
 }
 
-// Converts the pixels of one row whose index differs from `kept`, 8 at a time, and updates
-// `kept`; calls changed(first, end) for each run of columns it wrote.
+// A word of eight indices that differs from what the screen shows: where it is in the
+// picture's rows, and where its pixels go.
+struct ChangedWord {
+  const std::uint8_t* in;
+  std::uint8_t* kept;
+  std::uint32_t* out;
+  int row;     // of the screen
+  int column;  // of the picture
+};
+
+// Rows looked at before their changed words are written: the screen lines a fill frame changes
+// are rarely in the cache, and asked for together they arrive side by side instead of one
+// after another.
+constexpr int kRowsAhead = 8;
+// A drawing on the screen is clipped to it, so a row holds at most kScreenWidth / 8 words.
+constexpr int kMaxWords = kRowsAhead * (core::kScreenWidth / 8 + 1);
+
+// Notes the words of one row whose indices differ from `kept`, and asks for their screen lines.
+// Columns past the last whole word are few; they are converted and marked at once.
 template <class Changed>
-void LookUpChanged(const std::uint32_t* __restrict palette, const std::uint8_t* __restrict in,
-                   std::uint8_t* __restrict kept, std::uint32_t* __restrict out, int n,
-                   Changed&& changed) {
-  int run = -1;  // where the run of changed columns being collected starts
-  int i = 0;
+void FindChanged(const std::uint32_t* palette, const std::uint8_t* in, std::uint8_t* kept,
+                 std::uint32_t* out, int n, int row, ChangedWord* words, int& count,
+                 Changed&& changed) {
   // Most of a row is as it was: 32 indices are compared at once, and only a block that
   // differs is looked at word by word.
   constexpr int kBlock = 32;
-  for (; i + kBlock <= n; i += kBlock) {
-    std::uint64_t now[4], before[4];
-    std::memcpy(now, in + i, sizeof now);
-    std::memcpy(before, kept + i, sizeof before);
-    if (((now[0] ^ before[0]) | (now[1] ^ before[1]) | (now[2] ^ before[2]) |
-         (now[3] ^ before[3])) == 0) {
-      if (run >= 0) changed(run, i);
-      run = -1;
-      continue;
-    }
-    for (int k = 0; k < 4; ++k) {
-      const int at = i + 8 * k;
-      if (now[k] == before[k]) {
-        if (run >= 0) changed(run, at);
-        run = -1;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    if (i % kBlock == 0 && i + kBlock <= n) {
+      std::uint64_t now[4], before[4];
+      std::memcpy(now, in + i, sizeof now);
+      std::memcpy(before, kept + i, sizeof before);
+      if (((now[0] ^ before[0]) | (now[1] ^ before[1]) | (now[2] ^ before[2]) |
+           (now[3] ^ before[3])) == 0) {
+        i += kBlock - 8;
         continue;
       }
-      std::memcpy(kept + at, &now[k], sizeof now[k]);
-      LookUpRow(palette, in + at, out + at, 8);
-      if (run < 0) run = at;
     }
+    if (std::memcmp(in + i, kept + i, 8) == 0) continue;
+    __builtin_prefetch(out + i, 1);
+    __builtin_prefetch(out + i + 7, 1);
+    words[count++] = {in + i, kept + i, out + i, row, i};
   }
   for (; i < n; ++i) {
-    if (in[i] == kept[i]) {
-      if (run >= 0) changed(run, i);
-      run = -1;
-      continue;
-    }
+    if (in[i] == kept[i]) continue;
     kept[i] = in[i];
     out[i] = palette[in[i]];
-    if (run < 0) run = i;
+    changed(row, i, i + 1);
   }
-  if (run >= 0) changed(run, n);
+}
+
+// Writes the words FindChanged noted and calls changed(row, first, end) for each run of
+// adjacent words.
+template <class Changed>
+void WriteChanged(const std::uint32_t* palette, const ChangedWord* words, int count,
+                  Changed&& changed) {
+  int first = 0;
+  for (int k = 0; k < count; ++k) {
+    const ChangedWord& w = words[k];
+    std::memcpy(w.kept, w.in, 8);
+    LookUpRow(palette, w.in, w.out, 8);
+    const bool runGoesOn =
+        k + 1 < count && words[k + 1].row == w.row && words[k + 1].column == w.column + 8;
+    if (!runGoesOn) {
+      changed(w.row, words[first].column, w.column + 8);
+      first = k + 1;
+    }
+  }
 }
 
 void DrawRows8OnScreen(core::Screen& screen, const core::IRect& r, int sourceLeft, int sourceTop,
@@ -152,25 +176,31 @@ void DrawRows8OnScreen(core::Screen& screen, const core::IRect& r, int sourceLef
   }
   std::uint32_t palette[256];
   std::memcpy(palette, dib.palette.data(), sizeof palette);
+  const auto mark = [&](int dy, int first, int end) {
+    screen.mark({r.left + first, dy, r.left + end, dy + 1});
+  };
+  ChangedWord words[kMaxWords];
   // Rows in the order the image holds them, and kept in that order too: the page is read and
   // compared as two forward streams, which is what memory serves fastest.
-  for (int i = 0; i < h; ++i) {
-    const int dy = dib.topDown ? r.top + i : r.bottom - 1 - i;
-    const std::uint8_t* in = dib.rowFromTop(sourceTop + (dy - r.top));
-    if (!in) continue;  // left as it is on the screen, so what was kept of it still holds
-    in += sourceLeft;
-    std::uint8_t* kept = shown.indices.data() + std::size_t(i) * std::size_t(w);
-    std::uint32_t* out = screen.surface.row(dy) + r.left;
-    if (!shown.rowShown[std::size_t(i)]) {
-      LookUpRow(palette, in, out, w);
-      std::memcpy(kept, in, std::size_t(w));
-      shown.rowShown[std::size_t(i)] = true;
-      screen.mark({r.left, dy, r.right, dy + 1});
-    } else if (std::memcmp(kept, in, std::size_t(w)) != 0) {
-      LookUpChanged(palette, in, kept, out, w, [&](int first, int end) {
-        screen.mark({r.left + first, dy, r.left + end, dy + 1});
-      });
+  for (int batch = 0; batch < h; batch += kRowsAhead) {
+    int count = 0;
+    for (int i = batch; i < std::min(h, batch + kRowsAhead); ++i) {
+      const int dy = dib.topDown ? r.top + i : r.bottom - 1 - i;
+      const std::uint8_t* in = dib.rowFromTop(sourceTop + (dy - r.top));
+      if (!in) continue;  // left as it is on the screen, so what was kept of it still holds
+      in += sourceLeft;
+      std::uint8_t* kept = shown.indices.data() + std::size_t(i) * std::size_t(w);
+      std::uint32_t* out = screen.surface.row(dy) + r.left;
+      if (!shown.rowShown[std::size_t(i)]) {
+        LookUpRow(palette, in, out, w);
+        std::memcpy(kept, in, std::size_t(w));
+        shown.rowShown[std::size_t(i)] = true;
+        mark(dy, 0, w);
+      } else if (std::memcmp(kept, in, std::size_t(w)) != 0) {
+        FindChanged(palette, in, kept, out, w, dy, words, count, mark);
+      }
     }
+    WriteChanged(palette, words, count, mark);
   }
   shown.drawings = screen.drawings;
 }

@@ -296,9 +296,13 @@ TEST(PageOnScreen, ARedrawMarksWhatChangedAndLeavesTheWholeDrawingsPixels) {
       for (const core::IRect& r : rects) covered = covered || r.contains(sx, sy);
       EXPECT_TRUE(covered) << x << "," << y << " not shown";
     }
-    // Marked by the word of eight indices at most, never the page.
+    // Marked by the word of eight indices at most, never the page: what goes to the display
+    // is within a few blocks of 16 x 8 pixels of each change.
     const core::IRect within{changed.left - 7, changed.top, changed.right + 7, changed.bottom};
     EXPECT_EQ(core::Intersect(dirty.bounds(), within), dirty.bounds());
+    long sent = 0;
+    for (const core::IRect& r : rects) sent += long(r.width()) * r.height();
+    EXPECT_LE(sent, long(c.changed.size()) * 2 * 16 * 8);
   }
 }
 

@@ -286,6 +286,9 @@ BOOL detail::PeekMessageLooking(MSG* msg, HWND hwnd, UINT filterMin, UINT filter
   // The tick is clock enough for timers and for asking the host for input: both are seen within
   // a tick of when they are due.
   const std::uint64_t now = core::coarse_now_us();
+  // Most checks that come here only had to correct the tick count (a thread's 64th read): the
+  // quiet word, never set on a replaced clock, may still answer for the corrected tick.
+  if (now / core::kTickUs < detail::g_quietBefore.load(std::memory_order_acquire)) return FALSE;
   if (NothingWaiting(Q(), now)) {
     // A replaced clock is read as it is, to the microsecond: its checks always look.
     if (!core::clock_replaced()) NothingWaitsBeforeNextTick(now);

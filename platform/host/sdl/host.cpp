@@ -138,9 +138,8 @@ void Host::shutdown() {
   if (m_down) return;
   close_audio();
   if (display_gone()) {
-    // Everything below would ask the lost display; the process's end releases it all.
-    if (m_x_picture) m_x_picture->forget_display();
-    m_x_picture.reset();
+    // Everything below would ask the lost display (the shared picture too); the process's end
+    // releases it all.
     std::lock_guard lock(m_push_mutex);
     m_down = true;
     return;

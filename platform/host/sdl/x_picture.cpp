@@ -63,12 +63,10 @@ std::unique_ptr<XPicture> XPicture::Open(Display* display, Window window, int wi
 }
 
 XPicture::~XPicture() {
-  if (m_display) {
-    if (m_gc) XFreeGC(m_display, m_gc);
-    if (m_attached) {
-      XShmDetach(m_display, &m_segment);
-      XSync(m_display, False);  // the server lets go before the memory does
-    }
+  if (m_gc) XFreeGC(m_display, m_gc);
+  if (m_attached) {
+    XShmDetach(m_display, &m_segment);
+    XSync(m_display, False);  // the server lets go before the memory does
   }
   if (m_image) {
     // Only the image's own record is freed: its pixels are the segment's, and what it notes of
@@ -91,7 +89,6 @@ void XPicture::copy(const core::Surface& screen, const core::IRect& piece) {
 
 void XPicture::put(const core::Surface& screen, const std::vector<core::IRect>& pieces, int atX,
                    int atY) {
-  if (!m_display) return;
   const core::IRect all{0, 0, m_image->width, m_image->height};
   for (const core::IRect& asked : pieces) {
     const core::IRect piece = core::Intersect(core::Intersect(asked, all), screen.bounds());
@@ -104,7 +101,6 @@ void XPicture::put(const core::Surface& screen, const std::vector<core::IRect>& 
 }
 
 void XPicture::put_all(const core::Surface& screen, int atX, int atY, int windowW, int windowH) {
-  if (!m_display) return;
   if (windowW > screen.width || windowH > screen.height || atX != 0 || atY != 0) {
     XSetForeground(m_display, m_gc, 0);
     XFillRectangle(m_display, m_window, m_gc, 0, 0, unsigned(windowW), unsigned(windowH));

@@ -34,8 +34,6 @@ class XPicture {
   void put(const core::Surface& screen, const std::vector<core::IRect>& pieces, int atX, int atY);
   // Sends the whole screen, in a window of windowW x windowH painted black around it.
   void put_all(const core::Surface& screen, int atX, int atY, int windowW, int windowH);
-  // Once the display connection is lost nothing may ask it again; the segment is still freed.
-  void forget_display() { m_display = nullptr; }
 
  private:
   XPicture() = default;
