@@ -7,6 +7,8 @@
 #include <X11/Xutil.h>
 // clang-format on
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 
@@ -39,10 +41,15 @@ struct XWindowOnServer {
   ~XWindowOnServer() {
     if (display) XCloseDisplay(display);
   }
-  // What the window shows at (x, y), as 0x00RRGGBB.
+  // What the window shows, as 0x00RRGGBB pixels, once every request sent is done.
   core::Surface Shown(int w, int h) const {
-    XSync(display, False);  // every request sent is done
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    XSync(display, False);
+    return ShownTo(display, w, h);
+  }
+  // What the window shows, as another client sees it, without a word on the picture's own
+  // connection.
+  core::Surface ShownTo(Display* client, int w, int h) const {
+    XImage* image = XGetImage(client, window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
     core::Surface s(w, h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) s.at(x, y) = std::uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
@@ -90,6 +97,28 @@ TEST(XPicture, SendsThePiecesAskedForAndNothingElse) {
     }
     EXPECT_EQ(FirstDifference(on.Shown(800, 600), want), "");
   }
+}
+
+// The requests go out at once: another client sees the pieces without the picture's connection
+// being asked anything more (before a sleep, nothing else would send them).
+TEST(XPicture, WhatIsSentReachesTheServerWithoutBeingWaitedFor) {
+  XWindowOnServer on(800, 600);
+  ASSERT_NE(on.display, nullptr) << "needs Xvfb";
+  Display* other = XOpenDisplay(on.x.display().c_str());
+  ASSERT_NE(other, nullptr);
+  std::unique_ptr<XPicture> picture = XPicture::Open(on.display, on.window, 800, 600);
+  ASSERT_NE(picture, nullptr);
+  const core::Surface screen = Pattern(800, 600, 5);
+  picture->put(screen, {{100, 100, 116, 108}, {600, 400, 632, 416}}, 0, 0);
+  core::Surface seen;
+  for (int look = 0; look < 500; ++look) {  // the server is given up to some 5 s
+    seen = on.ShownTo(other, 800, 600);
+    if (seen.at(100, 100) == screen.at(100, 100) && seen.at(631, 415) == screen.at(631, 415)) break;
+    usleep(10000);
+  }
+  for (const auto& [x, y] : {std::pair{100, 100}, {115, 107}, {600, 400}, {631, 415}})
+    EXPECT_EQ(seen.at(x, y), screen.at(x, y)) << x << "," << y;
+  XCloseDisplay(other);
 }
 
 // Full screen without scaling: the picture in the middle of a larger window, black around it.
