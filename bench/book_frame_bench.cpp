@@ -44,30 +44,28 @@ double MsBetween(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-DWORD ReadTick(void*) {
-  return GetTickCount();
-}
-DWORD WaitTick(void* context, DWORD tick) {
-  auto* times = static_cast<FRAME_TIMES*>(context);
-  // What SleepUntilTick does before it sleeps, done here so that it counts as the frame's work.
-  platform::core::before_tick_sleep();
-  const auto start = Clock::now();
-  const DWORD reached = SleepUntilTick(tick);
-  times->sleptMs += MsBetween(start, Clock::now());
-  return reached;
-}
-void DrawFrame(void* context, DWORD) {
-  auto* times = static_cast<FRAME_TIMES*>(context);
-  RedrawPageOnWindow();
-  const auto now = Clock::now();
-  if (times->lastFrameEnd != Clock::time_point{})
-    times->workMs.push_back(MsBetween(times->lastFrameEnd, now) - times->sleptMs);
-  times->lastFrameEnd = now;
-  times->sleptMs = 0;
-}
-bool CheckMessages(void*) {
-  return PumpOneMessage(lpDib);
-}
+FRAME_TIMES* pTimes = nullptr;
+
+// The program's own fill steps (the real GetTickCount and message check, inlined as in the
+// program), with the frame wait and the redraw timed: what the wait does before it sleeps (the
+// present and flip) counts as the frame's work, the sleep itself does not.
+struct TIMED_FILL_STEPS : FILL_WINDOW_STEPS {
+  DWORD WaitTick(DWORD tick) const {
+    platform::core::before_tick_sleep();
+    const auto start = Clock::now();
+    const DWORD reached = FILL_WINDOW_STEPS::WaitTick(tick);
+    pTimes->sleptMs += MsBetween(start, Clock::now());
+    return reached;
+  }
+  void DrawFrame(DWORD tick) const {
+    FILL_WINDOW_STEPS::DrawFrame(tick);
+    const auto now = Clock::now();
+    if (pTimes->lastFrameEnd != Clock::time_point{})
+      pTimes->workMs.push_back(MsBetween(pTimes->lastFrameEnd, now) - pTimes->sleptMs);
+    pTimes->lastFrameEnd = now;
+    pTimes->sleptMs = 0;
+  }
+};
 
 LRESULT WindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(h, m, w, l);
@@ -110,8 +108,9 @@ void BM_FillFrameOnTheSdlHost(benchmark::State& state) {
     times.lastFrameEnd = {};
     times.sleptMs = 0;
     PointQueue queue;
-    const FILL_STEPS steps{&times, ReadTick, WaitTick, DrawFrame, CheckMessages};
-    SpreadFill(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, 29, GetTickCount(), steps, queue);
+    pTimes = &times;
+    SpreadFill(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, 29, GetTickCount(),
+               TIMED_FILL_STEPS{{lpDib}}, queue);
   }
   std::vector<double> anchorMs;
   std::vector<BYTE> copy(lpDib, lpDib + PAGE_BYTES);
