@@ -15,6 +15,21 @@ using test_page::PAGE;
 
 namespace {
 
+// The fill's steps as a table of callbacks with a context, so that each test records or
+// replaces what it needs.
+struct FILL_STEPS {
+  static constexpr bool kPaced = true;
+  void* context;
+  DWORD (*readTick)(void* context);
+  DWORD (*waitTick)(void* context, DWORD tick);
+  void (*drawFrame)(void* context, DWORD tick);
+  bool (*afterPoint)(void* context);  // may be null: no message check
+  DWORD ReadTick() const { return readTick(context); }
+  DWORD WaitTick(DWORD tick) const { return waitTick(context, tick); }
+  void DrawFrame(DWORD tick) const { drawFrame(context, tick); }
+  bool AfterPoint() const { return afterPoint == nullptr || afterPoint(context); }
+};
+
 // A clock that moves one tick every `readsPerTick` reads, and a record of the frames drawn.
 // A wait for the tick count jumps the clock there, as a sleep does.
 struct FAKE_WINDOW {

@@ -115,20 +115,6 @@ struct NO_FILL_STEPS {
   bool AfterPoint() const { return true; }
 };
 
-// Steps as a table of callbacks with a context, for callers that record or replace them.
-struct FILL_STEPS {
-  static constexpr bool kPaced = true;
-  void* context;
-  DWORD (*readTick)(void* context);
-  DWORD (*waitTick)(void* context, DWORD tick);
-  void (*drawFrame)(void* context, DWORD tick);
-  bool (*afterPoint)(void* context);  // may be null: no message check
-  DWORD ReadTick() const { return readTick(context); }
-  DWORD WaitTick(DWORD tick) const { return waitTick(context, tick); }
-  void DrawFrame(DWORD tick) const { drawFrame(context, tick); }
-  bool AfterPoint() const { return afterPoint == nullptr || afterPoint(context); }
-};
-
 struct CLEAR_STEPS {
   void* context;
   // After each batch: pacing, redraw, one message. False stops the clear at once.
