@@ -218,8 +218,7 @@ TEST(Book, AWholeSessionPrintsNothing) {
   const fs::path home = FreshFolder("quiet");
   const fs::path output = home / "terminal.txt";
   const Image ok = Art("OKButtonUp");
-  const Image ending = Art("EndingScrn");
-  ASSERT_FALSE(ok.empty() || ending.empty()) << "art missing in " PW_ART_DIR;
+  ASSERT_FALSE(ok.empty()) << "art missing in " PW_ART_DIR;
   const pid_t book =
       x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
               output.string());
@@ -248,14 +247,7 @@ TEST(Book, AWholeSessionPrintsNothing) {
     return RegionMismatches(s, 70, 70, coloured, 70, 70, 660, 460) == 0;
   })) << "the print dialog stayed";
 
-  x.Type("q");
-  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
-    return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0;
-  }));
-  x.Click(354 + 48, 544 + 23);
-  const auto status = WaitExit(book, 15);
-  ender.ended = status.has_value();
-  EXPECT_EQ(status, std::optional<int>(0));
+  EXPECT_EQ(Quit(x, ender), std::optional<int>(0)) << "no closing screen, or the book did not end";
 
   std::ifstream in(output);
   const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -303,14 +295,13 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   const Image ok = Art("OKButtonUp");
   const Image frame = Art("TopBottomBorder");
   const Image titles = Art("Titles");
-  const Image ending = Art("EndingScrn");
-  ASSERT_FALSE(ok.empty() || frame.empty() || titles.empty() || ending.empty())
-      << "art missing in " PW_ART_DIR;
+  ASSERT_FALSE(ok.empty() || frame.empty() || titles.empty()) << "art missing in " PW_ART_DIR;
 
   // The intro appears within 2 seconds with its OK button at 344, 420.
   const auto started = std::chrono::steady_clock::now();
   const pid_t book_pid = x.Spawn({Launcher()}, env);
   ASSERT_GT(book_pid, 0);
+  KillOnLeaving ender{book_pid};
   Image shot;
   const bool intro = WaitFor(x, 10, shot, ShowsIntro);
   const double intro_seconds =
@@ -363,14 +354,9 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   x.Key("Prior");
   EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return filled(s); }));
   x.Type("q");
-  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
-    return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0;
-  })) << "no closing screen";
+  ASSERT_TRUE(WaitFor(x, 10, shot, ClosingScreenUp)) << "no closing screen";
   x.SavePng((artefacts / "closing.png").string());
-  x.Click(354 + 48, 544 + 23);
-  const auto status = WaitExit(book_pid, 15);
-  if (!status) kill(book_pid, SIGKILL);
-  EXPECT_EQ(status, std::optional<int>(0));
+  EXPECT_EQ(LeaveClosingScreen(x, ender), std::optional<int>(0));
 
   // compgam.pw7 is now an 8-bit page holding the fill.
   int bits = 0;
@@ -433,8 +419,7 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   const fs::path data = home / "data", book = data / "paintwick";
   const Image titles = Art("Titles");
   const Image ok = Art("OKButtonUp");
-  const Image ending = Art("EndingScrn");
-  ASSERT_FALSE(titles.empty() || ok.empty() || ending.empty()) << "art missing in " PW_ART_DIR;
+  ASSERT_FALSE(titles.empty() || ok.empty()) << "art missing in " PW_ART_DIR;
   std::ofstream(home / "cat.svg") << GridSvg(true);
   std::ofstream(home / "dog.svg") << GridSvg(false);
   for (const auto& [picture, title] : {std::pair{"cat.svg", "Our Cat"}, {"dog.svg", "Our Dog"}}) {
@@ -479,14 +464,7 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   ASSERT_TRUE(WaitFor(x, 10, shot, filled));
   EXPECT_EQ(TitleRowOnScreen(shot), dogTitle);
 
-  x.Type("q");
-  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
-    return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0;
-  })) << "no closing screen";
-  x.Click(354 + 48, 544 + 23);
-  const auto status = WaitExit(pid, 15);
-  ender.ended = status.has_value();
-  EXPECT_EQ(status, std::optional<int>(0));
+  EXPECT_EQ(Quit(x, ender), std::optional<int>(0)) << "no closing screen, or the book did not end";
 
   int bits = 0;
   const auto saved = ReadPage(book / "own-002.pw7", &bits);
@@ -527,21 +505,6 @@ std::optional<Page> StartOnPage0(const XSession& x, const fs::path& home,
       !WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }))
     return std::nullopt;
   return page0;
-}
-
-// Quits with "q" and the closing screen's button; the exit status.
-std::optional<int> Quit(const XSession& x, KillOnLeaving& book) {
-  const Image ending = Art("EndingScrn");
-  Image shot;
-  x.Type("q");
-  if (!WaitFor(x, 10, shot, [&](const Image& s) {
-        return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0;
-      }))
-    return std::nullopt;
-  x.Click(354 + 48, 544 + 23);
-  const auto status = WaitExit(book.pid, 15);
-  book.ended = status.has_value();
-  return status;
 }
 
 std::string Slurp(const fs::path& path) {
@@ -915,8 +878,7 @@ TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
   if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
   const fs::path artefacts = FreshFolder("full-disk-artefacts");
   const Image ok = Art("OKButtonUp");
-  const Image ending = Art("EndingScrn");
-  ASSERT_FALSE(ok.empty() || ending.empty()) << "art missing in " PW_ART_DIR;
+  ASSERT_FALSE(ok.empty()) << "art missing in " PW_ART_DIR;
   const pid_t pid =
       x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});
   ASSERT_GT(pid, 0);
@@ -976,13 +938,6 @@ TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
   for (auto [ax, ay] : area) colouredPixels += saved->at(ax, ay) != 225 && saved->at(ax, ay) != 0;
   EXPECT_EQ(colouredPixels, int(area.size()));
 
-  x.Type("q");
-  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
-    return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0;
-  }));
-  x.Click(354 + 48, 544 + 23);
-  const auto status = WaitExit(pid, 15);
-  ender.ended = status.has_value();
-  EXPECT_EQ(status, std::optional<int>(0));
+  EXPECT_EQ(Quit(x, ender), std::optional<int>(0)) << "no closing screen, or the book did not end";
   umount2(book.c_str(), MNT_DETACH);
 }

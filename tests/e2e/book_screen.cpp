@@ -119,6 +119,25 @@ Image Art(const std::string& name) {
   return image ? *image : Image{};
 }
 
+bool ClosingScreenUp(const Image& shot) {
+  static const Image ending = Art("EndingScrn");
+  return !ending.empty() && RegionMismatches(shot, 0, 0, ending, 0, 0, 800, 500) == 0;
+}
+
+std::optional<int> LeaveClosingScreen(const XSession& x, KillOnLeaving& book) {
+  x.Click(354 + 48, 544 + 23);
+  const auto status = WaitExit(book.pid, 15);
+  book.ended = status.has_value();
+  return status;
+}
+
+std::optional<int> Quit(const XSession& x, KillOnLeaving& book) {
+  Image shot;
+  x.Type("q");
+  if (!WaitFor(x, 10, shot, ClosingScreenUp)) return std::nullopt;
+  return LeaveClosingScreen(x, book);
+}
+
 fs::path FreshFolder(const std::string& name) {
   fs::path dir = fs::path(PW_E2E_WORK_DIR) / name;
   fs::remove_all(dir);

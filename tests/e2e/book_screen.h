@@ -58,6 +58,15 @@ struct KillOnLeaving {
 
 // A bitmap of the book's artwork, by resource name.
 Image Art(const std::string& name);
+
+// Whether the closing screen is up.
+bool ClosingScreenUp(const Image& shot);
+// Presses the closing screen's button and waits (15 s at most) for the book to end: its exit
+// status, nullopt when it did not end.
+std::optional<int> LeaveClosingScreen(const XSession& x, KillOnLeaving& book);
+// Quits with "q" and the closing screen's button: the exit status, nullopt when the closing
+// screen never came or the book did not end.
+std::optional<int> Quit(const XSession& x, KillOnLeaving& book);
 // An empty folder of that name in the tests' work folder.
 std::filesystem::path FreshFolder(const std::string& name);
 

@@ -270,12 +270,8 @@ TEST_P(Endings, ExitZeroQuietlyWithEveryPageKept) {
   }
   std::optional<int> status;
   if (ShowsClosingScreen(c.how)) {
-    const Image ending = Art("EndingScrn");
-    ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
-      return RegionMismatches(s, 0, 0, ending, 0, 0, 800, 500) == 0;
-    })) << "no closing screen";
-    x.Click(354 + 48, 544 + 23);
-    status = WaitExit(pid, 15);
+    ASSERT_TRUE(WaitFor(x, 15, shot, ClosingScreenUp)) << "no closing screen";
+    status = LeaveClosingScreen(x, ender);
   } else {
     status = WaitExit(pid, 15);
     const double seconds =
