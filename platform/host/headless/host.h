@@ -195,7 +195,8 @@ HeadlessHost::Policy AnswerInTurn(std::vector<int> answers);
 // globals, and in a network namespace of its own (which processes it starts share), so runs in
 // tests that run at the same time never find each other's single-instance mutex. Returns the
 // child's exit status: 0 when `body` returned and no test assertion failed in it, 1 when one
-// did (or the child could have no namespace of its own), 3 when the program waited with no step
+// did (or the child could have no namespace of its own, or this process has threads besides
+// its main one, which a forked child could find holding a lock for good), 3 when the program waited with no step
 // left, 128 + the signal when it died of one. Test failures in the child are printed as they
 // happen.
 int RunIsolated(std::function<void()> body);

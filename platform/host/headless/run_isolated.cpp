@@ -1,4 +1,5 @@
 // Kept in a file of its own, so that only test binaries link GoogleTest through it.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,9 +27,29 @@ class FailureCounter : public ::testing::EmptyTestEventListener {
 // A run that hangs for this long is stuck for good; the child is ended so the suite goes on.
 constexpr unsigned kChildTimeLimitSeconds = 120;
 
+// The threads this process has now (its entries in /proc/self/task), 0 when it cannot tell.
+int ThreadCount() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return 0;
+  int count = 0;
+  while (const dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  closedir(tasks);
+  return count;
+}
+
 }  // namespace
 
 int RunIsolated(std::function<void()> body) {
+  // A child forked while another thread holds a lock (the C library's, a sanitizer's
+  // allocator's) finds it held for good and hangs at its first use of it; such a run fails at
+  // once instead, here in the parent.
+  if (const int threads = ThreadCount(); threads > 1) {
+    ADD_FAILURE() << "RunIsolated: called from a process with " << threads
+                  << " threads; a child forked from it could hang on a lock another thread held";
+    return 1;
+  }
   std::fflush(nullptr);  // nothing buffered is written twice
   const pid_t pid = fork();
   if (pid < 0) {

@@ -45,6 +45,47 @@ int Status(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Holds the mutex `name` in a process of its own until it goes out of scope. Taking a name
+// starts a server thread, and a run forked beside that thread could inherit a lock it held.
+class HeldElsewhere {
+ public:
+  explicit HeldElsewhere(const std::string& name) {
+    int ready[2];
+    int done[2];
+    if (pipe(ready) != 0 || pipe(done) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(done[1]);
+      HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+      const char held = mutex != nullptr && GetLastError() == ERROR_SUCCESS ? 'y' : 'n';
+      char byte;
+      // Told to let go when the test's end of the pipe closes.
+      if (write(ready[1], &held, 1) == 1) (void)!read(done[0], &byte, 1);
+      if (mutex != nullptr) CloseHandle(mutex);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(done[0]);
+    char held = 'n';
+    held_ = read(ready[0], &held, 1) == 1 && held == 'y';
+    close(ready[0]);
+    done_ = done[1];
+  }
+  ~HeldElsewhere() {
+    if (done_ >= 0) close(done_);
+    if (pid_ > 0) Status(pid_);
+  }
+  HeldElsewhere(const HeldElsewhere&) = delete;
+  HeldElsewhere& operator=(const HeldElsewhere&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  int done_ = -1;
+  bool held_ = false;
+};
+
 // Runs `body` in a forked child that has given up root for an ordinary user (and, with `chrootDir`,
 // first locked itself into that folder); returns the child's exit status.
 template <class Body>
@@ -63,9 +104,8 @@ int AsUser(Body body, const char* chrootDir = nullptr) {
 
 TEST(RunIsolated, ARunMeetsNoOtherRunsMutexButTheProcessesItStartsMeetItsOwn) {
   const std::string name = MutexName("own");
-  HANDLE outside = CreateMutexA(nullptr, FALSE, name.c_str());
-  ASSERT_NE(outside, nullptr);
-  ASSERT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+  HeldElsewhere outside(name);
+  ASSERT_TRUE(outside.held());
   ASSERT_TRUE(NameTaken(name)) << "a second look outside must find the first holder";
 
   const int status = headless::RunIsolated([&] {
@@ -85,7 +125,6 @@ TEST(RunIsolated, ARunMeetsNoOtherRunsMutexButTheProcessesItStartsMeetItsOwn) {
     CloseHandle(mine);
   });
   EXPECT_EQ(status, 0);
-  CloseHandle(outside);
 }
 
 TEST(RunIsolated, AnUnprivilegedRunKeepsItsUserAndCanWriteFiles) {
@@ -102,8 +141,8 @@ TEST(RunIsolated, AnUnprivilegedRunKeepsItsUserAndCanWriteFiles) {
   const fs::path file = dir / "page.pw7";
   const std::string name = MutexName("user");
   const int status = AsUser([&] {
-    HANDLE outside = CreateMutexA(nullptr, FALSE, name.c_str());
-    if (outside == nullptr) return 80;
+    HeldElsewhere outside(name);
+    if (!outside.held()) return 80;
     return headless::RunIsolated([&] {
       EXPECT_EQ(getuid(), kUser);
       EXPECT_EQ(getgid(), kGroup);
