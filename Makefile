@@ -39,10 +39,10 @@ SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:dete
 # These measure the C library's heap (mallinfo2), which the sanitizers' allocators replace:
 # there is nothing for them to measure there. They run in make test.
 HEAP_MEASURING_TESTS = SynthDevice\.(ReadsAnInstrumentsSamplesOnlyWhenItPlays|ChannelsThatNeverSoundReadNoSamples)
-# This one forks from a process whose threads ran and starts threads in the child again, which
-# ThreadSanitizer cannot follow (it reports a reused thread id and ends the child). It runs in
-# make test and make test-sanitize.
-FORK_AFTER_THREADS_TESTS = RunIsolated\.ARunMeetsNoOtherRunsMutexButTheProcessesItStartsMeetItsOwn
+# ThreadSanitizer keeps a thread of its own in every process, forked children too, and the
+# kernel gives no user namespace to a process with more than one thread, which this one needs.
+# It runs in make test and make test-sanitize.
+USER_NAMESPACE_TESTS = RunIsolated\.AnUnprivilegedRunKeepsItsUserAndCanWriteFiles
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
 
@@ -60,7 +60,7 @@ test-sanitize: deps
 	$(call sanitized_suite,build-asan,$(ASAN_FLAGS),3,$(HEAP_MEASURING_TESTS))
 
 test-tsan: deps
-	$(call sanitized_suite,build-tsan,$(TSAN_FLAGS),10,$(HEAP_MEASURING_TESTS)|$(FORK_AFTER_THREADS_TESTS))
+	$(call sanitized_suite,build-tsan,$(TSAN_FLAGS),10,$(HEAP_MEASURING_TESTS)|$(USER_NAMESPACE_TESTS))
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
