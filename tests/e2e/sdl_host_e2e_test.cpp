@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -29,6 +30,12 @@ int Exposures(platform::sdl_host::Host& host, std::chrono::milliseconds wait) {
   return exposures;
 }
 
+// How many pixels of the X screen have the colour 0xRRGGBB.
+long PixelsOf(const e2e::Image& image, std::uint32_t rgb) {
+  const e2e::Rgb want{std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb)};
+  return std::count(image.pixels.begin(), image.pixels.end(), want);
+}
+
 // Before anything was presented there is nothing to show again: an exposure then would only
 // put the blank screen up in a whole-window flip, just before the first picture's own. Once a
 // picture is up, an exposure asks for all of it again.
@@ -50,6 +57,47 @@ TEST(SdlHost, ReportsExposuresOnlyOnceAPictureWasPresented) {
   host.show_window(false);
   host.show_window(true);  // mapped again: exposed again, now with a picture to show
   EXPECT_GE(Exposures(host, 500ms), 1);
+  host.shutdown();
+}
+
+// The window's contents are lost when it is exposed or its display mode changes, and the changed
+// area knows nothing of that: the next flip must put up the whole screen, not only what the
+// program marked. The screen is changed here without a mark, so only a whole flip shows it.
+TEST(SdlHost, AfterAnExposureOrAModeChangeTheNextFlipIsWhole) {
+  e2e::XSession x;
+  ASSERT_TRUE(x.ok()) << "needs Xvfb";
+  setenv("DISPLAY", x.display().c_str(), 1);
+  platform::sdl_host::Host host(platform::sdl_host::DisplayMode::Window);
+  ASSERT_TRUE(host.ok()) << host.error();
+  host.show_window(true);
+  Exposures(host, 200ms);
+
+  constexpr std::uint32_t kFirst = 0x336699, kUnmarked = 0xcc3300, kAfterMode = 0x22aa44;
+  platform::core::Surface screen(800, 600, kFirst);
+  platform::core::DirtyArea all;
+  all.add(screen.bounds());
+  ASSERT_TRUE(host.present(screen, all));
+  host.flush();
+  const long windowPixels = PixelsOf(x.Screenshot(), kFirst);
+  ASSERT_GT(windowPixels, 0) << "the first picture never reached the screen";
+
+  std::fill(screen.pixels.begin(), screen.pixels.end(), kUnmarked);
+  ASSERT_TRUE(host.present(screen, {}));
+  host.flush();
+  ASSERT_EQ(PixelsOf(x.Screenshot(), kUnmarked), 0) << "an unmarked change was shown unasked";
+
+  host.show_window(false);
+  host.show_window(true);
+  EXPECT_GE(Exposures(host, 500ms), 1);
+  host.flush();
+  EXPECT_EQ(PixelsOf(x.Screenshot(), kUnmarked), windowPixels) << "after the exposure";
+
+  std::fill(screen.pixels.begin(), screen.pixels.end(), kAfterMode);
+  ASSERT_TRUE(host.present(screen, {}));
+  ASSERT_TRUE(host.set_fullscreen(true));
+  Exposures(host, 300ms);
+  host.flush();
+  EXPECT_EQ(PixelsOf(x.Screenshot(), kAfterMode), 800L * 600L) << "after the switch to full screen";
   host.shutdown();
 }
 
