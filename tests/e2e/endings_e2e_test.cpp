@@ -349,7 +349,7 @@ TEST(EndingsWithoutPages, TheLastBoxEndsTheBookWithStatusZero) {
   for (int answers = 0; answers < 20 && !status; ++answers) {
     if (!WaitFor(x, 10, shot, boxShown)) break;
     x.Key("Return");
-    status = WaitExit(pid, 0.3);
+    status = ExitWithin(pid, 0.3);
   }
   if (!status) status = WaitExit(pid, 10);
   ender.ended = status.has_value();

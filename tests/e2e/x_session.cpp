@@ -351,19 +351,21 @@ void PrintWhereItWaits(pid_t pid) {
 
 }  // namespace
 
-std::optional<int> WaitExit(pid_t pid, double seconds) {
+std::optional<int> ExitWithin(pid_t pid, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (r < 0) return std::nullopt;
-    if (std::chrono::steady_clock::now() > end) {
-      PrintWhereItWaits(pid);
-      return std::nullopt;
-    }
+    if (r < 0 || std::chrono::steady_clock::now() > end) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+std::optional<int> WaitExit(pid_t pid, double seconds) {
+  const std::optional<int> status = ExitWithin(pid, seconds);
+  if (!status && kill(pid, 0) == 0) PrintWhereItWaits(pid);
+  return status;
 }
 
 }  // namespace e2e

@@ -73,7 +73,10 @@ class XSession {
   int m_height = 600;
 };
 
-// Waits for `pid` to end for at most `seconds`; its exit status, or nullopt on time-out.
+// Waits for `pid` to end for at most `seconds`; its exit status, or nullopt on time-out, when
+// it also prints where each of the process's threads waits.
 std::optional<int> WaitExit(pid_t pid, double seconds);
+// The same, silent on time-out: a look while the process may rightly still run.
+std::optional<int> ExitWithin(pid_t pid, double seconds);
 
 }  // namespace e2e

@@ -126,7 +126,7 @@ BookRun RunBook(const XSession& x, const book::BOOK_FOLDER& folder, const std::s
   run.started = WaitFor(x, 30,
                         [&](const Image& s) {
                           if (Shows(s, "OKButtonUp", 344, 420)) return true;
-                          run.status = e2e::WaitExit(pid, 0);
+                          run.status = e2e::ExitWithin(pid, 0);
                           return run.status.has_value();
                         }) &&
                 !run.status;
