@@ -191,7 +191,9 @@ TEST(SpecialFiles, AFifoOrDeviceNeverBlocksTheBook) {
           auto boxes = host.message_boxes();
           ASSERT_EQ(boxes.size(), c.boxes);
           if (c.boxes) {
-            EXPECT_EQ(boxes[0].text, "The file compgam.pw7 is missing.");
+            EXPECT_EQ(boxes[0].text,
+                      "The file compgam.pw7 is not a page: a folder or a special file has its "
+                      "name.");
           }
         });
     EXPECT_EQ(status, 0);
