@@ -85,7 +85,9 @@ TEST(FirstPage, NoPageAtAllEndsTheProgram) {
       });
   EXPECT_EQ(status, 0);
   for (const auto& entry : fs::directory_iterator(dir)) {
-    EXPECT_EQ(entry.path().filename(), "printer.dta");  // no page was written
+    // No page was written; the book's lock file is all that is new.
+    const std::string name = entry.path().filename();
+    EXPECT_TRUE(name == "printer.dta" || name == ".paintwick.lock") << name;
   }
   fs::remove_all(dir);
 }
