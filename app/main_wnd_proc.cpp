@@ -37,7 +37,7 @@ int ShowColouringScreen(HWND hwnd) {
   FindOwnPages();
   while (!LoadPage(PageFileName(nCurrentPage))) {
     if (nCurrentPage == nPageCount - 1) {
-      MessageBoxA(hWndMain, LoadText(IDS_NO_PAGES, 0), LoadText(IDS_CAPTION, 1), MB_OK);
+      MessageBoxA(hWndMain, Text(IDS_NO_PAGES), Text(IDS_CAPTION), MB_OK);
       ShutdownApplication(hWndMain);
       return 0;
     }

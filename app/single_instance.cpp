@@ -40,7 +40,6 @@ int SINGLE_INSTANCE::OwnsBook(LPCSTR lockFileName) {
   }
   // Another copy colours this book and cannot be reached to come forward (another computer, or
   // a mutex made to look free): this one ends before it reads or writes anything.
-  MessageBoxA(nullptr, LoadText(IDS_BOOK_OPEN, 0), LoadText(IDS_CAPTION, 1),
-              MB_ICONWARNING | MB_OK);
+  MessageBoxA(nullptr, Text(IDS_BOOK_OPEN), Text(IDS_CAPTION), MB_ICONWARNING | MB_OK);
   return 0;
 }

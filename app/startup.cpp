@@ -43,7 +43,7 @@ int InitApplication(HINSTANCE instance, int showCommand) {
   LoadSounds(hInst);
 
   if (!SetTimer(hWndMain, MAIN_TIMER_ID, uTimerPeriod, nullptr)) {
-    MessageBoxA(hWndMain, LoadText(IDS_NO_TIMER, 0), LoadText(IDS_STARTUP_CAPTION, 1),
+    MessageBoxA(hWndMain, Text(IDS_NO_TIMER), Text(IDS_STARTUP_CAPTION),
                 MB_ICONEXCLAMATION | MB_OK);
     ShutdownApplication(hWndMain);
     return 0;

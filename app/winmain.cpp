@@ -21,6 +21,7 @@ char* BuildMutexName(char* buffer) {
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+  HandWordsToPlatform();
   char szMutexName[64];
   BuildMutexName(szMutexName);
   if (!SingleInstance.IsFirstInstance(szMutexName)) return 0;

@@ -13,39 +13,39 @@ constexpr const WCHAR* BUTTON = u"BUTTON";
 constexpr const WCHAR* STATIC = u"STATIC";
 
 const DIALOG_ITEM aInfoItems[] = {
-    {39, 124, 104, 23, IDOK, OWNER_DRAWN, BUTTON, u"&Done"},
-    {39, 35, 104, 23, IDC_ABOUT, OWNER_DRAWN, BUTTON, u"&About"},
-    {39, 68, 104, 23, IDC_PRINT_OPTIONS, OWNER_DRAWN, BUTTON, u"&Printing Options"},
-    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
+    {39, 124, 104, 23, IDOK, OWNER_DRAWN, BUTTON, IDS_BUTTON_DONE, nullptr},
+    {39, 35, 104, 23, IDC_ABOUT, OWNER_DRAWN, BUTTON, IDS_BUTTON_ABOUT, nullptr},
+    {39, 68, 104, 23, IDC_PRINT_OPTIONS, OWNER_DRAWN, BUTTON, IDS_BUTTON_PRINTING_OPTIONS, nullptr},
+    {0, 0, 0, 0, 0, 0, nullptr, TEXT_NONE, nullptr},
 };
 
 // The labels of the radio buttons are part of the dialog's artwork.
 const DIALOG_ITEM aPrintOptionsItems[] = {
-    {39, 53, 105, 12, IDC_DEFAULT, RADIO, BUTTON, u""},
-    {39, 70, 105, 12, IDC_ALTERNATE_1, RADIO, BUTTON, u""},
-    {39, 87, 105, 12, IDC_ALTERNATE_2, RADIO, BUTTON, u""},
-    {64, 150, 48, 23, IDOK, OWNER_DRAWN, BUTTON, u"&OK"},
-    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
+    {39, 53, 105, 12, IDC_DEFAULT, RADIO, BUTTON, TEXT_NONE, nullptr},
+    {39, 70, 105, 12, IDC_ALTERNATE_1, RADIO, BUTTON, TEXT_NONE, nullptr},
+    {39, 87, 105, 12, IDC_ALTERNATE_2, RADIO, BUTTON, TEXT_NONE, nullptr},
+    {64, 150, 48, 23, IDOK, OWNER_DRAWN, BUTTON, IDS_BUTTON_OK, nullptr},
+    {0, 0, 0, 0, 0, 0, nullptr, TEXT_NONE, nullptr},
 };
 
 const DIALOG_ITEM aAboutItems[] = {
-    {82, 22, 16, 16, 2500, ICON, STATIC, u"PWKIcon"},
-    {0, 48, 180, 9, 2501, CENTRED, STATIC, u"Paintwick 7: A Book of Colours"},
-    {0, 58, 180, 9, 2502, CENTRED, STATIC, u"Version " PAINTWICK_VERSION},
-    {0, 77, 180, 9, 2503, CENTRED, STATIC, u"Pick a colour and touch the picture!"},
-    {0, 87, 180, 9, 2519, CENTRED, STATIC, u"Paintwick 7 is free software:"},
-    {0, 93, 180, 9, 2520, CENTRED, STATIC, u"you may share and change it"},
-    {0, 99, 180, 9, 2521, CENTRED, STATIC, u"under the terms of its licence."},
-    {0, 111, 180, 9, 2510, CENTRED, STATIC, u"Parents: pages keep their colours."},
-    {0, 67, 180, 9, 2508, CENTRED, STATIC, u"Made by the Paintwick team"},
-    {0, 125, 180, 9, 2509, CENTRED, STATIC, u"Happy colouring!"},
-    {64, 150, 48, 23, IDOK, OWNER_DRAWN, BUTTON, u"&OK"},
-    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
+    {82, 22, 16, 16, 2500, ICON, STATIC, TEXT_NONE, "PWKIcon"},
+    {0, 48, 180, 9, 2501, CENTRED, STATIC, IDS_ABOUT_NAME, nullptr},
+    {0, 58, 180, 9, 2502, CENTRED, STATIC, IDS_ABOUT_VERSION, PAINTWICK_VERSION},
+    {0, 77, 180, 9, 2503, CENTRED, STATIC, IDS_ABOUT_INVITATION, nullptr},
+    {0, 87, 180, 9, 2519, CENTRED, STATIC, IDS_ABOUT_LICENCE_1, nullptr},
+    {0, 93, 180, 9, 2520, CENTRED, STATIC, IDS_ABOUT_LICENCE_2, nullptr},
+    {0, 99, 180, 9, 2521, CENTRED, STATIC, IDS_ABOUT_LICENCE_3, nullptr},
+    {0, 111, 180, 9, 2510, CENTRED, STATIC, IDS_ABOUT_PARENTS, nullptr},
+    {0, 67, 180, 9, 2508, CENTRED, STATIC, IDS_ABOUT_MAKERS, nullptr},
+    {0, 125, 180, 9, 2509, CENTRED, STATIC, IDS_ABOUT_GREETING, nullptr},
+    {64, 150, 48, 23, IDOK, OWNER_DRAWN, BUTTON, IDS_BUTTON_OK, nullptr},
+    {0, 0, 0, 0, 0, 0, nullptr, TEXT_NONE, nullptr},
 };
 
 const DIALOG_ITEM aClosingItems[] = {
-    {177, 272, 48, 23, IDOK, OWNER_DRAWN, BUTTON, u"&OK"},
-    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
+    {177, 272, 48, 23, IDOK, OWNER_DRAWN, BUTTON, IDS_BUTTON_OK, nullptr},
+    {0, 0, 0, 0, 0, 0, nullptr, TEXT_NONE, nullptr},
 };
 
 }  // namespace

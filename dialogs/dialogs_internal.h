@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogs/dialogs.h"
+#include "shell/shell.h"
 
 // A dialog header. Sizes are in units of two screen pixels; x and y are copied unconverted.
 struct DIALOG_DEF {
@@ -27,7 +28,9 @@ struct DIALOG_ITEM {
   DWORD id;
   DWORD style;
   const WCHAR* className;
-  const WCHAR* text;
+  TEXT_ID text;
+  // An icon's resource name (its text is TEXT_NONE), or what the text's %s stands for; or null.
+  const char* detail;
 };
 
 // Control ids shared by the tables and the dialog procedures.

@@ -1,5 +1,7 @@
 // The template builder: turns a dialog's table into a standard in-memory dialog template and
 // runs the dialog from it.
+#include <cstdio>
+
 #include "dialogs/dialogs_internal.h"
 #include "shell/shell.h"
 
@@ -19,6 +21,40 @@ BYTE* WriteDword(BYTE* p, DWORD value) {
 BYTE* WriteWideString(BYTE* p, const WCHAR* text) {
   for (; *text; ++text) p = WriteWord(p, static_cast<WORD>(*text));
   return WriteWord(p, 0);
+}
+
+// The catalogue's UTF-8 as the template's UTF-16: a code point past the first plane becomes a
+// surrogate pair; a malformed byte stands for itself, as a Latin-1 character.
+BYTE* WriteUtf8AsWide(BYTE* p, const char* lpszText) {
+  const auto* s = reinterpret_cast<const unsigned char*>(lpszText);
+  while (*s) {
+    unsigned int nCode = *s;
+    int nMore = nCode >= 0xF0 ? 3 : nCode >= 0xE0 ? 2 : nCode >= 0xC0 ? 1 : 0;
+    int i = 1;
+    for (; i <= nMore && (s[i] & 0xC0) == 0x80; ++i) nCode = (nCode << 6) | (s[i] & 0x3F);
+    if (i <= nMore) {
+      nCode = *s;  // cut short: the lead byte alone
+      nMore = 0;
+    } else if (nMore > 0) {
+      nCode &= (1u << (5 * nMore + 6)) - 1;
+    }
+    s += nMore + 1;
+    if (nCode >= 0x10000) {
+      nCode -= 0x10000;
+      p = WriteWord(p, static_cast<WORD>(0xD800 + (nCode >> 10)));
+      nCode = 0xDC00 + (nCode & 0x3FF);
+    }
+    p = WriteWord(p, static_cast<WORD>(nCode));
+  }
+  return WriteWord(p, 0);
+}
+
+// An item's words: its text from the catalogue with its detail for %s, or an icon's name.
+BYTE* WriteItemText(BYTE* p, const DIALOG_ITEM& item) {
+  if (item.text == TEXT_NONE) return WriteUtf8AsWide(p, item.detail ? item.detail : "");
+  char szText[256];
+  std::snprintf(szText, sizeof szText, Text(item.text), item.detail ? item.detail : "");
+  return WriteUtf8AsWide(p, szText);
 }
 
 // Table units become dialog units; with base units 8 x 16 the dialog then shows them at
@@ -65,7 +101,7 @@ BYTE* WriteDialogItem(BYTE* p, const DIALOG_ITEM& item, int bx, int by) {
   p = WriteWord(p, ToDialogY(item.cy, by));
   p = WriteWord(p, static_cast<WORD>(item.id));
   p = WriteWideString(p, item.className);  // always by name
-  p = WriteWideString(p, item.text);
+  p = WriteItemText(p, item);
   return WriteWord(p, 0);  // no creation data
 }
 
@@ -92,7 +128,7 @@ HGLOBAL BuildDialogTemplate(int index) {
 INT_PTR RunTableDialog(HWND owner, int index, DLGPROC proc, LPARAM init) {
   HGLOBAL dialogTemplate = BuildDialogTemplate(index);
   if (!dialogTemplate) {
-    MessageBoxA(owner, "Insufficient memory.", LoadText(IDS_CAPTION, 1), MB_OK);
+    MessageBoxA(owner, Text(IDS_INSUFFICIENT_MEMORY), Text(IDS_CAPTION), MB_OK);
     return 0;
   }
   INT_PTR result = DialogBoxIndirectParamA(hInst, static_cast<LPCDLGTEMPLATEA>(dialogTemplate),

@@ -130,7 +130,8 @@ TEST(DialogUnits, ConvertWithTheBaseUnits) {
     int x, y, cx, cy;  // pixels of the Info dialog's Done button
   };
   const Case cases[] = {{8, 16, 78, 248, 208, 46}, {7, 16, 77, 248, 206, 46}};
-  const DIALOG_ITEM done = {39, 124, 104, 23, IDOK, WS_VISIBLE | BS_OWNERDRAW, u"BUTTON", u"&Done"};
+  const DIALOG_ITEM done = {
+      39, 124, 104, 23, IDOK, WS_VISIBLE | BS_OWNERDRAW, u"BUTTON", IDS_BUTTON_DONE, nullptr};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bx);
     alignas(4) BYTE buffer[128] = {};

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/shell.h"
+
 namespace {
 
 char szTrackMessage[128];
@@ -87,55 +89,48 @@ const char* CheckTrack(MIDI_FILE* lpFile, MIDI_TRACK* lpTrack, int nTrack) {
 
   for (;;) {
     LONG lDelta = ReadVarLen(&lpCursor, lpEnd);
-    if (lDelta < 0)
-      return TrackMessage("Track %i Offset %i: Delta-time problem.", nTrack, lpCursor, lpStart);
+    if (lDelta < 0) return TrackMessage(Text(IDS_MIDI_DELTA_TIME), nTrack, lpCursor, lpStart);
     llTotal += lDelta;
     if (llTotal > INT32_MAX)
-      return TrackMessage("Track %i Offset %i: Total ticks can't fit in integer.", nTrack, lpCursor,
-                          lpStart);
+      return TrackMessage(Text(IDS_MIDI_TOTAL_TICKS), nTrack, lpCursor, lpStart);
     lpTrack->dwTotalTicks = static_cast<LONG>(llTotal);
 
     int nFirst = ReadByte(&lpCursor, lpEnd);
-    if (nFirst < 0)
-      return TrackMessage("Track %i Offset %i: First byte problem.", nTrack, lpCursor, lpStart);
+    if (nFirst < 0) return TrackMessage(Text(IDS_MIDI_FIRST_BYTE), nTrack, lpCursor, lpStart);
 
     if (nFirst == 0xFF) {
       int nType = ReadByte(&lpCursor, lpEnd);
       if (nType < 0)
-        return TrackMessage("Track %i Offset %i: Second byte problem on meta-event.", nTrack,
-                            lpCursor, lpStart);
+        return TrackMessage(Text(IDS_MIDI_META_SECOND_BYTE), nTrack, lpCursor, lpStart);
       if (nType == 0x2F) return nullptr;
       bool bTextLike = nType <= 0x06 || nType == 0x7F;
       LONG lLength = ReadVarLen(&lpCursor, lpEnd);
       if (lLength < 0)
-        return TrackMessage(bTextLike ? "Track %i Offset %i: Variable-length problem on meta-event."
-                                      : "Track %i Offset %i: Length problem on meta-event.",
-                            nTrack, lpCursor, lpStart);
+        return TrackMessage(
+            bTextLike ? Text(IDS_MIDI_META_VARIABLE_LENGTH) : Text(IDS_MIDI_META_LENGTH), nTrack,
+            lpCursor, lpStart);
       if (!SkipBytes(&lpCursor, lpEnd, lLength))
-        return TrackMessage(bTextLike ? "Track %i Offset %i: Variable-length data on meta-event."
-                                      : "Track %i Offset %i: Data problem on meta-event.",
-                            nTrack, lpCursor, lpStart);
+        return TrackMessage(
+            bTextLike ? Text(IDS_MIDI_META_VARIABLE_DATA) : Text(IDS_MIDI_META_DATA), nTrack,
+            lpCursor, lpStart);
       continue;
     }
     if (nFirst == 0xF0 || nFirst == 0xF7) {
       LONG lLength = ReadVarLen(&lpCursor, lpEnd);
       if (lLength < 0)
-        return TrackMessage("Track %i Offset %i: Variable-length problem on SysEx message.", nTrack,
-                            lpCursor, lpStart);
+        return TrackMessage(Text(IDS_MIDI_SYSEX_VARIABLE_LENGTH), nTrack, lpCursor, lpStart);
       if (!SkipBytes(&lpCursor, lpEnd, lLength))
-        return TrackMessage("Track %i Offset %i Variable-Length data on SysEx message.", nTrack,
-                            lpCursor, lpStart);
+        return TrackMessage(Text(IDS_MIDI_SYSEX_VARIABLE_DATA), nTrack, lpCursor, lpStart);
       continue;
     }
     if (nFirst >= 0xF1)
-      return TrackMessage("Track %i Offset %i: Incorrect first byte.", nTrack, lpCursor, lpStart);
+      return TrackMessage(Text(IDS_MIDI_INCORRECT_FIRST_BYTE), nTrack, lpCursor, lpStart);
 
     if (nFirst >= 0x80) {
       nRunningStatus = nFirst;
       int nData = ReadByte(&lpCursor, lpEnd);
       if (nData < 0 || nData >= 0x80)
-        return TrackMessage("Track %i Offset %i: Message first data byte problem.", nTrack,
-                            lpCursor, lpStart);
+        return TrackMessage(Text(IDS_MIDI_FIRST_DATA_BYTE), nTrack, lpCursor, lpStart);
     }
     // A data byte before any status byte is taken under a status of "none", which asks for a
     // second data byte like any two-byte message.
@@ -143,30 +138,28 @@ const char* CheckTrack(MIDI_FILE* lpFile, MIDI_TRACK* lpTrack, int nTrack) {
     if (nKind == 0xC || nKind == 0xD) continue;
     int nSecond = ReadByte(&lpCursor, lpEnd);
     if (nSecond < 0 || nSecond >= 0x80)
-      return TrackMessage("Track %i Offset %i: Message second data byte problem.", nTrack, lpCursor,
-                          lpStart);
+      return TrackMessage(Text(IDS_MIDI_SECOND_DATA_BYTE), nTrack, lpCursor, lpStart);
   }
 }
 
 const char* LoadMidiFile(LPCSTR lpszName, MIDI_FILE* lpFile) {
   HANDLE hFile = CreateFileA(lpszName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (hFile == INVALID_HANDLE_VALUE || hFile == nullptr)
-    return "File cannot be loaded for reading.";
+  if (hFile == INVALID_HANDLE_VALUE || hFile == nullptr) return Text(IDS_MIDI_CANNOT_OPEN);
 
   BYTE abHeader[14];
   if (!ReadExactly(hFile, abHeader, sizeof abHeader))
-    return FailLoad(hFile, lpFile, "Error encountered when reading the MIDI file header.");
+    return FailLoad(hFile, lpFile, Text(IDS_MIDI_FILE_HEADER));
   if (std::memcmp(abHeader, "RIFF", 4) == 0) {
     // 12 bytes of RIFF header and 8 of the first subchunk's header: 6 beyond what was read.
     SetFilePointer(hFile, 6, nullptr, FILE_CURRENT);
     if (!ReadExactly(hFile, abHeader, sizeof abHeader))
-      return FailLoad(hFile, lpFile, "Error encountered when reading the MIDI file header.");
+      return FailLoad(hFile, lpFile, Text(IDS_MIDI_FILE_HEADER));
   }
   DWORD dwHeaderLength;
   std::memcpy(&dwHeaderLength, abHeader + 4, 4);
   if (std::memcmp(abHeader, "MThd", 4) != 0 || SwapDWord(dwHeaderLength) != 6)
-    return FailLoad(hFile, lpFile, "Error encountered when reading the MIDI header chunk.");
+    return FailLoad(hFile, lpFile, Text(IDS_MIDI_HEADER_CHUNK));
 
   WORD wFormat, wTracks, wDivision;
   std::memcpy(&wFormat, abHeader + 8, 2);
@@ -176,51 +169,42 @@ const char* LoadMidiFile(LPCSTR lpszName, MIDI_FILE* lpFile) {
   lpFile->nTracks = static_cast<SHORT>(SwapWord(wTracks));
   lpFile->nDivision = static_cast<SHORT>(SwapWord(wDivision));
 
-  if (SwapWord(wDivision) & 0x8000)
-    return FailLoad(hFile, lpFile,
-                    "The SMPTE time codes used in this file are not supported by this program.");
+  if (SwapWord(wDivision) & 0x8000) return FailLoad(hFile, lpFile, Text(IDS_MIDI_SMPTE));
   lpFile->dwTempo = 500000;
   if (lpFile->nFormat < 0 || lpFile->nFormat > 2 || (lpFile->nFormat == 0 && lpFile->nTracks != 1))
-    return FailLoad(hFile, lpFile, "Error due to inconsistent information in MIDI header chunk.");
-  if (lpFile->nFormat == 2)
-    return FailLoad(hFile, lpFile,
-                    "The format of this MIDI file is not supported by this program.");
+    return FailLoad(hFile, lpFile, Text(IDS_MIDI_INCONSISTENT_HEADER));
+  if (lpFile->nFormat == 2) return FailLoad(hFile, lpFile, Text(IDS_MIDI_FORMAT));
 
   // A negative count cannot be allocated; a count of 0 still gets a (one-record) table so that
   // an empty song is told apart from a failed allocation.
-  if (lpFile->nTracks < 0)
-    return FailLoad(hFile, lpFile, "Error encountered when allocating memory for this file.");
+  if (lpFile->nTracks < 0) return FailLoad(hFile, lpFile, Text(IDS_MIDI_NO_MEMORY));
   lpFile->lpTracks = static_cast<MIDI_TRACK*>(
       std::calloc(lpFile->nTracks > 0 ? lpFile->nTracks : 1, sizeof(MIDI_TRACK)));
-  if (lpFile->lpTracks == nullptr)
-    return FailLoad(hFile, lpFile, "Error encountered when allocating memory for this file.");
+  if (lpFile->lpTracks == nullptr) return FailLoad(hFile, lpFile, Text(IDS_MIDI_NO_MEMORY));
 
   for (int nTrack = 0; nTrack < lpFile->nTracks; ++nTrack) {
     MIDI_TRACK* lpTrack = &lpFile->lpTracks[nTrack];
     BYTE abChunk[8];
     if (!ReadExactly(hFile, abChunk, sizeof abChunk) || std::memcmp(abChunk, "MTrk", 4) != 0)
-      return FailLoad(hFile, lpFile, "Error encountered when reading track chunk.");
+      return FailLoad(hFile, lpFile, Text(IDS_MIDI_TRACK_CHUNK));
     DWORD dwLength;
     std::memcpy(&dwLength, abChunk + 4, 4);
     dwLength = SwapDWord(dwLength);
     // The track keeps its length signed: from 2^31 up it is negative, a size no block can have.
-    if (dwLength > INT32_MAX)
-      return FailLoad(hFile, lpFile, "Error encountered when allocating memory for this file.");
+    if (dwLength > INT32_MAX) return FailLoad(hFile, lpFile, Text(IDS_MIDI_NO_MEMORY));
     // A stated length beyond the end of the file would fail its read anyway; refusing it first
     // keeps a damaged header from asking for gigabytes.
     int64_t llLeft = BytesLeft(hFile);
     if (llLeft < 0 || static_cast<int64_t>(dwLength) > llLeft)
-      return FailLoad(hFile, lpFile, "Error encountered when reading track chunk.");
+      return FailLoad(hFile, lpFile, Text(IDS_MIDI_TRACK_CHUNK));
     lpTrack->dwLength = static_cast<LONG>(dwLength);
     lpTrack->lpData = static_cast<BYTE*>(std::calloc(dwLength > 0 ? dwLength : 1, 1));
-    if (lpTrack->lpData == nullptr)
-      return FailLoad(hFile, lpFile, "Error encountered when allocating memory for this file.");
+    if (lpTrack->lpData == nullptr) return FailLoad(hFile, lpFile, Text(IDS_MIDI_NO_MEMORY));
     if (!ReadExactly(hFile, lpTrack->lpData, dwLength))
-      return FailLoad(hFile, lpFile, "Error encountered when reading track chunk.");
+      return FailLoad(hFile, lpFile, Text(IDS_MIDI_TRACK_CHUNK));
     const char* lpszTrack = CheckTrack(lpFile, lpTrack, nTrack);
     if (lpszTrack != nullptr) {
-      std::snprintf(szLoadMessage, sizeof szLoadMessage, "Error encountered in file: %s",
-                    lpszTrack);
+      std::snprintf(szLoadMessage, sizeof szLoadMessage, Text(IDS_MIDI_IN_FILE), lpszTrack);
       return FailLoad(hFile, lpFile, szLoadMessage);
     }
   }

@@ -40,6 +40,6 @@ void GFree(void* block) {
 }
 
 int OutOfMemoryRetry(DWORD) {
-  return MessageBoxA(hWndMain, "There is not enough memory to play this game.", "Error",
+  return MessageBoxA(hWndMain, Text(IDS_OUT_OF_MEMORY_RETRY), Text(IDS_ERROR_CAPTION),
                      MB_RETRYCANCEL) == IDRETRY;
 }

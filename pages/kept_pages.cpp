@@ -76,7 +76,7 @@ void SaveKeptPages(const char* except) {
 
 // Refused saves are told by what refused them: the page file itself (read-only, or something
 // that is no file in its place) or the folder around it.
-UINT RefusedSaveText(const char* fileName) {
+TEXT_ID RefusedSaveText(const char* fileName) {
   const DWORD attributes = GetFileAttributesA(fileName);
   if (attributes == INVALID_FILE_ATTRIBUTES) return IDS_SAVE_NOT_WRITABLE;
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return IDS_SAVE_NOT_A_FILE;
@@ -86,12 +86,12 @@ UINT RefusedSaveText(const char* fileName) {
 
 void TellSaveFailedOnce(const char* fileName, DWORD error) {
   if (!PagesTold().insert(fileName).second) return;
-  const UINT id = error == ERROR_DISK_FULL       ? IDS_SAVE_DISK_FULL
-                  : error == ERROR_ACCESS_DENIED ? RefusedSaveText(fileName)
-                                                 : IDS_SAVE_DISK_ERROR;
+  const TEXT_ID id = error == ERROR_DISK_FULL       ? IDS_SAVE_DISK_FULL
+                     : error == ERROR_ACCESS_DENIED ? RefusedSaveText(fileName)
+                                                    : IDS_SAVE_DISK_ERROR;
   char text[1024];
-  std::snprintf(text, sizeof text, LoadText(id, 0), fileName);
-  MessageBoxA(hWndMain, text, LoadText(IDS_CAPTION, 1), MB_ICONWARNING | MB_OK);
+  std::snprintf(text, sizeof text, Text(id), fileName);
+  MessageBoxA(hWndMain, text, Text(IDS_CAPTION), MB_ICONWARNING | MB_OK);
 }
 
 // Puts the kept colouring of that page file into the page image; 0 when none is kept.

@@ -12,8 +12,9 @@ const char* const aPageFiles[PAGE_COUNT] = {"compgam.pw7", "dollhous.pw7", "farm
                                             "stuffed.pw7", "tricycle.pw7", "buy_me7.pw7"};
 const int TitleRow[PAGE_COUNT] = {11, 13, 17, 38, 45, 0};
 // What the title strip's rows show, as text, for a file named after the page.
-const char* const aPageTitles[PAGE_COUNT] = {"Computer Game",   "Doll House", "Farm Set",
-                                             "Stuffed Animals", "Tricycle",   "Toy Train"};
+const TEXT_ID aPageTitles[PAGE_COUNT] = {IDS_TITLE_COMPUTER_GAME, IDS_TITLE_DOLL_HOUSE,
+                                         IDS_TITLE_FARM_SET,      IDS_TITLE_STUFFED_ANIMALS,
+                                         IDS_TITLE_TRICYCLE,      IDS_TITLE_TOY_TRAIN};
 int nCurrentPage = 0;
 int bPageLoaded = 0;
 int nPageCount = PAGE_COUNT;
@@ -24,12 +25,12 @@ std::vector<std::string> aOwnPageFiles;  // in name order; page PAGE_COUNT + i i
 
 void ShowCannotOpen(const char* fileName) {
   char text[1024];
-  std::snprintf(text, sizeof text, LoadText(PageOpenFailureText(fileName), 0), fileName);
-  MessageBoxA(hWndMain, text, LoadText(IDS_CAPTION, 1), MB_ICONWARNING | MB_OK);
+  std::snprintf(text, sizeof text, Text(PageOpenFailureText(fileName)), fileName);
+  MessageBoxA(hWndMain, text, Text(IDS_CAPTION), MB_ICONWARNING | MB_OK);
 }
 
 void ShowNotAPage() {
-  MessageBoxA(hWndMain, LoadText(IDS_NOT_A_PAGE, 0), LoadText(IDS_CAPTION, 1), MB_OK);
+  MessageBoxA(hWndMain, Text(IDS_NOT_A_PAGE), Text(IDS_CAPTION), MB_OK);
 }
 
 int PixelBytesInFile(const PAGE_INFO& info) {
@@ -143,7 +144,7 @@ int ReadPageFile(const char* fileName) {
   return 1;
 }
 
-UINT PageOpenFailureText(const char* fileName) {
+TEXT_ID PageOpenFailureText(const char* fileName) {
   const DWORD attributes = GetFileAttributesA(fileName);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     return GetLastError() == ERROR_ACCESS_DENIED ? IDS_PAGE_UNREADABLE : IDS_PAGE_MISSING;

@@ -46,7 +46,7 @@ int ReadPageTitle(const PAGE_INFO& info, char* title) {
 
 const char* CurrentPageTitle() {
   static char title[PAGE_TITLE_MAX + 1];
-  if (nCurrentPage < PAGE_COUNT) return aPageTitles[nCurrentPage];
-  if (!ReadPageTitle(PageInfo, title)) std::strcpy(title, "My Own Page");
+  if (nCurrentPage < PAGE_COUNT) return Text(aPageTitles[nCurrentPage]);
+  if (!ReadPageTitle(PageInfo, title)) return Text(IDS_TITLE_OWN_PAGE);
   return title;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/platform.h"
+#include "shell/shell.h"
 
 using namespace platform;
 
@@ -42,7 +43,7 @@ extern PALETTE_ENTRY MasterPalette[256];
 // Page store.
 extern const char* const aPageFiles[PAGE_COUNT];
 extern const int TitleRow[PAGE_COUNT];
-extern const char* const aPageTitles[PAGE_COUNT];
+extern const TEXT_ID aPageTitles[PAGE_COUNT];
 extern int nCurrentPage;
 extern int bPageLoaded;  // 1 once a page has loaded: the page image then holds the child's page
 int LoadPage(const char* fileName);
@@ -72,7 +73,7 @@ int WritePageTitle(PAGE_INFO& info, const char* title);
 // The stored title into `title` (at least PAGE_TITLE_MAX + 1 bytes); "" and 0 when there is none.
 int ReadPageTitle(const PAGE_INFO& info, char* title);
 // The title of the page on screen, as text: one of aPageTitles, or an own page's stored title,
-// or "My Own Page" for an own page without one. Valid until the next call.
+// or IDS_TITLE_OWN_PAGE for an own page without one. Valid until the next call.
 const char* CurrentPageTitle();
 
 // Page memory and palette.

@@ -26,4 +26,4 @@ void ForgetFiledPage();
 int PageMatchesFile(const char* fileName);
 
 // The message that says why the page file `fileName` could not be opened, by what stands there.
-UINT PageOpenFailureText(const char* fileName);
+TEXT_ID PageOpenFailureText(const char* fileName);

@@ -4,7 +4,6 @@
 // calls no subsystem, so any of them may include it.
 #pragma once
 
-#include "paintwick_strings.h"  // IDS_*: the string ids, named in resources/paintwick.rc
 #include "platform/platform.h"
 
 using namespace platform;
@@ -50,9 +49,27 @@ extern HBITMAP hbmDotPattern;
 extern HBITMAP hbmDotPatternShadow;
 extern HBITMAP hbmTitles;
 
-// The string-table loader: two slots of 510 characters, so a message box can hold its text and
-// its caption at once. The text stays valid until the next load into the same slot.
-char* LoadText(UINT id, int slot);
+// The texts a person sees, by name: shell/texts_en.def is their one catalogue.
+enum TEXT_ID : UINT {
+#define PW_TEXT(name, english) name,
+#include "shell/texts_en.def"
+#undef PW_TEXT
+  TEXT_COUNT,
+  TEXT_NONE = TEXT_COUNT,  // no words at all: Text gives ""
+};
+
+// The one look-up of a text: the words of `id` in the book's language, valid while the program
+// runs. Every word that reaches the screen comes through here.
+const char* Text(TEXT_ID id);
+
+// The book's languages. MARKER is a pseudo-language for checks: every word of every text begins
+// with TEXT_MARKER, so a word on screen without it did not come from the catalogue.
+enum TEXT_LANGUAGE : int { LANGUAGE_ENGLISH = 0, LANGUAGE_MARKER = 1 };
+inline constexpr char TEXT_MARKER = '~';
+void SelectTextLanguage(TEXT_LANGUAGE language);
+// Hands the catalogue to the platform for the words it shows itself (message-box buttons, the
+// print dialog): called first thing at start-up.
+void HandWordsToPlatform();
 
 // The modal-operation ending shared by the fill, the clear and the print job: drop the input
 // that queued up for the main window, then post a mouse move so the cursor is chosen again.

@@ -1,16 +1,49 @@
-// The string-table loader: two slots, so a message box can hold its text and its caption at once.
+// The text look-up: the catalogue's English, or the marker pseudo-language made from it.
+#include <string>
+
 #include "shell/shell.h"
 
 namespace {
 
-constexpr int TEXT_SLOT_BYTES = 512;
-char aTextSlots[2][TEXT_SLOT_BYTES];
+constexpr const char* aEnglish[TEXT_COUNT] = {
+#define PW_TEXT(name, english) english,
+#include "shell/texts_en.def"
+#undef PW_TEXT
+};
+
+TEXT_LANGUAGE nLanguage = LANGUAGE_ENGLISH;
+
+// Every word (a run without spaces) gets the marker in front, so that each line a text is
+// wrapped into still shows where it came from; printf conversions stay intact ("~%s").
+std::string Marked(const char* lpszEnglish) {
+  std::string marked;
+  bool bInWord = false;
+  for (const char* p = lpszEnglish; *p; ++p) {
+    const bool bSpace = *p == ' ' || *p == '\n';
+    if (!bSpace && !bInWord) marked += TEXT_MARKER;
+    bInWord = !bSpace;
+    marked += *p;
+  }
+  return marked;
+}
+
+const std::string* MarkedTexts() {
+  static const auto* aMarked = [] {
+    auto* a = new std::string[TEXT_COUNT];
+    for (UINT i = 0; i < TEXT_COUNT; ++i) a[i] = Marked(aEnglish[i]);
+    return a;
+  }();
+  return aMarked;
+}
 
 }  // namespace
 
-char* LoadText(UINT id, int slot) {
-  char* buffer = aTextSlots[slot != 0 ? 1 : 0];
-  // 510 characters and the terminator, as every caller's box expects.
-  LoadStringA(hInst, id, buffer, TEXT_SLOT_BYTES - 1);
-  return buffer;
+const char* Text(TEXT_ID id) {
+  if (id >= TEXT_COUNT) return "";
+  if (nLanguage == LANGUAGE_MARKER) return MarkedTexts()[id].c_str();
+  return aEnglish[id];
+}
+
+void SelectTextLanguage(TEXT_LANGUAGE language) {
+  nLanguage = language;
 }

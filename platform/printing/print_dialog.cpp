@@ -12,6 +12,7 @@
 #include "platform/printing/destination.h"
 #include "platform/printing/printer_jobs.h"
 #include "platform/user.h"
+#include "platform/words.h"
 
 namespace platform {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 constexpr int kFirstChoiceId = 100;
 constexpr int kDialogWidth = 460;  // pixels
 constexpr int kRowHeight = 28;
-constexpr int kTop = 48;           // below the caption band and the question
+constexpr int kTop = 48;  // below the caption band and the question
 constexpr WORD kButtonClass = 0x0080;
 constexpr WORD kStaticClass = 0x0082;
 
@@ -109,9 +110,8 @@ void DrawButtonFace(const DRAWITEMSTRUCT* item) {
   FillBox(item->hDC, r, RGB(70, 96, 160));
   RECT inner{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
   FillBox(item->hDC, inner, pressed ? RGB(150, 178, 230) : RGB(214, 226, 250));
-  char text[64] = {};
-  const char* label = item->CtlID == static_cast<UINT>(IDOK) ? "Print" : "Cancel";
-  std::strncpy(text, label, sizeof text - 1);
+  const std::string text =
+      WordText(item->CtlID == static_cast<UINT>(IDOK) ? Word::PrintButton : Word::PrintCancel);
   HGDIOBJ old = SelectObject(item->hDC, g_state->font);
   SetBkMode(item->hDC, TRANSPARENT);
   SetTextColor(item->hDC, RGB(20, 30, 60));
@@ -119,7 +119,7 @@ void DrawButtonFace(const DRAWITEMSTRUCT* item) {
     inner.left += 1;
     inner.top += 1;
   }
-  DrawTextA(item->hDC, text, -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  DrawTextA(item->hDC, text.c_str(), -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   SelectObject(item->hDC, old);
 }
 
@@ -133,8 +133,10 @@ INT_PTR PrintDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       MoveWindow(dialog, (800 - w) / 2, (600 - h) / 2, w, h, FALSE);
       const int count = static_cast<int>(g_state->destinations->size());
       for (int i = 0; i < count; ++i)
-        SendDlgItemMessageA(dialog, kFirstChoiceId + i, WM_SETFONT, reinterpret_cast<WPARAM>(g_state->font), FALSE);
-      SendDlgItemMessageA(dialog, kFirstChoiceId - 1, WM_SETFONT, reinterpret_cast<WPARAM>(g_state->font), FALSE);
+        SendDlgItemMessageA(dialog, kFirstChoiceId + i, WM_SETFONT,
+                            reinterpret_cast<WPARAM>(g_state->font), FALSE);
+      SendDlgItemMessageA(dialog, kFirstChoiceId - 1, WM_SETFONT,
+                          reinterpret_cast<WPARAM>(g_state->font), FALSE);
       CheckRadioButton(dialog, kFirstChoiceId, kFirstChoiceId + count - 1, kFirstChoiceId);
       return TRUE;
     }
@@ -150,9 +152,9 @@ INT_PTR PrintDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       HGDIOBJ old = SelectObject(hdc, g_state->title_font);
       SetBkMode(hdc, TRANSPARENT);
       SetTextColor(hdc, RGB(255, 255, 255));
-      char caption[] = "Print";
+      const std::string caption = WordText(Word::PrintCaption);
       RECT text{band.left + 8, band.top, band.right, band.bottom};
-      DrawTextA(hdc, caption, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      DrawTextA(hdc, caption.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
       SelectObject(hdc, old);
       return TRUE;
     }
@@ -197,10 +199,11 @@ INT_PTR PrintDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL PrintDlgA(PRINTDLGA* pd) {
   if (!pd || pd->lStructSize != sizeof(PRINTDLGA)) return FALSE;
-  std::vector<std::unique_ptr<printing::Destination>> destinations = printing::CurrentDestinations();
+  std::vector<std::unique_ptr<printing::Destination>> destinations =
+      printing::CurrentDestinations();
   if (destinations.empty()) {
-    MessageBoxA(pd->hwndOwner, "There is no printer, and the page cannot be saved as a PDF file here.",
-                "Print", MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(pd->hwndOwner, WordText(Word::PrintNowhere).c_str(),
+                WordText(Word::PrintCaption).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   if (g_state) return FALSE;  // already open
@@ -208,7 +211,8 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
   DialogState state;
   state.destinations = &destinations;
   state.font = CreateFontA(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "arial");
-  state.title_font = CreateFontA(-15, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "arial bold");
+  state.title_font =
+      CreateFontA(-15, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "arial bold");
   g_state = &state;
 
   const int count = static_cast<int>(destinations.size());
@@ -216,15 +220,18 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
   TemplateWriter writer;
   writer.Header(kDialogWidth, height);
   writer.Item(kStaticClass, SS_CENTER, kFirstChoiceId - 1, 16, 30, kDialogWidth - 32, 18,
-              "Where shall the page go?");
+              WordText(Word::PrintQuestion));
   for (int i = 0; i < count; ++i)
     writer.Item(kButtonClass, BS_RADIOBUTTON, kFirstChoiceId + i, 40, kTop + 6 + i * kRowHeight,
                 kDialogWidth - 80, 22, destinations[static_cast<std::size_t>(i)]->name());
   const int buttons_y = kTop + count * kRowHeight + 16;
-  writer.Item(kButtonClass, BS_OWNERDRAW, IDOK, kDialogWidth / 2 - 130, buttons_y, 110, 36, "Print");
-  writer.Item(kButtonClass, BS_OWNERDRAW, IDCANCEL, kDialogWidth / 2 + 20, buttons_y, 110, 36, "Cancel");
+  writer.Item(kButtonClass, BS_OWNERDRAW, IDOK, kDialogWidth / 2 - 130, buttons_y, 110, 36,
+              WordText(Word::PrintButton));
+  writer.Item(kButtonClass, BS_OWNERDRAW, IDCANCEL, kDialogWidth / 2 + 20, buttons_y, 110, 36,
+              WordText(Word::PrintCancel));
 
-  const INT_PTR answer = DialogBoxIndirectParamA(pd->hInstance, writer.Get(), pd->hwndOwner, PrintDialogProc, 0);
+  const INT_PTR answer =
+      DialogBoxIndirectParamA(pd->hInstance, writer.Get(), pd->hwndOwner, PrintDialogProc, 0);
   g_state = nullptr;
   DeleteObject(state.font);
   DeleteObject(state.title_font);

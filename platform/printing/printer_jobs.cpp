@@ -11,6 +11,7 @@
 #include "platform/gdi.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user.h"
+#include "platform/words.h"
 
 namespace platform::printing {
 namespace {
@@ -112,7 +113,7 @@ int StartDocA(HDC hdc, const DOCINFOA* doc) {
     if (!job || job->in_document) return printing::SP_ERROR;
     job->in_document = true;
     job->page_done = false;
-    job->title = doc && doc->lpszDocName ? doc->lpszDocName : "Paintwick";
+    job->title = doc && doc->lpszDocName ? doc->lpszDocName : WordText(Word::DocumentName);
     static int next_job_id = 0;
     return ++next_job_id;
   });
@@ -161,11 +162,12 @@ int EndDoc(HDC hdc) {
         job->destination->submit(*page, job->setup, job->title, progress, error, done);
     // Printing is the parent's business: tell them where the page went, or why it did not.
     if (!sent) {
-      std::string text = "The page could not be printed.";
+      std::string text = WordText(Word::PrintFailed);
       if (!error.empty()) text += "\n\n" + error;
-      MessageBoxA(job->owner, text.c_str(), "Printing", MB_OK | MB_ICONEXCLAMATION);
+      MessageBoxA(job->owner, text.c_str(), WordText(Word::PrintingCaption).c_str(),
+                  MB_OK | MB_ICONEXCLAMATION);
     } else if (!done.empty()) {
-      MessageBoxA(job->owner, done.c_str(), "Printing", MB_OK);
+      MessageBoxA(job->owner, done.c_str(), WordText(Word::PrintingCaption).c_str(), MB_OK);
     }
     return sent ? 1 : printing::SP_ERROR;
   });

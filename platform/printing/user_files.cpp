@@ -10,6 +10,8 @@
 #include <ctime>
 #include <fstream>
 
+#include "platform/words.h"
+
 namespace platform::printing {
 namespace {
 
@@ -94,7 +96,7 @@ std::string FileStemFor(const std::string& title) {
   const std::size_t first = stem.find_first_not_of(" .");
   stem = first == std::string::npos ? "" : stem.substr(first);
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  return stem.empty() ? "Paintwick page" : stem;
+  return stem.empty() ? WordText(Word::PageFileStem) : stem;
 }
 
 bool SaveNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
@@ -106,12 +108,11 @@ bool SaveNewFile(const std::string& folder, const std::string& stem, const std::
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0 && errno == EEXIST) {
-    error = "There are too many files named \"" + stem + "\" in " + folder +
-            ": please move some of them elsewhere.";
+    error = WordText(Word::TooManyFiles, {stem, folder});
     return false;
   }
   if (fd < 0) {
-    error = "The page could not be saved in " + folder + ": " + std::strerror(errno) + ".";
+    error = WordText(Word::NotSavedIn, {folder, std::strerror(errno)});
     return false;
   }
   const bool written = write(fd, error);
@@ -119,8 +120,7 @@ bool SaveNewFile(const std::string& folder, const std::string& stem, const std::
   const int flush_error = errno;
   ::close(fd);
   if (!written || !flushed) {
-    if (error.empty())
-      error = std::string("The disk did not take the file: ") + std::strerror(flush_error) + ".";
+    if (error.empty()) error = WordText(Word::DiskRefusedFile, {std::strerror(flush_error)});
     ::unlink(path.c_str());
     return false;
   }

@@ -199,10 +199,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     Boxes().push_back(&box);
     HWND first = nullptr;
     for (const auto& b : l.buttons) {
-      HWND button =
-          CreateWindowExA(0, "button", b.label, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, b.rect.left,
-                          b.rect.top, b.rect.right - b.rect.left, b.rect.bottom - b.rect.top, hwnd,
-                          reinterpret_cast<HMENU>(std::intptr_t(b.id)), nullptr, nullptr);
+      HWND button = CreateWindowExA(0, "button", b.label.c_str(),
+                                    WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, b.rect.left, b.rect.top,
+                                    b.rect.right - b.rect.left, b.rect.bottom - b.rect.top, hwnd,
+                                    reinterpret_cast<HMENU>(std::intptr_t(b.id)), nullptr, nullptr);
       SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(box.font), FALSE);
       if (!first) first = button;
     }

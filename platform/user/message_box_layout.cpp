@@ -4,6 +4,7 @@
 
 #include "platform/core/surface.h"
 #include "platform/gdi.h"
+#include "platform/words.h"
 
 namespace platform::user {
 namespace {
@@ -42,13 +43,14 @@ MessageBoxLayout LayoutMessageBox(HDC measure, HFONT font, HFONT caption_font,
   }
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
-      l.buttons = {{IDOK, "OK", {}}, {IDCANCEL, "Cancel", {}}};
+      l.buttons = {{IDOK, WordText(Word::BoxOk), {}}, {IDCANCEL, WordText(Word::BoxCancel), {}}};
       break;
     case MB_RETRYCANCEL:
-      l.buttons = {{IDRETRY, "&Retry", {}}, {IDCANCEL, "Cancel", {}}};
+      l.buttons = {{IDRETRY, WordText(Word::BoxRetry), {}},
+                   {IDCANCEL, WordText(Word::BoxCancel), {}}};
       break;
     default:
-      l.buttons = {{IDOK, "OK", {}}};
+      l.buttons = {{IDOK, WordText(Word::BoxOk), {}}};
       break;
   }
 

@@ -13,8 +13,8 @@ enum class MessageBoxIcon { None, Warning, Stop };
 
 struct MessageBoxButton {
   int id;
-  const char* label;
-  RECT rect;  // box client coordinates
+  std::string label;  // the program's words (platform::Word)
+  RECT rect;          // box client coordinates
 };
 
 struct MessageBoxLayout {

@@ -196,15 +196,7 @@ TEST(Startup, FailingAllocationWithRetryAndCancel) {
   fs::remove_all(dir);
 }
 
-TEST(Startup, TextSlotsKeepTextAndCaptionApart) {
-  char* text = LoadText(2, 0);
-  char* caption = LoadText(1, 1);
-  EXPECT_NE(text, caption);
-  EXPECT_STREQ(text, "Could not start timer.");
-  EXPECT_STREQ(caption, "Start Up");
-  EXPECT_EQ(LoadText(9, 0), text);  // the same slot again: the same buffer, the new text
-  EXPECT_STREQ(text, "All of the Paintwick pages are missing or damaged. The program is unusable.");
-  EXPECT_STREQ(caption, "Start Up");
+TEST(Startup, MutexNameHasItsLength) {
   // The mutex name: the class name, "S", a hyphen and the GUID, 47 characters.
   char name[64];
   EXPECT_EQ(std::strlen(BuildMutexName(name)), 47u);

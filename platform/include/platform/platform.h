@@ -9,6 +9,7 @@
 #include "platform/resources.h"
 #include "platform/types.h"
 #include "platform/user.h"
+#include "platform/words.h"
 
 // The program's entry point, called by the platform once the host is up.
 int WinMain(platform::HINSTANCE instance, platform::HINSTANCE previous, platform::LPSTR commandLine,

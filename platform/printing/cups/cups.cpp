@@ -9,6 +9,7 @@
 
 #include "platform/printing/cups/cups_library.h"
 #include "platform/printing/pdf/pdf.h"
+#include "platform/words.h"
 
 namespace platform::printing::cups {
 namespace {
@@ -40,7 +41,7 @@ class Printer final : public Destination {
     char path[] = "/tmp/paintwick-print-XXXXXX";
     const int fd = ::mkstemp(path);
     if (fd < 0) {
-      error = std::string("No room for the print file: ") + std::strerror(errno) + ".";
+      error = WordText(Word::NoRoomForPrintFile, {std::strerror(errno)});
       return false;
     }
     const bool written = pdf::WritePdf(page, setup, fd, progress, error);
@@ -49,9 +50,7 @@ class Printer final : public Destination {
     if (written) {
       progress();
       job = m_cups.print_file(CUPS_HTTP_DEFAULT, m_name.c_str(), path, title.c_str(), 0, nullptr);
-      if (job == 0)
-        error =
-            std::string("The printer did not take the page: ") + m_cups.last_error_string() + ".";
+      if (job == 0) error = WordText(Word::PrinterRefusedPage, {m_cups.last_error_string()});
     }
     ::unlink(path);
     return job != 0;

@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "platform/printing/user_files.h"
+#include "platform/words.h"
 
 namespace platform::printing::pdf {
 namespace {
@@ -37,7 +38,7 @@ class SaveAsPdfDestination final : public Destination {
  public:
   explicit SaveAsPdfDestination(std::string folder) : m_folder(std::move(folder)) {}
 
-  std::string name() const override { return "Save as PDF (in your Documents folder)"; }
+  std::string name() const override { return WordText(Word::SaveAsPdf); }
   PageSetup page_setup() const override { return LocalePaper(); }
 
   bool submit(const core::Surface& page, const PageSetup& setup, const std::string& title,
@@ -46,7 +47,7 @@ class SaveAsPdfDestination final : public Destination {
     (void)title;
     const std::string folder = m_folder.empty() ? DocumentsFolder() : m_folder;
     if (folder.empty()) {
-      error = "There is no Documents folder to save the page in.";
+      error = WordText(Word::NoDocumentsFolder);
       return false;
     }
     // A new name for every page: never write over a file that is already there.
@@ -54,10 +55,11 @@ class SaveAsPdfDestination final : public Destination {
     const auto write = [&](int fd, std::string& why) {
       return WritePdf(page, setup, fd, progress, why);
     };
-    if (!SaveNewFile(folder, "Paintwick page " + LocalTimeText("%Y-%m-%d %H-%M-%S"), ".pdf", write,
-                     path, error))
+    if (!SaveNewFile(folder,
+                     WordText(Word::PageFileStem) + " " + LocalTimeText("%Y-%m-%d %H-%M-%S"),
+                     ".pdf", write, path, error))
       return false;
-    done = "The page was saved as\n" + path;
+    done = WordText(Word::SavedPdfAs, {path});
     return true;
   }
 
@@ -94,10 +96,8 @@ bool WritePdf(const core::Surface& page, const PageSetup& setup, int fd,
   cairo_surface_destroy(pdf);
   cairo_surface_destroy(image);
   if (status != CAIRO_STATUS_SUCCESS || target.error) {
-    error =
-        target.error
-            ? std::string("The disk did not take the file: ") + std::strerror(target.error) + "."
-            : std::string("The PDF could not be made: ") + cairo_status_to_string(status) + ".";
+    error = target.error ? WordText(Word::DiskRefusedFile, {std::strerror(target.error)})
+                         : WordText(Word::PdfNotMade, {cairo_status_to_string(status)});
     return false;
   }
   return true;

@@ -1,12 +1,14 @@
 #include "platform/printing/pdf/pdf.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "shell/shell.h"
 
 namespace fs = std::filesystem;
 using platform::printing::PageSetupForPaper;
@@ -14,8 +16,12 @@ using platform::printing::pdf::SaveAsPdf;
 
 namespace {
 
+// The words the book hands down to the platform, so that these tests see what a parent reads.
+[[maybe_unused]] const bool kProgramWords = (HandWordsToPlatform(), true);
+
 fs::path TempFolder(const char* name) {
-  fs::path dir = fs::temp_directory_path() / (std::string("pw-pdf-") + name + "-" + std::to_string(getpid()));
+  fs::path dir =
+      fs::temp_directory_path() / (std::string("pw-pdf-") + name + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -45,8 +51,12 @@ TEST(SaveAsPdf, WritesANewPdfForEveryPageAndNeverReplacesOne) {
   for (int x = 0; x < page.width; ++x) page.at(x, page.height / 2) = 0;  // a black line
   int progress_calls = 0;
   std::string error, done;
-  ASSERT_TRUE(destination->submit(page, setup, "Paintwick: Printing", [&] { ++progress_calls; }, error, done)) << error;
-  ASSERT_TRUE(destination->submit(page, setup, "Paintwick: Printing", [&] { ++progress_calls; }, error, done)) << error;
+  ASSERT_TRUE(destination->submit(
+      page, setup, "Paintwick: Printing", [&] { ++progress_calls; }, error, done))
+      << error;
+  ASSERT_TRUE(destination->submit(
+      page, setup, "Paintwick: Printing", [&] { ++progress_calls; }, error, done))
+      << error;
 
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
@@ -56,7 +66,8 @@ TEST(SaveAsPdf, WritesANewPdfForEveryPageAndNeverReplacesOne) {
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u) << file;
     EXPECT_NE(pdf.find("%%EOF"), std::string::npos) << file;
     EXPECT_EQ(file.extension(), ".pdf");
-    EXPECT_NE(done.find(folder.string()), std::string::npos) << "the parent is told where the page went";
+    EXPECT_NE(done.find(folder.string()), std::string::npos)
+        << "the parent is told where the page went";
   }
   fs::remove_all(folder);
 }
@@ -70,7 +81,8 @@ TEST(SaveAsPdf, AFolderThatTakesNoFilesIsAClearError) {
   const auto setup = PageSetupForPaper(8.5, 11.0, 30);
   platform::core::Surface page(setup.width, setup.height, 0x00FFFFFF);
   std::string error, done;
-  EXPECT_FALSE(destination->submit(page, setup, "Paintwick: Printing", [] {}, error, done));
+  EXPECT_FALSE(destination->submit(
+      page, setup, "Paintwick: Printing", [] {}, error, done));
   EXPECT_NE(error.find(folder.string()), std::string::npos) << error;
   EXPECT_TRUE(done.empty());
   fs::remove_all(parent);
@@ -83,7 +95,8 @@ TEST(SaveAsPdf, AFullDiskLeavesNoHalfFile) {
   const int fd = open("/dev/full", O_WRONLY);
   ASSERT_GE(fd, 0);
   std::string error;
-  EXPECT_FALSE(platform::printing::pdf::WritePdf(page, setup, fd, [] {}, error));
+  EXPECT_FALSE(platform::printing::pdf::WritePdf(
+      page, setup, fd, [] {}, error));
   EXPECT_NE(error.find("disk"), std::string::npos) << error;
   close(fd);
 }

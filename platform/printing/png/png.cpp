@@ -7,6 +7,7 @@
 
 #include "platform/gdi.h"
 #include "platform/printing/user_files.h"
+#include "platform/words.h"
 
 namespace platform::printing::png {
 namespace {
@@ -26,7 +27,7 @@ class SaveAsPictureDestination final : public Destination {
  public:
   explicit SaveAsPictureDestination(std::string folder) : m_folder(std::move(folder)) {}
 
-  std::string name() const override { return "Save as picture (in your Pictures folder)"; }
+  std::string name() const override { return WordText(Word::SaveAsPicture); }
 
   PageSetup page_setup() const override {
     PageSetup setup;
@@ -42,7 +43,7 @@ class SaveAsPictureDestination final : public Destination {
               std::string& done) override {
     const std::string folder = m_folder.empty() ? PicturesFolder() : m_folder;
     if (folder.empty()) {
-      error = "There is no Pictures folder to save the picture in.";
+      error = WordText(Word::NoPicturesFolder);
       return false;
     }
     if (progress) progress();
@@ -51,7 +52,7 @@ class SaveAsPictureDestination final : public Destination {
     if (!SaveNewFile(folder, FileStemFor(title) + " " + LocalTimeText("%Y-%m-%d"), ".png", write,
                      path, error))
       return false;
-    done = "The picture was saved as\n" + path;
+    done = WordText(Word::SavedPictureAs, {path});
     return true;
   }
 
@@ -71,10 +72,8 @@ bool WritePng(const core::Surface& picture, int fd, std::string& error) {
   const cairo_status_t status = cairo_surface_write_to_png_stream(image, WriteChunk, &target);
   cairo_surface_destroy(image);
   if (status == CAIRO_STATUS_SUCCESS && !target.error) return true;
-  error =
-      target.error
-          ? std::string("The disk did not take the file: ") + std::strerror(target.error) + "."
-          : std::string("The picture could not be made: ") + cairo_status_to_string(status) + ".";
+  error = target.error ? WordText(Word::DiskRefusedFile, {std::strerror(target.error)})
+                       : WordText(Word::PictureNotMade, {cairo_status_to_string(status)});
   return false;
 }
 

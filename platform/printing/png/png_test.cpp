@@ -10,12 +10,16 @@
 #include <fstream>
 
 #include "platform/printing/user_files.h"
+#include "shell/shell.h"
 
 namespace fs = std::filesystem;
 namespace png = platform::printing::png;
 using platform::core::Surface;
 
 namespace {
+
+// The words the book hands down to the platform, so that these tests see what a parent reads.
+[[maybe_unused]] const bool kProgramWords = (HandWordsToPlatform(), true);
 
 fs::path TempFolder(const char* name) {
   fs::path dir =

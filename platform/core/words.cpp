@@ -1,0 +1,34 @@
+#include "platform/words.h"
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+
+constinit std::atomic<WordSource> g_source{nullptr};
+
+}  // namespace
+
+void SetWordSource(WordSource source) {
+  g_source.store(source, std::memory_order_release);
+}
+
+std::string WordText(Word word, std::initializer_list<std::string_view> parts) {
+  WordSource source = g_source.load(std::memory_order_acquire);
+  const char* pattern = source ? source(word) : nullptr;
+  if (!pattern) return {};
+  std::string text;
+  const std::string_view* next = parts.begin();
+  for (const char* p = pattern; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      if (next != parts.end()) text += *next++;
+      ++p;
+    } else {
+      text += *p;
+    }
+  }
+  return text;
+}
+
+}  // namespace platform

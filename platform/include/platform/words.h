@@ -1,0 +1,51 @@
+// The words the platform shows of its own (message-box buttons, the print dialog, what a
+// destination says), asked of the program: the platform owns no product words. The program
+// hands its source down once, before it shows anything; until then every word is "".
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class Word : int {
+  BoxOk,  // message box buttons
+  BoxCancel,
+  BoxRetry,
+  PrintCaption,  // the print dialog
+  PrintQuestion,
+  PrintButton,
+  PrintCancel,
+  PrintNowhere,
+  PrintingCaption,  // the print job's message boxes
+  PrintFailed,      // then ": " and the cause
+  DocumentName,     // a print job's name when the program gives none
+  PageFileStem,     // a saved file's name when the page has none
+  SaveAsPdf,        // the destinations
+  SaveAsPicture,
+  NoDocumentsFolder,
+  NoPicturesFolder,
+  SavedPdfAs,          // %s: the path
+  SavedPictureAs,      // %s: the path
+  TooManyFiles,        // %s: the name, %s: the folder
+  NotSavedIn,          // %s: the folder, %s: the cause
+  DiskRefusedFile,     // %s: the cause
+  PdfNotMade,          // %s: the cause
+  PictureNotMade,      // %s: the cause
+  NoRoomForPrintFile,  // %s: the cause
+  PrinterRefusedPage,  // %s: the cause
+  Count
+};
+
+using WordSource = const char* (*)(Word word);
+
+// Installs the program's words; the source must answer every Word for as long as the program
+// runs.
+void SetWordSource(WordSource source);
+
+// The program's words for `word`, with each "%s" replaced by the next of `parts` (taken as
+// they are: a part is never read as a conversion). "" while no source is set.
+std::string WordText(Word word, std::initializer_list<std::string_view> parts = {});
+
+}  // namespace platform
