@@ -1,5 +1,6 @@
 // Text calls: fonts as drawing objects, colours and modes of a DC, DrawTextA's layout.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,12 +8,15 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/raster.h"
+#include "platform/gdi/text_watch.h"
 
 namespace platform {
 
 using core::IRect;
 
 namespace {
+
+constinit std::atomic<gdi::TextRunWatcher> g_text_watcher{nullptr};
 
 gdi::SizedFont* FontOf(const gdi::Dc& dc) {
   gdi::GdiObject* o = gdi::FindObject(dc.font);
@@ -30,6 +34,8 @@ int Length(LPCSTR text, int count) {
 // `limit` (logical, or null for no limit besides the DC's own clip).
 void DrawRun(HDC hdc, gdi::Dc& dc, gdi::SizedFont* font, int x, int y, const char* text, int count,
              const IRect* limit, const std::vector<int>& underlined = {}) {
+  if (gdi::TextRunWatcher watcher = g_text_watcher.load(std::memory_order_acquire))
+    watcher(std::string_view(text, std::size_t(count > 0 ? count : 0)));
   const gdi::Target t = gdi::TargetOf(hdc);
   if (!t || !font || !gdi::SaneCoordinates({x, y})) return;
   const int width = gdi::MeasureText(font, text, count);
@@ -220,5 +226,13 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   }
   return result;
 }
+
+namespace gdi {
+
+void WatchTextRuns(TextRunWatcher watcher) {
+  g_text_watcher.store(watcher, std::memory_order_release);
+}
+
+}  // namespace gdi
 
 }  // namespace platform

@@ -1,0 +1,127 @@
+// Every word the book puts on the screen comes from its catalogue of texts: the whole book runs
+// in the marker pseudo-language, through a missing page's message box, the colouring screen, the
+// Info dialog and the About box, the print dialog and the closing screen, and every run of
+// text the drawing calls draw must show the marker at the front of each of its words. A literal
+// that bypasses the catalogue (in the program or in the platform) has no marker and fails here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_internal.h"
+#include "platform/gdi/text_watch.h"
+#include "platform/printing/destination.h"
+#include "platform/printing/pdf/pdf.h"
+#include "platform/printing/png/png.h"
+#include "shell/shell.h"
+#include "tests/support/book_folder.h"
+#include "tests/support/book_run.h"
+
+namespace {
+
+using platform::headless::HeadlessHost;
+namespace fs = std::filesystem;
+namespace printing = platform::printing;
+
+std::mutex runsMutex;
+std::vector<std::string> runs;
+
+void KeepRun(std::string_view run) {
+  std::lock_guard lock(runsMutex);
+  runs.emplace_back(run);
+}
+
+std::vector<std::string> Runs() {
+  std::lock_guard lock(runsMutex);
+  return runs;
+}
+
+// The words of `run` that do not begin with the marker.
+std::vector<std::string> UnmarkedWords(const std::string& run) {
+  std::vector<std::string> unmarked;
+  std::size_t at = 0;
+  while (at < run.size()) {
+    const std::size_t end = run.find_first_of(" \n", at);
+    const std::string word = run.substr(at, end == std::string::npos ? end : end - at);
+    if (!word.empty() && word[0] != TEXT_MARKER) unmarked.push_back(word);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return unmarked;
+}
+
+bool DialogUp() {
+  return GetActiveWindow() != hWndMain && GetActiveWindow() != nullptr;
+}
+
+bool Contains(const std::vector<std::string>& all, const std::string& wanted) {
+  for (const std::string& run : all)
+    if (run == wanted) return true;
+  return false;
+}
+
+TEST(EveryWord, ComesFromTheCatalogue) {
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {1, 2, 3, 4, 5});  // the first page is missing: a message box
+  const fs::path folder = dir / "Saved";
+  fs::create_directories(folder);
+
+  const int status = book::RunBook(
+      dir,
+      [&](HeadlessHost& host, book::Script& script) {
+        SelectTextLanguage(LANGUAGE_MARKER);
+        platform::gdi::WatchTextRuns(KeepRun);
+        printing::InstallDestinationSource([folder] {
+          std::vector<std::unique_ptr<printing::Destination>> destinations;
+          destinations.push_back(printing::pdf::SaveAsPdf(folder.string()));
+          destinations.push_back(printing::png::SaveAsPicture(folder.string()));
+          return destinations;
+        });
+        static HWND info;
+        script.When(book::OnIntro, book::LeaveTheIntro)
+            .When(book::OnColouringScreen, [] { PostMessageA(hWndMain, WM_COMMAND, IDM_INFO, 0); })
+            .When(DialogUp,
+                  [] {
+                    info = GetActiveWindow();
+                    PostMessageA(info, WM_COMMAND, 110, 0);  // About
+                  })
+            .When([] { return DialogUp() && GetActiveWindow() != info; },
+                  [&host] { host.key(VK_ESCAPE); })
+            .When([] { return GetActiveWindow() == info; }, [&host] { host.key(VK_ESCAPE); })
+            .When([] { return book::OnColouringScreen() && !DialogUp(); },
+                  [&host] { host.type("p"); })
+            .When(DialogUp, [&host] { host.key(VK_ESCAPE); })
+            .When([] { return book::OnColouringScreen() && !DialogUp(); },
+                  [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); });
+        book::EndOnClosingScreen(host, script);
+      },
+      book::END::BY_THE_STEPS,
+      [](HeadlessHost& host, book::Script& script) {
+        EXPECT_TRUE(script.Done());
+        platform::gdi::WatchTextRuns(nullptr);
+        const std::vector<std::string> all = Runs();
+        for (const std::string& run : all)
+          EXPECT_TRUE(UnmarkedWords(run).empty())
+              << "drawn without the catalogue: \"" << run << '"';
+        // Each kind of place words are drawn in was seen, so the check above had something to
+        // look at: a message box (its text, caption and button), the About box, the print
+        // dialog (its caption, question, destinations and buttons).
+        ASSERT_FALSE(host.message_boxes().empty());
+        EXPECT_TRUE(Contains(all, "~The ~file ~compgam.pw7 ~is ~missing."));
+        EXPECT_TRUE(Contains(all, "~Paintwick"));
+        EXPECT_TRUE(Contains(all, "~OK"));
+        EXPECT_TRUE(Contains(all, "~Happy ~colouring!"));
+        EXPECT_TRUE(Contains(all, "~Where ~shall ~the ~page ~go?"));
+        EXPECT_TRUE(Contains(all, "~Save ~as ~picture ~(in ~your ~Pictures ~folder)"));
+        EXPECT_TRUE(Contains(all, "~Print"));
+        EXPECT_TRUE(Contains(all, "~Cancel"));
+      });
+  EXPECT_EQ(status, 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
