@@ -19,20 +19,17 @@ void ReleasePageBuffers() {
 
 int AllocPageBuffers() {
   lpDib = static_cast<BYTE*>(GAlloc(PAGE_BYTES));
-  if (!lpDib) {
-    AssertFailed("lpDib", "Gmem", 20);
+  if (!PW_ASSERT(lpDib)) {
     ReleasePageBuffers();
     return 0;
   }
   lpDibClear = static_cast<BYTE*>(GAlloc(PAGE_BYTES));
-  if (!lpDibClear) {
-    AssertFailed("lpDibClear", "Gmem", 26);
+  if (!PW_ASSERT(lpDibClear)) {
     ReleasePageBuffers();
     return 0;
   }
   lpDibPrint = static_cast<BYTE*>(GAlloc(PRINT_BUFFER_BYTES));
-  if (!lpDibPrint) {
-    AssertFailed("lpDib", "Gmem", 31);
+  if (!PW_ASSERT(lpDibPrint)) {
     ReleasePageBuffers();
     return 0;
   }

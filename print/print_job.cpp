@@ -43,7 +43,7 @@ int PrintPage(HINSTANCE, HWND hwnd) {
 
   const int xPage = GetDeviceCaps(hdc, HORZRES);
   const int yPage = GetDeviceCaps(hdc, VERTRES);
-  if (!(xPage || yPage)) AssertFailed("xPage || yPage", "Print", 49);
+  PW_ASSERT(xPage || yPage);
 
   hCurCurrent = hCurWait;
   SetCursor(hCurCurrent);

@@ -20,5 +20,5 @@ void DrawBorder(HDC hdc) {
 
   DeleteDC(hdcWork);
   DeleteDC(hdcSource);
-  if (!DeleteObject(HBMSave)) AssertFailed("DeleteObject ( HBMSave )", "Drawbrdr", 97);
+  PW_ASSERT(DeleteObject(HBMSave));
 }

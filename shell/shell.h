@@ -4,6 +4,8 @@
 // calls no subsystem, so any of them may include it.
 #pragma once
 
+#include <source_location>
+
 #include "platform/platform.h"
 
 using namespace platform;
@@ -92,7 +94,12 @@ inline int TakeOneMessage() {
 
 // Diagnostics. The assertion box lets the user go on (OK) or end the book (Cancel); the log
 // writes log.txt only while bLogging is set, which a build with PAINTWICK_LOGGING does.
+// PW_ASSERT(expression) is 1 when the expression holds, and otherwise shows the box, naming the
+// expression, the file and the line where the PW_ASSERT stands (from the compiler), and is 0.
 void AssertFailed(const char* expression, const char* file, unsigned line);
+int AssertHolds(int bHolds, const char* expression,
+                std::source_location where = std::source_location::current());
+#define PW_ASSERT(expression) AssertHolds((expression) ? 1 : 0, #expression)
 int LogMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 extern int bLogging;
 extern LONG dwLogBase;  // the time origin of log stamps, in tenths of a second

@@ -11,6 +11,7 @@
 #include "pages/pages.h"
 #include "tests/app/trace.h"
 #include "tests/support/book_run.h"
+#include "tests/support/source_line.h"
 
 using platform::headless::HeadlessHost;
 using platform::headless::MessageBoxRecord;
@@ -143,7 +144,11 @@ TEST(Startup, FailingTimerShowsItsBoxAndShutsDown) {
 
 TEST(Startup, FailingAllocationWithRetryAndCancel) {
   const std::string kRetry = "There is not enough memory to play this game.";
-  const std::string kAssert = "at line 20 in file Gmem: \"lpDib\": OK to continue.";
+  // The box names the PW_ASSERT's own file and line.
+  const unsigned line = book::SourceLineOf("pages/page_image.cpp", "PW_ASSERT(lpDib)");
+  ASSERT_GT(line, 0u);
+  const std::string kAssert = "at line " + std::to_string(line) +
+                              " in file pages/page_image.cpp: \"lpDib\": OK to continue.";
   struct Case {
     const char* what;
     int retryAnswer;

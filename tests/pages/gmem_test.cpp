@@ -6,12 +6,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/app.h"
 #include "pages/pages.h"
 #include "platform/host/headless/host.h"
+#include "tests/support/source_line.h"
 
 namespace {
+
+// The assertion box's text for the PW_ASSERT `assertion` of the page image, at its own line.
+std::string AssertionText(const std::string& assertion, const std::string& expression) {
+  return "at line " + std::to_string(book::SourceLineOf("pages/page_image.cpp", assertion)) +
+         " in file pages/page_image.cpp: \"" + expression + "\": OK to continue.";
+}
 
 int nHandlerCalls = 0;
 int nRetries = 0;
@@ -106,7 +114,7 @@ TEST_F(Gmem, CancelledBufferEndsStartUpWithTheAssertionBox) {
   EXPECT_EQ(AllocPageBuffers(), 0);
   const auto boxes = host.message_boxes();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].text, "at line 20 in file Gmem: \"lpDib\": OK to continue.");
+  EXPECT_EQ(boxes[1].text, AssertionText("PW_ASSERT(lpDib)", "lpDib"));
   EXPECT_EQ(boxes[1].caption, "ASSERTION FAILURE");
   EXPECT_EQ(boxes[1].type, MB_OKCANCEL | MB_ICONSTOP | MB_TASKMODAL);
   EXPECT_EQ(lpDib, nullptr);
@@ -123,7 +131,7 @@ TEST_F(Gmem, CancellingTheSecondBufferReleasesTheFirstToo) {
   const auto boxes = host.message_boxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "There is not enough memory to play this game.");
-  EXPECT_EQ(boxes[1].text, "at line 26 in file Gmem: \"lpDibClear\": OK to continue.");
+  EXPECT_EQ(boxes[1].text, AssertionText("PW_ASSERT(lpDibClear)", "lpDibClear"));
   EXPECT_EQ(lpDib, nullptr);
   EXPECT_EQ(lpDibClear, nullptr);
   EXPECT_EQ(lpDibPrint, nullptr);
