@@ -20,8 +20,9 @@ constexpr BYTE kWhite = 56;                          // the white shade of the p
 // Floor division, for placements that go negative when the picture is larger than the sheet.
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-// Source row y (bottom-up), column x goes to row x, column 459 - y of the turned picture.
-void TurnPage() {
+// The page a quarter turn for the print image: source row y (bottom-up), column x goes to row
+// x, column 459 - y of the turned picture.
+void RotatePrintImage() {
   for (int x = 0; x < PAGE_WIDTH; ++x) {
     BYTE* out = lpDibClear + x * kTurnedWidth;
     for (int y = 0; y < PAGE_HEIGHT; ++y) {
@@ -96,7 +97,7 @@ void PlaceByTiles(HDC hdc, int width, int height, const Half& upper, const Half&
 
 int RenderPageDefault(HDC hdc, int width, int height) {
   if (!lpDib) return 0;
-  TurnPage();
+  RotatePrintImage();
   for (int r = 0; r < kTurnedHeight; ++r)
     std::memcpy(lpDibPrint + (r + 4) * kPrintWidth + 4, lpDibClear + r * kTurnedWidth, kTurnedWidth);
   const PAGE_INFO info = HeaderFor(kPrintWidth, kPrintHeight);
@@ -111,7 +112,7 @@ int RenderPageDefault(HDC hdc, int width, int height) {
 
 int RenderPageAlternate(HDC hdc, int width, int height) {
   if (!lpDib) return 0;
-  TurnPage();
+  RotatePrintImage();
   HDC screen = GetDC(nullptr);
   {
     Half upper(screen);
