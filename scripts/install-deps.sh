@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libcups2-dev libcairo2-dev librsvg2-dev libgdk-pixbuf-2.0-dev
   xvfb xauth xdotool x11-apps imagemagick
-  dpkg-dev lintian appstream desktop-file-utils man-db
+  dpkg-dev lintian appstream desktop-file-utils man-db gettext
 )
 
 missing=()

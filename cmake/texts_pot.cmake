@@ -1,0 +1,31 @@
+# cmake -DDEF=<texts_en.def> -DPOT=<out.pot> -DVERSION=<x.y> -P texts_pot.cmake
+# The translators' template made from the catalogue: one entry a text, its name as the context
+# (the key a translation is looked up by), its English as the text to translate. The catalogue's
+# strings are C strings, and a PO file spells its strings the same way, so they go over as they
+# are. A line that starts like an entry but does not parse stops the build.
+file(STRINGS ${DEF} _lines ENCODING UTF-8)
+set(_pot "# The texts of Paintwick ${VERSION}, made from shell/texts_en.def by the build.\n")
+string(APPEND _pot "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: paintwick ${VERSION}\\n\"\n")
+string(APPEND _pot "\"MIME-Version: 1.0\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n")
+string(APPEND _pot "\"Content-Transfer-Encoding: 8bit\\n\"\n")
+set(_count 0)
+foreach(_line IN LISTS _lines)
+  if(NOT _line MATCHES "^PW_TEXT")
+    continue()
+  endif()
+  if(NOT _line MATCHES "^PW_TEXT\\((IDS_[A-Z0-9_]+), \"(([^\"\\\\]|\\\\.)*)\"\\)$")
+    message(FATAL_ERROR "${DEF}: not an entry: ${_line}")
+  endif()
+  set(_name ${CMAKE_MATCH_1})
+  set(_english "${CMAKE_MATCH_2}")
+  string(APPEND _pot "\n")
+  if(_english MATCHES "%[a-z]")
+    string(APPEND _pot "#, c-format\n")
+  endif()
+  string(APPEND _pot "msgctxt \"${_name}\"\nmsgid \"${_english}\"\nmsgstr \"\"\n")
+  math(EXPR _count "${_count} + 1")
+endforeach()
+if(_count EQUAL 0)
+  message(FATAL_ERROR "${DEF}: no texts")
+endif()
+file(WRITE ${POT} "${_pot}")
