@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "pages/pages.h"
 #include "platform/host/headless/host.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -20,25 +21,26 @@ int BitDepthInFile(const char* path) {
 }
 
 std::string DescribePage(int bitDepth) {
-  std::string text = "a Paintwick page, ";
-  text += bitDepth == 1 ? "1-bit line drawing" : "8-bit working page";
-  int mark = PageHeader.bfReserved1;
-  text += mark == 1 ? ", not coloured yet" : ", coloured";
-  return text + " (clean mark " + std::to_string(mark) + ")";
+  const int mark = PageHeader.bfReserved1;
+  char text[256];
+  std::snprintf(text, sizeof text,
+                Text(bitDepth == 1 ? IDS_CHECK_LINE_DRAWING : IDS_CHECK_WORKING_PAGE),
+                Text(mark == 1 ? IDS_CHECK_NOT_COLOURED : IDS_CHECK_COLOURED), mark);
+  return text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: paintwick-pagecheck FILE...\n");
+    std::fprintf(stderr, "%s\n", Text(IDS_CHECK_USAGE));
     return 2;
   }
   platform::headless::HeadlessHost host;  // answers every box with OK and records it
   hInst = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(1));
   BuildPalette();
   if (!AllocPageBuffers()) {
-    std::fprintf(stderr, "paintwick-pagecheck: not enough memory\n");
+    std::fprintf(stderr, "%s\n", Text(IDS_CHECK_NO_MEMORY));
     return 2;
   }
 
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
     ++failures;
     auto boxes = host.message_boxes();
     std::string message =
-        boxes.size() > boxesBefore ? boxes.back().text : std::string("could not be read");
+        boxes.size() > boxesBefore ? boxes.back().text : std::string(Text(IDS_CHECK_UNREADABLE));
     std::printf("%s: %s\n", path, message.c_str());
   }
   ReleasePageBuffers();
