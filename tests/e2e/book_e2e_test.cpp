@@ -113,6 +113,23 @@ std::string FileBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The files the launcher puts into a new book folder: every page and the song.
+std::vector<fs::path> DeliveredFiles() {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(PW_BOOK_DIR))
+    if (entry.path().extension() == ".pw7" || entry.path().filename() == "pwick7.mid")
+      files.push_back(entry.path());
+  return files;
+}
+
+// What they take on a tmpfs, which gives each file whole pages of 4 KiB, in KiB.
+long DeliveredKiB() {
+  long kib = 0;
+  for (const fs::path& file : DeliveredFiles())
+    kib += static_cast<long>((fs::file_size(file) + 4095) / 4096 * 4);
+  return kib;
+}
+
 }  // namespace
 
 // On a screen larger than the picture the book runs full screen: the picture scaled to fill the
@@ -828,7 +845,7 @@ TEST(Book, LauncherFillsTheBookFolderWithTheUmasksModesAndKeepsWhatIsThere) {
       EXPECT_EQ(FileBytes(entry.path()), FileBytes(fs::path(PW_BOOK_DIR) / name)) << name;
       EXPECT_EQ(fs::status(entry.path()).permissions(), c.expected) << name;
     }
-    EXPECT_EQ(copied, 6);
+    EXPECT_EQ(copied, int(DeliveredFiles().size()) - 1);
   }
 }
 
@@ -851,10 +868,11 @@ TEST(Book, LauncherOnAFullDiskLeavesNoPageCutShort) {
       EXPECT_EQ(FileBytes(entry.path()), FileBytes(source)) << name << " is cut short";
       ++whole;
     }
+    const int delivered = int(DeliveredFiles().size());
     if (allThere) {
-      EXPECT_EQ(whole, 7);
+      EXPECT_EQ(whole, delivered);
     } else {
-      EXPECT_LT(whole, 7);
+      EXPECT_LT(whole, delivered);
     }
   };
   EXPECT_NE(std::system(command.c_str()), 0);
@@ -872,8 +890,9 @@ TEST(Book, LauncherOnAFullDiskLeavesNoPageCutShort) {
 TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
   const fs::path home = FreshFolder("full-disk");
   const fs::path book = home / "data" / "paintwick";
-  // Room for the pages as delivered (1-bit) and the song, not for a coloured 8-bit page.
-  ASSERT_TRUE(MountTinyDisk(book, "300k")) << "no private tmpfs: " << std::strerror(errno);
+  // Room for the pages as delivered (1-bit) and the song, not for a coloured 8-bit page (300 KiB).
+  ASSERT_TRUE(MountTinyDisk(book, std::to_string(DeliveredKiB() + 48) + "k"))
+      << "no private tmpfs: " << std::strerror(errno);
   XSession x;
   if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
   const fs::path artefacts = FreshFolder("full-disk-artefacts");
