@@ -33,7 +33,7 @@ std::vector<LATER_PAGE> aLaterPages;
 
 bool IsOwnPageName(const std::string& name) {
   constexpr std::string_view prefix = "own-", suffix = ".pw7";
-  return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) &&
+  return name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) &&
          name.ends_with(suffix);
 }
 
