@@ -133,6 +133,12 @@ int RedoPageStep(const char* fileName) {
   return history && MoveStep(history->redo, history->undo);
 }
 
+int HasPageStep(const char* fileName, UNDO_DIRECTION direction) {
+  const PAGE_HISTORY* history = fileName ? FindHistory(fileName) : nullptr;
+  if (!history) return 0;
+  return !(direction == UNDO_BACK ? history->undo : history->redo).empty();
+}
+
 int ReleaseUndoSteps() {
   int released = 0;
   for (PAGE_HISTORY& history : aHistories) {

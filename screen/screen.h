@@ -2,6 +2,7 @@
 // screen and page turning.
 #pragma once
 
+#include "pages/pages.h"
 #include "platform/platform.h"
 
 using namespace platform;
@@ -34,6 +35,7 @@ class BACK_BUFFER {
 extern BUTTON_DEF aCommandButtons[7];
 extern BUTTON_DEF aFamilyButtons[8];
 extern BUTTON_DEF aShadeButtons[28];
+extern BUTTON_DEF aUndoButtons[2];  // Undo, Redo
 extern HBITMAP hbmUp[6];
 extern HBITMAP hbmDown[6];
 extern HBITMAP hbmShade[224];
@@ -56,9 +58,15 @@ void CreateButtonWindow(HWND hwnd, BUTTON_DEF& button);
 int DrawButton(const DRAWITEMSTRUCT* item);
 int ChooseFamily(HWND hwnd, int id);
 int ChooseShade(HWND hwnd, int id);
-int OnChar(HWND hwnd, UINT ch);
-int OnKeyDown(HWND hwnd, UINT vk);
 void FlashButton(HWND button, int id, BOOL isQuit);
+
+// The Undo and Redo buttons. PageCanUndo: whether the page shown has a step that way.
+// RefreshUndoButtons redraws a button whose greyed look no longer matches, after anything that
+// may have changed the page's steps.
+int PageCanUndo(UNDO_DIRECTION direction);
+void CreateUndoButtons(HWND hwnd);
+int DrawUndoButton(const DRAWITEMSTRUCT* item);
+void RefreshUndoButtons();
 void DelayMs(DWORD ms);
 
 // Pictures from the resources, loaded for each draw. CopyWholeBitmap copies all of `bitmap`
