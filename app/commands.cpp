@@ -14,13 +14,14 @@ namespace {
 enum COMMAND_SCREENS : int {
   ON_COLOURING = 1,  // the colouring screen
   ON_INTRO = 2,      // the intro, until the colouring screen is up
+  ON_MARKER = 4,     // the colouring screen with the marker shown
 };
 
 struct COMMAND_DEF {
   int firstId;
   int lastId;  // the families and the shades are one row each
   int screens;
-  BUTTON_DEF* buttons;  // the button of firstId; the others follow it in id order
+  BUTTON_DEF* buttons;  // the button of firstId, the others after it in id order; or none
   BOOL isQuit;          // Quit's flash holds a moment longer before it acts
   LRESULT (*run)(HWND hwnd, int id);
 };
@@ -68,6 +69,31 @@ LRESULT RunRedo(HWND hwnd, int) {
   return 0;
 }
 
+LRESULT RunMark(HWND, int id) {
+  return MoveMarker(static_cast<MARK_DIRECTION>(MARK_LEFT + (id - IDM_MARK_LEFT)));
+}
+
+// Space or Enter: the marked area fills as a click on it would fill it.
+LRESULT RunFillMarked(HWND hwnd, int) {
+  POINT point;
+  if (!MarkedPoint(&point)) return ShowMarker();
+  HideMarker();  // the fill redraws the page: the outline comes back once it has ended
+  OnPageClick(hwnd, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+  ShowMarker();
+  return 1;
+}
+
+// The next or previous family or shade is pressed as its own button would be.
+LRESULT RunStepColour(HWND hwnd, int id) {
+  const bool family = id == IDM_PREVIOUS_FAMILY || id == IDM_NEXT_FAMILY;
+  const int step = (id == IDM_NEXT_FAMILY || id == IDM_NEXT_SHADE) ? 1 : -1;
+  const int first = family ? IDM_FIRST_FAMILY : IDM_FIRST_SHADE;
+  const int count =
+      family ? IDM_LAST_FAMILY - IDM_FIRST_FAMILY + 1 : IDM_LAST_SHADE - IDM_FIRST_SHADE + 1;
+  const int now = family ? nCurrentFamily : nCurrentShade;
+  return PressCommand(hwnd, first + (now - first + step + count) % count);
+}
+
 LRESULT RunChooseFamily(HWND hwnd, int id) {
   return ChooseFamily(hwnd, id);
 }
@@ -87,6 +113,9 @@ const COMMAND_DEF aCommands[] = {
     {IDM_NEXT_PAGE, IDM_NEXT_PAGE, ON_COLOURING, &aCommandButtons[6], FALSE, RunNextPage},
     {IDM_UNDO, IDM_UNDO, ON_COLOURING, &aUndoButtons[0], FALSE, RunUndo},
     {IDM_REDO, IDM_REDO, ON_COLOURING, &aUndoButtons[1], FALSE, RunRedo},
+    {IDM_MARK_LEFT, IDM_MARK_PREVIOUS, ON_COLOURING, nullptr, FALSE, RunMark},
+    {IDM_FILL_MARKED, IDM_FILL_MARKED, ON_COLOURING, nullptr, FALSE, RunFillMarked},
+    {IDM_PREVIOUS_FAMILY, IDM_NEXT_SHADE, ON_COLOURING, nullptr, FALSE, RunStepColour},
     {IDM_FIRST_FAMILY, IDM_LAST_FAMILY, ON_COLOURING, aFamilyButtons, FALSE, RunChooseFamily},
     {IDM_FIRST_SHADE, IDM_LAST_SHADE, ON_COLOURING, aShadeButtons, FALSE, RunChooseShade},
 };
@@ -118,6 +147,27 @@ const KEY_DEF aKeys[] = {
     {KEY_VIRTUAL, 'Z', COMMAND_CTRL | COMMAND_SHIFT, COMMAND_CTRL | COMMAND_SHIFT, ON_COLOURING,
      IDM_REDO},
     {KEY_VIRTUAL, 'Y', COMMAND_CTRL, COMMAND_CTRL, ON_COLOURING, IDM_REDO},
+    // While the marker shows, Up and Down move it; otherwise they turn the page.
+    {KEY_VIRTUAL, VK_UP, 0, 0, ON_MARKER, IDM_MARK_UP},
+    {KEY_VIRTUAL, VK_DOWN, 0, 0, ON_MARKER, IDM_MARK_DOWN},
+    {KEY_VIRTUAL, VK_LEFT, 0, 0, ON_COLOURING, IDM_MARK_LEFT},
+    {KEY_VIRTUAL, VK_RIGHT, 0, 0, ON_COLOURING, IDM_MARK_RIGHT},
+    {KEY_VIRTUAL, VK_TAB, 0, COMMAND_SHIFT, ON_COLOURING, IDM_MARK_NEXT},
+    {KEY_VIRTUAL, VK_TAB, COMMAND_SHIFT, COMMAND_SHIFT, ON_COLOURING, IDM_MARK_PREVIOUS},
+    {KEY_VIRTUAL, VK_SPACE, 0, 0, ON_COLOURING, IDM_FILL_MARKED},
+    {KEY_VIRTUAL, VK_RETURN, 0, 0, ON_COLOURING, IDM_FILL_MARKED},
+    {KEY_VIRTUAL, VK_OEM_COMMA, 0, 0, ON_COLOURING, IDM_PREVIOUS_SHADE},
+    {KEY_VIRTUAL, VK_OEM_MINUS, 0, 0, ON_COLOURING, IDM_PREVIOUS_SHADE},
+    {KEY_VIRTUAL, VK_OEM_PERIOD, 0, 0, ON_COLOURING, IDM_NEXT_SHADE},
+    {KEY_VIRTUAL, VK_OEM_PLUS, 0, 0, ON_COLOURING, IDM_NEXT_SHADE},
+    {KEY_CHARACTER, '1', 0, 0, ON_COLOURING, IDM_FIRST_FAMILY + 0},
+    {KEY_CHARACTER, '2', 0, 0, ON_COLOURING, IDM_FIRST_FAMILY + 1},
+    {KEY_CHARACTER, '3', 0, 0, ON_COLOURING, IDM_FIRST_FAMILY + 2},
+    {KEY_CHARACTER, '4', 0, 0, ON_COLOURING, IDM_FIRST_FAMILY + 3},
+    {KEY_CHARACTER, '5', 0, 0, ON_COLOURING, IDM_FIRST_FAMILY + 4},
+    {KEY_CHARACTER, '6', 0, 0, ON_COLOURING, IDM_FIRST_FAMILY + 5},
+    {KEY_CHARACTER, '7', 0, 0, ON_COLOURING, IDM_FIRST_FAMILY + 6},
+    {KEY_CHARACTER, '8', 0, 0, ON_COLOURING, IDM_FIRST_FAMILY + 7},
     {KEY_VIRTUAL, VK_PRIOR, 0, 0, ON_COLOURING, IDM_PREVIOUS_PAGE},
     {KEY_VIRTUAL, VK_UP, 0, 0, ON_COLOURING, IDM_PREVIOUS_PAGE},
     {KEY_VIRTUAL, VK_NEXT, 0, 0, ON_COLOURING, IDM_NEXT_PAGE},
@@ -125,7 +175,8 @@ const KEY_DEF aKeys[] = {
 };
 
 int ScreensNow() {
-  return nScreenState == SCREEN_COLOURING ? ON_COLOURING : ON_INTRO;
+  if (nScreenState != SCREEN_COLOURING) return ON_INTRO;
+  return MarkerShown() ? ON_COLOURING | ON_MARKER : ON_COLOURING;
 }
 
 const COMMAND_DEF* FindCommand(int id) {
@@ -146,7 +197,7 @@ unsigned HeldModifiers() {
 int CommandForKey(KEY_KIND kind, UINT key, unsigned modifiers) {
   for (const KEY_DEF& row : aKeys) {
     if (row.kind != kind || row.key != key || (modifiers & row.mask) != row.modifiers) continue;
-    return (row.screens & ScreensNow()) ? row.id : 0;
+    if (row.screens & ScreensNow()) return row.id;
   }
   return 0;
 }
@@ -172,9 +223,9 @@ int CommandAvailable(int id) {
 int PressCommand(HWND hwnd, int id) {
   const COMMAND_DEF* command = FindCommand(id);
   if (!command || !CommandAvailable(id)) return 0;
+  if (!command->buttons) return PostMessageA(hwnd, WM_COMMAND, static_cast<WPARAM>(id), 0) ? 1 : 0;
   const BUTTON_DEF& button = command->buttons[id - command->firstId];
   FlashButton(button.hwnd, id, command->isQuit);
-  (void)hwnd;
   return 1;
 }
 
@@ -183,6 +234,7 @@ LRESULT RunCommand(HWND hwnd, int id) {
   if (!command) return DefWindowProcA(hwnd, WM_COMMAND, static_cast<WPARAM>(id), 0);
   const LRESULT result = command->run(hwnd, id);
   RefreshUndoButtons();
+  RefreshMarker();
   GiveKeysToBook(hwnd);
   return result;
 }

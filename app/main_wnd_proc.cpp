@@ -58,7 +58,10 @@ int ShowColouringScreen(HWND hwnd) {
 void OnPaint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(hwnd, &ps);
-  if (nScreenState == SCREEN_COLOURING) ComposeMainScreen(hdc);
+  if (nScreenState == SCREEN_COLOURING) {
+    ComposeMainScreen(hdc);
+    DrawMarker(hdc);
+  }
   if (nScreenState == SCREEN_UNPAINTED) {
     nScreenState = SCREEN_INTRO;
     PostMessageA(hwnd, UM_CREATEINTROBUTTON, 0, 0);
@@ -130,6 +133,7 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       OnCommandKey(hwnd, KEY_VIRTUAL, static_cast<UINT>(wParam));
       return 0;
     case WM_TIMER:
+      PulseMarker();
       return 0;
     case UM_CREATEBUTTONS:
       CreateMainButtons(hwnd);
@@ -154,6 +158,12 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       if (bBusy) return 0;
       if (GetFocus() != hwnd) SetFocus(hwnd);
+      // A move of the pointer takes the marker away; the move the book posts itself after a
+      // fill, a clear or a print job, where the pointer already was, leaves it.
+      if (nScreenState == SCREEN_COLOURING &&
+          (LOWORD(static_cast<std::uintptr_t>(lParam)) != ptPointer.x ||
+           HIWORD(static_cast<std::uintptr_t>(lParam)) != ptPointer.y))
+        HideMarker();
       UpdatePointerCursor(lParam);
       return 0;
     case WM_LBUTTONDOWN: {

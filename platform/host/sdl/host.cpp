@@ -54,6 +54,17 @@ UINT VirtualKeyOf(SDL_Keycode key) {
       return VK_END;
     case SDLK_F4:
       return VK_F4;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+      return VK_OEM_PLUS;
+    case SDLK_COMMA:
+      return VK_OEM_COMMA;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return VK_OEM_MINUS;
+    case SDLK_PERIOD:
+      return VK_OEM_PERIOD;
     default:
       return 0;
   }

@@ -193,6 +193,10 @@ inline constexpr UINT VK_UP = 0x26;
 inline constexpr UINT VK_RIGHT = 0x27;
 inline constexpr UINT VK_DOWN = 0x28;
 inline constexpr UINT VK_F4 = 0x73;
+inline constexpr UINT VK_OEM_PLUS = 0xBB;  // = and + on most layouts
+inline constexpr UINT VK_OEM_COMMA = 0xBC;
+inline constexpr UINT VK_OEM_MINUS = 0xBD;
+inline constexpr UINT VK_OEM_PERIOD = 0xBE;
 
 // Standard cursors and icons, by integer resource id.
 inline LPCSTR IDC_ARROW_() { return MAKEINTRESOURCE(32512); }
