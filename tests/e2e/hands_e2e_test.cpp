@@ -179,3 +179,66 @@ TEST(Book, EveryKeyOfALongKeyboardOnlySessionActs) {
   }
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
 }
+
+namespace {
+
+// The page's areas as the book steps through them with Tab: pieces of paper the ink closes
+// off, of 12 pixels or more, in the order their first pixels come reading from the top.
+std::vector<std::vector<std::pair<int, int>>> AreasInReadingOrder(const Page& page) {
+  std::vector<std::uint8_t> done(page.pixels.size());
+  std::vector<std::vector<std::pair<int, int>>> areas;
+  for (int y = 0; y < kPageH; ++y)
+    for (int x = 0; x < kPageW; ++x) {
+      const std::size_t k = std::size_t(y) * kPageW + std::size_t(x);
+      if (done[k] || page.pixels[k] != 225) continue;
+      auto area = AreaAt(page, x, y);
+      for (auto [ax, ay] : area) done[std::size_t(ay) * kPageW + std::size_t(ax)] = 1;
+      if (area.size() >= 12) areas.push_back(std::move(area));
+    }
+  return areas;
+}
+
+bool NoPaperIn(const Image& shot, const std::vector<std::pair<int, int>>& area) {
+  for (auto [ax, ay] : area)
+    if (shot.at(kPageX + ax, kPageY + ay) == kPaper) return false;
+  return true;
+}
+
+}  // namespace
+
+// The whole first page coloured with the keyboard alone: a family key, then for every area
+// Tab to it, a shade key and Space; the saved page has colour in every area and the screen
+// shows the page file's colours and no trace of the marker once the pointer moves.
+TEST(Book, AWholePageColouredWithTheKeyboardAlone) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("keyboard-page");
+  const fs::path artefacts = FreshFolder("keyboard-page-artefacts");
+  KillOnLeaving book{-1};
+  const auto page0 = StartOnPage0(x, home, {}, {}, book);
+  ASSERT_TRUE(page0);
+  const auto areas = AreasInReadingOrder(*page0);
+  ASSERT_GT(areas.size(), 20u);
+  x.Type("5");
+  Image shot;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    SCOPED_TRACE("area " + std::to_string(i));
+    x.Key("Tab");  // the first Tab shows the marker on the first area
+    x.Key(i % 3 == 0 ? "period" : "comma");
+    x.Key(i % 2 ? "space" : "Return");
+    ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) { return NoPaperIn(s, areas[i]); }))
+        << "the marked area did not fill";
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));  // the fill's end
+  }
+  x.SavePng((artefacts / "coloured-with-keys.png").string());
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+  const auto saved = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
+  ASSERT_TRUE(saved);
+  int paper = 0, inkChanged = 0;
+  for (std::size_t k = 0; k < saved->pixels.size(); ++k) {
+    inkChanged += (page0->pixels[k] == 0) != (saved->pixels[k] == 0);
+    paper += saved->pixels[k] == 225;
+  }
+  EXPECT_EQ(inkChanged, 0) << "the marker reached the page";
+  EXPECT_LT(paper, 200) << "paper left outside the areas of 12 pixels or more";
+}
