@@ -168,6 +168,7 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN: {
       if (bBusy) return 0;
+      HideMarker();  // a click or a tap where the pointer already was
       const int result = OnPageClick(hwnd, lParam);
       RefreshUndoButtons();
       return result;

@@ -12,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/thread_name.h"
 #include "platform/host/sdl/letterbox.h"
+#include "platform/host/sdl/touch_taps.h"
 #include "platform/host/sdl/x_picture.h"
 #include "platform/user.h"
 
@@ -88,6 +89,9 @@ Host::Host(DisplayMode displayMode, Scaling scaling)
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   // The platform handles the termination signals itself (as close requests).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Touches come as finger events only (TouchTaps makes them the left button): SDL's own mouse
+  // events made from touches would count every tap twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // The window's surface is plain memory shared with the X server, never a renderer's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -445,6 +449,34 @@ void Host::translate(const SDL_Event& e) {
       out.x = m_pointer.x;
       out.y = m_pointer.y;
       break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int w = kWidth, h = kHeight;
+      SDL_GetWindowSize(m_window, &w, &h);
+      // Finger positions are fractions of the window.
+      const POINT p = picture_point(int(e.tfinger.x * float(w)), int(e.tfinger.y * float(h)));
+      FingerEvent finger;
+      finger.action = e.type == SDL_FINGERDOWN ? FingerAction::Down
+                      : e.type == SDL_FINGERUP ? FingerAction::Up
+                                               : FingerAction::Motion;
+      finger.device = std::int64_t(e.tfinger.touchId);
+      finger.finger = std::int64_t(e.tfinger.fingerId);
+      finger.x = p.x;
+      finger.y = p.y;
+      m_touch_events.clear();
+      m_touch.feed(finger, m_touch_events);
+      for (host::Event& mouse : m_touch_events) {
+        mouse.shift = out.shift;
+        mouse.ctrl = out.ctrl;
+        mouse.alt = out.alt;
+        mouse.capsLock = out.capsLock;
+        m_pointer = {mouse.x, mouse.y};
+        m_events.push_back(mouse);
+      }
+      if (!m_touch_events.empty()) set_events_waiting(true);
+      return;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       out.vk = VirtualKeyOf(e.key.keysym.sym);
