@@ -221,5 +221,55 @@ TEST(KeyboardColouring, ArrowsAndTabMoveTheMarkerAndThePointerTakesItAway) {
   EXPECT_EQ(status, 0);
 }
 
+// A gamepad alone, as the platform hands its buttons over: A leaves the intro, shows the marker
+// and fills, the D-pad and the stick move the marker, the triggers step through the families and
+// the shoulder buttons through the shades, B undoes, and A ends the closing screen.
+TEST(KeyboardColouring, AGamepadAloneColoursAndUndoes) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  WritePage(folder / kPageFiles[0], GridPage(), 1);
+  const auto at = [](int area) { return *PagePixel(MidX(area % 4), MidY(area / 4)); };
+  const int status = RunBook(
+      folder,
+      [&](HeadlessHost& host, Script& script) {
+        script.When(OnIntro, [&host] { host.key(VK_GAMEPAD_A); })
+            .When(OnColouringScreen,
+                  [&host] {
+                    host.key(VK_GAMEPAD_RIGHT_TRIGGER);  // family 2002
+                    host.key(VK_GAMEPAD_A);              // the marker, on the first box
+                  })
+            .Then([&host] {
+              EXPECT_EQ(nCurrentFamily, 2002);
+              EXPECT_TRUE(MarkerShown());
+              host.key(VK_GAMEPAD_A);
+            })
+            .Then([&host, at] {
+              EXPECT_EQ(at(0), 56 + 1);
+              host.key(VK_GAMEPAD_DPAD_RIGHT);
+              host.key(VK_GAMEPAD_RIGHT_SHOULDER);
+            })
+            .Then([&host] { host.key(VK_GAMEPAD_A); })
+            .Then([&host, at] {
+              EXPECT_EQ(at(1), 56 + 2);
+              host.key(VK_GAMEPAD_LEFT_THUMBSTICK_DOWN);
+              host.key(VK_GAMEPAD_LEFT_TRIGGER);  // back to family 2001
+              host.key(VK_GAMEPAD_LEFT_SHOULDER);
+            })
+            .Then([&host] { host.key(VK_GAMEPAD_A); })
+            .Then([&host, at] {
+              EXPECT_EQ(at(5), 28 + 1);
+              host.key(VK_GAMEPAD_B);  // takes the last fill back
+            })
+            .Then([&host, at] {
+              EXPECT_EQ(at(5), INDEX_PAPER);
+              EXPECT_EQ(at(1), 56 + 2);
+              host.request_close();
+            })
+            .When(ClosingScreenUp, [&host] { host.key(VK_GAMEPAD_A); });
+      },
+      END::BY_THE_STEPS, [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
 }  // namespace book

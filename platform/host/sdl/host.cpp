@@ -11,6 +11,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/thread_name.h"
+#include "platform/host/sdl/gamepads.h"
 #include "platform/host/sdl/letterbox.h"
 #include "platform/host/sdl/touch_taps.h"
 #include "platform/host/sdl/x_picture.h"
@@ -113,6 +114,8 @@ Host::Host(DisplayMode displayMode, Scaling scaling)
     g_displayLost.store(true);
     return 0;
   });
+  // Gamepads are a convenience: without SDL's game controllers the book works as before.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) m_gamepads = std::make_unique<Gamepads>();
   m_window = SDL_CreateWindow("Paintwick 7", 0, 0, kWidth, kHeight,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   if (!m_window) {
@@ -168,6 +171,7 @@ void Host::shutdown() {
   m_source = nullptr;
   m_source_pixels = nullptr;
   m_x_picture.reset();
+  m_gamepads.reset();
   if (m_window) SDL_DestroyWindow(m_window);
   m_window = nullptr;
   std::lock_guard lock(m_push_mutex);
@@ -515,6 +519,14 @@ void Host::translate(const SDL_Event& e) {
       }
       break;
     default:
+      if (m_gamepads) {
+        m_touch_events.clear();
+        if (m_gamepads->translate(e, m_touch_events)) {
+          for (const host::Event& key : m_touch_events) m_events.push_back(key);
+          if (!m_touch_events.empty()) set_events_waiting(true);
+          return;
+        }
+      }
       if (e.type == m_close_event) {
         out.kind = host::EventKind::CloseRequest;
         break;

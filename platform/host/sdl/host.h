@@ -11,7 +11,9 @@
 // (letters, digits, Enter, Space, Escape, Backspace, Tab, arrows, Home, End, Page Up/Down, F4, with
 // Shift, Ctrl, Alt and Caps Lock, and , . - = +); touches as the left button (the first finger
 // only, a tap that drifts up to 12 picture pixels still a tap; platform/host/sdl/touch_taps.h),
-// SDL's mouse events made from touches switched off; the system arrow and hourglass and colour
+// SDL's mouse events made from touches switched off; gamepads through SDL's game controller
+// interface, plugged in and out at any time, as the VK_GAMEPAD_* keys (platform/host/sdl/
+// gamepads.h); the system arrow and hourglass and colour
 // cursors; focus changes as activation; minimise, restore and raise; the window manager's close as
 // a close request; the end of the session (asked for from another thread, or the display connection
 // lost: then no further call reaches the display); sleeping in SDL's wait until an event, a wake-up
@@ -43,7 +45,8 @@ struct SDL_Rect;
 
 namespace platform::sdl_host {
 class XPicture;
-}
+class Gamepads;
+}  // namespace platform::sdl_host
 union SDL_Event;
 
 namespace platform::sdl_host {
@@ -152,7 +155,9 @@ class Host final : public host::Host {
   std::map<const std::uint32_t*, SDL_Cursor*> m_colour_cursors;
   POINT m_pointer{0, 0};
   TouchTaps m_touch;
-  std::vector<host::Event> m_touch_events;  // kept between touches so a touch allocates nothing
+  std::unique_ptr<Gamepads> m_gamepads;  // none when SDL's game controllers cannot start
+  // The events a touch or a gamepad's event stands for: kept, so that they allocate nothing.
+  std::vector<host::Event> m_touch_events;
 
   enum class AudioState { Closed, Opening, Open, Failed };
   void open_audio_device();  // on m_audio_opener

@@ -197,6 +197,25 @@ inline constexpr UINT VK_OEM_PLUS = 0xBB;  // = and + on most layouts
 inline constexpr UINT VK_OEM_COMMA = 0xBC;
 inline constexpr UINT VK_OEM_MINUS = 0xBD;
 inline constexpr UINT VK_OEM_PERIOD = 0xBE;
+// A gamepad's buttons and its left stick held one way, as keys.
+inline constexpr UINT VK_GAMEPAD_A = 0xC3;
+inline constexpr UINT VK_GAMEPAD_B = 0xC4;
+inline constexpr UINT VK_GAMEPAD_X = 0xC5;
+inline constexpr UINT VK_GAMEPAD_Y = 0xC6;
+inline constexpr UINT VK_GAMEPAD_RIGHT_SHOULDER = 0xC7;
+inline constexpr UINT VK_GAMEPAD_LEFT_SHOULDER = 0xC8;
+inline constexpr UINT VK_GAMEPAD_LEFT_TRIGGER = 0xC9;
+inline constexpr UINT VK_GAMEPAD_RIGHT_TRIGGER = 0xCA;
+inline constexpr UINT VK_GAMEPAD_DPAD_UP = 0xCB;
+inline constexpr UINT VK_GAMEPAD_DPAD_DOWN = 0xCC;
+inline constexpr UINT VK_GAMEPAD_DPAD_LEFT = 0xCD;
+inline constexpr UINT VK_GAMEPAD_DPAD_RIGHT = 0xCE;
+inline constexpr UINT VK_GAMEPAD_MENU = 0xCF;
+inline constexpr UINT VK_GAMEPAD_VIEW = 0xD0;
+inline constexpr UINT VK_GAMEPAD_LEFT_THUMBSTICK_UP = 0xD3;
+inline constexpr UINT VK_GAMEPAD_LEFT_THUMBSTICK_DOWN = 0xD4;
+inline constexpr UINT VK_GAMEPAD_LEFT_THUMBSTICK_RIGHT = 0xD5;
+inline constexpr UINT VK_GAMEPAD_LEFT_THUMBSTICK_LEFT = 0xD6;
 
 // Standard cursors and icons, by integer resource id.
 inline LPCSTR IDC_ARROW_() { return MAKEINTRESOURCE(32512); }
