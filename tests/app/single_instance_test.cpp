@@ -5,6 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "app/app_internal.h"
 #include "tests/app/trace.h"
 #include "tests/support/book_run.h"
@@ -101,6 +106,127 @@ TEST(SingleInstance, SecondCopyEndsSilentlyWhileTheFirstHasNoWindow) {
         EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
       });
   EXPECT_EQ(status, 0);
+}
+
+// The mutex says this copy is the first (another computer shares the book folder, or a
+// stranger made the mutex look free), but another copy holds the book folder's lock: this copy
+// tells the child, and ends before it reads or writes anything of the book.
+TEST(SingleInstance, ABookThatAnotherCopyHoldsIsLeftAloneAndTheChildTold) {
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1});
+  book::WriteFile(dir / "buy_me7.pw7.Ab12Cd.tmp", {1, 2, 3});  // a save the other copy makes
+  auto listing = [&] {
+    std::map<std::string, std::vector<BYTE>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      files[entry.path().filename()] = book::ReadFile(entry.path());
+    return files;
+  };
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    const std::string lock = (dir / szBookLockFile).string();
+    const char held = CreateFolderLockA(lock.c_str()) != nullptr ? 1 : 0;
+    char done = 0;
+    const bool ok = write(ready[1], &held, 1) == 1 && read(release[0], &done, 1) == 1;
+    _exit(ok ? 0 : 1);
+  }
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  ASSERT_EQ(held, 1);
+  const auto before = listing();
+
+  int status = book::RunBook(
+      dir, [](HeadlessHost&, Script&) { trace::Calls().clear(); }, END::AT_ONCE,
+      [](HeadlessHost& host, Script&) {
+        EXPECT_FALSE(host.window_shown());
+        const auto boxes = host.message_boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "This book is already open.");
+        EXPECT_EQ(boxes[0].caption, "Paintwick");
+        EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
+        // Nothing after the mutex: no window, no page, no clean-up of the other copy's saves.
+        ASSERT_EQ(trace::Calls().size(), 1u);
+        EXPECT_EQ(trace::Calls()[0].rfind("CreateMutexA PWICKWIN7S-", 0), 0u);
+      });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(listing(), before);
+
+  const char done = 1;
+  EXPECT_EQ(write(release[1], &done, 1), 1);
+  int otherStatus = -1;
+  waitpid(other, &otherStatus, 0);
+  EXPECT_TRUE(WIFEXITED(otherStatus) && WEXITSTATUS(otherStatus) == 0);
+
+  // With the other copy gone, the book is this one's at once.
+  status = book::RunBook(dir, [](HeadlessHost& host, Script& script) {
+    script.When(book::OnIntro, [&host] {
+      EXPECT_TRUE(host.message_boxes().empty());
+      EXPECT_FALSE(std::filesystem::exists("buy_me7.pw7.Ab12Cd.tmp"));
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Two copies started at the same instant on one book, a hundred times. Each runs in a network
+// namespace of its own, so neither can find the other's mutex (as when a stranger holds its
+// name): the book folder's lock alone decides. In every round exactly one copy colours the book
+// and the other tells the child and ends, and the fill is in the page file afterwards.
+TEST(SingleInstance, TwoCopiesStartedAtOnceNeverBothColourTheBook) {
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    book::BOOK_FOLDER dir;
+    book::WriteFixtureBook(dir, 1);
+    int go[2], report[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(report), 0);
+    pid_t copies[2];
+    for (pid_t& copy : copies) {
+      copy = fork();
+      ASSERT_GE(copy, 0);
+      if (copy != 0) continue;
+      ::close(go[1]);
+      char start = 0;
+      if (read(go[0], &start, 1) != 0) _exit(90);  // both go when the pipe closes
+      const int status = platform::headless::RunIsolated([&] {
+        if (chdir(dir.path().c_str()) != 0) _exit(91);
+        HeadlessHost host;
+        book::LeaveIntroByEnter(host);
+        host.then([&host] { host.click(70 + 45, 70 + 45); })  // box 0 of the first page
+            .then([&host] { host.request_close(); })
+            .then([&host] { host.key(VK_RETURN); });  // the closing screen's button
+        EXPECT_EQ(platform::headless::RunProgram(), 0);
+        const auto boxes = host.message_boxes();
+        const bool won = host.waits() > 0 && host.steps_left() == 0 && boxes.empty();
+        const bool lost =
+            host.waits() == 0 && boxes.size() == 1 && boxes[0].text == "This book is already open.";
+        const char outcome = won ? 'w' : lost ? 'l' : 'x';
+        EXPECT_EQ(write(report[1], &outcome, 1), 1);
+      });
+      _exit(status);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    ::close(report[1]);
+    char outcomes[3] = {};
+    EXPECT_EQ(read(report[0], outcomes, 1) + read(report[0], outcomes + 1, 1), 2);
+    ::close(report[0]);
+    for (pid_t copy : copies) {
+      int status = -1;
+      waitpid(copy, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const std::string seen(outcomes, 2);
+    EXPECT_TRUE(seen == "wl" || seen == "lw") << seen;
+    book::PAGE_BITS page;
+    int cleanMark = -1;
+    ASSERT_TRUE(book::ReadPage(dir / book::kPageFiles[0], &page, &cleanMark));
+    EXPECT_EQ(page.at(45, 45), 29) << "the fill is not in the page";
+    EXPECT_EQ(cleanMark, 0);
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace
