@@ -2,6 +2,7 @@
 #include "app/commands.h"
 
 #include "app/app_internal.h"
+#include "app/scanning.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
 #include "paint/paint.h"
@@ -15,6 +16,7 @@ enum COMMAND_SCREENS : int {
   ON_COLOURING = 1,  // the colouring screen
   ON_INTRO = 2,      // the intro, until the colouring screen is up
   ON_MARKER = 4,     // the colouring screen with the marker shown
+  ON_SCANNING = 8,   // the colouring screen with switch access set up
 };
 
 struct COMMAND_DEF {
@@ -85,13 +87,15 @@ LRESULT RunFillMarked(HWND hwnd, int) {
 
 // The next or previous family or shade is pressed as its own button would be.
 LRESULT RunStepColour(HWND hwnd, int id) {
-  const bool family = id == IDM_PREVIOUS_FAMILY || id == IDM_NEXT_FAMILY;
-  const int step = (id == IDM_NEXT_FAMILY || id == IDM_NEXT_SHADE) ? 1 : -1;
-  const int first = family ? IDM_FIRST_FAMILY : IDM_FIRST_SHADE;
-  const int count =
-      family ? IDM_LAST_FAMILY - IDM_FIRST_FAMILY + 1 : IDM_LAST_SHADE - IDM_FIRST_SHADE + 1;
-  const int now = family ? nCurrentFamily : nCurrentShade;
-  return PressCommand(hwnd, first + (now - first + step + count) % count);
+  return PressCommand(hwnd, SteppedColourCommand(id));
+}
+
+LRESULT RunScanChoose(HWND hwnd, int) {
+  return ScanChoose(hwnd);
+}
+
+LRESULT RunScanStep(HWND hwnd, int) {
+  return ScanStep(hwnd);
 }
 
 LRESULT RunChooseFamily(HWND hwnd, int id) {
@@ -116,6 +120,8 @@ const COMMAND_DEF aCommands[] = {
     {IDM_MARK_LEFT, IDM_MARK_PREVIOUS, ON_COLOURING, nullptr, FALSE, RunMark},
     {IDM_FILL_MARKED, IDM_FILL_MARKED, ON_COLOURING, nullptr, FALSE, RunFillMarked},
     {IDM_PREVIOUS_FAMILY, IDM_NEXT_SHADE, ON_COLOURING, nullptr, FALSE, RunStepColour},
+    {IDM_SCAN_CHOOSE, IDM_SCAN_CHOOSE, ON_SCANNING, nullptr, FALSE, RunScanChoose},
+    {IDM_SCAN_STEP, IDM_SCAN_STEP, ON_SCANNING, nullptr, FALSE, RunScanStep},
     {IDM_FIRST_FAMILY, IDM_LAST_FAMILY, ON_COLOURING, aFamilyButtons, FALSE, RunChooseFamily},
     {IDM_FIRST_SHADE, IDM_LAST_SHADE, ON_COLOURING, aShadeButtons, FALSE, RunChooseShade},
 };
@@ -147,6 +153,11 @@ const KEY_DEF aKeys[] = {
     {KEY_VIRTUAL, 'Z', COMMAND_CTRL | COMMAND_SHIFT, COMMAND_CTRL | COMMAND_SHIFT, ON_COLOURING,
      IDM_REDO},
     {KEY_VIRTUAL, 'Y', COMMAND_CTRL, COMMAND_CTRL, ON_COLOURING, IDM_REDO},
+    // With switch access the switch chooses and the second switch moves the offer on.
+    {KEY_VIRTUAL, VK_SPACE, 0, 0, ON_SCANNING, IDM_SCAN_CHOOSE},
+    {KEY_VIRTUAL, VK_RETURN, 0, 0, ON_SCANNING, IDM_SCAN_CHOOSE},
+    {KEY_VIRTUAL, VK_GAMEPAD_A, 0, 0, ON_SCANNING, IDM_SCAN_CHOOSE},
+    {KEY_VIRTUAL, VK_TAB, 0, COMMAND_SHIFT, ON_SCANNING, IDM_SCAN_STEP},
     // While the marker shows, Up and Down move it; otherwise they turn the page.
     {KEY_VIRTUAL, VK_UP, 0, 0, ON_MARKER, IDM_MARK_UP},
     {KEY_VIRTUAL, VK_DOWN, 0, 0, ON_MARKER, IDM_MARK_DOWN},
@@ -193,7 +204,10 @@ const KEY_DEF aKeys[] = {
 
 int ScreensNow() {
   if (nScreenState != SCREEN_COLOURING) return ON_INTRO;
-  return MarkerShown() ? ON_COLOURING | ON_MARKER : ON_COLOURING;
+  int screens = ON_COLOURING;
+  if (MarkerShown()) screens |= ON_MARKER;
+  if (ScanningOn()) screens |= ON_SCANNING;
+  return screens;
 }
 
 const COMMAND_DEF* FindCommand(int id) {
@@ -210,6 +224,16 @@ unsigned HeldModifiers() {
 }
 
 }  // namespace
+
+int SteppedColourCommand(int id) {
+  const bool family = id == IDM_PREVIOUS_FAMILY || id == IDM_NEXT_FAMILY;
+  const int step = (id == IDM_NEXT_FAMILY || id == IDM_NEXT_SHADE) ? 1 : -1;
+  const int first = family ? IDM_FIRST_FAMILY : IDM_FIRST_SHADE;
+  const int count =
+      family ? IDM_LAST_FAMILY - IDM_FIRST_FAMILY + 1 : IDM_LAST_SHADE - IDM_FIRST_SHADE + 1;
+  const int now = family ? nCurrentFamily : nCurrentShade;
+  return first + (now - first + step + count) % count;
+}
 
 int CommandForKey(KEY_KIND kind, UINT key, unsigned modifiers) {
   for (const KEY_DEF& row : aKeys) {

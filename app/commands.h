@@ -25,6 +25,9 @@ int CommandForKey(KEY_KIND kind, UINT key, unsigned modifiers);
 // 1 when the key was a command's (acted on or not), 0 when it means nothing to the book.
 int OnCommandKey(HWND hwnd, KEY_KIND kind, UINT key);
 int CommandAvailable(int id);
+// The family or shade command IDM_PREVIOUS_FAMILY, IDM_NEXT_FAMILY, IDM_PREVIOUS_SHADE or
+// IDM_NEXT_SHADE stands for now: the one beside the current choice, going round.
+int SteppedColourCommand(int id);
 // Flashes the command's button and posts the command; 0 when it cannot act now (nothing
 // flashes then).
 int PressCommand(HWND hwnd, int id);

@@ -2,6 +2,7 @@
 // screen state on and chooses the cursor.
 #include "app/app_internal.h"
 #include "app/commands.h"
+#include "app/scanning.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
 #include "pages/pages.h"
@@ -133,6 +134,7 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       OnCommandKey(hwnd, KEY_VIRTUAL, static_cast<UINT>(wParam));
       return 0;
     case WM_TIMER:
+      ScanTick(hwnd);
       PulseMarker();
       return 0;
     case UM_CREATEBUTTONS:

@@ -68,6 +68,10 @@ int MarkerShown() {
   return bMarkerShown;
 }
 
+int MarkedArea() {
+  return bMarkerShown ? nMarkedArea : -1;
+}
+
 int ShowMarker() {
   if (!AreasReady()) return 0;
   if (bMarkerShown) return 1;

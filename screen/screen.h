@@ -102,6 +102,7 @@ int NearestAreaToward(const std::vector<PAGE_AREA>& areas, int from, MARK_DIRECT
 // timer); RefreshMarker draws it again after the page was drawn over it; DrawMarker draws it
 // in a paint of the screen.
 int MarkerShown();
+int MarkedArea();  // its number in reading order, -1 when no marker shows
 int ShowMarker();
 void HideMarker();
 int MoveMarker(MARK_DIRECTION direction);

@@ -32,6 +32,9 @@ inline constexpr int IDM_PREVIOUS_FAMILY = 1017;
 inline constexpr int IDM_NEXT_FAMILY = 1018;
 inline constexpr int IDM_PREVIOUS_SHADE = 1019;
 inline constexpr int IDM_NEXT_SHADE = 1020;
+// Switch access: the switch chooses what is offered, the second switch moves the offer on.
+inline constexpr int IDM_SCAN_CHOOSE = 1021;
+inline constexpr int IDM_SCAN_STEP = 1022;
 inline constexpr int IDM_FIRST_FAMILY = 2000;
 inline constexpr int IDM_LAST_FAMILY = 2007;
 inline constexpr int IDM_FIRST_SHADE = 2008;

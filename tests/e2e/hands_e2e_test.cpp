@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -204,6 +205,13 @@ bool NoPaperIn(const Image& shot, const std::vector<std::pair<int, int>>& area) 
   return true;
 }
 
+// The part of an area's pixels the screen shows in `colour`.
+double Share(const Image& shot, const std::vector<std::pair<int, int>>& area, Rgb colour) {
+  int n = 0;
+  for (auto [ax, ay] : area) n += shot.at(kPageX + ax, kPageY + ay) == colour;
+  return area.empty() ? 0 : double(n) / double(area.size());
+}
+
 }  // namespace
 
 // The whole first page coloured with the keyboard alone: a family key, then for every area
@@ -241,4 +249,55 @@ TEST(Book, AWholePageColouredWithTheKeyboardAlone) {
   }
   EXPECT_EQ(inkChanged, 0) << "the marker reached the page";
   EXPECT_LT(paper, 200) << "paper left outside the areas of 12 pixels or more";
+}
+
+// One switch on the real program, set up in the settings file: the book shows the marker by
+// itself, Space chooses the area, the family and the shade offered, the area fills; after the
+// time set the marker has moved on to the next area, and Space alone colours that one too.
+TEST(Book, OneSwitchFromTheSettingsColoursAreaAfterArea) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("one-switch");
+  fs::create_directories(home / ".config" / "paintwick");
+  {
+    std::ofstream settings(home / ".config" / "paintwick" / "settings.ini");
+    settings << "scanning = areas\nscanning speed = 2\n";
+  }
+  KillOnLeaving book{-1};
+  book.pid = x.Spawn({Launcher()}, {{"HOME", home.string()},
+                                    {"XDG_DATA_HOME", (home / "data").string()},
+                                    {"XDG_CONFIG_HOME", (home / ".config").string()}});
+  Image shot;
+  ASSERT_TRUE(WaitFor(x, 10, shot, ShowsIntro));
+  x.Key("Return");
+  const auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
+  ASSERT_TRUE(page0);
+  const auto areas = AreasInReadingOrder(*page0);
+  ASSERT_GT(areas.size(), 3u);
+  const Rgb pulse[2] = {{255, 214, 0}, {226, 0, 122}};
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    for (int y = kPageY; y < kPageY + kPageH; ++y)
+      for (int x2 = kPageX; x2 < kPageX + kPageW; ++x2)
+        if (s.at(x2, y) == pulse[0] || s.at(x2, y) == pulse[1]) return true;
+    return false;
+  })) << "no marker came by itself";  // on the first area, for two seconds
+  for (int area = 0; area < 2; ++area) {
+    SCOPED_TRACE("area " + std::to_string(area));
+    // Each Space comes well inside the two seconds an offer stays: the area offered, then the
+    // family and the shade shown now.
+    for (int press = 0; press < 3; ++press) {
+      x.Key("space");
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // Filled in the colour every run starts with, the first family and shade offered (the
+    // marker's outline lies over the area's edge, which is most of a thin area).
+    const bool ok = WaitFor(x, 15, shot, [&](const Image& s) {
+      return NoPaperIn(s, areas[area]) && Share(s, areas[area], kColour29) > 0;
+    });
+    ASSERT_TRUE(ok) << "the offered area did not fill";
+    // The next area is offered two seconds after the last choice.
+    if (area == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  }
+  EXPECT_EQ(Share(x.Screenshot(), areas[2], kColour29), 0.0) << "an area not offered filled";
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
 }

@@ -388,6 +388,17 @@ BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 
 // ---- Message boxes --------------------------------------------------------------------------
+// Switch access as a parent set it up: with `scanning` the book offers its choices in turn
+// by itself, one every `periodMs` (one switch chooses); with `twoSwitches` it waits for a second
+// switch to step instead. The entry point sets it from the settings before the program runs.
+struct SCANNING_INFO {
+  BOOL scanning = FALSE;
+  BOOL twoSwitches = FALSE;
+  UINT periodMs = 1500;
+};
+void SetScanningInfo(const SCANNING_INFO& info);
+SCANNING_INFO GetScanningInfo();
+
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
 
