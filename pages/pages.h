@@ -104,6 +104,9 @@ int UndoPageStep(const char* fileName);
 int RedoPageStep(const char* fileName);
 DWORD UndoStepBytes();   // what all steps keep now
 int ReleaseUndoSteps();  // gives every step's memory back; 1 when there was any
+enum UNDO_DIRECTION : int { UNDO_BACK = 0, UNDO_FORWARD = 1 };
+// 1 when UndoPageStep (UNDO_BACK) or RedoPageStep (UNDO_FORWARD) has a picture to show.
+int HasPageStep(const char* fileName, UNDO_DIRECTION direction);
 int DrawPage(HDC hdc);
 
 // Page pixel (x, y), y counted from the top.

@@ -512,28 +512,6 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
 
 namespace {
 
-// Starts the book in `home` with `args` and brings it to the colouring screen showing page 0;
-// returns page 0 as the book folder holds it.
-std::optional<Page> StartOnPage0(const XSession& x, const fs::path& home,
-                                 const std::vector<std::string>& args,
-                                 std::map<std::string, std::string> env, KillOnLeaving& book,
-                                 const std::string& output = {}) {
-  env["HOME"] = home.string();
-  env["XDG_DATA_HOME"] = (home / "data").string();
-  std::vector<std::string> argv{Launcher()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  book.pid = x.Spawn(argv, env, output);
-  const Image ok = Art("OKButtonUp");
-  Image shot;
-  if (book.pid <= 0 || ok.empty() || !WaitFor(x, 10, shot, ShowsIntro)) return std::nullopt;
-  x.Key("Return");
-  auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
-  if (!page0 ||
-      !WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }))
-    return std::nullopt;
-  return page0;
-}
-
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
