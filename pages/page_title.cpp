@@ -47,6 +47,7 @@ int ReadPageTitle(const PAGE_INFO& info, char* title) {
 const char* CurrentPageTitle() {
   static char title[PAGE_TITLE_MAX + 1];
   if (nCurrentPage < PAGE_COUNT) return Text(aPageTitles[nCurrentPage]);
+  if (const EXTRA_PAGE* extra = ExtraPageOf(nCurrentPage)) return Text(extra->title);
   if (!ReadPageTitle(PageInfo, title)) return Text(IDS_TITLE_OWN_PAGE);
   return title;
 }

@@ -5,12 +5,6 @@
 
 namespace {
 
-constexpr const char* aEnglish[TEXT_COUNT] = {
-#define PW_TEXT(name, english) english,
-#include "shell/texts_en.def"
-#undef PW_TEXT
-};
-
 TEXT_LANGUAGE nLanguage = LANGUAGE_ENGLISH;
 
 // Every word (a run without spaces) gets the marker in front, so that each line a text is
@@ -30,7 +24,7 @@ std::string Marked(const char* lpszEnglish) {
 const std::string* MarkedTexts() {
   static const auto* aMarked = [] {
     auto* a = new std::string[TEXT_COUNT];
-    for (UINT i = 0; i < TEXT_COUNT; ++i) a[i] = Marked(aEnglish[i]);
+    for (UINT i = 0; i < TEXT_COUNT; ++i) a[i] = Marked(aEnglishTexts[i]);
     return a;
   }();
   return aMarked;
@@ -41,7 +35,7 @@ const std::string* MarkedTexts() {
 const char* Text(TEXT_ID id) {
   if (id >= TEXT_COUNT) return "";
   if (nLanguage == LANGUAGE_MARKER) return MarkedTexts()[id].c_str();
-  return aEnglish[id];
+  return EnglishText(id);
 }
 
 void SelectTextLanguage(TEXT_LANGUAGE language) {
