@@ -20,8 +20,8 @@ ATOM RegisterMainClass(HINSTANCE instance) {
 
 int InitApplication(HINSTANCE instance, int showCommand) {
   hInst = instance;
-  HWND hwnd = CreateWindowExA(0, szMainClass, "Paintwick 7", WS_POPUP, 0, 0, 800, 600, nullptr,
-                              nullptr, instance, nullptr);
+  HWND hwnd = CreateWindowExA(0, szMainClass, Text(IDS_WINDOW_TITLE), WS_POPUP, 0, 0, 800, 600,
+                              nullptr, nullptr, instance, nullptr);
   if (!hwnd) return 0;
   hWndFirstInstance = hwnd;
   hWndMain = hwnd;

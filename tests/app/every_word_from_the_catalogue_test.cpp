@@ -1,6 +1,7 @@
 // Every word the book puts on the screen comes from its catalogue of texts: the whole book runs
-// in the marker pseudo-language, through a missing page's message box, the colouring screen, the
-// Info dialog and the About box, the print dialog and the closing screen, and every run of
+// in the marker pseudo-language, through the colouring screen, the Info dialog and the About
+// box, the print dialog, an own page without a title of its own, a missing page's message box
+// and the closing screen, and every run of
 // text the drawing calls draw must show the marker at the front of each of its words. A literal
 // that bypasses the catalogue (in the program or in the platform) has no marker and fails here.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/app_internal.h"
+#include "pages/pages.h"
 #include "platform/gdi/text_watch.h"
 #include "platform/printing/destination.h"
 #include "platform/printing/pdf/pdf.h"
@@ -20,6 +22,7 @@
 #include "shell/shell.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/book_run.h"
+#include "tests/support/page_file.h"
 
 namespace {
 
@@ -66,7 +69,10 @@ bool Contains(const std::vector<std::string>& all, const std::string& wanted) {
 
 TEST(EveryWord, ComesFromTheCatalogue) {
   book::BOOK_FOLDER dir;
-  book::WriteDrawings(dir, {1, 2, 3, 4, 5});  // the first page is missing: a message box
+  book::WriteDrawings(dir, {0, 2, 3, 4, 5});  // the Doll House is missing: a message box
+  book::PAGE_BITS own;
+  own.Box(100, 100, 300, 300);
+  book::WritePage(dir / "own-001.pw7", own, 1);  // no title: the plate says the catalogue's
   const fs::path folder = dir / "Saved";
   fs::create_directories(folder);
 
@@ -96,6 +102,12 @@ TEST(EveryWord, ComesFromTheCatalogue) {
                   [&host] { host.type("p"); })
             .When(DialogUp, [&host] { host.key(VK_ESCAPE); })
             .When([] { return book::OnColouringScreen() && !DialogUp(); },
+                  [&host] { host.key(VK_PRIOR); })  // from the first page to the own page
+            .When([] { return book::OnColouringScreen() && nCurrentPage >= PAGE_COUNT; },
+                  [&host] { host.key(VK_NEXT); })
+            .When([] { return book::OnColouringScreen() && nCurrentPage == 0; },
+                  [&host] { host.key(VK_NEXT); })  // the Doll House's box, then the Farm Set
+            .When([] { return book::OnColouringScreen() && nCurrentPage == 2; },
                   [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); });
         book::EndOnClosingScreen(host, script);
       },
@@ -111,7 +123,8 @@ TEST(EveryWord, ComesFromTheCatalogue) {
         // look at: a message box (its text, caption and button), the About box, the print
         // dialog (its caption, question, destinations and buttons).
         ASSERT_FALSE(host.message_boxes().empty());
-        EXPECT_TRUE(Contains(all, "~The ~file ~compgam.pw7 ~is ~missing."));
+        EXPECT_TRUE(Contains(all, "~The ~file ~dollhous.pw7 ~is ~missing."));
+        EXPECT_TRUE(Contains(all, "~My ~Own ~Page"));
         EXPECT_TRUE(Contains(all, "~Paintwick"));
         EXPECT_TRUE(Contains(all, "~OK"));
         EXPECT_TRUE(Contains(all, "~Happy ~colouring!"));
