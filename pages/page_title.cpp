@@ -10,8 +10,11 @@ namespace {
 constexpr BYTE kMark[2] = {'T', '1'};
 constexpr int kFirstEntry = 2;
 
+// The classic Western code page the plate's lettering draws, without its controls and the five
+// bytes it leaves unused: Latin-1 and the typographic marks (’ “ ” – … €) in 0x80..0x9F.
 bool Printable(BYTE c) {
-  return (c >= 0x20 && c < 0x7F) || c >= 0xA0;
+  if (c < 0x20 || c == 0x7F) return false;
+  return c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D;
 }
 }  // namespace
 

@@ -63,7 +63,9 @@ int FindOwnPages();     // looks in the current directory once more; returns how
 const char* PageFileName(int page);
 
 // An own page may carry its title in the fourth bytes of its colour table, which no colour
-// uses: they survive every load and save. Titles are 8-bit text of printable characters.
+// uses: they survive every load and save. Titles are 8-bit text of printable characters in the
+// classic Western code page (Latin-1 and the typographic marks in 0x80..0x9F), as the plate's
+// lettering draws them.
 inline constexpr int PAGE_TITLE_MAX = 40;  // characters, without the terminator
 // Returns 0 (and stores nothing) for an empty title, one too long or one with a control
 // character.

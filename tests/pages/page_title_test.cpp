@@ -39,6 +39,9 @@ TEST(PageTitle, WritesAndReadsBackOnlyPrintableTitlesThatFit) {
        "fer",
        true},  // Latin-1: the plate's font draws it
       {"bell\x7F", false},
+      {"Zo\xEB\x92s cat", true},  // "Zoë’s cat": the code page's typographic marks draw too
+      {"unused \x81", false},
+      {"C1 control \x9D", false},
   };
   for (const Case& c : cases) {
     PAGE_INFO info{};
