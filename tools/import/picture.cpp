@@ -274,9 +274,10 @@ void jpegMessage(j_common_ptr cinfo, int level) {
     case JWRN_HIT_MARKER:
     case JWRN_MUST_RESYNC:
     case JWRN_HUFF_BAD_CODE:
-      if (!e->damaged) (*cinfo->err->format_message)(cinfo, e->message);
+      // Reading on would give grey where the picture is missing: it ends here.
+      (*cinfo->err->format_message)(cinfo, e->message);
       e->damaged = true;
-      break;
+      std::longjmp(e->jump, 1);
     default:
       break;
   }

@@ -1,6 +1,7 @@
 // paintwick-pagecheck FILE...: loads each file with the program's own page loader, without a
 // display, and says per file what loaded or the exact message the program would show. Parents
-// use it to check a page of their own before putting it into the book.
+// use it to check a page of their own before putting it into the book; for a page that loads it
+// tells its depth, whether it is coloured and the title it carries.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/app.h"
 #include "pages/pages.h"
 #include "platform/host/headless/host.h"
+#include "tools/import/book_text.h"
 
 namespace {
 
@@ -24,7 +26,12 @@ std::string DescribePage(int bitDepth) {
   text += bitDepth == 1 ? "1-bit line drawing" : "8-bit working page";
   int mark = PageHeader.bfReserved1;
   text += mark == 1 ? ", not coloured yet" : ", coloured";
-  return text + " (clean mark " + std::to_string(mark) + ")";
+  text += " (clean mark " + std::to_string(mark) + ")";
+  // The title an own page carries (the book's 8-bit text, shown here as UTF-8).
+  char title[PAGE_TITLE_MAX + 1];
+  if (ReadPageTitle(PageInfo, title))
+    return text + ", title \xE2\x80\x9C" + book_text::ToUtf8(title) + "\xE2\x80\x9D";
+  return text + ", no title of its own";
 }
 
 }  // namespace
