@@ -15,7 +15,7 @@ namespace import {
 // "" with `error` set when neither can be told.
 std::string bookFolder(std::string* error);
 
-// `title` is the book's 8-bit text (book_text.h), or "" for none.
+// `title` is UTF-8 text the book can letter (title.h), or "" for none.
 std::vector<uint8_t> encodeOwnPage(const Page& page, const std::string& title);
 
 // The own pages of the book as the book finds them: the names own-*.pw7 in the folder that

@@ -174,7 +174,7 @@ PageFields ReadFields(const fs::path& path) {
   if (d.size() < 1078 || d.compare(0, 2, "P7") != 0) return f;
   f.bits = std::uint8_t(d[28]);
   f.cleanMark = std::uint8_t(d[6]) | std::uint8_t(d[7]) << 8;
-  if (d[57] == 'T' && d[61] == '1')
+  if (d[57] == 'T' && (d[61] == '1' || d[61] == '2'))  // Latin-1, UTF-8
     for (int i = 2; i < 256 && d[54 + 4 * i + 3]; ++i) f.title += d[54 + 4 * i + 3];
   return f;
 }
@@ -200,9 +200,9 @@ TEST_F(ImportTool, AddsPngSvgAndNoisyJpegPagesThatTheBookLoads) {
     EXPECT_EQ(f.bits, 1) << name;
     EXPECT_EQ(f.cleanMark, 1) << name;
     EXPECT_EQ(f.title,
-              "K\xE4"
+              "K\xC3\xA4"
               "fer")
-        << name << ": the title in the book's 8-bit text";
+        << name << ": the title in UTF-8";
     const Result check = Run(PW_PAGECHECK, {(book / name).string()}, data);
     EXPECT_EQ(check.out, (book / name).string() +
                              ": a Paintwick page, 1-bit line drawing, not coloured yet (clean "
@@ -277,11 +277,12 @@ TEST_F(ImportTool, RefusesBadPicturesInOneLineAndWritesNothing) {
        ": is not a PNG, JPEG or SVG picture"},
       {png,
        {"--title", "Rocket \xF0\x9F\x9A\x80"},
-       "the title cannot hold \xE2\x80\x9C\xF0\x9F\x9A\x80\xE2\x80\x9D (U+1F680): the book can "
-       "letter only Western European letters and signs"},
+       "the title cannot hold \xE2\x80\x9C\xF0\x9F\x9A\x80\xE2\x80\x9D (U+1F680): the book's "
+       "lettering has no such character"},
       {png,
-       {"--title", "\xC5\x81ukasz"},
-       "the title cannot hold \xE2\x80\x9C\xC5\x81\xE2\x80\x9D (U+0141): the book can letter only"},
+       {"--title", "\xE4\xB8\xAD"},
+       "the title cannot hold \xE2\x80\x9C\xE4\xB8\xAD\xE2\x80\x9D (U+4E2D): the book's lettering "
+       "has no such character"},
       {png, {"--title", "Tab\there"}, "the title cannot hold the control character U+0009 (a tab)"},
       {png, {"--title", "caf\xE9"}, "the title is not UTF-8 text (byte 0xE9 at place 4"},
       {png, {"--title", std::string(41, 'x')}, "the title is longer than 40 characters (it has 41)"},
@@ -382,16 +383,17 @@ TEST_F(ImportTool, TheBooksOwnDrawingsComeOutWithAtLeastTheirAreas) {
 
 namespace {
 
-// ---- Titles: trimmed, blank is none, the code page's marks kept ----
+// ---- Titles: UTF-8, trimmed, blank is none ----
 
-TEST_F(ImportTool, TitlesAreTrimmedABlankOneIsNoneAndTheMarksOfTheCodePageStay) {
+TEST_F(ImportTool, TitlesAreUtf8TrimmedAndABlankOneIsNone) {
   const std::string png = Png("grid", 660, 460, [](cairo_t* cr) { Grid(cr, 660, 460); });
   struct Case {
     std::string given, stored;
   };
   const Case cases[] = {
-      {"  Zo\xC3\xAB\xE2\x80\x99s cat \t", "Zo\xEB\x92s cat"},  // "Zoë’s cat"
-      {"Zoe\xCC\x88", "Zo\xEB"},  // e and a combining diaeresis: one ë
+      {"  Zo\xC3\xAB\xE2\x80\x99s cat \t", "Zo\xC3\xAB\xE2\x80\x99s cat"},  // "Zoë’s cat"
+      {"Zoe\xCC\x88", "Zo\xC3\xAB"},  // e and a combining diaeresis: one ë
+      {"\xC5\x81ukasz", "\xC5\x81ukasz"},
       {"   ", ""},
       {"", ""},
       {std::string(40, 'x'), std::string(40, 'x')},
@@ -409,7 +411,7 @@ TEST_F(ImportTool, TitlesAreTrimmedABlankOneIsNoneAndTheMarksOfTheCodePageStay) 
   EXPECT_NE(check.out.find(", title \xE2\x80\x9CZo\xC3\xAB\xE2\x80\x99s cat\xE2\x80\x9D\n"),
             std::string::npos)
       << check.out;
-  const Result none = Run(PW_PAGECHECK, {(book / "own-003.pw7").string()}, data);
+  const Result none = Run(PW_PAGECHECK, {(book / "own-004.pw7").string()}, data);
   EXPECT_NE(none.out.find(", no title of its own\n"), std::string::npos) << none.out;
 }
 

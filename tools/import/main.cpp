@@ -13,7 +13,6 @@
 #include "pages/pages.h"
 #include "platform/host/headless/host.h"
 #include "tools/import/book_file.h"
-#include "tools/import/book_text.h"
 #include "tools/import/picture.h"
 #include "tools/import/preview.h"
 #include "tools/import/title.h"
@@ -28,7 +27,7 @@ constexpr const char* kUsage =
 
 struct Options {
   std::vector<std::string> pictures;
-  std::string title;  // the book's 8-bit text, "" for none
+  std::string title;  // UTF-8, "" for none
   std::string preview;
   bool force = false;
   bool desktop = false;  // words for a message box (the file manager's "Add to Paintwick book")
@@ -137,7 +136,7 @@ bool SameInk(const import::Page& page) {
 }
 
 std::string StoredTitle() {
-  char stored[PAGE_TITLE_MAX + 1];
+  char stored[PAGE_TITLE_BYTES + 1];
   ReadPageTitle(PageInfo, stored);
   return stored;
 }
@@ -237,7 +236,7 @@ int List(const std::string& folder, platform::headless::HeadlessHost& host) {
     const int areas = import::countAreas(InkInMemory());
     std::printf("%s  %s  %d area%s  %s\n", number.c_str(),
                 title.empty() ? "(no title: \xE2\x80\x9CMy Own Page\xE2\x80\x9D)"
-                              : Quoted(book_text::ToUtf8(title)).c_str(),
+                              : Quoted(title).c_str(),
                 areas, areas == 1 ? "" : "s",
                 PageHeader.bfReserved1 == 1 ? "not coloured yet" : "coloured");
   }
@@ -274,7 +273,7 @@ int Remove(const std::string& folder, const std::string& given) {
   std::printf("%s%s is in the trash now: the book no longer shows it, and the trash can put it "
               "back.\n",
               name.c_str(),
-              title.empty() ? "" : (" (" + Quoted(book_text::ToUtf8(title)) + ")").c_str());
+              title.empty() ? "" : (" (" + Quoted(title) + ")").c_str());
   return 0;
 }
 

@@ -9,7 +9,6 @@
 #include "app/app.h"
 #include "pages/pages.h"
 #include "platform/host/headless/host.h"
-#include "tools/import/book_text.h"
 
 namespace {
 
@@ -27,10 +26,9 @@ std::string DescribePage(int bitDepth) {
   int mark = PageHeader.bfReserved1;
   text += mark == 1 ? ", not coloured yet" : ", coloured";
   text += " (clean mark " + std::to_string(mark) + ")";
-  // The title an own page carries (the book's 8-bit text, shown here as UTF-8).
-  char title[PAGE_TITLE_MAX + 1];
-  if (ReadPageTitle(PageInfo, title))
-    return text + ", title \xE2\x80\x9C" + book_text::ToUtf8(title) + "\xE2\x80\x9D";
+  // The title an own page carries (UTF-8, as the book reads it).
+  char title[PAGE_TITLE_BYTES + 1];
+  if (ReadPageTitle(PageInfo, title)) return text + ", title \xE2\x80\x9C" + title + "\xE2\x80\x9D";
   return text + ", no title of its own";
 }
 
