@@ -8,7 +8,12 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <cstdio>  // before jpeglib.h, which needs FILE
+#include <jpeglib.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,7 +21,6 @@
 #include <random>
 #include <set>
 #include <sstream>
-#include <zlib.h>
 
 #include "tools/artgen/page_file.h"
 
@@ -483,9 +487,40 @@ std::string JpegClaiming(const std::string& jpeg, int w, int h) {
   return bytes;
 }
 
+// A small grey progressive JPEG, white with a black frame.
+std::string ProgressiveJpeg(int w, int h) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &data, &size);
+  c.image_width = JDIMENSION(w);
+  c.image_height = JDIMENSION(h);
+  c.input_components = 1;
+  c.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(w));
+  while (c.next_scanline < c.image_height) {
+    const int y = int(c.next_scanline);
+    for (int x = 0; x < w; ++x) row[size_t(x)] = (y < 8 || y >= h - 8 || x < 8 || x >= w - 8) ? 0 : 255;
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&c, &p, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::string bytes(reinterpret_cast<char*>(data), size);
+  std::free(data);
+  jpeg_destroy_compress(&c);
+  return bytes;
+}
+
 TEST_F(ImportTool, PicturesOverTheMegapixelLimitAreRefusedFromTheirHeader) {
   const std::string jpeg =
       Slurp(NoisyJpeg("grid", 640, 480, [](cairo_t* cr) { Grid(cr, 640, 480); }));
+  const std::string progressive = ProgressiveJpeg(660, 460);
   struct Case {
     std::string name, bytes, message;
   };
@@ -501,6 +536,11 @@ TEST_F(ImportTool, PicturesOverTheMegapixelLimitAreRefusedFromTheirHeader) {
        "is too large (30000 x 30000 pixels, 900 megapixels; at most 100 megapixels)"},
       {"over.jpg", JpegClaiming(jpeg, 10000, 10001), "is too large (10000 x 10001 pixels"},
       {"limit.jpg", JpegClaiming(jpeg, 10000, 10000), "is damaged or incomplete ("},
+      // A progressive JPEG is held whole: 100 megapixels of grey need 200 MB, 64 need 128.
+      {"progressive.jpg", JpegClaiming(progressive, 10000, 10000),
+       "is too large to read (a progressive JPEG is held whole while it is read, and this one "
+       "needs more than 160 MB)"},
+      {"progressive-64.jpg", JpegClaiming(progressive, 8000, 8000), "is damaged or incomplete ("},
   };
   for (const Case& c : cases) {
     const std::string path = File(c.name, c.bytes);

@@ -340,13 +340,18 @@ Loaded loadJpeg(std::FILE* file) {
   progress.progress_monitor = jpegProgress;
   const std::unique_ptr<Reading> r = std::make_unique<Reading>();
   if (setjmp(error.jump)) {
+    const bool tooLarge = !error.damaged && cinfo.err->msg_code == JERR_NO_BACKING_STORE;
     jpeg_destroy_decompress(&cinfo);
     if (error.tooSlow) return {Sheet{}, kTooSlow};
+    if (tooLarge)
+      return {Sheet{}, "is too large to read (a progressive JPEG is held whole while it is read, "
+                       "and this one needs more than " +
+                           std::to_string(kJpegMemory >> 20) + " MB)"};
     return {Sheet{}, std::string("is damaged or incomplete (") + error.message + ")"};
   }
   jpeg_create_decompress(&cinfo);
   // A progressive picture is held whole while it is read; beyond this it is refused.
-  cinfo.mem->max_memory_to_use = 160L << 20;
+  cinfo.mem->max_memory_to_use = kJpegMemory;
   cinfo.progress = &progress;
   jpeg_stdio_src(&cinfo, file);
   jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);

@@ -18,6 +18,9 @@ inline constexpr int kMinLongSide = 160, kMinShortSide = 40;
 inline constexpr long long kMaxPixels = 100'000'000;
 // Reading one picture may take this long; a picture that takes longer is refused.
 inline constexpr double kReadSeconds = 1.5;
+// A progressive JPEG is held whole while it is read (its coefficients, 2 bytes a sample): at
+// most this much, which takes a colour one of about 50 megapixels.
+inline constexpr long kJpegMemory = 160L << 20;
 // An SVG picture is drawn in a process of its own, with this much processor time and memory.
 inline constexpr int kSvgSeconds = 1;
 inline constexpr long kSvgMemory = 200L << 20;
