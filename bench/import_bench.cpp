@@ -107,7 +107,8 @@ std::string Jpeg(int w, int h, bool progressive) {
   std::vector<unsigned char> row(size_t(w), 255);
   while (c.next_scanline < c.image_height) {
     const int y = int(c.next_scanline);
-    for (int x = 0; x < w; ++x) row[size_t(x)] = (y < 40 || y >= h - 40 || x < 40 || x >= w - 40) ? 0 : 255;
+    for (int x = 0; x < w; ++x)
+      row[size_t(x)] = (y < 40 || y >= h - 40 || x < 40 || x >= w - 40) ? 0 : 255;
     JSAMPROW p = row.data();
     jpeg_write_scanlines(&c, &p, 1);
   }
@@ -192,7 +193,8 @@ Ran RunImport(const fs::path& picture) {
   return ran;
 }
 
-void Bomb(benchmark::State& state, const std::string& name, const std::function<std::string()>& make) {
+void Bomb(benchmark::State& state, const std::string& name,
+          const std::function<std::string()>& make) {
   if (std::string(PW_IMPORT).empty()) {
     state.SkipWithError("no paintwick-import in this build");
     return;
@@ -214,8 +216,10 @@ void Bomb(benchmark::State& state, const std::string& name, const std::function<
   if (worstMegabytes >= 300.0) state.SkipWithError("held 300 MB or more");
 }
 
-#define PW_BOMB(label, file, make)                                                        \
-  void BM_##label(benchmark::State& state) { Bomb(state, file, make); }                   \
+#define PW_BOMB(label, file, make)           \
+  void BM_##label(benchmark::State& state) { \
+    Bomb(state, file, make);                 \
+  }                                          \
   BENCHMARK(BM_##label)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond)
 
 PW_BOMB(PngClaiming900Megapixels, "huge.png", [] { return WhitePng(30000, 30000, 2000); });
@@ -223,10 +227,13 @@ PW_BOMB(PngOf100MegapixelsWhite, "limit.png", [] { return WhitePng(10000, 10000,
 PW_BOMB(InterlacedPngOf100Megapixels, "limit-interlaced.png",
         [] { return WhitePng(10000, 10000, 10000, true); });
 PW_BOMB(PngOf2500000By40, "long.png", [] { return WhitePng(2500000, 40, 40); });
-PW_BOMB(JpegClaiming4Gigapixels, "huge.jpg", [] { return Claiming(Jpeg(660, 460, false), 65000, 65000); });
+PW_BOMB(JpegClaiming4Gigapixels, "huge.jpg",
+        [] { return Claiming(Jpeg(660, 460, false), 65000, 65000); });
 PW_BOMB(JpegOf100Megapixels, "limit.jpg", [] { return Jpeg(10000, 10000, false); });
-PW_BOMB(ProgressiveJpegOf100Megapixels, "limit-progressive.jpg", [] { return Jpeg(10000, 10000, true); });
-PW_BOMB(CutJpegClaiming100Megapixels, "cut.jpg", [] { return Claiming(Jpeg(660, 460, false), 10000, 10000); });
+PW_BOMB(ProgressiveJpegOf100Megapixels, "limit-progressive.jpg",
+        [] { return Jpeg(10000, 10000, true); });
+PW_BOMB(CutJpegClaiming100Megapixels, "cut.jpg",
+        [] { return Claiming(Jpeg(660, 460, false), 10000, 10000); });
 PW_BOMB(SvgOfReferencesNested12Deep, "nested.svg", [] { return NestedSvg(12); });
 PW_BOMB(SvgWithA100MegapixelPictureInside, "inside.svg", SvgWithHugePicture);
 
@@ -238,7 +245,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   // PW_IMPORT_BENCH_KEEP=1 keeps the pictures, to try them by hand.
-  if (!std::getenv("PW_IMPORT_BENCH_KEEP")) fs::remove_all(Folder());
-  else std::printf("the pictures are in %s\n", Folder().c_str());
+  if (!std::getenv("PW_IMPORT_BENCH_KEEP"))
+    fs::remove_all(Folder());
+  else
+    std::printf("the pictures are in %s\n", Folder().c_str());
   return 0;
 }

@@ -66,7 +66,7 @@ const char* PageFileName(int page);
 // uses: they survive every load and save. Titles are UTF-8 text of printable characters (the
 // plate letters any the font has); titles stored in Latin-1, as they all were before, are read
 // as theirs.
-inline constexpr int PAGE_TITLE_MAX = 40;                   // characters, without the terminator
+inline constexpr int PAGE_TITLE_MAX = 40;                    // characters, without the terminator
 inline constexpr int PAGE_TITLE_BYTES = 4 * PAGE_TITLE_MAX;  // the longest in UTF-8
 // Returns 0 (and stores nothing) for an empty title, one too long, one that is not UTF-8 or one
 // with a control character.

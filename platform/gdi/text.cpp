@@ -87,8 +87,7 @@ struct Line {
 
 // Splits text into the lines DrawTextA draws: at line breaks (unless single-line) and, with
 // word breaking, at spaces so that each line fits `maxWidth` where it can.
-std::vector<Line> LayOut(gdi::SizedFont* font, const std::u32string& s, UINT format,
-                         int maxWidth) {
+std::vector<Line> LayOut(gdi::SizedFont* font, const std::u32string& s, UINT format, int maxWidth) {
   std::vector<Line> lines;
   const auto measure = [&](std::size_t b, std::size_t e) {
     return gdi::MeasureCodes(font, s.data() + b, int(e - b));
@@ -247,7 +246,6 @@ int DrawCodes(HDC hdc, gdi::Dc* dc, const std::u32string& text, RECT* rect, UINT
   }
   return result;
 }
-
 
 }  // namespace
 

@@ -253,7 +253,8 @@ TEST(DrawTextW, DrawsWhatTheCodePageHasAsDrawTextADoesAndBeyondIt) {
   const auto withStroke = Drawn(&lukasz, nullptr), without = Drawn(&plain, nullptr);
   EXPECT_NE(withStroke, without);
   auto ink = [](const std::vector<std::uint32_t>& pixels) {
-    return std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != kBackground; });
+    return std::count_if(pixels.begin(), pixels.end(),
+                         [](std::uint32_t p) { return p != kBackground; });
   };
   EXPECT_GT(ink(withStroke), ink(without));
 
@@ -281,7 +282,8 @@ TEST(GetGlyphIndicesW, TellsTheCharactersTheFaceHasNone) {
   EXPECT_EQ(indices[3], 0xFFFF);
   EXPECT_EQ(indices[4], 0xFFFF);
   EXPECT_EQ(indices[5], 0xFFFF);
-  EXPECT_EQ(GetGlyphIndicesW(canvas.dc, reinterpret_cast<LPCWSTR>(text.c_str()), 4, indices, 0), 4u);
+  EXPECT_EQ(GetGlyphIndicesW(canvas.dc, reinterpret_cast<LPCWSTR>(text.c_str()), 4, indices, 0),
+            4u);
   EXPECT_EQ(indices[3], 0);
 }
 

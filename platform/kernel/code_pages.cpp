@@ -24,9 +24,12 @@ long NextUtf8(const unsigned char* text, int count, int& i) {
     ++i;
     return long(c);
   }
-  if (c >= 0xC2 && c <= 0xDF) more = 1, code = c & 0x1F;
-  else if (c >= 0xE0 && c <= 0xEF) more = 2, code = c & 0x0F;
-  else if (c >= 0xF0 && c <= 0xF4) more = 3, code = c & 0x07;
+  if (c >= 0xC2 && c <= 0xDF)
+    more = 1, code = c & 0x1F;
+  else if (c >= 0xE0 && c <= 0xEF)
+    more = 2, code = c & 0x0F;
+  else if (c >= 0xF0 && c <= 0xF4)
+    more = 3, code = c & 0x07;
   else {
     ++i;
     return -1;

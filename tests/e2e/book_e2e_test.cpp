@@ -424,9 +424,8 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   std::ofstream(home / "cat.svg") << GridSvg(true);
   std::ofstream(home / "dog.svg") << GridSvg(false);
   // Titles in UTF-8 beyond Latin-1: the plate letters "Zoë’s cat" and "Łukasz’s dog".
-  for (const auto& [picture, title] :
-       {std::pair{"cat.svg", "Zo\xC3\xAB\xE2\x80\x99s cat"},
-        {"dog.svg", "\xC5\x81ukasz\xE2\x80\x99s dog"}}) {
+  for (const auto& [picture, title] : {std::pair{"cat.svg", "Zo\xC3\xAB\xE2\x80\x99s cat"},
+                                       {"dog.svg", "\xC5\x81ukasz\xE2\x80\x99s dog"}}) {
     const std::string command = "XDG_DATA_HOME=" + data.string() + " " PW_IMPORT " " +
                                 (home / picture).string() + " --title '" + title + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -38,9 +38,9 @@ TEST(PageTitle, WritesAndReadsBackOnlyPrintableTitlesThatFit) {
       {"Tab\there", false},
       {"K\xC3\xA4"
        "fer",
-       true},                                    // UTF-8
+       true},                                 // UTF-8
       {"Zo\xC3\xAB\xE2\x80\x99s cat", true},  // "Zoë’s cat"
-      {"\xC5\x81ukasz", true},                   // "Łukasz": beyond Latin-1
+      {"\xC5\x81ukasz", true},                // "Łukasz": beyond Latin-1
       {"K\xE4"
        "fer",
        false},  // Latin-1 bytes are no UTF-8
@@ -94,14 +94,16 @@ TEST(PageTitle, ATableWithoutTheMarkOrWithoutAnEndHasNoTitle) {
 
 TEST(PageTitle, ATitleOfLatin1FromBeforeReadsAsItsUtf8) {
   PAGE_INFO info{};
-  const std::string stored = "T1K\xE4"
-                             "fer \xA9";
+  const std::string stored =
+      "T1K\xE4"
+      "fer \xA9";
   for (std::size_t i = 0; i <= stored.size(); ++i)
     info.bmiColors[i].rgbReserved = i < stored.size() ? static_cast<BYTE>(stored[i]) : 0;
   char back[PAGE_TITLE_BYTES + 1];
   EXPECT_EQ(ReadPageTitle(info, back), 1);
-  EXPECT_STREQ(back, "K\xC3\xA4"
-                     "fer \xC2\xA9");
+  EXPECT_STREQ(back,
+               "K\xC3\xA4"
+               "fer \xC2\xA9");
   info.bmiColors[5].rgbReserved = 0x92;  // no Latin-1 character: as before, no title
   EXPECT_EQ(ReadPageTitle(info, back), 0);
 }
@@ -140,17 +142,20 @@ TEST_F(PageTitleFile, AUtf8TitleAndALatin1OneLastThroughLoadAndSave) {
   ASSERT_EQ(LoadPage("own-001.pw7"), 1);
   EXPECT_EQ(TitleInMemory(), "\xC5\x81ukasz");
 
-  StampTitle(file, "K\xE4"
-                   "fer");  // a title from before, in Latin-1
+  StampTitle(file,
+             "K\xE4"
+             "fer");  // a title from before, in Latin-1
   book::WriteFile("own-002.pw7", file);
   ASSERT_EQ(LoadPage("own-002.pw7"), 1);
-  EXPECT_EQ(TitleInMemory(), "K\xC3\xA4"
-                             "fer");
+  EXPECT_EQ(TitleInMemory(),
+            "K\xC3\xA4"
+            "fer");
   ASSERT_EQ(SavePage("own-002.pw7"), 1);
   PageInfo = {};
   ASSERT_EQ(LoadPage("own-002.pw7"), 1);
-  EXPECT_EQ(TitleInMemory(), "K\xC3\xA4"
-                             "fer")
+  EXPECT_EQ(TitleInMemory(),
+            "K\xC3\xA4"
+            "fer")
       << "saved in UTF-8 now, the same title";
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,8 +12,6 @@
 #include <zlib.h>
 
 #include <cstdio>  // before jpeglib.h, which needs FILE
-#include <jpeglib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -289,7 +288,9 @@ TEST_F(ImportTool, RefusesBadPicturesInOneLineAndWritesNothing) {
        "has no such character"},
       {png, {"--title", "Tab\there"}, "the title cannot hold the control character U+0009 (a tab)"},
       {png, {"--title", "caf\xE9"}, "the title is not UTF-8 text (byte 0xE9 at place 4"},
-      {png, {"--title", std::string(41, 'x')}, "the title is longer than 40 characters (it has 41)"},
+      {png,
+       {"--title", std::string(41, 'x')},
+       "the title is longer than 40 characters (it has 41)"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{c.picture};
@@ -479,7 +480,8 @@ std::string PngHeaderOnly(uint32_t w, uint32_t h) {
 std::string JpegClaiming(const std::string& jpeg, int w, int h) {
   std::string bytes = jpeg;
   for (size_t i = 2; i + 9 < bytes.size(); ++i)
-    if (uint8_t(bytes[i]) == 0xFF && (uint8_t(bytes[i + 1]) == 0xC0 || uint8_t(bytes[i + 1]) == 0xC2)) {
+    if (uint8_t(bytes[i]) == 0xFF &&
+        (uint8_t(bytes[i + 1]) == 0xC0 || uint8_t(bytes[i + 1]) == 0xC2)) {
       bytes[i + 5] = char(h >> 8), bytes[i + 6] = char(h);
       bytes[i + 7] = char(w >> 8), bytes[i + 8] = char(w);
       break;
@@ -506,7 +508,8 @@ std::string ProgressiveJpeg(int w, int h) {
   std::vector<unsigned char> row(static_cast<size_t>(w));
   while (c.next_scanline < c.image_height) {
     const int y = int(c.next_scanline);
-    for (int x = 0; x < w; ++x) row[size_t(x)] = (y < 8 || y >= h - 8 || x < 8 || x >= w - 8) ? 0 : 255;
+    for (int x = 0; x < w; ++x)
+      row[size_t(x)] = (y < 8 || y >= h - 8 || x < 8 || x >= w - 8) ? 0 : 255;
     JSAMPROW p = row.data();
     jpeg_write_scanlines(&c, &p, 1);
   }
@@ -570,9 +573,9 @@ TEST_F(ImportTool, AnSvgOfNestedReferencesIsCutOffAndOneWithItsTagLateIsRead) {
 
   // A long comment first: the <svg tag comes after 4096 bytes.
   const std::string grid = GridSvg(330, 230);
-  const std::string late = File("late.svg", "<?xml version=\"1.0\"?>\n<!--" +
-                                                std::string(8000, ' ') + "-->\n" +
-                                                grid.substr(grid.find("<svg")));
+  const std::string late =
+      File("late.svg", "<?xml version=\"1.0\"?>\n<!--" + std::string(8000, ' ') + "-->\n" +
+                           grid.substr(grid.find("<svg")));
   const Result read = Import({late});
   EXPECT_EQ(read.status, 0) << read.err;
 }
@@ -678,8 +681,7 @@ TEST_F(ImportTool, ABookOfAsManyOwnPagesAsItShowsTakesNoMore) {
 // ---- --list and --remove ----
 
 TEST_F(ImportTool, ListTellsEachPagesTitleAreasAndWhetherItIsColoured) {
-  EXPECT_EQ(Import({"--list"}).out,
-            "The book in " + book.string() + " has no own pages.\n");
+  EXPECT_EQ(Import({"--list"}).out, "The book in " + book.string() + " has no own pages.\n");
   const std::string grid = Png("grid", 660, 460, [](cairo_t* cr) { Grid(cr, 660, 460); });
   const std::string ball = Png("ball", 660, 460, [](cairo_t* cr) {
     cairo_set_line_width(cr, 5);
@@ -715,10 +717,9 @@ TEST_F(ImportTool, RemoveMovesThePageToTheTrashWithWhereItCameFrom) {
   EXPECT_TRUE(BookFiles().empty());
   EXPECT_EQ(Slurp(data / "Trash/files/own-001.pw7"), made);
   const std::string info = Slurp(data / "Trash/info/own-001.pw7.trashinfo");
-  EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + (book / "own-001.pw7").string() +
-                           "\nDeletionDate=",
-                       0),
-            0u)
+  EXPECT_EQ(
+      info.rfind("[Trash Info]\nPath=" + (book / "own-001.pw7").string() + "\nDeletionDate=", 0),
+      0u)
       << info;
   EXPECT_EQ(fs::status(data / "Trash").permissions() & fs::perms::all, fs::perms::owner_all);
 
@@ -788,7 +789,8 @@ TEST_F(ImportTool, AddToBookShowsTheResultInAWrappingBoxInSentences) {
             "--text=\xE2\x80\x9Cgrid.png\xE2\x80\x9D is a page of the book now (own-001.pw7, 25 "
             "areas to colour). It comes after all the other pages: Page Up from the book's first "
             "page reaches it.\n\n"
-            "\xE2\x80\x9C" "a-holiday-photo-with-a-long-name.png\xE2\x80\x9D looks like a colour "
+            "\xE2\x80\x9C"
+            "a-holiday-photo-with-a-long-name.png\xE2\x80\x9D looks like a colour "
             "photo, not a line drawing: it has too many tones between paper and ink. It was not "
             "added to the book.\n");
   EXPECT_EQ(shown.find("--force"), std::string::npos);

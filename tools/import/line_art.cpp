@@ -195,9 +195,10 @@ std::string checkPage(const Made& made) {
   char why[200];
   const double percent = made.inkShare * 100;
   if (made.inkShare > kMaxInk) {
-    std::snprintf(why, sizeof why,
-                  "too much ink (%.1f %% of the page, at most %.0f %%): it is too dark to colour in",
-                  percent, kMaxInk * 100);
+    std::snprintf(
+        why, sizeof why,
+        "too much ink (%.1f %% of the page, at most %.0f %%): it is too dark to colour in", percent,
+        kMaxInk * 100);
   } else if (made.inkShare < kMinInk) {
     std::snprintf(why, sizeof why,
                   "too little ink (%.2f %% of the page, at least %.1f %%): the lines are too few "

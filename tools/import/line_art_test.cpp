@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "tools/import/picture.h"
@@ -378,13 +378,13 @@ struct Segment {
 };
 // Open strokes straight and at angles, apart from each other.
 const Segment kSegments[] = {
-    {40, 40, 300, 40},    // level
-    {40, 80, 40, 420},    // upright
-    {80, 80, 300, 300},   // 45 degrees
-    {100, 420, 320, 300}, // shallow, rising
-    {360, 60, 420, 420},  // steep
-    {450, 60, 620, 160},  // 30 degrees
-    {620, 220, 460, 420}, // steep falling
+    {40, 40, 300, 40},     // level
+    {40, 80, 40, 420},     // upright
+    {80, 80, 300, 300},    // 45 degrees
+    {100, 420, 320, 300},  // shallow, rising
+    {360, 60, 420, 420},   // steep
+    {450, 60, 620, 160},   // 30 degrees
+    {620, 220, 460, 420},  // steep falling
 };
 
 // How many points along the segments, one every page pixel, have ink within one pixel.
@@ -493,17 +493,16 @@ TEST(SimplePages, AHouseWithADoorTwoWindowsASunAndATreeIsAPage) {
 
 TEST(SimplePages, AScannedPageWithGreyPaperAndNoiseKeepsItsAreas) {
   for (const int paper : {200, 225, 245}) {
-    Loaded scan = loadPicture(DrawPng("scan", 1320, 920, [&](cairo_t* cr) {
-                                cairo_set_source_rgb(cr, paper / 255.0, paper / 255.0,
-                                                     paper / 255.0 * 0.95);
-                                cairo_paint(cr);
-                                cairo_set_source_rgb(cr, 0.25, 0.25, 0.3);  // pencil grey
-                                cairo_set_line_width(cr, 5);
-                                for (int k = 0; k < 12; ++k)
-                                  cairo_rectangle(cr, 60 + 200 * (k % 6), 80 + 400 * (k / 6), 160,
-                                                  300);
-                                cairo_stroke(cr);
-                              }).string());
+    Loaded scan =
+        loadPicture(DrawPng("scan", 1320, 920, [&](cairo_t* cr) {
+                      cairo_set_source_rgb(cr, paper / 255.0, paper / 255.0, paper / 255.0 * 0.95);
+                      cairo_paint(cr);
+                      cairo_set_source_rgb(cr, 0.25, 0.25, 0.3);  // pencil grey
+                      cairo_set_line_width(cr, 5);
+                      for (int k = 0; k < 12; ++k)
+                        cairo_rectangle(cr, 60 + 200 * (k % 6), 80 + 400 * (k / 6), 160, 300);
+                      cairo_stroke(cr);
+                    }).string());
     ASSERT_EQ(scan.error, "");
     std::mt19937 random(paper);
     std::normal_distribution<double> noise(0, 8);
@@ -522,12 +521,15 @@ TEST(SimplePages, AScannedPageWithGreyPaperAndNoiseKeepsItsAreas) {
 }
 
 TEST(SimplePages, DenseStripesAreADrawingWithTooMuchInkNotAPhoto) {
-  const Loaded loaded = loadPicture(DrawPng("stripes", 660, 460, [](cairo_t* cr) {
-                                      for (int x = 0; x < 660; x += 6) cairo_rectangle(cr, x, 0, 4, 460);
-                                      cairo_fill(cr);
-                                    },
-                                    CAIRO_ANTIALIAS_NONE)
-                                .string());
+  const Loaded loaded = loadPicture(DrawPng(
+                                        "stripes", 660, 460,
+                                        [](cairo_t* cr) {
+                                          for (int x = 0; x < 660; x += 6)
+                                            cairo_rectangle(cr, x, 0, 4, 460);
+                                          cairo_fill(cr);
+                                        },
+                                        CAIRO_ANTIALIAS_NONE)
+                                        .string());
   ASSERT_EQ(loaded.error, "");
   EXPECT_EQ(classify(loaded.sheet), Kind::LineDrawing);
   EXPECT_EQ(checkPage(makeLineArt(loaded.sheet)).rfind("too much ink", 0), 0u);

@@ -56,9 +56,9 @@ enum class Fault { Safety, Quality, Book };
 int Refuse(const Options& options, const std::string& picture, const std::string& why,
            Fault fault) {
   if (!options.desktop) {
-    return Fail(picture, why + (fault == Fault::Quality
-                                    ? " (--force makes a page of it all the same)"
-                                    : ""));
+    return Fail(
+        picture,
+        why + (fault == Fault::Quality ? " (--force makes a page of it all the same)" : ""));
   }
   const std::string name = Quoted(BaseName(picture));
   if (fault == Fault::Book)
@@ -148,14 +148,13 @@ bool LoadsAsMade(const std::string& path, const import::Page& page, const std::s
 }
 
 // The ink of the page in memory, as the import makes pages.
-import::Page InkInMemory() {
-  import::Page page;
-  page.ink.resize(size_t(PAGE_WIDTH) * PAGE_HEIGHT);
-  for (int y = 0; y < PAGE_HEIGHT; ++y)
-    for (int x = 0; x < PAGE_WIDTH; ++x)
-      page.ink[size_t(y) * PAGE_WIDTH + x] = *PagePixel(x, y) == INDEX_INK;
-  return page;
-}
+import::Page InkInMemory(){import::Page page;
+page.ink.resize(size_t(PAGE_WIDTH) * PAGE_HEIGHT);
+for (int y = 0; y < PAGE_HEIGHT; ++y)
+  for (int x = 0; x < PAGE_WIDTH; ++x)
+    page.ink[size_t(y) * PAGE_WIDTH + x] = *PagePixel(x, y) == INDEX_INK;
+return page;
+}  // namespace
 
 // The own page that holds the same lines already, or "".
 std::string SamePageInBook(const std::string& folder, const import::Page& page) {
@@ -234,11 +233,11 @@ int List(const std::string& folder, platform::headless::HeadlessHost& host) {
     }
     const std::string title = StoredTitle();
     const int areas = import::countAreas(InkInMemory());
-    std::printf("%s  %s  %d area%s  %s\n", number.c_str(),
-                title.empty() ? "(no title: \xE2\x80\x9CMy Own Page\xE2\x80\x9D)"
-                              : Quoted(title).c_str(),
-                areas, areas == 1 ? "" : "s",
-                PageHeader.bfReserved1 == 1 ? "not coloured yet" : "coloured");
+    std::printf(
+        "%s  %s  %d area%s  %s\n", number.c_str(),
+        title.empty() ? "(no title: \xE2\x80\x9CMy Own Page\xE2\x80\x9D)" : Quoted(title).c_str(),
+        areas, areas == 1 ? "" : "s",
+        PageHeader.bfReserved1 == 1 ? "not coloured yet" : "coloured");
   }
   return failures ? 1 : 0;
 }
@@ -254,7 +253,7 @@ std::string PageNamed(const std::string& given) {
   }
   if (given.rfind("own-", 0) == 0)
     return given.size() > 4 && given.compare(given.size() - 4, 4, ".pw7") == 0 ? given
-                                                                                : given + ".pw7";
+                                                                               : given + ".pw7";
   return "";
 }
 
@@ -262,18 +261,18 @@ int Remove(const std::string& folder, const std::string& given) {
   const std::string name = PageNamed(given);
   const std::vector<std::string> pages = import::ownPages(folder);
   if (name.empty() || std::find(pages.begin(), pages.end(), name) == pages.end())
-    return Fail("", (name.empty() ? given : name) +
-                        " is not an own page of the book (--list shows them)");
+    return Fail(
+        "", (name.empty() ? given : name) + " is not an own page of the book (--list shows them)");
   const std::string path = folder + "/" + name;
   const std::string title = LoadPage(path.c_str()) ? StoredTitle() : "";
   const trash::Result moved = trash::MoveToTrash(path);
   if (!moved.moved)
-    return Fail("", "cannot move " + name + " to the trash: " + moved.error +
-                        "; it stays in the book");
-  std::printf("%s%s is in the trash now: the book no longer shows it, and the trash can put it "
-              "back.\n",
-              name.c_str(),
-              title.empty() ? "" : (" (" + Quoted(title) + ")").c_str());
+    return Fail("",
+                "cannot move " + name + " to the trash: " + moved.error + "; it stays in the book");
+  std::printf(
+      "%s%s is in the trash now: the book no longer shows it, and the trash can put it "
+      "back.\n",
+      name.c_str(), title.empty() ? "" : (" (" + Quoted(title) + ")").c_str());
   return 0;
 }
 

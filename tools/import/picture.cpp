@@ -2,8 +2,8 @@
 
 #include <cairo.h>
 #include <fcntl.h>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 #include <librsvg/rsvg.h>
 #include <png.h>
 #include <poll.h>
@@ -44,7 +44,8 @@ std::string checkSize(long long w, long long h) {
                   h, double(w) * double(h) / 1e6, kMaxPixels / 1'000'000);
     return text;
   }
-  if (std::max(w, h) < kMinLongSide || std::min(w, h) < kMinShortSide) return tooSmall(int(w), int(h));
+  if (std::max(w, h) < kMinLongSide || std::min(w, h) < kMinShortSide)
+    return tooSmall(int(w), int(h));
   return "";
 }
 
@@ -77,10 +78,10 @@ class Layer {
     mapY_.resize(size_t(h));
     const int alongX = turned_ ? sh : sw, alongY = turned_ ? sw : sh;
     // 2 mirrors, 3 turns half round, 4 flips; 5 to 8 are those with x and y exchanged.
-    const bool flipX = turned_ ? (orientation == 7 || orientation == 8)
-                               : (orientation == 2 || orientation == 3);
-    const bool flipY = turned_ ? (orientation == 6 || orientation == 7)
-                               : (orientation == 3 || orientation == 4);
+    const bool flipX =
+        turned_ ? (orientation == 7 || orientation == 8) : (orientation == 2 || orientation == 3);
+    const bool flipY =
+        turned_ ? (orientation == 6 || orientation == 7) : (orientation == 3 || orientation == 4);
     for (int x = 0; x < w; ++x) {
       const int u = flipX ? w - 1 - x : x;
       mapX_[size_t(x)] = shrink_ ? int(int64_t(u) * alongX / w) : u;
@@ -139,7 +140,8 @@ class Layer {
         const int u1 = std::min(u0 + 1, uw_ - 1), v1 = std::min(v0 + 1, uh_ - 1);
         const double fu = u - u0, fv = v - v0;
         auto mix = [&](auto& plane) {
-          const double top = plane[size_t(v0) * uw_ + u0] * (1 - fu) + plane[size_t(v0) * uw_ + u1] * fu;
+          const double top =
+              plane[size_t(v0) * uw_ + u0] * (1 - fu) + plane[size_t(v0) * uw_ + u1] * fu;
           const double bottom =
               plane[size_t(v1) * uw_ + u0] * (1 - fu) + plane[size_t(v1) * uw_ + u1] * fu;
           return uint8_t(std::lround(top * (1 - fv) + bottom * fv));
@@ -344,9 +346,10 @@ Loaded loadJpeg(std::FILE* file) {
     jpeg_destroy_decompress(&cinfo);
     if (error.tooSlow) return {Sheet{}, kTooSlow};
     if (tooLarge)
-      return {Sheet{}, "is too large to read (a progressive JPEG is held whole while it is read, "
-                       "and this one needs more than " +
-                           std::to_string(kJpegMemory >> 20) + " MB)"};
+      return {Sheet{},
+              "is too large to read (a progressive JPEG is held whole while it is read, "
+              "and this one needs more than " +
+                  std::to_string(kJpegMemory >> 20) + " MB)"};
     return {Sheet{}, std::string("is damaged or incomplete (") + error.message + ")"};
   }
   jpeg_create_decompress(&cinfo);
@@ -556,8 +559,8 @@ Loaded loadSvg(const std::string& path) {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  const bool cut = timedOut || (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU ||
-                                                        WTERMSIG(status) == SIGKILL));
+  const bool cut = timedOut || (WIFSIGNALED(status) &&
+                                (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL));
   if (cut)
     return {Sheet{}, "is too complex to draw (more than " + std::to_string(kSvgSeconds) +
                          " second of drawing: references nested too deep, or too much in it)"};

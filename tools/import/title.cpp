@@ -50,8 +50,8 @@ std::vector<bool> lettered(const std::u32string& codes) {
     if (codes[i] >= 0x10000) continue;  // beyond the first plane: no glyph there either
     const WCHAR unit = WCHAR(codes[i]);
     WORD index = 0xFFFF;
-    has[i] = GetGlyphIndicesW(dc, &unit, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
-             index != 0xFFFF;
+    has[i] =
+        GetGlyphIndicesW(dc, &unit, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 && index != 0xFFFF;
   }
   SelectObject(dc, old);
   DeleteObject(font);
@@ -92,11 +92,13 @@ Title makeTitle(const std::string& utf8) {
     if (g_unichar_iscntrl(c) || type == G_UNICODE_FORMAT || type == G_UNICODE_LINE_SEPARATOR ||
         type == G_UNICODE_PARAGRAPH_SEPARATOR) {
       title.error = "the title cannot hold the control character " + codeName(c) +
-                    (c == '\t' ? " (a tab)" : c == '\n' || c == '\r' ? " (a line break)" : "");
+                    (c == '\t'                ? " (a tab)"
+                     : c == '\n' || c == '\r' ? " (a line break)"
+                                              : "");
       return title;
     }
-    const std::string named = "the title cannot hold \xE2\x80\x9C" + utf8Of(c) + "\xE2\x80\x9D (" +
-                              codeName(c);
+    const std::string named =
+        "the title cannot hold \xE2\x80\x9C" + utf8Of(c) + "\xE2\x80\x9D (" + codeName(c);
     if (g_unichar_ismark(c)) {
       title.error = named + ", a mark for the letter before it): the book has no letter with it";
       return title;

@@ -41,16 +41,20 @@ TEST(Title, ARefusalNamesTheCharacter) {
       {"Rocket \xF0\x9F\x9A\x80",
        "the title cannot hold \xE2\x80\x9C\xF0\x9F\x9A\x80\xE2\x80\x9D (U+1F680): the book's "
        "lettering has no such character"},
-      {"\xE4\xB8\xAD", "the title cannot hold \xE2\x80\x9C\xE4\xB8\xAD\xE2\x80\x9D (U+4E2D): the "
-                       "book's lettering has no such character"},
+      {"\xE4\xB8\xAD",
+       "the title cannot hold \xE2\x80\x9C\xE4\xB8\xAD\xE2\x80\x9D (U+4E2D): the "
+       "book's lettering has no such character"},
       {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
        "the title cannot hold \xE2\x80\x9C\xD7\xA9\xE2\x80\x9D (U+05E9): the book letters its "
        "titles left to right only"},
-      {"q\xCC\x88", "the title cannot hold \xE2\x80\x9C\xCC\x88\xE2\x80\x9D (U+0308, a mark for "
-                    "the letter before it): the book has no letter with it"},
+      {"q\xCC\x88",
+       "the title cannot hold \xE2\x80\x9C\xCC\x88\xE2\x80\x9D (U+0308, a mark for "
+       "the letter before it): the book has no letter with it"},
       {"a\tb", "the title cannot hold the control character U+0009 (a tab)"},
       {"a\nb", "the title cannot hold the control character U+000A (a line break)"},
-      {"a\xE2\x80\x8B" "b", "the title cannot hold the control character U+200B"},
+      {"a\xE2\x80\x8B"
+       "b",
+       "the title cannot hold the control character U+200B"},
       {"caf\xE9", "the title is not UTF-8 text (byte 0xE9 at place 4 cannot start a character)"},
       {std::string(41, 'x'), "the title is longer than 40 characters (it has 41)"},
       {"\xC5\x81" + std::string(40, 'x'), "the title is longer than 40 characters (it has 41)"},

@@ -119,7 +119,7 @@ Result MoveToTrash(const std::string& path, const std::string& trashFolder) {
 
   char date[32];
   const std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   ::localtime_r(&now, &local);
   std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
   const std::string text =

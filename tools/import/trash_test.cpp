@@ -105,14 +105,16 @@ TEST_F(Trash, ATrashThatCannotBeUsedLeavesTheFileAndNoInfo) {
 
 TEST_F(Trash, AFileOnAnotherDiskStaysWhereItIs) {
   // /dev/shm is a file system of its own where there is one.
-  struct stat shm {}, tmp {};
+  struct stat shm {
+  }, tmp{};
   if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev ||
       ::access("/dev/shm", W_OK) != 0)
     GTEST_SKIP() << "no second file system to try";
   const fs::path other = fs::path("/dev/shm") / ("pw-trash-" + std::to_string(getpid()));
   fs::create_directories(other);
   std::ofstream(other / "own-001.pw7") << "page";
-  const trash::Result r = trash::MoveToTrash((other / "own-001.pw7").string(), (dir / "Trash").string());
+  const trash::Result r =
+      trash::MoveToTrash((other / "own-001.pw7").string(), (dir / "Trash").string());
   EXPECT_FALSE(r.moved);
   EXPECT_EQ(r.error, "it is on another disk than the trash " + (dir / "Trash").string());
   EXPECT_TRUE(fs::exists(other / "own-001.pw7"));
