@@ -1,19 +1,11 @@
 // MultiByteToWideChar: UTF-8 (CP_UTF8) and the classic Western code page (CP_ACP) to UTF-16.
 #include <string>
 
+#include "platform/core/western.h"
 #include "platform/kernel.h"
 
 namespace platform {
 namespace {
-
-// The classic Western code page: Latin-1 with typographic marks in 0x80..0x9F.
-char32_t Western(unsigned char c) {
-  static constexpr char16_t k80[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  return (c >= 0x80 && c < 0xA0) ? char32_t(k80[c - 0x80]) : char32_t(c);
-}
 
 // The code point at text[i] (advancing i), or -1 for a byte that starts none.
 long NextUtf8(const unsigned char* text, int count, int& i) {
@@ -65,7 +57,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int count, LPWS
   for (int i = 0; i < count;) {
     char32_t code;
     if (codePage == CP_ACP) {
-      code = Western(bytes[i++]);
+      code = core::WesternCodePoint(bytes[i++]);
     } else {
       const long next = NextUtf8(bytes, count, i);
       if (next < 0 && (flags & MB_ERR_INVALID_CHARS)) {
