@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,18 +162,22 @@ class Layer {
   std::vector<uint32_t> count_;
 };
 
-// A reading that has gone on too long, asked every so many rows.
+// A reading that has gone on too long, asked every so many rows: the processor time this
+// process has had (a busy machine does not make a picture too slow).
+double processorSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 class Deadline {
  public:
-  Deadline()
-      : end_(Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                std::chrono::duration<double>(kReadSeconds))) {}
-  bool passed() const { return Clock::now() > end_; }
+  Deadline() : end_(processorSeconds() + kReadSeconds) {}
+  bool passed() const { return processorSeconds() > end_; }
 
  private:
-  Clock::time_point end_;
+  double end_;
 };
-constexpr const char* kTooSlow = "takes too long to read (more than 1.5 seconds)";
+constexpr const char* kTooSlow = "takes too long to read (more than 1.5 seconds of processor)";
 
 // ---- PNG, read row by row with libpng ----
 
@@ -532,7 +537,7 @@ Loaded loadSvg(const std::string& path) {
   }
   ::close(fds[1]);
   std::string got;
-  const auto end = Clock::now() + std::chrono::milliseconds(kSvgSeconds * 1000 + 500);
+  const auto end = Clock::now() + std::chrono::seconds(kSvgClockSeconds);
   bool timedOut = false;
   char buffer[65536];
   while (true) {
@@ -559,11 +564,12 @@ Loaded loadSvg(const std::string& path) {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  const bool cut = timedOut || (WIFSIGNALED(status) &&
-                                (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL));
-  if (cut)
+  if (timedOut)
+    return {Sheet{}, "is too complex to draw (it was still being drawn after " +
+                         std::to_string(kSvgClockSeconds) + " seconds)"};
+  if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
     return {Sheet{}, "is too complex to draw (more than " + std::to_string(kSvgSeconds) +
-                         " second of drawing: references nested too deep, or too much in it)"};
+                         " second of processor: references nested too deep, or too much in it)"};
   int32_t head[5];
   if (got.size() < sizeof head)
     return {Sheet{}, "is too complex to draw (it needs more than " +

@@ -16,13 +16,16 @@ namespace import {
 inline constexpr int kMinLongSide = 160, kMinShortSide = 40;
 // The most pixels a raster picture may have, told from its header before any pixel is read.
 inline constexpr long long kMaxPixels = 100'000'000;
-// Reading one picture may take this long; a picture that takes longer is refused.
+// Reading one PNG or JPEG may take this much processor time; one that takes more is refused.
 inline constexpr double kReadSeconds = 1.5;
 // A progressive JPEG is held whole while it is read (its coefficients, 2 bytes a sample): at
 // most this much, which takes a colour one of about 50 megapixels.
 inline constexpr long kJpegMemory = 160L << 20;
-// An SVG picture is drawn in a process of its own, with this much processor time and memory.
+// An SVG picture is drawn in a process of its own, with this much processor time and memory
+// (more than the process has when it starts); it is ended after kSvgClockSeconds by the clock
+// in any case (a drawing that waits for something).
 inline constexpr int kSvgSeconds = 1;
+inline constexpr int kSvgClockSeconds = 3;
 inline constexpr long kSvgMemory = 200L << 20;
 // An SVG picture is drawn at up to this many times the page's size and then shrunk as above.
 inline constexpr int kSvgOversample = 6;
