@@ -520,7 +520,7 @@ std::string ProgressiveJpeg(int w, int h) {
   return bytes;
 }
 
-TEST_F(ImportTool, PicturesOverTheMegapixelLimitAreRefusedFromTheirHeader) {
+TEST_F(ImportTool, PicturesOverTheMegapixelLimitOrUnderTheSmallestAreRefusedFromTheirHeader) {
   const std::string jpeg =
       Slurp(NoisyJpeg("grid", 640, 480, [](cairo_t* cr) { Grid(cr, 640, 480); }));
   const std::string progressive = ProgressiveJpeg(660, 460);
@@ -535,6 +535,12 @@ TEST_F(ImportTool, PicturesOverTheMegapixelLimitAreRefusedFromTheirHeader) {
        "is too large (10000 x 10001 pixels, 100 megapixels; at most 100 megapixels)"},
       {"limit.png", PngHeaderOnly(10000, 10000), "is damaged or incomplete ("},  // read on
       {"long.png", PngHeaderOnly(2500000, 40), "is damaged or incomplete ("},
+      // The smallest picture there can be a page of, and a pixel less either way.
+      {"smallest.png", PngHeaderOnly(160, 40), "is damaged or incomplete ("},
+      {"narrow.png", PngHeaderOnly(159, 40),
+       "is too small to colour (159 x 40 pixels; at least 160 x 40 are needed)"},
+      {"low.png", PngHeaderOnly(160, 39),
+       "is too small to colour (160 x 39 pixels; at least 160 x 40 are needed)"},
       {"huge.jpg", JpegClaiming(jpeg, 30000, 30000),
        "is too large (30000 x 30000 pixels, 900 megapixels; at most 100 megapixels)"},
       {"over.jpg", JpegClaiming(jpeg, 10000, 10001), "is too large (10000 x 10001 pixels"},
@@ -795,6 +801,17 @@ TEST_F(ImportTool, AddToBookShowsTheResultInAWrappingBoxInSentences) {
             "added to the book.\n");
   EXPECT_EQ(shown.find("--force"), std::string::npos);
   EXPECT_EQ(shown.find("paintwick-import"), std::string::npos);
+
+  // Opened from the menu, with no picture: how to use it.
+  const Result none =
+      Run("/bin/sh", {"-c", "PATH=" + bin.string() + " exec /bin/sh " PW_ADD_TO_BOOK, "sh"}, data);
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(Slurp(dir / "zenity.txt").rfind("--info\n--title=Add to Paintwick book\n--no-markup\n"
+                                            "--width=440\n--text=To add a picture to the Paintwick "
+                                            "book, choose it in the file manager: Open With",
+                                            0),
+            0u)
+      << Slurp(dir / "zenity.txt");
 
   // xmessage alone: it does not wrap, so the lines are folded for it.
   fs::remove(bin / "zenity");

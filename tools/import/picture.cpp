@@ -595,7 +595,9 @@ Loaded loadSvg(const std::string& path) {
 enum class Format { Png, Jpeg, Svg, Other };
 
 // What the file's first bytes say it is. An SVG is XML text: after any byte-order mark and
-// white space it begins with '<' and somewhere has an <svg element.
+// white space it begins with '<', and its <svg element begins within its first megabyte (after
+// the XML declaration, comments, a document type of any length).
+constexpr size_t kSvgStartWithin = 1 << 20;
 Format sniff(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   char start[8] = {};
@@ -608,7 +610,9 @@ Format sniff(const std::string& path) {
   char block[65536];
   bool began = false;
   size_t keep = 0;  // bytes at the end of the last block that could start "<svg"
-  while (in.read(block, sizeof block) || in.gcount() > 0) {
+  size_t read = 0;
+  while (read < kSvgStartWithin && (in.read(block, sizeof block) || in.gcount() > 0)) {
+    read += size_t(in.gcount());
     std::string part(block, size_t(in.gcount()));
     size_t from = 0;
     if (!began) {
