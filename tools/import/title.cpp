@@ -50,8 +50,10 @@ std::vector<bool> lettered(const std::u32string& codes) {
     if (codes[i] >= 0x10000) continue;  // beyond the first plane: no glyph there either
     const WCHAR unit = WCHAR(codes[i]);
     WORD index = 0xFFFF;
-    has[i] =
-        GetGlyphIndicesW(dc, &unit, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 && index != 0xFFFF;
+    if (GetGlyphIndicesW(dc, &unit, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1)
+      has[i] = index != 0xFFFF;
+    else  // no font to ask (the book then letters nothing): what every Latin font has
+      has[i] = codes[i] < 0x0250;
   }
   SelectObject(dc, old);
   DeleteObject(font);
