@@ -520,6 +520,9 @@ Loaded loadSvg(const std::string& path) {
   }
   if (child == 0) {
     ::close(fds[0]);
+    // The libraries' own words (warnings, a failed allocation) stay out of the one-line answer.
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet >= 0) ::dup2(quiet, 2);
     const rlimit cpu{rlim_t(kSvgSeconds), rlim_t(kSvgSeconds) + 1};
     const rlim_t data = rlim_t(dataNow + kSvgMemory);  // beyond what the process has now
     const rlimit memory{data, data};
