@@ -252,7 +252,7 @@ TEST(OwnPages, ABookOfOwnPagesAloneStartsOnTheFirstOfThem) {
 
 // A title in UTF-8, as paintwick-import stores one that is not plain ASCII ("T2" marks it).
 void WriteUtf8TitledPage(const fs::path& file, const std::string& title) {
-  WritePage(file, OwnPage(400), 1, title);
+  WritePage(file, MarkedPage(400), 1, title);
   std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
   f.seekp(54 + 4 * 1 + 3);
   f.put('2');
@@ -263,11 +263,11 @@ void WriteUtf8TitledPage(const fs::path& file, const std::string& title) {
 TEST(OwnPages, LetterUtf8TitlesWithEveryCharacterAndLatin1OnesAsBefore) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Zoe's cat");
+  WritePage(folder / "own-001.pw7", MarkedPage(400), 1, "Zoe's cat");
   WriteUtf8TitledPage(folder / "own-002.pw7", "Zo\xC3\xAB\xE2\x80\x99s cat");
   WriteUtf8TitledPage(folder / "own-003.pw7", "Zo\xC3\xAB's cat");
-  WritePage(folder / "own-004.pw7", OwnPage(400), 1, "Zo\xEB's cat");  // Latin-1, "T1"
-  WritePage(folder / "own-005.pw7", OwnPage(400), 1, "Lukasz");
+  WritePage(folder / "own-004.pw7", MarkedPage(400), 1, "Zo\xEB's cat");  // Latin-1, "T1"
+  WritePage(folder / "own-005.pw7", MarkedPage(400), 1, "Lukasz");
   WriteUtf8TitledPage(folder / "own-006.pw7", "\xC5\x81ukasz");
   std::vector<std::vector<std::uint32_t>> rows(12);
   std::vector<int> ink(12);
