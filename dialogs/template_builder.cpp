@@ -23,30 +23,11 @@ BYTE* WriteWideString(BYTE* p, const WCHAR* text) {
   return WriteWord(p, 0);
 }
 
-// The catalogue's UTF-8 as the template's UTF-16: a code point past the first plane becomes a
-// surrogate pair; a malformed byte stands for itself, as a Latin-1 character.
+// The catalogue's UTF-8 as the template's UTF-16.
 BYTE* WriteUtf8AsWide(BYTE* p, const char* lpszText) {
-  const auto* s = reinterpret_cast<const unsigned char*>(lpszText);
-  while (*s) {
-    unsigned int nCode = *s;
-    int nMore = nCode >= 0xF0 ? 3 : nCode >= 0xE0 ? 2 : nCode >= 0xC0 ? 1 : 0;
-    int i = 1;
-    for (; i <= nMore && (s[i] & 0xC0) == 0x80; ++i) nCode = (nCode << 6) | (s[i] & 0x3F);
-    if (i <= nMore) {
-      nCode = *s;  // cut short: the lead byte alone
-      nMore = 0;
-    } else if (nMore > 0) {
-      nCode &= (1u << (5 * nMore + 6)) - 1;
-    }
-    s += nMore + 1;
-    if (nCode >= 0x10000) {
-      nCode -= 0x10000;
-      p = WriteWord(p, static_cast<WORD>(0xD800 + (nCode >> 10)));
-      nCode = 0xDC00 + (nCode & 0x3FF);
-    }
-    p = WriteWord(p, static_cast<WORD>(nCode));
-  }
-  return WriteWord(p, 0);
+  WCHAR szWide[256];
+  if (MultiByteToWideChar(CP_UTF8, 0, lpszText, -1, szWide, 256) <= 0) szWide[0] = 0;
+  return WriteWideString(p, szWide);
 }
 
 // An item's words: its text from the catalogue with its detail for %s, or an icon's name.

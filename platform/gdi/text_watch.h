@@ -8,7 +8,7 @@
 
 namespace platform::gdi {
 
-using TextRunWatcher = void (*)(std::string_view run);
+using TextRunWatcher = void (*)(std::u32string_view run);  // code points
 
 // Installs `watcher` (null: nobody watches).
 void WatchTextRuns(TextRunWatcher watcher);

@@ -33,9 +33,28 @@ namespace printing = platform::printing;
 std::mutex runsMutex;
 std::vector<std::string> runs;
 
-void KeepRun(std::string_view run) {
+// The run as UTF-8, as the catalogue spells it.
+void KeepRun(std::u32string_view run) {
+  std::string text;
+  for (const char32_t c : run) {
+    if (c < 0x80) {
+      text += char(c);
+    } else if (c < 0x800) {
+      text += char(0xC0 | (c >> 6));
+      text += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += char(0xE0 | (c >> 12));
+      text += char(0x80 | ((c >> 6) & 0x3F));
+      text += char(0x80 | (c & 0x3F));
+    } else {
+      text += char(0xF0 | (c >> 18));
+      text += char(0x80 | ((c >> 12) & 0x3F));
+      text += char(0x80 | ((c >> 6) & 0x3F));
+      text += char(0x80 | (c & 0x3F));
+    }
+  }
   std::lock_guard lock(runsMutex);
-  runs.emplace_back(run);
+  runs.push_back(std::move(text));
 }
 
 std::vector<std::string> Runs() {

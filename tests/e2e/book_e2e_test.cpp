@@ -428,8 +428,6 @@ bool ShowsLetteringOfItsOwn(const Image& shot, const Image& titles) {
 
 }  // namespace
 
-// A parent imports two pictures; the child finds them by Page Up from the first page, colours
-// the second one, and Quit keeps the colouring in its file.
 namespace {
 
 // The page file holds the colouring: an 8-bit working page with the area in colour 29.
@@ -445,6 +443,9 @@ void ExpectSavedWithAreaFilled(const fs::path& file, const std::vector<std::pair
 
 }  // namespace
 
+// A parent imports two pictures with titles of their own; the child finds them by Page Up from
+// the first page, each with its title on the plate, colours the second one, and Quit keeps the
+// colouring in its file.
 TEST(Book, PagesImportedByAParentJoinTheBook) {
   XSession x;
   if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
@@ -455,7 +456,9 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   ASSERT_FALSE(titles.empty() || ok.empty()) << "art missing in " PW_ART_DIR;
   std::ofstream(home / "cat.svg") << GridSvg(true);
   std::ofstream(home / "dog.svg") << GridSvg(false);
-  for (const auto& [picture, title] : {std::pair{"cat.svg", "Our Cat"}, {"dog.svg", "Our Dog"}}) {
+  // Titles in UTF-8 beyond Latin-1: the plate letters "Zoë’s cat" and "Łukasz’s dog".
+  for (const auto& [picture, title] : {std::pair{"cat.svg", "Zo\xC3\xAB\xE2\x80\x99s cat"},
+                                       {"dog.svg", "\xC5\x81ukasz\xE2\x80\x99s dog"}}) {
     const std::string command = "XDG_DATA_HOME=" + data.string() + " " PW_IMPORT " " +
                                 (home / picture).string() + " --title '" + title + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -507,7 +510,9 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, (book / "own-002.pw7").string() +
-                      ": a Paintwick page, 8-bit working page, coloured (clean mark 0)");
+                      ": a Paintwick page, 8-bit working page, coloured (clean mark 0), title "
+                      "\xE2\x80\x9C\xC5\x81ukasz\xE2\x80\x99s dog\xE2\x80\x9D")
+      << "the save kept the title";
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // paintwick-pagecheck FILE...: loads each file with the program's own page loader, without a
 // display, and says per file what loaded or the exact message the program would show. Parents
-// use it to check a page of their own before putting it into the book.
+// use it to check a page of their own before putting it into the book; for a page that loads it
+// tells its depth, whether it is coloured and the title it carries.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -22,10 +23,17 @@ int BitDepthInFile(const char* path) {
 
 std::string DescribePage(int bitDepth) {
   const int mark = PageHeader.bfReserved1;
-  char text[256];
+  // The title an own page carries (UTF-8, as the book reads it).
+  char title[PAGE_TITLE_BYTES + 1];
+  char own[PAGE_TITLE_BYTES + 128];
+  if (ReadPageTitle(PageInfo, title))
+    std::snprintf(own, sizeof own, Text(IDS_CHECK_TITLE), title);
+  else
+    std::snprintf(own, sizeof own, "%s", Text(IDS_CHECK_NO_TITLE));
+  char text[sizeof own + 256];
   std::snprintf(text, sizeof text,
                 Text(bitDepth == 1 ? IDS_CHECK_LINE_DRAWING : IDS_CHECK_WORKING_PAGE),
-                Text(mark == 1 ? IDS_CHECK_NOT_COLOURED : IDS_CHECK_COLOURED), mark);
+                Text(mark == 1 ? IDS_CHECK_NOT_COLOURED : IDS_CHECK_COLOURED), mark, own);
   return text;
 }
 
