@@ -20,7 +20,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the book and what it needs (its art, sounds, pages and song): no tests, no benchmarks.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target paintwick-book
 	@$(BUILD)/paintwick
 
 test: build
@@ -63,8 +65,9 @@ test-tsan: deps
 	$(call sanitized_suite,build-tsan,$(TSAN_FLAGS),10,$(HEAP_MEASURING_TESTS)|$(USER_NAMESPACE_TESTS))
 
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks pw-test-env
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; \
+	  $(BUILD)/tests/support/env/pw-test-env $$b --benchmark_min_time=0.2 || exit 1; done
 
 # The launcher names the installed program and data by their full paths, so the prefix is set
 # when configuring, not only when copying.

@@ -32,6 +32,15 @@ function(pw_library name)
   set_property(GLOBAL APPEND PROPERTY PW_LIBRARIES ${name})
 endfunction()
 
+# pw_test_env(<target>): the target's tests, and its test discovery, run through pw-test-env in a
+# world of their own (tests/support/env/private_env.h); call it before gtest_discover_tests. A
+# test added with add_test puts ${PW_TEST_ENV} before its command instead.
+set(PW_TEST_ENV $<TARGET_FILE:pw-test-env>)
+function(pw_test_env target)
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR $<TARGET_FILE:pw-test-env>)
+  add_dependencies(${target} pw-test-env)
+endfunction()
+
 # pw_tests(<name> [DIR <dir>] LINKS ...): the folder's *_test.cpp as one gtest binary, each test
 # registered with CTest.
 function(pw_tests name)
@@ -46,10 +55,11 @@ function(pw_tests name)
   file(GLOB support CONFIGURE_DEPENDS ${A_DIR}/*_test_support.cpp)
   add_executable(${name} ${tests} ${support})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform/include)
-  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LINKS} pw_private_env GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     PW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PW_BOOK_DIR="${PW_BOOK_DIR}" PW_ART_DIR="${PW_ART_DIR}"
     PW_CORPUS_DIR="${PW_CORPUS_DIR}")
+  pw_test_env(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
@@ -64,7 +74,7 @@ function(pw_quiet_test name)
     set(capture "2>&1 >/dev/null")
   endif()
   add_test(NAME ${name}
-    COMMAND sh -c "out=$(\"$@\" ${capture}) && [ -z \"$out\" ] || { printf '%s\\n' \"$out\"; exit 1; }"
+    COMMAND ${PW_TEST_ENV} sh -c "out=$(\"$@\" ${capture}) && [ -z \"$out\" ] || { printf '%s\\n' \"$out\"; exit 1; }"
             sh ${A_UNPARSED_ARGUMENTS})
 endfunction()
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/host/headless/network_namespace.h"
+#include "tests/support/env/private_env.h"
 
 extern char** environ;
 
@@ -162,8 +163,7 @@ XSession::XSession(int width, int height) : m_width(width), m_height(height) {
                  why.c_str());
   }
   // Their single-instance sockets go into a runtime folder of their own for the same reason.
-  char runtime[] = "/tmp/pw-e2e-runtime-XXXXXX";
-  if (mkdtemp(runtime)) m_runtime = runtime;
+  m_runtime = testenv::TempFolder("pw-e2e-runtime-").string();
   // Servers started at the same moment can race for one display number; the loser simply
   // tries again.
   for (int attempt = 0; attempt < 5 && !StartServer(width, height); ++attempt) {
@@ -305,9 +305,22 @@ void XSession::Click(int x, int y) const {
 
 void XSession::KillServer() {
   if (m_server <= 0) return;
-  kill(m_server, SIGKILL);
-  WaitExit(m_server, 5);
+  const pid_t server = m_server;
+  kill(server, SIGKILL);
+  WaitExit(server, 5);
   m_server = -1;
+  // A server killed so cannot take away its lock file and socket; they would stay in /tmp for
+  // good (a later server only steps over them). Only while the lock still names our server: a
+  // server of another test may have taken the number since.
+  const std::string number = m_display.substr(1);
+  const std::string lock = "/tmp/.X" + number + "-lock";
+  std::ifstream in(lock);
+  long holder = 0;
+  if (in >> holder && holder == long(server)) {
+    std::error_code ignored;
+    std::filesystem::remove("/tmp/.X11-unix/X" + number, ignored);
+    std::filesystem::remove(lock, ignored);
+  }
 }
 
 int XSession::WindowsNamed(const std::string& title) const {
