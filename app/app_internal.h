@@ -13,8 +13,12 @@ class SINGLE_INSTANCE {
   SINGLE_INSTANCE& operator=(const SINGLE_INSTANCE&) = delete;
 
   int IsFirstInstance(LPCSTR mutexName);
+  // Takes the lock of the book folder (the current directory) for the life of the process;
+  // 0, after telling the child, when another copy holds it.
+  int OwnsBook(LPCSTR lockFileName);
 
   HANDLE hMutex = nullptr;
+  HANDLE hBookLock = nullptr;
 };
 
 extern SINGLE_INSTANCE SingleInstance;
@@ -22,6 +26,8 @@ extern SHARED_HWND hWndFirstInstance;
 extern UINT uTimerPeriod;  // the window timer's period in milliseconds
 
 inline constexpr char szMainClass[] = "PWICKWIN7";
+// Hidden in the book folder; only its lock means anything, never its content.
+inline constexpr char szBookLockFile[] = ".paintwick.lock";
 inline constexpr UINT_PTR MAIN_TIMER_ID = 1;
 
 // Fills `buffer` (64 characters) with the mutex name and returns it.

@@ -24,6 +24,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   char szMutexName[64];
   BuildMutexName(szMutexName);
   if (!SingleInstance.IsFirstInstance(szMutexName)) return 0;
+  if (!SingleInstance.OwnsBook(szBookLockFile)) return 0;
 
   RegisterMainClass(instance);
   if (!InitApplication(instance, showCommand)) return 0;

@@ -73,10 +73,20 @@ void SaveKeptPages(const char* except) {
   for (const std::string& fileName : saved) ForgetKeptPage(fileName.c_str());
 }
 
+// Refused saves are told by what refused them: the page file itself (read-only, or something
+// that is no file in its place) or the folder around it.
+UINT RefusedSaveText(const char* fileName) {
+  const DWORD attributes = GetFileAttributesA(fileName);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return IDS_SAVE_NOT_WRITABLE;
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return IDS_SAVE_NOT_A_FILE;
+  if (attributes & FILE_ATTRIBUTE_READONLY) return IDS_SAVE_READ_ONLY;
+  return IDS_SAVE_NOT_WRITABLE;
+}
+
 void TellSaveFailedOnce(const char* fileName, DWORD error) {
   if (!PagesTold().insert(fileName).second) return;
   const UINT id = error == ERROR_DISK_FULL       ? IDS_SAVE_DISK_FULL
-                  : error == ERROR_ACCESS_DENIED ? IDS_SAVE_NOT_WRITABLE
+                  : error == ERROR_ACCESS_DENIED ? RefusedSaveText(fileName)
                                                  : IDS_SAVE_DISK_ERROR;
   char text[1024];
   std::snprintf(text, sizeof text, LoadText(id, 0), fileName);
@@ -87,6 +97,11 @@ void TellSaveFailedOnce(const char* fileName, DWORD error) {
 
 int StorePage(const char* fileName) {
   if (!bPageLoaded || !lpDib) return 0;  // nothing of the child's is in memory
+  // An untouched page is in its file already: nothing to write, nothing that can fail.
+  if (PageMatchesFile(fileName)) {
+    SaveKeptPages(fileName);
+    return 1;
+  }
   const int saved = SavePage(fileName);
   const DWORD error = GetLastError();
   if (saved) {
@@ -106,5 +121,6 @@ int TakeKeptPage(const char* fileName) {
   PageInfo = page->info;
   std::memcpy(lpDib, page->lpPixels, PAGE_BYTES);
   bPageLoaded = 1;
+  ForgetFiledPage();  // the file does not hold this colouring yet
   return 1;
 }

@@ -22,9 +22,9 @@ namespace {
 
 std::vector<std::string> aOwnPageFiles;  // in name order; page PAGE_COUNT + i is entry i
 
-void ShowMissingFile(const char* fileName) {
+void ShowCannotOpen(const char* fileName) {
   char text[1024];
-  std::snprintf(text, sizeof text, LoadText(IDS_PAGE_MISSING, 0), fileName);
+  std::snprintf(text, sizeof text, LoadText(PageOpenFailureText(fileName), 0), fileName);
   MessageBoxA(hWndMain, text, LoadText(IDS_CAPTION, 1), MB_ICONWARNING | MB_OK);
 }
 
@@ -64,8 +64,16 @@ bool ReadPixels(HFILE file, const BITMAPFILEHEADER& header, const PAGE_INFO& inf
   return true;
 }
 
+// The header of the page in memory describes the pixels as the save writes them: right after
+// the colour table. A page whose file kept its pixels elsewhere (another program's offset) is
+// then written whole and in a form that reads back.
+void DescribeWorkingPixels(BITMAPFILEHEADER& header, const PAGE_INFO& info) {
+  header.bfOffBits = info.bmiHeader.biSize + 1038;
+  header.bfSize = info.bmiHeader.biSizeImage + header.bfOffBits;
+}
+
 // A line drawing becomes an 8-bit working page with the master palette.
-void ConvertToWorkingPage(BITMAPFILEHEADER& header, PAGE_INFO& info) {
+void ConvertToWorkingPage(PAGE_INFO& info) {
   for (int i = 0; i < 256; ++i) {
     info.bmiColors[i] = {MasterPalette[i].blue, MasterPalette[i].green, MasterPalette[i].red, 0};
   }
@@ -73,8 +81,6 @@ void ConvertToWorkingPage(BITMAPFILEHEADER& header, PAGE_INFO& info) {
   bi.biClrUsed = 0;
   bi.biBitCount = 8;
   bi.biSizeImage = static_cast<DWORD>(bi.biWidth * bi.biHeight);
-  header.bfOffBits = bi.biSize + 1038;
-  header.bfSize = bi.biSizeImage + header.bfOffBits;
 }
 
 }  // namespace
@@ -92,7 +98,7 @@ int LoadPage(const char* fileName) {
   if (TakeKeptPage(fileName)) return 1;  // colouring that could not be saved yet
   HFILE file = _lopen(fileName, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) {
-    ShowMissingFile(fileName);
+    ShowCannotOpen(fileName);
     return 0;
   }
   long long fileSize = _llseek(file, 0, FILE_END);
@@ -125,15 +131,26 @@ int LoadPage(const char* fileName) {
     char title[PAGE_TITLE_MAX + 1];
     const bool wholeTable = header.bfOffBits >= sizeof header + sizeof info;
     const bool titled = wholeTable && ReadPageTitle(info, title);
-    ConvertToWorkingPage(header, info);
+    ConvertToWorkingPage(info);
     if (titled) WritePageTitle(info, title);
   }
+  DescribeWorkingPixels(header, info);
   PageHeader = header;
   PageInfo = info;
   std::memcpy(lpDib, staging, PAGE_BYTES);
   GFree(staging);
   bPageLoaded = 1;
+  RememberFiledPage(fileName);
   return 1;
+}
+
+UINT PageOpenFailureText(const char* fileName) {
+  const DWORD attributes = GetFileAttributesA(fileName);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return GetLastError() == ERROR_ACCESS_DENIED ? IDS_PAGE_UNREADABLE : IDS_PAGE_MISSING;
+  }
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return IDS_PAGE_NOT_A_FILE;
+  return IDS_PAGE_UNREADABLE;
 }
 
 int WritePageFile(const char* fileName, const BITMAPFILEHEADER& header, const PAGE_INFO& info,
@@ -156,7 +173,9 @@ int WritePageFile(const char* fileName, const BITMAPFILEHEADER& header, const PA
 // it in place): a failed save leaves the old page as it was.
 int SavePage(const char* fileName) {
   if (!bPageLoaded || !lpDib) return 0;  // nothing of a page is in memory to write
-  return WritePageFile(fileName, PageHeader, PageInfo, lpDib);
+  if (!WritePageFile(fileName, PageHeader, PageInfo, lpDib)) return 0;
+  RememberFiledPage(fileName);
+  return 1;
 }
 
 void RemoveStaleSaves() {

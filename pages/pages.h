@@ -47,10 +47,11 @@ extern int nCurrentPage;
 extern int bPageLoaded;  // 1 once a page has loaded: the page image then holds the child's page
 int LoadPage(const char* fileName);
 int SavePage(const char* fileName);  // 1, or 0 with the last error telling why
-// Saves the page in memory into its file as the page is left (a turn, Quit, any close). When
-// that fails, the colouring is kept in memory (LoadPage gives it back) and the parent is told
-// once per page and run what happened and what to do; every kept page is tried again.
-// Returns 1 when the page reached its file.
+// Saves the page in memory into its file as the page is left (a turn, Quit, any close), when it
+// changed since it was read: an untouched page leaves its file as it is. When the save fails,
+// the colouring is kept in memory (LoadPage gives it back) and the parent is told once per page
+// and run what happened and what to do; every kept page is tried again.
+// Returns 1 when the file holds the page (saved now, or untouched).
 int StorePage(const char* fileName);
 // Removes what saves killed half-way left beside the page files (called once at start-up).
 void RemoveStaleSaves();

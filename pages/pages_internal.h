@@ -15,5 +15,15 @@ void Expand1BitRow(const BYTE* row, BYTE* pixels, int width);
 // Writes a whole page file through the platform's save: 1, or 0 with the last error telling why.
 int WritePageFile(const char* fileName, const BITMAPFILEHEADER& header, const PAGE_INFO& info,
                   const BYTE* pixels);
+// The page in memory as its file holds it: remembered after every read of the file and every
+// write into it, forgotten when the page in memory comes from elsewhere (kept colouring).
+void RememberFiledPage(const char* fileName);
+void ForgetFiledPage();
+// 1 when the page in memory is exactly what `fileName` holds, so leaving it needs no save.
+int PageMatchesFile(const char* fileName);
+
+// The message that says why the page file `fileName` could not be opened, by what stands there.
+UINT PageOpenFailureText(const char* fileName);
+
 // Puts the kept colouring of that page file into the page image; 0 when none is kept.
 int TakeKeptPage(const char* fileName);

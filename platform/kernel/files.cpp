@@ -220,6 +220,18 @@ HFILE _lclose(HFILE file) {
   return 0;
 }
 
+DWORD GetFileAttributesA(LPCSTR path) {
+  struct stat st {};
+  if (path == nullptr || ::stat(path, &st) != 0) {
+    kernel::SetLastErrorFromErrno(path == nullptr ? EINVAL : errno);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+  if (!S_ISREG(st.st_mode)) return FILE_ATTRIBUTE_DEVICE;
+  return (st.st_mode & 0222) == 0 ? FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY
+                                  : FILE_ATTRIBUTE_NORMAL;
+}
+
 BOOL DeleteFileA(LPCSTR path) {
   if (path == nullptr || ::unlink(path) != 0) {
     kernel::SetLastErrorFromErrno(path == nullptr ? EINVAL : errno);

@@ -276,3 +276,41 @@ TEST_F(FilesTest, CurrentDirectoryLengths) {
 }
 
 }  // namespace
+
+namespace {
+
+// What stands under a page's name, as the page store asks before it words a message.
+TEST_F(FilesTest, AttributesTellWhatStandsUnderAName) {
+  std::ofstream(Path("page.pw7")) << "x";
+  std::ofstream(Path("read-only.pw7")) << "x";
+  fs::permissions(Path("read-only.pw7"), static_cast<fs::perms>(0444));
+  fs::create_directory(Path("folder.pw7"));
+  ASSERT_EQ(mkfifo(Path("fifo.pw7").c_str(), 0644), 0);
+  fs::create_symlink(Path("read-only.pw7"), Path("link.pw7"));
+  fs::create_symlink(Path("gone.pw7"), Path("dangling.pw7"));
+  struct Case {
+    const char* name;
+    DWORD attributes;
+    DWORD error;  // when INVALID_FILE_ATTRIBUTES
+  };
+  const Case cases[] = {
+      {"page.pw7", FILE_ATTRIBUTE_NORMAL, 0},
+      {"read-only.pw7", FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY, 0},
+      {"folder.pw7", FILE_ATTRIBUTE_DIRECTORY, 0},
+      {"fifo.pw7", FILE_ATTRIBUTE_DEVICE, 0},
+      {"link.pw7", FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY, 0},
+      {"missing.pw7", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND},
+      {"dangling.pw7", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND},
+      {"page.pw7/inside", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLastError(0);
+    EXPECT_EQ(GetFileAttributesA(Path(c.name).c_str()), c.attributes);
+    if (c.attributes == INVALID_FILE_ATTRIBUTES) {
+      EXPECT_EQ(GetLastError(), c.error);
+    }
+  }
+}
+
+}  // namespace

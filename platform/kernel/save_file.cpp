@@ -155,7 +155,9 @@ HFILE CreateSaveFileA(LPCSTR path) {
   } while (existing < 0 && errno == EINTR);
   struct stat st {};
   if (existing >= 0) {
-    if (::fstat(existing, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Without any write bit the file was made read-only on purpose: root, whom the kernel lets
+    // write it, leaves it alone too.
+    if (::fstat(existing, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
       ::close(existing);
       SetLastError(ERROR_ACCESS_DENIED);
       return HFILE_ERROR;

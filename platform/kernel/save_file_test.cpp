@@ -168,6 +168,40 @@ TEST_F(SaveFileTest, EveryKindOfFolderAndFile) {
   }
 }
 
+// A page without any write bit was made read-only on purpose: nobody's save changes it, not
+// even root's, whom the kernel would let write it. Run as whoever runs the suite, and as an
+// ordinary user.
+TEST_F(SaveFileTest, ReadOnlyMeansReadOnlyForEveryone) {
+  struct Case {
+    int mode;
+    bool saved;
+  };
+  const Case cases[] = {{0444, false}, {0400, false}, {0000, false}, {0644, true}, {0200, true}};
+  for (const bool ordinaryUser : {false, true}) {
+    for (const Case& c : cases) {
+      // An ordinary user cannot write a file whose owner bits say no, whatever the others say.
+      if (ordinaryUser && c.mode == 0200) continue;
+      SCOPED_TRACE(std::to_string(c.mode) + (ordinaryUser ? " as an ordinary user" : " as is"));
+      const fs::path page = book_ / "buy_me7.pw7";
+      fs::permissions(book_, fs::perms::all);
+      fs::remove(page);
+      Put(page, "the parent's page");
+      fs::permissions(page, static_cast<fs::perms>(c.mode));
+      if (ordinaryUser && geteuid() == 0) {
+        ASSERT_EQ(chown(page.c_str(), kNobody, kNobody), 0);
+      }
+      const auto attempt = [&] {
+        const Outcome o = Save(page, "coloured");
+        return o.saved == c.saved && (c.saved || o.error == ERROR_ACCESS_DENIED) ? 0 : 1;
+      };
+      EXPECT_EQ(ordinaryUser ? AsUser(attempt) : attempt(), 0);
+      fs::permissions(page, fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_EQ(Contents(page), c.saved ? "coloured" : "the parent's page");
+      EXPECT_EQ(Leftovers(book_, {"buy_me7.pw7"}), std::vector<std::string>{});
+    }
+  }
+}
+
 // A book folder on another disk, linked page by page: the target gets the page, the link stays,
 // and the temporary file is made beside the target (a rename cannot cross disks).
 TEST_F(SaveFileTest, LinkedPageSavesItsTarget) {

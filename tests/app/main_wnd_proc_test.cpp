@@ -85,7 +85,9 @@ TEST(FirstPage, NoPageAtAllEndsTheProgram) {
       });
   EXPECT_EQ(status, 0);
   for (const auto& entry : fs::directory_iterator(dir)) {
-    EXPECT_EQ(entry.path().filename(), "printer.dta");  // no page was written
+    // No page was written; the book's lock file is all that is new.
+    const std::string name = entry.path().filename();
+    EXPECT_TRUE(name == "printer.dta" || name == ".paintwick.lock") << name;
   }
   fs::remove_all(dir);
 }
@@ -191,7 +193,9 @@ TEST(SpecialFiles, AFifoOrDeviceNeverBlocksTheBook) {
           auto boxes = host.message_boxes();
           ASSERT_EQ(boxes.size(), c.boxes);
           if (c.boxes) {
-            EXPECT_EQ(boxes[0].text, "The file compgam.pw7 is missing.");
+            EXPECT_EQ(boxes[0].text,
+                      "The file compgam.pw7 is not a page: a folder or a special file has its "
+                      "name.");
           }
         });
     EXPECT_EQ(status, 0);

@@ -5,6 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "app/app_internal.h"
 #include "tests/app/trace.h"
 #include "tests/support/book_run.h"
@@ -100,6 +105,68 @@ TEST(SingleInstance, SecondCopyEndsSilentlyWhileTheFirstHasNoWindow) {
         waitpid(first, &firstStatus, 0);
         EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
       });
+  EXPECT_EQ(status, 0);
+}
+
+// The mutex says this copy is the first (another computer shares the book folder, or a
+// stranger made the mutex look free), but another copy holds the book folder's lock: this copy
+// tells the child, and ends before it reads or writes anything of the book.
+TEST(SingleInstance, ABookThatAnotherCopyHoldsIsLeftAloneAndTheChildTold) {
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1});
+  book::WriteFile(dir / "buy_me7.pw7.Ab12Cd.tmp", {1, 2, 3});  // a save the other copy makes
+  auto listing = [&] {
+    std::map<std::string, std::vector<BYTE>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      files[entry.path().filename()] = book::ReadFile(entry.path());
+    return files;
+  };
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    const std::string lock = (dir / szBookLockFile).string();
+    const char held = CreateFolderLockA(lock.c_str()) != nullptr ? 1 : 0;
+    char done = 0;
+    const bool ok = write(ready[1], &held, 1) == 1 && read(release[0], &done, 1) == 1;
+    _exit(ok ? 0 : 1);
+  }
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  ASSERT_EQ(held, 1);
+  const auto before = listing();
+
+  int status = book::RunBook(
+      dir, [](HeadlessHost&, Script&) { trace::Calls().clear(); }, END::AT_ONCE,
+      [](HeadlessHost& host, Script&) {
+        EXPECT_FALSE(host.window_shown());
+        const auto boxes = host.message_boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "This book is already open.");
+        EXPECT_EQ(boxes[0].caption, "Paintwick");
+        EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
+        // Nothing after the mutex: no window, no page, no clean-up of the other copy's saves.
+        ASSERT_EQ(trace::Calls().size(), 1u);
+        EXPECT_EQ(trace::Calls()[0].rfind("CreateMutexA PWICKWIN7S-", 0), 0u);
+      });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(listing(), before);
+
+  const char done = 1;
+  EXPECT_EQ(write(release[1], &done, 1), 1);
+  int otherStatus = -1;
+  waitpid(other, &otherStatus, 0);
+  EXPECT_TRUE(WIFEXITED(otherStatus) && WEXITSTATUS(otherStatus) == 0);
+
+  // With the other copy gone, the book is this one's at once.
+  status = book::RunBook(dir, [](HeadlessHost& host, Script& script) {
+    script.When(book::OnIntro, [&host] {
+      EXPECT_TRUE(host.message_boxes().empty());
+      EXPECT_FALSE(std::filesystem::exists("buy_me7.pw7.Ab12Cd.tmp"));
+    });
+  });
   EXPECT_EQ(status, 0);
 }
 

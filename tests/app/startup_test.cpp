@@ -80,13 +80,13 @@ TEST(Startup, RunsInOrderAndQuitEndsWithTheShutdownSequence) {
       book::END::BY_THE_STEPS,
       [](HeadlessHost& host, book::Script& script) {
         EXPECT_TRUE(script.Done());
-        EXPECT_EQ(trace::Calls(),
-                  Join({{"StopMusic", "SavePage compgam.pw7", "RunTableDialog 3"}, kShutdown}));
+        // Nobody coloured the page: there is nothing to save.
+        EXPECT_EQ(trace::Calls(), Join({{"StopMusic", "RunTableDialog 3"}, kShutdown}));
         EXPECT_TRUE(host.message_boxes().empty());
       });
   EXPECT_EQ(status, 0);
-  // The line drawing went back to disk as an 8-bit working page.
-  EXPECT_EQ(fs::file_size(dir / "compgam.pw7"), 304678u);
+  // The line drawing stays on disk as it was.
+  EXPECT_EQ(fs::file_size(dir / "compgam.pw7"), 38702u);
   fs::remove_all(dir);
 }
 

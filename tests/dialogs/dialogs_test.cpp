@@ -315,7 +315,7 @@ TEST(Dialogs, TemplateWithoutMemoryIsReported) {
         }
       });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(fs::file_size(dir / "compgam.pw7"), 304678u);
+  EXPECT_EQ(fs::file_size(dir / "compgam.pw7"), 38702u);  // untouched, so never rewritten
   fs::remove_all(dir);
 }
 

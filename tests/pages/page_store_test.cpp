@@ -2,6 +2,7 @@
 // never damage the page file on disk.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "app/app.h"
 #include "platform/host/headless/host.h"
@@ -221,7 +223,7 @@ TEST_F(PageStore, FailedSaveIsToldOnceAndTheColouringKept) {
        "the disk. The book keeps the colouring while it stays open and saves it when the page is "
        "left again."},
       // Something that is no page file stands under the page's name.
-      {"not writable", "kept-folder.pw7",
+      {"a folder in its place", "kept-folder.pw7",
        [] {
          fs::rename("kept-folder.pw7", "kept-folder.pw7.saved");
          fs::create_directory("kept-folder.pw7");
@@ -230,9 +232,16 @@ TEST_F(PageStore, FailedSaveIsToldOnceAndTheColouringKept) {
          fs::remove("kept-folder.pw7");
          fs::rename("kept-folder.pw7.saved", "kept-folder.pw7");
        },
-       "The page kept-folder.pw7 could not be saved because the book folder cannot be written. "
-       "Please let the book folder and its pages be written to. The book keeps the colouring "
-       "while it stays open and saves it when the page is left again."},
+       "The page kept-folder.pw7 could not be saved because a folder or a special file has its "
+       "name in the book folder. The book keeps the colouring while it stays open and saves it "
+       "when the page is left again."},
+      // A parent made the page read-only: root, who may write anything, leaves it alone too.
+      {"read-only", "kept-read-only.pw7",
+       [] { fs::permissions("kept-read-only.pw7", static_cast<fs::perms>(0444)); },
+       [] { fs::permissions("kept-read-only.pw7", static_cast<fs::perms>(0644)); },
+       "The page kept-read-only.pw7 could not be saved because its file is read-only. The book "
+       "keeps the colouring while it stays open and saves it when the page is left again, once "
+       "the file may be written."},
   };
   book::WriteFile("other.pw7", book::BuildPageFile(PAGE_FIELDS{}, book::AllPaper));
   for (const Case& c : cases) {
@@ -273,6 +282,129 @@ TEST_F(PageStore, FailedSaveIsToldOnceAndTheColouringKept) {
     EXPECT_EQ(*PagePixel(5, 5), INDEX_PAPER);
     EXPECT_EQ(host.message_boxes().size(), 1u);
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
+}
+
+// Leaving a page nobody changed writes nothing: its file stays byte for byte what it was, in
+// whatever form (a line drawing stays 1-bit), and a file or folder that cannot be written costs
+// no message. A change of the clean mark alone is a change.
+TEST_F(PageStore, UntouchedPagesKeepTheirFilesByteForByte) {
+  struct Case {
+    const char* what;
+    std::vector<BYTE> bytes;
+  };
+  std::vector<BYTE> late = book::BuildPageFile(PAGE_FIELDS{.bitCount = 8, .offBits = 2048},
+                                               [](int x, int) { return BYTE(1 + x % 224); });
+  late.resize(late.size() + 300, 0xAB);  // bytes after the pixels, as another program may leave
+  const Case cases[] = {
+      {"a blank line drawing", book::BuildPageFile(PAGE_FIELDS{}, book::AllPaper)},
+      {"a coloured working page",
+       book::BuildPageFile(PAGE_FIELDS{.cleanMark = 0, .bitCount = 8},
+                           [](int x, int y) { return BYTE((x * y) % 226); })},
+      {"pixels at another offset", late},
+      {"an own page with its title",
+       book::BuildPageFile(PAGE_FIELDS{.title = "Our cat"}, book::AllPaper)},
+  };
+  for (const bool writable : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (writable ? "" : ", read-only"));
+      fs::permissions(dir, fs::perms::owner_all);
+      book::WriteFile("own-001.pw7", c.bytes);
+      if (!writable) {
+        fs::permissions("own-001.pw7", static_cast<fs::perms>(0444));
+        fs::permissions(dir, static_cast<fs::perms>(0555));
+      }
+      host.clear_message_boxes();
+      ASSERT_EQ(LoadPage("own-001.pw7"), 1);
+      EXPECT_EQ(StorePage("own-001.pw7"), 1);
+      // A fill taken back by undo leaves the same page: still nothing to write.
+      const BYTE old = *PagePixel(3, 3);
+      *PagePixel(3, 3) = 99;
+      *PagePixel(3, 3) = old;
+      EXPECT_EQ(StorePage("own-001.pw7"), 1);
+      EXPECT_TRUE(host.message_boxes().empty());
+      EXPECT_EQ(book::ReadFile("own-001.pw7"), c.bytes);
+      EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+      fs::permissions(dir, fs::perms::owner_all);
+      fs::permissions("own-001.pw7", static_cast<fs::perms>(0644));
+
+      // The clean mark alone changed: the page is saved, as every changed page is.
+      PageHeader.bfReserved1 = PageHeader.bfReserved1 ? 0 : 1;
+      const WORD mark = PageHeader.bfReserved1;
+      EXPECT_EQ(StorePage("own-001.pw7"), 1);
+      const std::vector<BYTE> saved = book::ReadFile("own-001.pw7");
+      ASSERT_EQ(saved.size(), static_cast<std::size_t>(PAGE_FILE_BYTES));
+      EXPECT_EQ(saved[6] | saved[7] << 8, mark);
+    }
+  }
+}
+
+// Whatever the file's own offset and length were, a saved page describes the pixels as they
+// are written, so it loads again as the same page. Pages of random form, as the book accepts
+// them (any offset and trailing bytes, either depth, a title or none), saved and read again.
+TEST_F(PageStore, EverySavedPageReadsBackAsTheSamePicture) {
+  std::mt19937 random(20270101);
+  int accepted = 0;
+  for (int round = 0; round < 120; ++round) {
+    SCOPED_TRACE(round);
+    PAGE_FIELDS fields;
+    fields.bitCount = random() % 2 ? 8 : 1;
+    fields.cleanMark = static_cast<WORD>(random() % 2);
+    fields.reserved2 = static_cast<WORD>(random());
+    const int table = fields.bitCount == 1 ? 8 : 1024;
+    // Offsets before, at and after where the pixels would follow the colour table.
+    fields.offBits = static_cast<DWORD>(14 + 40 + random() % (table + 1200));
+    if (random() % 3 == 0) fields.title = "Page " + std::to_string(round);
+    const unsigned seed = static_cast<unsigned>(random());
+    std::vector<BYTE> bytes = book::BuildPageFile(fields, [&](int x, int y) {
+      return fields.bitCount == 1 ? BYTE((x * 31 + y * 17 + seed) % 5 ? 225 : 0)
+                                  : BYTE((x * 13 + y * 7 + seed) % 226);
+    });
+    bytes.resize(bytes.size() + random() % 3000, BYTE(random()));
+    book::WriteFile("farmset.pw7", bytes);
+    host.clear_message_boxes();
+    if (!LoadPage("farmset.pw7")) continue;  // an offset that overlaps the header is refused
+    ++accepted;
+    BYTE& coloured = *PagePixel(int(random() % PAGE_WIDTH), int(random() % PAGE_HEIGHT));
+    coloured = coloured == 77 ? 78 : 77;
+    const std::vector<BYTE> pixels(lpDib, lpDib + PAGE_BYTES);
+    const PAGE_INFO info = PageInfo;
+    const WORD mark = PageHeader.bfReserved1;
+    ASSERT_EQ(StorePage("farmset.pw7"), 1);
+    std::fill(lpDib, lpDib + PAGE_BYTES, 7);
+    ASSERT_EQ(LoadPage("farmset.pw7"), 1);
+    EXPECT_EQ(std::vector<BYTE>(lpDib, lpDib + PAGE_BYTES), pixels);
+    EXPECT_EQ(std::memcmp(&PageInfo, &info, sizeof info), 0);
+    EXPECT_EQ(PageHeader.bfReserved1, mark);
+    EXPECT_EQ(fs::file_size("farmset.pw7"), static_cast<std::uintmax_t>(PAGE_FILE_BYTES));
+    EXPECT_TRUE(host.message_boxes().empty());
+  }
+  EXPECT_GT(accepted, 60);
+}
+
+// A page whose file cannot be opened is told by what stands under its name.
+TEST_F(PageStore, APageThatCannotBeOpenedIsToldByItsCause) {
+  fs::create_directory("compgam.pw7");
+  ASSERT_EQ(mkfifo("dollhous.pw7", 0644), 0);
+  struct Case {
+    const char* file;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"compgam.pw7",
+       "The file compgam.pw7 is not a page: a folder or a special file has its name."},
+      {"dollhous.pw7",
+       "The file dollhous.pw7 is not a page: a folder or a special file has its name."},
+      {"farmset.pw7", "The file farmset.pw7 is missing."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    host.clear_message_boxes();
+    EXPECT_EQ(LoadPage(c.file), 0);
+    const auto boxes = host.message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
   }
 }
 

@@ -16,6 +16,8 @@ inline constexpr DWORD ERROR_TOO_MANY_OPEN_FILES = 4;
 inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
 inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr DWORD ERROR_GEN_FAILURE = 31;
+inline constexpr DWORD ERROR_LOCK_VIOLATION = 33;
+inline constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 inline constexpr DWORD ERROR_FILE_EXISTS = 80;
 inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_DISK_FULL = 112;
@@ -67,9 +69,11 @@ HFILE _lclose(HFILE file);
 // one rename once it is on the disk. A symbolic link is resolved first: its target is saved
 // and the link stays. Where the folder refuses new files but the file itself may be written,
 // or the file belongs to another user (a new file would change hands), the content is written
-// into the file in place instead. A file the user may not write (or
-// that is not a regular file) is refused with ERROR_ACCESS_DENIED and left alone; a full disk
-// gives ERROR_DISK_FULL and leaves the old file and no temporary file behind.
+// into the file in place instead. A file the user may not write, a read-only file (one without
+// any write permission bit: refused to root too, who could write it, because its owner made it
+// so on purpose) and anything that is not a regular file are refused with ERROR_ACCESS_DENIED
+// and left alone (GetFileAttributesA tells them apart); a full disk gives ERROR_DISK_FULL and
+// leaves the old file and no temporary file behind.
 HFILE CreateSaveFileA(LPCSTR path);
 BOOL CommitSaveFile(HFILE file);  // closes the file in either case
 void AbandonSaveFile(HFILE file);
@@ -77,6 +81,28 @@ void AbandonSaveFile(HFILE file);
 // our own naming only, beside the link's target too); returns how many went.
 int RemoveStaleSaveFilesA(LPCSTR path);
 BOOL DeleteFileA(LPCSTR path);
+
+// What stands under `path`, links followed: FILE_ATTRIBUTE_DIRECTORY for a folder,
+// FILE_ATTRIBUTE_DEVICE for anything else that is not a regular file (a FIFO, a socket, a
+// device), FILE_ATTRIBUTE_NORMAL for a regular file, with FILE_ATTRIBUTE_READONLY added when
+// it has no write permission bit at all. INVALID_FILE_ATTRIBUTES with ERROR_FILE_NOT_FOUND (or
+// ERROR_PATH_NOT_FOUND) when nothing is there, ERROR_ACCESS_DENIED when it may not be looked at.
+inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1;
+inline constexpr DWORD FILE_ATTRIBUTE_DEVICE = 0x40;
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+DWORD GetFileAttributesA(LPCSTR path);
+
+// Beyond the classic set: a lock that keeps a folder to one process, whatever else happens.
+// Takes an exclusive advisory lock (flock) on the file `path`, created when missing (mode 0644
+// less the umask, never through a symbolic link), or, where the folder takes no new file and
+// the file is not there, on the folder that would hold it. The lock lasts until CloseHandle or
+// the end of the process, however it ends: the kernel drops it even after a crash or kill -9.
+// Only other takers of the same lock are kept out; nothing stops a plain open of the folder.
+// Another holder: null with ERROR_LOCK_VIOLATION. A file system that keeps no locks: null
+// with ERROR_NOT_SUPPORTED. On NFS the kernel passes the lock to the server (as a lock on the
+// whole file), so copies on two computers exclude each other where the server's lock manager
+// runs; mounted with `nolock`, the lock only holds among this computer's processes.
+HANDLE CreateFolderLockA(LPCSTR path);
 
 // Test hook: after `bytes` more bytes have gone out through the file calls, a write writes
 // only up to that point and then fails as the fault says (ERROR_DISK_FULL, ERROR_GEN_FAILURE
