@@ -25,8 +25,10 @@ run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target paintwick-book
 	@$(BUILD)/paintwick
 
+# Every test, each in a private world of its own (tests/support/env), then the ten slowest.
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600 -O $(BUILD)/test.log
+	@scripts/slowest-tests.sh $(BUILD)/test.log
 
 # The whole suite, end-to-end cases included, on builds with the sanitizers, each in a build
 # folder of its own. Any report ends the test that made it; only third-party libraries are

@@ -27,7 +27,8 @@ mapfile -t owned < <(dpkg -L paintwick)
 [[ -x /usr/bin/paintwick ]] || fail "no /usr/bin/paintwick after installing"
 
 for tests in book_e2e_tests book_endings_e2e_tests; do
-  PAINTWICK_E2E_LAUNCHER=/usr/bin/paintwick "$build/tests/e2e/$tests" ||
+  PAINTWICK_E2E_LAUNCHER=/usr/bin/paintwick "$build/tests/support/env/pw-test-env" \
+    "$build/tests/e2e/$tests" ||
     fail "the installed book failed $tests"
 done
 

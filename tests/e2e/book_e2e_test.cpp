@@ -122,7 +122,7 @@ class ScaledBook : public testing::TestWithParam<std::pair<int, int>> {};
 TEST_P(ScaledBook, FillsTheScreenAndClicksLandOnWhatIsShown) {
   const auto [screenW, screenH] = GetParam();
   XSession x(screenW, screenH);
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const std::string name = "scaled-" + std::to_string(screenW) + "x" + std::to_string(screenH);
   const fs::path home = FreshFolder(name);
   const fs::path artefacts = ArtefactFolder(name);
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(LargerScreens, ScaledBook,
 // (there is no sound card here, so the audio libraries have something to complain about).
 TEST(Book, AWholeSessionPrintsNothing) {
   XSession x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const fs::path home = FreshFolder("quiet");
   const fs::path output = home / "terminal.txt";
   const Image ok = Art("OKButtonUp");
@@ -268,8 +268,10 @@ TEST(Book, WithoutADisplayTheLauncherSaysSoAndFails) {
 }
 
 TEST(Book, WithADisplayThatDoesNotAnswerTheBookSaysSoInOneLine) {
-  const std::string display = ":4093";
-  if (fs::exists("/tmp/.X11-unix/X4093")) GTEST_SKIP() << "display " << display << " exists here";
+  // A display number no server of this machine holds (another test's Xvfb may hold one).
+  int number = 4093;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+  const std::string display = ":" + std::to_string(number);
   const fs::path home = FreshFolder("dead-display");
   const std::string command = "env -u WAYLAND_DISPLAY DISPLAY=" + display +
                               " HOME=" + home.string() + " " + Launcher() + " >" +
@@ -285,7 +287,7 @@ TEST(Book, WithADisplayThatDoesNotAnswerTheBookSaysSoInOneLine) {
 
 TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   XSession x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const fs::path home = FreshFolder("home");
   const fs::path artefacts = ArtefactFolder("child-session");
   const std::map<std::string, std::string> env = {{"HOME", home.string()},
@@ -413,7 +415,7 @@ bool ShowsLetteringOfItsOwn(const Image& shot, const Image& titles) {
 // the second one, and Quit keeps the colouring in its file.
 TEST(Book, PagesImportedByAParentJoinTheBook) {
   XSession x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const fs::path home = FreshFolder("own-pages");
   const fs::path data = home / "data", book = data / "paintwick";
   const Image titles = Art("Titles");
@@ -914,7 +916,7 @@ TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
   // Room for the pages as delivered (1-bit) and the song, not for a coloured 8-bit page.
   ASSERT_TRUE(MountTinyDisk(book, "300k")) << "no private tmpfs: " << std::strerror(errno);
   XSession x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const fs::path artefacts = ArtefactFolder("full-disk");
   const Image ok = Art("OKButtonUp");
   ASSERT_FALSE(ok.empty()) << "art missing in " PW_ART_DIR;

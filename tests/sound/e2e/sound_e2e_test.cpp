@@ -158,12 +158,12 @@ BookRun RunBook(const XSession& x, const book::BOOK_FOLDER& folder, const std::s
 
 TEST(SoundEndToEnd, TheClickAndTheFillAreHeardAndNothingElse) {
   XSession x;
-  if (!x.ok()) GTEST_SKIP() << "no Xvfb";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   book::BOOK_FOLDER folder;
   book::WriteFixtureBook(folder);  // no song in the folder: no music in the recording
   const fs::path audio = folder / "audio.raw";
   const BookRun run = RunBook(x, folder, "disk", audio);
-  if (!run.started) GTEST_SKIP() << "another copy of the book is running for this user";
+  ASSERT_TRUE(run.started) << "the book ended at once, as a second copy does";
   ASSERT_EQ(run.status, std::optional<int>(0));
 
   const std::vector<float> recorded = Recorded(audio);
@@ -186,11 +186,11 @@ TEST(SoundEndToEnd, TheClickAndTheFillAreHeardAndNothingElse) {
 
 TEST(SoundEndToEnd, WithoutAnAudioDeviceTheBookRunsSilently) {
   XSession x;
-  if (!x.ok()) GTEST_SKIP() << "no Xvfb";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   book::BOOK_FOLDER folder;
   book::WriteFixtureBook(folder);
   const BookRun run = RunBook(x, folder, "no-such-driver", folder / "audio.raw");
-  if (!run.started) GTEST_SKIP() << "another copy of the book is running for this user";
+  ASSERT_TRUE(run.started) << "the book ended at once, as a second copy does";
   EXPECT_EQ(run.status, std::optional<int>(0));
 }
 
