@@ -46,10 +46,10 @@ caller_env() {  # HOME UID set|unset
 }
 # X servers of every user put their sockets here, as on any desktop.
 mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
-for id in 0 "$uid"; do
-  mkdir -p "/run/user/$id"
-  chown "$id:" "/run/user/$id"
-  chmod 0700 "/run/user/$id"
+for who in root "$user"; do
+  mkdir -p "/run/user/$(id -u "$who")"
+  chown "$who:" "/run/user/$(id -u "$who")"
+  chmod 0700 "/run/user/$(id -u "$who")"
 done
 for home in /root "$user_home"; do
   for d in .config .local/share .cache .local/state Pictures Documents; do mkdir -p "$home/$d"; done

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -305,22 +306,19 @@ void XSession::Click(int x, int y) const {
 
 void XSession::KillServer() {
   if (m_server <= 0) return;
-  const pid_t server = m_server;
-  kill(server, SIGKILL);
-  WaitExit(server, 5);
+  // A server killed so cannot take away its socket (-displayfd makes no lock file); it would
+  // stay in /tmp for good. Only that same socket goes: a server of another test may have
+  // taken the number since.
+  const std::string socket = "/tmp/.X11-unix/X" + m_display.substr(1);
+  struct stat ours {};
+  const bool known = lstat(socket.c_str(), &ours) == 0;
+  kill(m_server, SIGKILL);
+  WaitExit(m_server, 5);
   m_server = -1;
-  // A server killed so cannot take away its lock file and socket; they would stay in /tmp for
-  // good (a later server only steps over them). Only while the lock still names our server: a
-  // server of another test may have taken the number since.
-  const std::string number = m_display.substr(1);
-  const std::string lock = "/tmp/.X" + number + "-lock";
-  std::ifstream in(lock);
-  long holder = 0;
-  if (in >> holder && holder == long(server)) {
-    std::error_code ignored;
-    std::filesystem::remove("/tmp/.X11-unix/X" + number, ignored);
-    std::filesystem::remove(lock, ignored);
-  }
+  struct stat now {};
+  if (known && lstat(socket.c_str(), &now) == 0 && now.st_ino == ours.st_ino &&
+      now.st_dev == ours.st_dev)
+    unlink(socket.c_str());
 }
 
 int XSession::WindowsNamed(const std::string& title) const {
