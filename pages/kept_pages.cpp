@@ -1,6 +1,7 @@
 // Colouring that could not be saved: kept in memory, page by page, until its file takes it, so
 // a full disk or a folder that cannot be written never costs the child a page while the book
-// is open.
+// is open. The pages are loaded and left here, over the page files' own reading and writing
+// (page_store.cpp), which know nothing of what is kept.
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -93,6 +94,18 @@ void TellSaveFailedOnce(const char* fileName, DWORD error) {
   MessageBoxA(hWndMain, text, LoadText(IDS_CAPTION, 1), MB_ICONWARNING | MB_OK);
 }
 
+// Puts the kept colouring of that page file into the page image; 0 when none is kept.
+int TakeKeptPage(const char* fileName) {
+  const KEPT_PAGE* page = FindKeptPage(fileName);
+  if (!page || !lpDib) return 0;
+  PageHeader = page->header;
+  PageInfo = page->info;
+  std::memcpy(lpDib, page->lpPixels, PAGE_BYTES);
+  bPageLoaded = 1;
+  ForgetFiledPage();  // the file does not hold this colouring yet
+  return 1;
+}
+
 }  // namespace
 
 int StorePage(const char* fileName) {
@@ -114,13 +127,7 @@ int StorePage(const char* fileName) {
   return saved;
 }
 
-int TakeKeptPage(const char* fileName) {
-  const KEPT_PAGE* page = FindKeptPage(fileName);
-  if (!page || !lpDib) return 0;
-  PageHeader = page->header;
-  PageInfo = page->info;
-  std::memcpy(lpDib, page->lpPixels, PAGE_BYTES);
-  bPageLoaded = 1;
-  ForgetFiledPage();  // the file does not hold this colouring yet
-  return 1;
+// Colouring that could not be saved yet comes back before the file's older picture.
+int LoadPage(const char* fileName) {
+  return TakeKeptPage(fileName) || ReadPageFile(fileName) ? 1 : 0;
 }

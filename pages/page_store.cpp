@@ -94,8 +94,7 @@ void Expand1BitRow(const BYTE* row, BYTE* pixels, int width) {
 
 // The file is read into staging memory first: the page in memory changes only when the whole
 // new page has been read, so a damaged file never costs the page on screen.
-int LoadPage(const char* fileName) {
-  if (TakeKeptPage(fileName)) return 1;  // colouring that could not be saved yet
+int ReadPageFile(const char* fileName) {
   HFILE file = _lopen(fileName, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) {
     ShowCannotOpen(fileName);

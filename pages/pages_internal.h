@@ -12,6 +12,9 @@ inline constexpr int PAGE_FILE_BYTES = 14 + 1064 + PAGE_BYTES;  // 304678
 // Expands one 1-bit row, most significant bit first: 1 is paper, 0 is ink; padding is dropped.
 void Expand1BitRow(const BYTE* row, BYTE* pixels, int width);
 
+// Reads the page file into the page image (LoadPage without what is kept): 1, or 0 once the
+// parent has been told why not.
+int ReadPageFile(const char* fileName);
 // Writes a whole page file through the platform's save: 1, or 0 with the last error telling why.
 int WritePageFile(const char* fileName, const BITMAPFILEHEADER& header, const PAGE_INFO& info,
                   const BYTE* pixels);
@@ -24,6 +27,3 @@ int PageMatchesFile(const char* fileName);
 
 // The message that says why the page file `fileName` could not be opened, by what stands there.
 UINT PageOpenFailureText(const char* fileName);
-
-// Puts the kept colouring of that page file into the page image; 0 when none is kept.
-int TakeKeptPage(const char* fileName);

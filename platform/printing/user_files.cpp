@@ -50,9 +50,47 @@ std::string UserFolder(const char* xdg_key, const char* fallback) {
   return folder;
 }
 
+namespace {
+
+// Titles come as UTF-8 or as the program's 8-bit (Latin-1) text; file names on Linux desktops
+// are UTF-8, so 8-bit text is converted. Latin-1 text that is also valid UTF-8 needs two
+// letters in a row such as "Ã©", which no title of a child's page holds.
+bool IsUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80         ? 1
+                               : (c >> 5) == 6  ? 2
+                               : (c >> 4) == 14 ? 3
+                               : (c >> 3) == 30 ? 4
+                                                : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    if (length == 2 && c < 0xC2) return false;  // an overlong form of an ASCII character
+    i += length;
+  }
+  return true;
+}
+
+std::string Utf8Of(const std::string& text) {
+  if (IsUtf8(text)) return text;
+  std::string utf8;
+  for (unsigned char c : text) {
+    if (c < 0x80) {
+      utf8 += char(c);
+    } else {
+      utf8 += char(0xC0 | c >> 6);
+      utf8 += char(0x80 | (c & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+}  // namespace
+
 std::string FileStemFor(const std::string& title) {
   std::string stem;
-  for (unsigned char c : title) stem += (c < 0x20 || c == 0x7F || c == '/') ? ' ' : char(c);
+  for (unsigned char c : Utf8Of(title)) stem += (c < 0x20 || c == 0x7F || c == '/') ? ' ' : char(c);
   const std::size_t first = stem.find_first_not_of(" .");
   stem = first == std::string::npos ? "" : stem.substr(first);
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
@@ -62,10 +100,15 @@ std::string FileStemFor(const std::string& title) {
 bool SaveNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
                  const FileWriter& write, std::string& path, std::string& error) {
   int fd = -1;
-  for (int n = 1; n < 100 && fd < 0; ++n) {
+  for (long n = 1; n <= kMaxNameNumber && fd < 0; ++n) {
     path = folder + "/" + stem + (n > 1 ? " (" + std::to_string(n) + ")" : "") + extension;
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0 && errno == EEXIST) {
+    error = "There are too many files named \"" + stem + "\" in " + folder +
+            ": please move some of them elsewhere.";
+    return false;
   }
   if (fd < 0) {
     error = "The page could not be saved in " + folder + ": " + std::strerror(errno) + ".";

@@ -13,14 +13,15 @@ namespace platform::printing {
 // Created when missing; "" when there is no home folder or the name is not a folder.
 std::string UserFolder(const char* xdg_key, const char* fallback);
 
-// A name a document title can safely take as a file name: no folder separators or control
-// characters, no leading dot, never empty.
+// A name a document title can safely take as a file name: valid UTF-8 (8-bit text is taken as
+// Latin-1), no folder separators or control characters, no leading dot, never empty.
 std::string FileStemFor(const std::string& title);
 
-// Writes a new file `folder`/`stem``extension` (" (2)" ... " (99)" after the stem when the name
-// is taken): created exclusively, never through a link, filled by `write`, and on the disk
-// (fsync) before it counts. A file that was not written whole is removed again. On failure
-// `error` says why in a parent's words.
+// Writes a new file `folder`/`stem``extension` (" (2)", " (3)", ... after the stem while the
+// name is taken, up to kMaxNameNumber): created exclusively, never through a link, filled by
+// `write`, and on the disk (fsync) before it counts. A file that was not written whole is
+// removed again. On failure `error` says why in a parent's words.
+inline constexpr long kMaxNameNumber = 1000000;
 using FileWriter = std::function<bool(int fd, std::string& error)>;
 bool SaveNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
                  const FileWriter& write, std::string& path, std::string& error);

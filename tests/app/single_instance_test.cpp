@@ -170,4 +170,63 @@ TEST(SingleInstance, ABookThatAnotherCopyHoldsIsLeftAloneAndTheChildTold) {
   EXPECT_EQ(status, 0);
 }
 
+// Two copies started at the same instant on one book, a hundred times. Each runs in a network
+// namespace of its own, so neither can find the other's mutex (as when a stranger holds its
+// name): the book folder's lock alone decides. In every round exactly one copy colours the book
+// and the other tells the child and ends, and the fill is in the page file afterwards.
+TEST(SingleInstance, TwoCopiesStartedAtOnceNeverBothColourTheBook) {
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    book::BOOK_FOLDER dir;
+    book::WriteFixtureBook(dir, 1);
+    int go[2], report[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(report), 0);
+    pid_t copies[2];
+    for (pid_t& copy : copies) {
+      copy = fork();
+      ASSERT_GE(copy, 0);
+      if (copy != 0) continue;
+      ::close(go[1]);
+      char start = 0;
+      if (read(go[0], &start, 1) != 0) _exit(90);  // both go when the pipe closes
+      const int status = platform::headless::RunIsolated([&] {
+        if (chdir(dir.path().c_str()) != 0) _exit(91);
+        HeadlessHost host;
+        book::LeaveIntroByEnter(host);
+        host.then([&host] { host.click(70 + 45, 70 + 45); })  // box 0 of the first page
+            .then([&host] { host.request_close(); })
+            .then([&host] { host.key(VK_RETURN); });  // the closing screen's button
+        EXPECT_EQ(platform::headless::RunProgram(), 0);
+        const auto boxes = host.message_boxes();
+        const bool won = host.waits() > 0 && host.steps_left() == 0 && boxes.empty();
+        const bool lost =
+            host.waits() == 0 && boxes.size() == 1 && boxes[0].text == "This book is already open.";
+        const char outcome = won ? 'w' : lost ? 'l' : 'x';
+        EXPECT_EQ(write(report[1], &outcome, 1), 1);
+      });
+      _exit(status);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    ::close(report[1]);
+    char outcomes[3] = {};
+    EXPECT_EQ(read(report[0], outcomes, 1) + read(report[0], outcomes + 1, 1), 2);
+    ::close(report[0]);
+    for (pid_t copy : copies) {
+      int status = -1;
+      waitpid(copy, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const std::string seen(outcomes, 2);
+    EXPECT_TRUE(seen == "wl" || seen == "lw") << seen;
+    book::PAGE_BITS page;
+    int cleanMark = -1;
+    ASSERT_TRUE(book::ReadPage(dir / book::kPageFiles[0], &page, &cleanMark));
+    EXPECT_EQ(page.at(45, 45), 29) << "the fill is not in the page";
+    EXPECT_EQ(cleanMark, 0);
+    if (HasFailure()) break;
+  }
+}
+
 }  // namespace

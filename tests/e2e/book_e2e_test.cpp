@@ -955,12 +955,10 @@ TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "left behind: " << entry;
   x.Key("Return");
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page1) == 0; }));
-  const Image shownPage1 = shot;
 
-  // Up: page 1 cannot be saved either (its own box, once); page 0 comes back with its colouring.
+  // Up: nobody coloured page 1, so there is nothing to save and no box; page 0 comes back with
+  // its colouring.
   x.Key("Up");
-  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return boxUp(s, shownPage1); }));
-  x.Key("Return");
   ASSERT_TRUE(WaitFor(x, 10, shot, coloured)) << "the colouring did not come back";
   EXPECT_EQ(FileBytes(book / "dollhous.pw7"), delivered1);
   for (const char* name :

@@ -141,17 +141,26 @@ std::string SettingsPath() {
 
 namespace {
 
-// mkdir -p for the folders above `path`; failures show when the file cannot be made.
-void MakeFoldersFor(const std::string& path) {
+// mkdir -p for the folders above `path`. Returns the first folder that could not be made, with
+// errno saying why (empty when they are all there), so that a refusal is told by its real
+// cause rather than by the missing folder it leaves.
+std::string MakeFoldersFor(const std::string& path) {
   for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1))
-    ::mkdir(path.substr(0, slash).c_str(), 0755);
+       slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return folder;
+  }
+  return {};
 }
 
 // Writes the default file beside `path` and links it into place, so the file appears whole
 // or not at all and a file made meanwhile by someone else is never replaced.
 void CreateDefaultFile(const std::string& path, std::vector<std::string>& warnings) {
-  MakeFoldersFor(path);
+  if (const std::string folder = MakeFoldersFor(path); !folder.empty()) {
+    warnings.push_back("paintwick: cannot create the folder " + folder + ": " +
+                       std::strerror(errno) + "; using the default settings");
+    return;
+  }
   const std::string temporary = path + ".new-" + std::to_string(::getpid());
   const int fd =
       ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);

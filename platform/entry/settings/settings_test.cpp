@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -161,7 +162,7 @@ TEST(SettingsFile, WhatCannotBeReadLeavesTheDefaults) {
     SCOPED_TRACE(c.name);
     const fs::path path = dir / std::to_string(++n) / "paintwick" / "settings.ini";
     fs::create_directories(path.parent_path().parent_path().parent_path());
-    if (std::string(c.says) != "cannot read") fs::create_directories(path.parent_path());
+    if (std::string(c.says) == "is not a file") fs::create_directories(path.parent_path());
     c.make(path);
     Settings settings;
     settings.music = false;  // what the command line set stays
@@ -172,6 +173,38 @@ TEST(SettingsFile, WhatCannotBeReadLeavesTheDefaults) {
     EXPECT_NE(warnings[0].find(c.says), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("using the default settings"), std::string::npos) << warnings[0];
   }
+  fs::remove_all(dir);
+}
+
+// A configuration folder the user may not write: the warning names that folder and the real
+// cause, not the file that could then not be found. Run as an ordinary user (root writes every
+// folder).
+TEST(SettingsFile, AnUnwritableConfigFolderIsToldByItsCause) {
+  const fs::path dir = TempFolder("unwritable");
+  const fs::path config = dir / "config";
+  fs::create_directories(config);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(config.c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(config, static_cast<fs::perms>(0555));
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 &&
+        (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+      _exit(2);
+    Settings settings;
+    std::vector<std::string> warnings;
+    LoadSettings((config / "paintwick" / "settings.ini").string(), settings, warnings);
+    const std::string expected = "paintwick: cannot create the folder " +
+                                 (config / "paintwick").string() +
+                                 ": Permission denied; using the default settings";
+    _exit(warnings.size() == 1 && warnings[0] == expected && settings == kDefaults ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  fs::permissions(config, fs::perms::owner_all);
   fs::remove_all(dir);
 }
 

@@ -126,6 +126,9 @@ TEST(SaveAsPicture, NamesTheFileAfterTheTitleAndTheDateAndNeverReplacesOne) {
       {"../Up/and\naway", "Up and away " + date + ".png"},  // no way out of the folder
       {"...", "Paintwick page " + date + ".png"},
       {"", "Paintwick page " + date + " (2).png"},
+      // The program's 8-bit titles are Latin-1; file names are UTF-8, and UTF-8 stays itself.
+      {"Caf\xe9 M\xfcller", "Caf\xc3\xa9 M\xc3\xbcller " + date + ".png"},
+      {"Zo\xc3\xab\xe2\x80\x99s cat", "Zo\xc3\xab\xe2\x80\x99s cat " + date + ".png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -146,7 +149,27 @@ TEST(SaveAsPicture, NamesTheFileAfterTheTitleAndTheDateAndNeverReplacesOne) {
   EXPECT_EQ(kept, "the child's earlier picture");
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
-  EXPECT_EQ(files, 7);
+  EXPECT_EQ(files, 9);
+  fs::remove_all(folder);
+}
+
+// A child who saves the same page many times a day never meets a refusal: the numbers go on
+// past any fixed count.
+TEST(SaveAsPicture, NumberingGoesOnPastAHundred) {
+  const fs::path folder = TempFolder("hundreds");
+  const std::string stem = "Farm Set " + Today();
+  std::ofstream(folder / (stem + ".png")) << "";
+  for (int n = 2; n <= 150; ++n)
+    std::ofstream(folder / (stem + " (" + std::to_string(n) + ").png")) << "";
+  auto destination = png::SaveAsPicture(folder.string());
+  for (const int expected : {151, 152}) {
+    std::string error, done;
+    ASSERT_TRUE(
+        destination->submit(Pattern(), destination->page_setup(), "Farm Set", {}, error, done))
+        << error;
+    EXPECT_EQ(done, "The picture was saved as\n" +
+                        (folder / (stem + " (" + std::to_string(expected) + ").png")).string());
+  }
   fs::remove_all(folder);
 }
 
