@@ -32,13 +32,45 @@ function(pw_library name)
   set_property(GLOBAL APPEND PROPERTY PW_LIBRARIES ${name})
 endfunction()
 
-# pw_test_env(<target>): the target's tests, and its test discovery, run through pw-test-env in a
-# world of their own (tests/support/env/private_env.h); call it before gtest_discover_tests. A
-# test added with add_test puts ${PW_TEST_ENV} before its command instead.
+# Every test runs through pw-test-env, in a world of its own (tests/support/env/private_env.h),
+# however a folder registers it: gtest_discover_tests and add_test are wrapped here, so a new
+# test binary or command gets it without a line of its own. pw_test_env(<target>) is what the
+# wrapped gtest_discover_tests does to the target (its tests and their discovery run through
+# pw-test-env); ${PW_TEST_ENV} is the program, for commands that start a test by hand.
 set(PW_TEST_ENV $<TARGET_FILE:pw-test-env>)
 function(pw_test_env target)
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR $<TARGET_FILE:pw-test-env>)
   add_dependencies(${target} pw-test-env)
+endfunction()
+function(gtest_discover_tests target)
+  pw_test_env(${target})
+  _gtest_discover_tests(${target} ${ARGN})
+endfunction()
+# add_test(NAME <name> COMMAND <command> ...) with pw-test-env before the command; a command
+# that names a target becomes that target's file, as add_test itself would make it.
+function(add_test)
+  if(NOT ARGV0 STREQUAL "NAME")
+    message(FATAL_ERROR "add_test: use the add_test(NAME ... COMMAND ...) form")
+  endif()
+  # Each argument as it was given: a semicolon inside one (a shell command) stays in it.
+  set(args)
+  set(next_is_command FALSE)
+  math(EXPR last "${ARGC} - 1")
+  foreach(i RANGE ${last})
+    set(arg "${ARGV${i}}")
+    if(next_is_command)
+      list(APPEND args $<TARGET_FILE:pw-test-env>)
+      if(TARGET ${arg})
+        set(arg $<TARGET_FILE:${arg}>)
+      endif()
+      set(next_is_command FALSE)
+    elseif(arg STREQUAL "COMMAND")
+      set(next_is_command TRUE)
+    endif()
+    string(REPLACE ";" "\\;" arg "${arg}")
+    list(APPEND args "${arg}")
+  endforeach()
+  _add_test(${args})
 endfunction()
 
 # pw_tests(<name> [DIR <dir>] LINKS ...): the folder's *_test.cpp as one gtest binary, each test
@@ -59,7 +91,6 @@ function(pw_tests name)
   target_compile_definitions(${name} PRIVATE
     PW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PW_BOOK_DIR="${PW_BOOK_DIR}" PW_ART_DIR="${PW_ART_DIR}"
     PW_CORPUS_DIR="${PW_CORPUS_DIR}")
-  pw_test_env(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
@@ -74,7 +105,7 @@ function(pw_quiet_test name)
     set(capture "2>&1 >/dev/null")
   endif()
   add_test(NAME ${name}
-    COMMAND ${PW_TEST_ENV} sh -c "out=$(\"$@\" ${capture}) && [ -z \"$out\" ] || { printf '%s\\n' \"$out\"; exit 1; }"
+    COMMAND sh -c "out=$(\"$@\" ${capture}) && [ -z \"$out\" ] || { printf '%s\\n' \"$out\"; exit 1; }"
             sh ${A_UNPARSED_ARGUMENTS})
 endfunction()
 
