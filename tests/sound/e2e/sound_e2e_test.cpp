@@ -171,9 +171,12 @@ BookRun RunBook(const XSession& x, const book::BOOK_FOLDER& folder, const std::s
     return std::min(FirstSound(left, from), left.size());
   };
   x.Click(165 + 22, 12 + 22);  // a colour family: the click
+  // The click to its end: a sound started before it ends cuts it off.
   if (recording) {
-    EXPECT_TRUE(WaitUntil(10, [&] { return heardFrom(0) < RecordedSoFar(audioFile).size(); }))
-        << "the click was not heard";
+    EXPECT_TRUE(WaitUntil(10, [&] {
+      const std::size_t onset = heardFrom(0), size = RecordedSoFar(audioFile).size();
+      return onset < size && size > onset + Expected(38).size();
+    })) << "the click was not heard to its end";
   }
   const std::size_t clickEnd = heardFrom(0) + Expected(38).size();
   const e2e::Rgb paper{239, 239, 239};
