@@ -494,6 +494,7 @@ std::optional<Page> StartOnPage0(const XSession& x, const fs::path& home,
                                  std::map<std::string, std::string> env, KillOnLeaving& book,
                                  const std::string& output = {}) {
   env["HOME"] = home.string();
+  env["XDG_CONFIG_HOME"] = (home / ".config").string();
   env["XDG_DATA_HOME"] = (home / "data").string();
   std::vector<std::string> argv{Launcher()};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -762,51 +763,65 @@ long ThreadWakeups(pid_t pid, const std::string& name) {
 
 }  // namespace
 
+struct TimerCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* settings;  // the settings file's text, or none
+  bool songIsAFolder;
+  bool timer;
+};
+
+void PrintTo(const TimerCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BookTimer : public testing::TestWithParam<TimerCase> {};
+
+TEST_P(BookTimer, WithoutMusicNoTimerThreadRunsAndWithMusicItWakesInBatches) {
+  const TimerCase& c = GetParam();
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("timer");
+  if (c.settings) {
+    const fs::path settings = home / ".config" / "paintwick" / "settings.ini";
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << c.settings;
+  }
+  // The launcher copies only what is missing: a folder in the song's place is kept, and the
+  // book cannot read it.
+  if (c.songIsAFolder) fs::create_directories(home / "data" / "paintwick" / "pwick7.mid");
+  KillOnLeaving book{-1};
+  ASSERT_TRUE(StartOnPage0(x, home, c.args, {{"SDL_AUDIODRIVER", "dummy"}}, book));
+  const long before = ThreadWakeups(book.pid, "pw-mm-timer");
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the time the wake-ups are counted in
+  const long after = ThreadWakeups(book.pid, "pw-mm-timer");
+  if (c.timer) {
+    ASSERT_GE(before, 0) << "no timer thread with the music on";
+    // 1000 ticks a second in batches of 10 ms: about 100 wake-ups a second.
+    EXPECT_LE(after - before, 2 * 150);
+  } else {
+    EXPECT_EQ(before, -1) << "the timer thread runs without music";
+    EXPECT_EQ(after, -1);
+  }
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+}
+
+std::string TimerCaseName(const testing::TestParamInfo<TimerCase>& info) {
+  const char* names[] = {"MusicOn", "NoMusicOption", "MusicOffInTheSettings", "NoSong"};
+  return names[info.index];
+}
+
 // Music off in every way a parent can switch it off (the option, the settings file) or a book
 // folder can leave it out (no readable song): the multimedia timer's thread never runs. With
-// music on it wakes once for a batch of ticks, not at every millisecond tick.
-TEST(Book, WithoutMusicNoTimerThreadRunsAndWithMusicItWakesInBatches) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    const char* settings;  // the settings file's text, or none
-    bool songIsAFolder;
-    bool timer;
-  };
-  const Case cases[] = {{"music on", {}, nullptr, false, true},
-                        {"--no-music", {"--no-music"}, nullptr, false, false},
-                        {"music = off", {}, "music = off\n", false, false},
-                        {"no song", {}, nullptr, true, false}};
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    XSession x;
-    ASSERT_TRUE(x.ok()) << "Xvfb is needed";
-    const fs::path home = FreshFolder("timer-" + std::to_string(++n));
-    if (c.settings) {
-      const fs::path settings = home / ".config" / "paintwick" / "settings.ini";
-      fs::create_directories(settings.parent_path());
-      std::ofstream(settings) << c.settings;
-    }
-    // The launcher copies only what is missing: a folder in the song's place is kept, and the
-    // book cannot read it.
-    if (c.songIsAFolder) fs::create_directories(home / "data" / "paintwick" / "pwick7.mid");
-    KillOnLeaving book{-1};
-    ASSERT_TRUE(StartOnPage0(x, home, c.args, {{"SDL_AUDIODRIVER", "dummy"}}, book));
-    const long before = ThreadWakeups(book.pid, "pw-mm-timer");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const long after = ThreadWakeups(book.pid, "pw-mm-timer");
-    if (c.timer) {
-      ASSERT_GE(before, 0) << "no timer thread with the music on";
-      // 1000 ticks a second in batches of 10 ms: about 100 wake-ups a second.
-      EXPECT_LE(after - before, 2 * 150);
-    } else {
-      EXPECT_EQ(before, -1) << "the timer thread runs without music";
-      EXPECT_EQ(after, -1);
-    }
-    EXPECT_EQ(Quit(x, book), std::optional<int>(0));
-  }
-}
+// music on it wakes once for a batch of ticks, not at every millisecond tick. Each case on its
+// own, so they run side by side.
+INSTANTIATE_TEST_SUITE_P(
+    Book, BookTimer,
+    testing::Values(TimerCase{"music on", {}, nullptr, false, true},
+                    TimerCase{"--no-music", {"--no-music"}, nullptr, false, false},
+                    TimerCase{"music = off", {}, "music = off\n", false, false},
+                    TimerCase{"no song", {}, nullptr, true, false}),
+    TimerCaseName);
 
 // Print, "Save as picture", Print: the page at twice its size in the Pictures folder, every
 // pixel the colour the screen shows, and the message box that says where it went.
