@@ -179,8 +179,9 @@ TEST(SingleInstance, TwoCopiesStartedAtOnceNeverBothColourTheBook) {
     SCOPED_TRACE(round);
     book::BOOK_FOLDER dir;
     book::WriteFixtureBook(dir, 1);
-    int go[2], report[2];
+    int go[2], ready[2], report[2];
     ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(report), 0);
     pid_t copies[2];
     for (pid_t& copy : copies) {
@@ -188,9 +189,11 @@ TEST(SingleInstance, TwoCopiesStartedAtOnceNeverBothColourTheBook) {
       ASSERT_GE(copy, 0);
       if (copy != 0) continue;
       ::close(go[1]);
-      char start = 0;
-      if (read(go[0], &start, 1) != 0) _exit(90);  // both go when the pipe closes
       const int status = platform::headless::RunIsolated([&] {
+        // Entering a network namespace can take a loaded machine longer than a whole run of
+        // the book: both copies first have theirs, then both go when the pipe closes.
+        char start = 0;
+        if (write(ready[1], "r", 1) != 1 || read(go[0], &start, 1) != 0) _exit(90);
         if (chdir(dir.path().c_str()) != 0) _exit(91);
         HeadlessHost host;
         book::LeaveIntroByEnter(host);
@@ -207,6 +210,10 @@ TEST(SingleInstance, TwoCopiesStartedAtOnceNeverBothColourTheBook) {
       });
       _exit(status);
     }
+    ::close(ready[1]);  // a copy that ends before it is ready ends the wait
+    char both[2];
+    EXPECT_EQ(read(ready[0], both, 1) + read(ready[0], both + 1, 1), 2);
+    ::close(ready[0]);
     ::close(go[0]);
     ::close(go[1]);
     ::close(report[1]);
