@@ -212,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(LargerScreens, ScaledBook,
 
 // A whole session with the terminal watched: start, colour, open the print dialog and cancel
 // it, quit. Nothing is printed: no word from the program, nor from the libraries below it
-// (there is no sound card here, so the audio libraries have something to complain about).
+// (the X libraries, the synthesizer, the printing libraries; its sound goes to SDL's silent
+// driver, as every test's does that does not listen).
 TEST(Book, AWholeSessionPrintsNothing) {
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
