@@ -1,6 +1,7 @@
 // Two copies of the program: the second one ends with exit code 0 and brings the first one's
 // window back, to the front and enabled.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,9 +180,10 @@ TEST(SingleInstance, TwoCopiesStartedAtOnceNeverBothColourTheBook) {
     SCOPED_TRACE(round);
     book::BOOK_FOLDER dir;
     book::WriteFixtureBook(dir, 1);
-    int go[2], ready[2], report[2];
+    int go[2], ready[2], ended[2], report[2];
     ASSERT_EQ(pipe(go), 0);
     ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(ended), 0);
     ASSERT_EQ(pipe(report), 0);
     pid_t copies[2];
     for (pid_t& copy : copies) {
@@ -197,10 +199,20 @@ TEST(SingleInstance, TwoCopiesStartedAtOnceNeverBothColourTheBook) {
         if (chdir(dir.path().c_str()) != 0) _exit(91);
         HeadlessHost host;
         book::LeaveIntroByEnter(host);
-        host.then([&host] { host.click(70 + 45, 70 + 45); })  // box 0 of the first page
+        host.then([&host] {
+              host.click(70 + 45, 70 + 45);
+            })  // box 0 of the first page
+                // The book stays open until the other copy has ended: on a loaded machine a whole
+                // run could otherwise be over before the other even starts, and both would win.
+            .then([&] {
+              pollfd other{ended[0], POLLIN, 0};
+              char byte;
+              if (poll(&other, 1, 10000) == 1) (void)!read(ended[0], &byte, 1);
+            })
             .then([&host] { host.request_close(); })
             .then([&host] { host.key(VK_RETURN); });  // the closing screen's button
         EXPECT_EQ(platform::headless::RunProgram(), 0);
+        EXPECT_EQ(write(ended[1], "e", 1), 1);
         const auto boxes = host.message_boxes();
         const bool won = host.waits() > 0 && host.steps_left() == 0 && boxes.empty();
         const bool lost =
@@ -214,6 +226,8 @@ TEST(SingleInstance, TwoCopiesStartedAtOnceNeverBothColourTheBook) {
     char both[2];
     EXPECT_EQ(read(ready[0], both, 1) + read(ready[0], both + 1, 1), 2);
     ::close(ready[0]);
+    ::close(ended[0]);
+    ::close(ended[1]);
     ::close(go[0]);
     ::close(go[1]);
     ::close(report[1]);
