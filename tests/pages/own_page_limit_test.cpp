@@ -24,14 +24,14 @@ class OwnPageLimit : public PAGE_FOLDER_TEST {
 
 TEST_F(OwnPageLimit, NineHundredNinetyNineAllJoinTheRing) {
   MakeOwnPages(999);
-  EXPECT_EQ(FindOwnPages(), 999);
+  EXPECT_EQ(FindBookPages(), 999);
   EXPECT_EQ(nPageCount, 6 + 999);
   EXPECT_STREQ(PageFileName(6 + 998), "own-0998.pw7");
 }
 
 TEST_F(OwnPageLimit, OfAThousandTheLastInNameOrderStaysOut) {
   MakeOwnPages(1000);
-  EXPECT_EQ(FindOwnPages(), 999);
+  EXPECT_EQ(FindBookPages(), 999);
   EXPECT_EQ(nPageCount, 6 + 999);
   EXPECT_STREQ(PageFileName(6), "own-0000.pw7");
   EXPECT_STREQ(PageFileName(6 + 998), "own-0998.pw7");
