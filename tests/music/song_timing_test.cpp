@@ -154,9 +154,9 @@ SOLO RenderAlone(SynthDevice& synth, ManualClock& clock, const std::vector<DWORD
 
 TEST(SongTiming, EveryNoteStartsWithinAMillisecondOfItsTime) {
   std::vector<std::string> fonts = platform::midi::fluidsynth::DefaultSoundFonts();
-  if (std::none_of(fonts.begin(), fonts.end(),
-                   [](const std::string& f) { return access(f.c_str(), R_OK) == 0; }))
-    GTEST_SKIP() << "no General MIDI SoundFont";
+  ASSERT_TRUE(std::any_of(fonts.begin(), fonts.end(),
+                          [](const std::string& f) { return access(f.c_str(), R_OK) == 0; }))
+      << "no General MIDI SoundFont (scripts/install-deps.sh installs one)";
   ManualClock clock;
   platform::core::set_clock(&clock);
   {
