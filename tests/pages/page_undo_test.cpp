@@ -176,6 +176,18 @@ TEST_F(PageUndo, ShortMemoryGivesTheStepsBackWithoutABox) {
   EXPECT_EQ(UndoPageStep(kPage), 0);
   EXPECT_EQ(Shown(), 11);
 
+  // An undo re-encodes its step with what is shown: without memory for that (even after the
+  // other pages' steps went) the undo is refused, the picture stays and the step is kept.
+  Change(kPage, 12);
+  Change(kOtherPage, 13);
+  Paint(12, 0);
+  GlobalFailNextAllocations(2);
+  EXPECT_EQ(UndoPageStep(kPage), 0);
+  EXPECT_EQ(Shown(), 12);
+  EXPECT_EQ(UndoPageStep(kOtherPage), 0);  // given up for the undo
+  ASSERT_EQ(UndoPageStep(kPage), 1);
+  EXPECT_EQ(Shown(), 11);
+
   // The retrying allocator frees the steps before it troubles the user.
   Change(kPage, 6);
   GlobalFailNextAllocations(1);
