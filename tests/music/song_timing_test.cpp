@@ -115,15 +115,18 @@ struct SOLO {
 };
 
 // With `aheadUs`, the note is sent that much before its time, as the multimedia timer's batches
-// send it, stamped with its time as the thread's due time.
+// send it, stamped with its time as the thread's due time. With `first`, the note and its setup
+// are waiting when the audio device renders its first block (the song started less than a block
+// before the device did), so they are the first the device's time line meets.
 SOLO RenderAlone(SynthDevice& synth, ManualClock& clock, const std::vector<DWORD>& setup,
-                 DWORD note, double songUs, double aheadUs = 0) {
+                 DWORD note, double songUs, double aheadUs = 0, bool first = false) {
   static long solos = 0;
   const double noteUs = songUs + double(++solos * 20000) * kBlockUs;
   synth.reset();
-  const long firstBlock = long(noteUs / kBlockUs) - 1;
+  const long firstBlock = long(noteUs / kBlockUs) + (first ? 1 : -1);
   const double firstRenderUs = double(firstBlock) * kBlockUs;
-  clock.now = std::uint64_t(firstRenderUs - 2 * kBlockUs);  // older than the first block
+  // Older than the first block, or with the note.
+  clock.now = std::uint64_t(first ? std::llround(noteUs) : firstRenderUs - 2 * kBlockUs);
   for (DWORD m : setup) synth.short_message(m);
   std::vector<float> out;
   bool noteSent = false;
@@ -199,6 +202,37 @@ TEST(SongTiming, EveryNoteStartsWithinAMillisecondOfItsTime) {
     EXPECT_GT(notes, 500);
     RecordProperty("worst_onset_error_ms", std::to_string(worstMs));
     std::printf("%d notes, worst onset error %.3f ms\n", notes, worstMs);
+    synth.close();
+  }
+  platform::core::set_clock(nullptr);
+}
+
+// The song's first note, waiting with its instrument when the audio device renders its first
+// block, sounds where the notes after it will: one block after its time, not at once (which
+// would put the device's time line, and every note after it, up to a block off the clock).
+TEST(SongTiming, TheFirstNoteSoundsOnTheTimeLineOfTheNotesAfterIt) {
+  std::vector<std::string> fonts = platform::midi::fluidsynth::DefaultSoundFonts();
+  if (std::none_of(fonts.begin(), fonts.end(),
+                   [](const std::string& f) { return access(f.c_str(), R_OK) == 0; }))
+    GTEST_SKIP() << "no General MIDI SoundFont";
+  ManualClock clock;
+  platform::core::set_clock(&clock);
+  {
+    SynthDevice synth(SynthOptions{{}, false});
+    ASSERT_TRUE(synth.open());
+    ASSERT_TRUE(synth.wait_ready(60'000));
+    const std::vector<DWORD> setup = {0x0000C0};  // the piano
+    const DWORD note = 0x403C90;
+    const SOLO exact = RenderAlone(synth, clock, setup, note, 0);
+    ASSERT_GE(exact.onset, 0);
+    const long delay = exact.onset - std::lround(exact.due);
+    // The song starts this far into the block before the device's first render.
+    for (double part : {0.1, 0.4, 0.7, 0.95}) {
+      SCOPED_TRACE(::testing::Message() << part << " of a block");
+      const SOLO solo = RenderAlone(synth, clock, setup, note, part * kBlockUs, 0, true);
+      ASSERT_GE(solo.onset, 0);
+      EXPECT_LT(std::fabs(double(solo.onset - delay) - solo.due) * 1e3 / kRate, 1.0);
+    }
     synth.close();
   }
   platform::core::set_clock(nullptr);
