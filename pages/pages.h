@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "pages/extra_pages.h"
 #include "platform/platform.h"
 
 using namespace platform;
@@ -56,23 +57,31 @@ int StorePage(const char* fileName);
 // Removes what saves killed half-way left beside the page files (called once at start-up).
 void RemoveStaleSaves();
 
-// A parent's own pages: the files own-*.pw7 of the book folder join the ring after the six, in
-// name order, as pages PAGE_COUNT and on. Without them the ring is the six pages alone.
+// The ring after the six, as pages PAGE_COUNT and on: first the further pages of aExtraPages
+// whose files are in the book folder (the launcher puts them there), in the table's order, then
+// a parent's own pages, the files own-*.pw7, in name order. A book folder without them has the
+// six pages alone.
 inline constexpr int MAX_OWN_PAGES = 999;
-extern int nPageCount;  // PAGE_COUNT and the own pages found
-int FindOwnPages();     // looks in the current directory once more; returns how many it found
+extern int nPageCount;  // PAGE_COUNT and the pages found after them
+int FindBookPages();    // looks in the current directory once more; returns how many follow the six
 const char* PageFileName(int page);
+const EXTRA_PAGE* ExtraPageOf(int page);  // the further page shown as `page`, or nullptr
 
 // An own page may carry its title in the fourth bytes of its colour table, which no colour
-// uses: they survive every load and save. Titles are 8-bit text of printable characters.
-inline constexpr int PAGE_TITLE_MAX = 40;  // characters, without the terminator
-// Returns 0 (and stores nothing) for an empty title, one too long or one with a control
-// character.
+// uses: they survive every load and save. Titles are UTF-8 text of printable characters (the
+// plate letters any the font has); titles stored in Latin-1, as they all were before, are read
+// as theirs.
+inline constexpr int PAGE_TITLE_MAX = 40;                    // characters, without the terminator
+inline constexpr int PAGE_TITLE_BYTES = 4 * PAGE_TITLE_MAX;  // the longest in UTF-8
+// Returns 0 (and stores nothing) for an empty title, one too long, one that is not UTF-8 or one
+// with a control character.
 int WritePageTitle(PAGE_INFO& info, const char* title);
-// The stored title into `title` (at least PAGE_TITLE_MAX + 1 bytes); "" and 0 when there is none.
+// The stored title, in UTF-8, into `title` (at least PAGE_TITLE_BYTES + 1 bytes); "" and 0 when
+// there is none.
 int ReadPageTitle(const PAGE_INFO& info, char* title);
-// The title of the page on screen, as text: one of aPageTitles, or an own page's stored title,
-// or "My Own Page" for an own page without one. Valid until the next call.
+// The title of the page on screen, as UTF-8 text: one of aPageTitles, a further page's title,
+// or an own page's stored title, or "My Own Page" for an own page without one. Valid until the
+// next call.
 const char* CurrentPageTitle();
 
 // Page memory and palette.
@@ -100,6 +109,9 @@ int UndoPageStep(const char* fileName);
 int RedoPageStep(const char* fileName);
 DWORD UndoStepBytes();   // what all steps keep now
 int ReleaseUndoSteps();  // gives every step's memory back; 1 when there was any
+enum UNDO_DIRECTION : int { UNDO_BACK = 0, UNDO_FORWARD = 1 };
+// 1 when UndoPageStep (UNDO_BACK) or RedoPageStep (UNDO_FORWARD) has a picture to show.
+int HasPageStep(const char* fileName, UNDO_DIRECTION direction);
 int DrawPage(HDC hdc);
 
 // Page pixel (x, y), y counted from the top.
