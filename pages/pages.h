@@ -97,7 +97,8 @@ int BuildPalette();
 // Undo and redo, per page file, for the run: each step gives back the picture and clean mark as
 // they were before a fill or a clear, and keeps only the pixels the change made. RememberPageStep
 // is called just before the change and FinishPageStep once it is made (the next step, undo or
-// redo finishes one left open, so the page must not be replaced in between); undo and redo
+// redo of the same page finishes one left open; one left open when another page comes is
+// forgotten with its page's steps); undo and redo
 // exchange the page's pixels with a step and answer 1 when the picture changed. All pages' steps
 // together stay within UNDO_BYTES_BUDGET: the oldest steps of other pages go first.
 inline constexpr std::size_t UNDO_STEP_LIMIT = 20;  // steps per page, undo and redo together
