@@ -158,7 +158,7 @@ int ReadPageFile(const char* fileName) {
 
   if (info.bmiHeader.biBitCount == 1) {
     // A short colour table means the block read after the header holds pixels, not a title.
-    char title[PAGE_TITLE_MAX + 1];
+    char title[PAGE_TITLE_BYTES + 1];
     const bool wholeTable = header.bfOffBits >= sizeof header + sizeof info;
     const bool titled = wholeTable && ReadPageTitle(info, title);
     ConvertToWorkingPage(info);

@@ -72,16 +72,20 @@ const EXTRA_PAGE* ExtraPageOf(int page);  // the further page shown as `page`, o
 int PeekPage(const char* fileName, BYTE* pixels, char* title);
 
 // An own page may carry its title in the fourth bytes of its colour table, which no colour
-// uses: they survive every load and save. Titles are 8-bit text of printable characters.
-inline constexpr int PAGE_TITLE_MAX = 40;  // characters, without the terminator
-// Returns 0 (and stores nothing) for an empty title, one too long or one with a control
-// character.
+// uses: they survive every load and save. Titles are UTF-8 text of printable characters (the
+// plate letters any the font has); titles stored in Latin-1, as they all were before, are read
+// as theirs.
+inline constexpr int PAGE_TITLE_MAX = 40;                    // characters, without the terminator
+inline constexpr int PAGE_TITLE_BYTES = 4 * PAGE_TITLE_MAX;  // the longest in UTF-8
+// Returns 0 (and stores nothing) for an empty title, one too long, one that is not UTF-8 or one
+// with a control character.
 int WritePageTitle(PAGE_INFO& info, const char* title);
-// The stored title into `title` (at least PAGE_TITLE_MAX + 1 bytes); "" and 0 when there is none.
+// The stored title, in UTF-8, into `title` (at least PAGE_TITLE_BYTES + 1 bytes); "" and 0 when
+// there is none.
 int ReadPageTitle(const PAGE_INFO& info, char* title);
-// The title of the page on screen, as text: one of aPageTitles, a further page's title, or an
-// own page's stored title, or "My Own Page" for an own page without one. Valid until the next
-// call.
+// The title of the page on screen, as UTF-8 text: one of aPageTitles, a further page's title,
+// or an own page's stored title, or "My Own Page" for an own page without one. Valid until the
+// next call.
 const char* CurrentPageTitle();
 // The same for any page of the ring, given the title its file stores ("" for none).
 const char* PageTitleOf(int page, const char* storedTitle);
@@ -96,14 +100,23 @@ ALLOC_FAIL_HANDLER SetAllocFailHandler(ALLOC_FAIL_HANDLER handler);
 int OutOfMemoryRetry(DWORD bytes);
 int BuildPalette();
 
-// Undo and redo, per page file, for the run: each step is the whole picture and clean mark as
-// they were before a fill or a clear. RememberPageStep is called just before the change; undo
-// and redo exchange the page image with a step and answer 1 when the picture changed.
-inline constexpr std::size_t UNDO_STEP_LIMIT = 20;  // pictures per page, undo and redo together
+// Undo and redo, per page file, for the run: each step gives back the picture and clean mark as
+// they were before a fill or a clear, and keeps only the pixels the change made. RememberPageStep
+// is called just before the change and FinishPageStep once it is made (the next step, undo or
+// redo finishes one left open, so the page must not be replaced in between); undo and redo
+// exchange the page's pixels with a step and answer 1 when the picture changed. All pages' steps
+// together stay within UNDO_BYTES_BUDGET: the oldest steps of other pages go first.
+inline constexpr std::size_t UNDO_STEP_LIMIT = 20;  // steps per page, undo and redo together
+inline constexpr DWORD UNDO_BYTES_BUDGET = 16u << 20;
 int RememberPageStep(const char* fileName);
+void FinishPageStep();
 int UndoPageStep(const char* fileName);
 int RedoPageStep(const char* fileName);
+DWORD UndoStepBytes();   // what all steps keep now
 int ReleaseUndoSteps();  // gives every step's memory back; 1 when there was any
+enum UNDO_DIRECTION : int { UNDO_BACK = 0, UNDO_FORWARD = 1 };
+// 1 when UndoPageStep (UNDO_BACK) or RedoPageStep (UNDO_FORWARD) has a picture to show.
+int HasPageStep(const char* fileName, UNDO_DIRECTION direction);
 int DrawPage(HDC hdc);
 
 // Page pixel (x, y), y counted from the top.

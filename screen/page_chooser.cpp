@@ -169,6 +169,7 @@ void ShowFrameButtons(int show) {
   each(aCommandButtons + 1, 6);  // entry 0 is the intro's OK button
   each(aFamilyButtons, 8);
   each(aShadeButtons, 28);
+  each(aUndoButtons, 2);
 }
 
 void Redraw(HWND hwnd) {
@@ -303,6 +304,7 @@ int OpenPageChooser(HWND hwnd) {
   nMarked = nCurrentPage;
   bPressed = bDragging = false;
   ShowMarked();
+  HideMarker();  // the keyboard's marker belongs to the page, not to the pictures
   ShowFrameButtons(0);
   hCurCurrent = hCurArrow;
   SetCursor(hCurCurrent);

@@ -85,6 +85,9 @@ int main(int argc, char** argv) {
     platform::midi::alsa::RegisterSequencerPorts();
   }
   if (!chosen.sounds) platform::audio::SilenceSoundEffects();
+  platform::SetScanningInfo({chosen.scanning ? platform::TRUE : platform::FALSE,
+                             chosen.twoSwitches ? platform::TRUE : platform::FALSE,
+                             static_cast<platform::UINT>(chosen.scanSeconds * 1000 + 0.5)});
 
   // Printers are looked up each time the print dialog opens; saving as PDF and as a picture are
   // always offered.

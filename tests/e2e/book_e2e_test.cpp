@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "platform/host/headless/network_namespace.h"
@@ -427,8 +428,6 @@ bool ShowsLetteringOfItsOwn(const Image& shot, const Image& titles) {
 
 }  // namespace
 
-// A parent imports two pictures; the child finds them by Page Up from the first page, colours
-// the second one, and Quit keeps the colouring in its file.
 namespace {
 
 // The page file holds the colouring: an 8-bit working page with the area in colour 29.
@@ -444,6 +443,9 @@ void ExpectSavedWithAreaFilled(const fs::path& file, const std::vector<std::pair
 
 }  // namespace
 
+// A parent imports two pictures with titles of their own; the child finds them by Page Up from
+// the first page, each with its title on the plate, colours the second one, and Quit keeps the
+// colouring in its file.
 TEST(Book, PagesImportedByAParentJoinTheBook) {
   XSession x;
   if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
@@ -454,7 +456,9 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   ASSERT_FALSE(titles.empty() || ok.empty()) << "art missing in " PW_ART_DIR;
   std::ofstream(home / "cat.svg") << GridSvg(true);
   std::ofstream(home / "dog.svg") << GridSvg(false);
-  for (const auto& [picture, title] : {std::pair{"cat.svg", "Our Cat"}, {"dog.svg", "Our Dog"}}) {
+  // Titles in UTF-8 beyond Latin-1: the plate letters "Zoë’s cat" and "Łukasz’s dog".
+  for (const auto& [picture, title] : {std::pair{"cat.svg", "Zo\xC3\xAB\xE2\x80\x99s cat"},
+                                       {"dog.svg", "\xC5\x81ukasz\xE2\x80\x99s dog"}}) {
     const std::string command = "XDG_DATA_HOME=" + data.string() + " " PW_IMPORT " " +
                                 (home / picture).string() + " --title '" + title + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -506,32 +510,12 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, (book / "own-002.pw7").string() +
-                      ": a Paintwick page, 8-bit working page, coloured (clean mark 0)");
+                      ": a Paintwick page, 8-bit working page, coloured (clean mark 0), title "
+                      "\xE2\x80\x9C\xC5\x81ukasz\xE2\x80\x99s dog\xE2\x80\x9D")
+      << "the save kept the title";
 }
 
 namespace {
-
-// Starts the book in `home` with `args` and brings it to the colouring screen showing page 0;
-// returns page 0 as the book folder holds it.
-std::optional<Page> StartOnPage0(const XSession& x, const fs::path& home,
-                                 const std::vector<std::string>& args,
-                                 std::map<std::string, std::string> env, KillOnLeaving& book,
-                                 const std::string& output = {}) {
-  env["HOME"] = home.string();
-  env["XDG_DATA_HOME"] = (home / "data").string();
-  std::vector<std::string> argv{Launcher()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  book.pid = x.Spawn(argv, env, output);
-  const Image ok = Art("OKButtonUp");
-  Image shot;
-  if (book.pid <= 0 || ok.empty() || !WaitFor(x, 10, shot, ShowsIntro)) return std::nullopt;
-  x.Key("Return");
-  auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
-  if (!page0 ||
-      !WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }))
-    return std::nullopt;
-  return page0;
-}
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -875,6 +859,73 @@ TEST(Book, NoMusicAndNoSoundsAreHeardAsSilence) {
       EXPECT_GT(fill, 0.01f) << "the fill was not heard";
     } else {
       EXPECT_LE(fill, 1e-5f) << "a sound was heard with --no-sounds";
+    }
+    EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+  }
+}
+
+namespace {
+
+// The voluntary context switches (its wake-ups) of the book's thread named `name`, or -1 when
+// the book has no such thread.
+long ThreadWakeups(pid_t pid, const std::string& name) {
+  const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(tasks, error)) {
+    std::string comm = Slurp(task.path() / "comm");
+    while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    if (comm != name) continue;
+    std::istringstream status(Slurp(task.path() / "status"));
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+        return std::stol(line.substr(line.find(':') + 1));
+  }
+  return -1;
+}
+
+}  // namespace
+
+// Music off in every way a parent can switch it off (the option, the settings file) or a book
+// folder can leave it out (no readable song): the multimedia timer's thread never runs. With
+// music on it wakes once for a batch of ticks, not at every millisecond tick.
+TEST(Book, WithoutMusicNoTimerThreadRunsAndWithMusicItWakesInBatches) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* settings;  // the settings file's text, or none
+    bool songIsAFolder;
+    bool timer;
+  };
+  const Case cases[] = {{"music on", {}, nullptr, false, true},
+                        {"--no-music", {"--no-music"}, nullptr, false, false},
+                        {"music = off", {}, "music = off\n", false, false},
+                        {"no song", {}, nullptr, true, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XSession x;
+    ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+    const fs::path home = FreshFolder("timer-" + std::to_string(++n));
+    if (c.settings) {
+      const fs::path settings = home / ".config" / "paintwick" / "settings.ini";
+      fs::create_directories(settings.parent_path());
+      std::ofstream(settings) << c.settings;
+    }
+    // The launcher copies only what is missing: a folder in the song's place is kept, and the
+    // book cannot read it.
+    if (c.songIsAFolder) fs::create_directories(home / "data" / "paintwick" / "pwick7.mid");
+    KillOnLeaving book{-1};
+    ASSERT_TRUE(StartOnPage0(x, home, c.args, {{"SDL_AUDIODRIVER", "dummy"}}, book));
+    const long before = ThreadWakeups(book.pid, "pw-mm-timer");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long after = ThreadWakeups(book.pid, "pw-mm-timer");
+    if (c.timer) {
+      ASSERT_GE(before, 0) << "no timer thread with the music on";
+      // 1000 ticks a second in batches of 10 ms: about 100 wake-ups a second.
+      EXPECT_LE(after - before, 2 * 150);
+    } else {
+      EXPECT_EQ(before, -1) << "the timer thread runs without music";
+      EXPECT_EQ(after, -1);
     }
     EXPECT_EQ(Quit(x, book), std::optional<int>(0));
   }

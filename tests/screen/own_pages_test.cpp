@@ -250,5 +250,56 @@ TEST(OwnPages, ABookOfOwnPagesAloneStartsOnTheFirstOfThem) {
   EXPECT_EQ(status, 0);
 }
 
+// A title in UTF-8, as paintwick-import stores one that is not plain ASCII ("T2" marks it).
+void WriteUtf8TitledPage(const fs::path& file, const std::string& title) {
+  WritePage(file, MarkedPage(400), 1, title);
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(54 + 4 * 1 + 3);
+  f.put('2');
+}
+
+// Titles beyond plain ASCII are lettered with every character: the diaeresis, the curly
+// apostrophe, Ł's stroke, Greek; a title stored in Latin-1 by an older import shows its own.
+TEST(OwnPages, LetterUtf8TitlesWithEveryCharacterAndLatin1OnesAsBefore) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  WritePage(folder / "own-001.pw7", MarkedPage(400), 1, "Zoe's cat");
+  WriteUtf8TitledPage(folder / "own-002.pw7", "Zo\xC3\xAB\xE2\x80\x99s cat");
+  WriteUtf8TitledPage(folder / "own-003.pw7", "Zo\xC3\xAB's cat");
+  WritePage(folder / "own-004.pw7", MarkedPage(400), 1, "Zo\xEB's cat");  // Latin-1, "T1"
+  WritePage(folder / "own-005.pw7", MarkedPage(400), 1, "Lukasz");
+  WriteUtf8TitledPage(folder / "own-006.pw7", "\xC5\x81ukasz");
+  std::vector<std::vector<std::uint32_t>> rows(12);
+  std::vector<int> ink(12);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    for (int page = 1; page <= 6; ++page) host.then([&host] { PageDown(host); });
+    for (int page = 6; page < 12; ++page)
+      host.then([&host, &rows, &ink, page] {
+        EXPECT_EQ(nCurrentPage, page);
+        rows[std::size_t(page)] = TitleRowShown(host);
+        EXPECT_GT(LetteringPixels(host), 20) << "page " << page;
+        // Lettered pixels (any not of the plate) of the whole band an own title has, accents
+        // above the row too.
+        const std::uint32_t plate = host.pixel(338, 559) & 0xFFFFFF;
+        int lettered = 0;
+        for (int y = 559; y < 573; ++y)
+          for (int x = 338; x < 462; ++x) lettered += (host.pixel(x, y) & 0xFFFFFF) != plate;
+        ink[std::size_t(page)] = lettered;
+
+        PageDown(host);
+      });
+    host.then([&] {
+      EXPECT_NE(rows[6], rows[8]) << "ë is not e";
+      EXPECT_GT(ink[8], ink[6]) << "ë has the dots e lacks";
+      EXPECT_NE(rows[7], rows[8]) << "the curly apostrophe is drawn";
+      EXPECT_EQ(rows[9], rows[8]) << "the same title in Latin-1 from an older import";
+      EXPECT_NE(rows[11], rows[10]) << "\u0141 is not L";
+      EXPECT_GT(ink[11], ink[10]) << "\u0141 has its stroke";
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
 }  // namespace book

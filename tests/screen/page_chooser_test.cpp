@@ -42,7 +42,8 @@ void WriteBookOf26(const BOOK_FOLDER& folder) {
 }
 
 bool ButtonsShown() {
-  return IsWindowVisible(aCommandButtons[1].hwnd) && IsWindowVisible(aShadeButtons[0].hwnd);
+  return IsWindowVisible(aCommandButtons[1].hwnd) && IsWindowVisible(aShadeButtons[0].hwnd) &&
+         IsWindowVisible(aUndoButtons[0].hwnd);
 }
 
 TEST(PageChooser, OpensTheTwentiethPageByKeysAndShowsItsColouringAfterARestart) {

@@ -28,7 +28,19 @@ const char kDefaultSettingsText[] =
     "\n"
     "# How full screen enlarges the book: smooth fills the screen's height or width; sharp uses\n"
     "# whole multiples only, so every pixel stays crisp, with black bars around.\n"
-    "scaling = smooth\n";
+"scaling = smooth\n"
+    "\n"
+    "# Switch access for a child who uses one or two switches: with areas the book offers the\n"
+    "# page's areas, then the colour families, then the shades in turn by itself, and Space,\n"
+    "# Enter or a gamepad's A chooses; off waits for the keys, the mouse or a touch.\n"
+    "scanning = off\n"
+    "\n"
+    "# With one switch the offers move on by themselves; with two, Tab moves them on and the\n"
+    "# other switch chooses.\n"
+    "switches = one\n"
+    "\n"
+    "# Seconds each offer stays before the next one, from 0.5 to 10.\n"
+    "scanning speed = 1.5\n";
 
 const char kUsageText[] =
     "Usage: paintwick [OPTION]...\n"
@@ -83,6 +95,8 @@ const Choice kChoices[] = {
      [](Settings& s, bool yes) { s.display = yes ? Display::FullScreen : Display::Window; }},
     {"scaling", "smooth", "sharp",
      [](Settings& s, bool yes) { s.scaling = yes ? Scaling::Smooth : Scaling::Sharp; }},
+    {"scanning", "off", "areas", [](Settings& s, bool yes) { s.scanning = !yes; }},
+    {"switches", "one", "two", [](Settings& s, bool yes) { s.twoSwitches = !yes; }},
 };
 
 }  // namespace
@@ -114,6 +128,19 @@ void ParseSettings(const std::string& text, const std::string& file, Settings& s
     }
     const std::string key = Lower(Trim(line.substr(0, equals)));
     const std::string value = Lower(Trim(line.substr(equals + 1)));
+    if (key == "scanning speed") {
+      char* rest = nullptr;
+      const double seconds = std::strtod(value.c_str(), &rest);
+      if (!value.empty() && rest && *rest == '\0' && seconds >= kFastestScan &&
+          seconds <= kSlowestScan) {
+        settings.scanSeconds = seconds;
+      } else {
+        settings.scanSeconds = Settings{}.scanSeconds;
+        warn(number, "scanning speed cannot be \"" + Shown(value) +
+                         "\" (seconds from 0.5 to 10); using the default, 1.5");
+      }
+      continue;
+    }
     const Choice* choice = nullptr;
     for (const Choice& c : kChoices)
       if (key == c.key) choice = &c;

@@ -16,6 +16,12 @@ struct Settings {
   bool sounds = true;
   Display display = Display::FullScreen;
   Scaling scaling = Scaling::Smooth;  // full screen only; a window is always scaled sharp
+  // Switch access: the book offers the page's areas, then the families and the shades, in turn
+  // by itself, one every scanSeconds, and one switch (Space, Enter, a gamepad's A) chooses; with
+  // two switches Tab steps instead and nothing moves by itself.
+  bool scanning = false;
+  bool twoSwitches = false;
+  double scanSeconds = 1.5;
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
@@ -43,6 +49,10 @@ struct CommandLine {
   std::string error;  // for Fail: one line saying what was wrong
 };
 CommandLine ParseCommandLine(const std::vector<std::string>& args, Settings& settings);
+
+// The scanning speed a parent may choose, in seconds.
+inline constexpr double kFastestScan = 0.5;
+inline constexpr double kSlowestScan = 10.0;
 
 // What --help prints.
 extern const char kUsageText[];
