@@ -66,6 +66,10 @@ extern int nPageCount;  // PAGE_COUNT and the pages found after them
 int FindBookPages();    // looks in the current directory once more; returns how many follow the six
 const char* PageFileName(int page);
 const EXTRA_PAGE* ExtraPageOf(int page);  // the further page shown as `page`, or nullptr
+// The colour indices a page file holds, as the page image keeps them (rows bottom-up), into
+// `pixels` (PAGE_BYTES), and the title it stores into `title` (PAGE_TITLE_MAX + 1 bytes, ""
+// for none), telling nobody anything: 1, or 0 when it cannot be read as a page.
+int PeekPage(const char* fileName, BYTE* pixels, char* title);
 
 // An own page may carry its title in the fourth bytes of its colour table, which no colour
 // uses: they survive every load and save. Titles are UTF-8 text of printable characters (the
@@ -83,6 +87,8 @@ int ReadPageTitle(const PAGE_INFO& info, char* title);
 // or an own page's stored title, or "My Own Page" for an own page without one. Valid until the
 // next call.
 const char* CurrentPageTitle();
+// The same for any page of the ring, given the title its file stores ("" for none).
+const char* PageTitleOf(int page, const char* storedTitle);
 
 // Page memory and palette.
 using ALLOC_FAIL_HANDLER = int (*)(DWORD bytes);

@@ -29,13 +29,15 @@ enum class EventKind {
   Minimized,
   Restored,
   Exposed,  // the host lost what it showed: present the whole screen again
+  Wheel,    // the mouse wheel turned by `wheel` notches at x, y
 };
 
 struct Event {
   EventKind kind = EventKind::MouseMove;
   int x = 0;  // screen coordinates 0..799, 0..599 (already mapped back from full screen)
   int y = 0;
-  UINT vk = 0;  // virtual-key code for KeyDown/KeyUp
+  UINT vk = 0;    // virtual-key code for KeyDown/KeyUp
+  int wheel = 0;  // Wheel: notches, positive turned away from the user
   bool shift = false;
   bool ctrl = false;
   bool alt = false;

@@ -578,6 +578,106 @@ TEST(Book, TheFurtherPagesFollowTheSixAndKeepTheirColouring) {
   EXPECT_EQ(Quit(x, again), std::optional<int>(0));
 }
 
+namespace {
+
+// The page chooser's grid in the opening: three pictures a row at three tenths of the page.
+constexpr int kChooserCellW = 220, kChooserCellH = 172;
+constexpr Rgb kChooserCream{255, 243, 208};
+
+// Where page point (x, y) of page `page` shows in the chooser scrolled by `scroll` pixels.
+std::pair<int, int> ChooserSpot(int page, int x, int y, int scroll) {
+  return {kPageX + (page % 3) * kChooserCellW + 11 + x * 3 / 10,
+          kPageY + (page / 3) * kChooserCellH - scroll + 8 + y * 3 / 10};
+}
+
+// A point of the area whose whole patch in the chooser's picture lies in the area.
+std::pair<int, int> InnerPointOf(const std::vector<std::pair<int, int>>& area) {
+  std::set<std::pair<int, int>> in(area.begin(), area.end());
+  for (auto [x, y] : area) {
+    const int tx = x * 3 / 10, ty = y * 3 / 10;
+    bool whole = true;
+    for (int py = ty * kPageH / 138; py <= (ty + 1) * kPageH / 138 && whole; ++py)
+      for (int px = tx * kPageW / 198; px <= (tx + 1) * kPageW / 198 && whole; ++px)
+        whole = in.count({px, py}) > 0;
+    if (whole) return {x, y};
+  }
+  return {-1, -1};
+}
+
+bool ChooserUp(const Image& shot) {
+  return shot.at(kPageX + 3, kPageY + 3) == kChooserCream;
+}
+
+}  // namespace
+
+// The page chooser on the real book: Home shows it, the keys open the twentieth page, which is
+// coloured; back in the chooser its picture shows the colour; the wheel and a click open it
+// again; and after a restart the chooser still shows the colouring.
+TEST(Book, ThePageChooserOpensTheTwentiethPageAndShowsItsColouring) {
+  XSession x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  const fs::path home = FreshFolder("chooser");
+  const fs::path book = home / "data" / "paintwick";
+  const auto twentieth = ReadPage(fs::path(PW_BOOK_DIR) / "spacetrp.pw7");  // page 19
+  ASSERT_TRUE(twentieth);
+  const auto area = PickArea(*twentieth);
+  ASSERT_FALSE(area.empty());
+  const auto [ix, iy] = InnerPointOf(area);
+  ASSERT_GE(ix, 0) << "no area big enough to show in the picture";
+  auto shows = [](const Page& page) {
+    return [&page](const Image& s) { return PageMismatches(s, page) == 0; };
+  };
+  auto colouredAt = [&, ix = ix, iy = iy](int scroll) {
+    return [=](const Image& s) {
+      const auto [sx, sy] = ChooserSpot(19, ix, iy, scroll);
+      return ChooserUp(s) && s.at(sx, sy) == kColour29;
+    };
+  };
+  {
+    KillOnLeaving ender{0};
+    const auto page0 = StartOnPage0(x, home, {}, {}, ender);
+    ASSERT_TRUE(page0);
+    Image shot;
+    x.Key("Home");
+    ASSERT_TRUE(WaitFor(x, 10, shot, ChooserUp)) << "no chooser";
+    for (int row = 0; row < 6; ++row) x.Key("Down");
+    x.Key("Right");
+    x.Key("Return");
+    ASSERT_TRUE(WaitFor(x, 10, shot, shows(*twentieth))) << "the twentieth page is not shown";
+    ASSERT_TRUE(ColourArea(x, area, shot));
+    x.Key("Home");
+    // The marked twentieth page is scrolled into the opening: its row at the bottom.
+    ASSERT_TRUE(WaitFor(x, 10, shot, colouredAt(7 * kChooserCellH - kPageH)))
+        << "its picture does not show the colouring";
+    x.SavePng((home / "chooser.png").string());
+    // Back to page 0 from the chooser, then the chooser again, scrolled by the wheel.
+    x.Key("Home");  // marks the first page
+    x.Key("Return");
+    ASSERT_TRUE(WaitFor(x, 10, shot, shows(*page0)));
+    x.Key("Home");
+    ASSERT_TRUE(WaitFor(x, 10, shot, ChooserUp));
+    x.Run({"xdotool", "mousemove", "400", "300"});
+    for (int notch = 0; notch < 13; ++notch) x.Run({"xdotool", "click", "5"});
+    ASSERT_TRUE(WaitFor(x, 10, shot, colouredAt(13 * 60))) << "the wheel did not scroll";
+    const auto [cx, cy] = ChooserSpot(19, ix, iy, 13 * 60);
+    x.Click(cx, cy);
+    ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return ShowsColour29(s, area); }))
+        << "the click did not open the twentieth page";
+    EXPECT_EQ(Quit(x, ender), std::optional<int>(0));
+  }
+  ExpectSavedWithAreaFilled(book / "spacetrp.pw7", area);
+  KillOnLeaving again{0};
+  ASSERT_TRUE(StartOnPage0(x, home, {}, {}, again));
+  x.Key("Home");
+  for (int row = 0; row < 6; ++row) x.Key("Down");
+  Image shot;
+  EXPECT_TRUE(WaitFor(x, 10, shot, colouredAt(7 * kChooserCellH - kPageH)))
+      << "after a restart the picture does not show the colouring";
+  x.Key("Escape");
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return !ChooserUp(s); }));
+  EXPECT_EQ(Quit(x, again), std::optional<int>(0));
+}
+
 TEST(Book, CtrlZAfterAFillRestoresTheExactPixelsAndCtrlYBringsTheFillBack) {
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed";

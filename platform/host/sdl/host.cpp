@@ -453,6 +453,11 @@ void Host::translate(const SDL_Event& e) {
       out.x = m_pointer.x;
       out.y = m_pointer.y;
       break;
+    case SDL_MOUSEWHEEL:
+      out.kind = host::EventKind::Wheel;
+      out.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (out.wheel == 0) return;
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
