@@ -2,10 +2,12 @@
 // a Clear, and a long session with the keyboard alone in which every key must show its effect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -299,5 +301,34 @@ TEST(Book, OneSwitchFromTheSettingsColoursAreaAfterArea) {
     if (area == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   }
   EXPECT_EQ(Share(x.Screenshot(), areas[2], kColour29), 0.0) << "an area not offered filled";
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+}
+
+// On a desktop the window carries the book's icon and the window class its desktop entry
+// names, so a dock shows the book once, with its own picture.
+TEST(Book, TheWindowCarriesTheIconAndTheClassOfItsDesktopEntry) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("window-class");
+  KillOnLeaving book{-1};
+  ASSERT_TRUE(StartOnPage0(x, home, {}, {}, book));
+  const std::string klass = x.Output({"xprop", "-name", "Paintwick 7", "WM_CLASS"});
+  EXPECT_EQ(klass, "WM_CLASS(STRING) = \"paintwick\", \"Paintwick\"\n");
+  std::ifstream entry(PW_DESKTOP_ENTRY);
+  std::string line, wmClass;
+  while (std::getline(entry, line))
+    if (line.rfind("StartupWMClass=", 0) == 0) wmClass = line.substr(15);
+  EXPECT_EQ(wmClass, "Paintwick") << "the desktop entry names another class";
+  // 32 x 32 pixels, not all of them clear: the values as numbers, not xprop's picture.
+  const std::string icon = x.Output(
+      {"xprop", "-name", "Paintwick 7", "-f", "_NET_WM_ICON", "32c", " = $0+\n", "_NET_WM_ICON"});
+  ASSERT_EQ(icon.rfind("_NET_WM_ICON(CARDINAL) = 32, 32, ", 0), 0u) << icon.substr(0, 80);
+  std::istringstream values(icon.substr(icon.find('=') + 1));
+  std::vector<unsigned long> pixels;
+  for (std::string v; std::getline(values, v, ',');) pixels.push_back(std::stoul(v));
+  ASSERT_EQ(pixels.size(), 2u + 32u * 32u);
+  EXPECT_GT(std::count_if(pixels.begin() + 2, pixels.end(),
+                          [](unsigned long p) { return (p >> 24) != 0; }),
+            200);
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
 }

@@ -13,7 +13,8 @@
 // only, a tap that drifts up to 12 picture pixels still a tap; platform/host/sdl/touch_taps.h),
 // SDL's mouse events made from touches switched off; gamepads through SDL's game controller
 // interface, plugged in and out at any time, as the VK_GAMEPAD_* keys (platform/host/sdl/
-// gamepads.h); the system arrow and hourglass and colour
+// gamepads.h); the book's icon on its window and the window class paintwick / Paintwick (which
+// the desktop entry's StartupWMClass names); the system arrow and hourglass and colour
 // cursors; focus changes as activation; minimise, restore and raise; the window manager's close as
 // a close request; the end of the session (asked for from another thread, or the display connection
 // lost: then no further call reaches the display); sleeping in SDL's wait until an event, a wake-up
@@ -94,6 +95,8 @@ class Host final : public host::Host {
   void set_cursor(host::StandardCursor cursor) override;
   void set_cursor(const host::CursorImage& cursor) override;
   POINT cursor_pos() const override;
+  // On X as _NET_WM_ICON, which docks and task bars show.
+  void set_window_icon(const host::CursorImage& icon) override;
 
   bool open_audio(host::AudioCallback callback, void* user) override;
   void close_audio() override;
