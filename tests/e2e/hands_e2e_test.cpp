@@ -332,3 +332,49 @@ TEST(Book, TheWindowCarriesTheIconAndTheClassOfItsDesktopEntry) {
             200);
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
 }
+
+// The book's window may be resized: the window manager is told it may be made larger or
+// smaller (down to half the picture), and in a window of any size the picture is letterboxed
+// into it and a click lands where it is seen.
+TEST(Book, AResizedWindowLetterboxesThePictureAndClicksLandOnIt) {
+  XSession x(1200, 900);
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("resized-window");
+  KillOnLeaving book{-1};
+  book.pid = x.Spawn({Launcher(), "--window"}, {{"HOME", home.string()},
+                                                {"XDG_DATA_HOME", (home / "data").string()},
+                                                {"XDG_CONFIG_HOME", (home / ".config").string()}});
+  const Image ok = Art("OKButtonUp");
+  const auto okAt = [&](int left, int top) {
+    return [&, left, top](const Image& s) {
+      return RegionMismatches(s, left + 344, top + 420, ok, 0, 0, 96, 46) == 0;
+    };
+  };
+  Image shot;
+  ASSERT_TRUE(WaitFor(x, 10, shot, okAt(200, 150))) << "the 800 x 600 window, centred";
+  const std::string hints = x.Output({"xprop", "-name", "Paintwick 7", "WM_NORMAL_HINTS"});
+  EXPECT_NE(hints.find("minimum size: 400 by 300"), std::string::npos) << hints;
+  // No maximum, or one no screen reaches.
+  const std::size_t max = hints.find("maximum size: ");
+  if (max != std::string::npos) {
+    EXPECT_GE(std::stol(hints.substr(max + 14)), 16384) << hints;
+  }
+
+  std::string id = x.Output({"xdotool", "search", "--name", "Paintwick 7"});
+  id = id.substr(0, id.find('\n'));
+  ASSERT_FALSE(id.empty());
+  ASSERT_EQ(x.Run({"xdotool", "windowsize", id, "1100", "700"}), 0);
+  // 1100 x 700 holds the picture once: centred in it, 150 and 50 pixels in.
+  ASSERT_TRUE(WaitFor(x, 10, shot, okAt(200 + 150, 150 + 50))) << "not letterboxed after resizing";
+  x.SavePng((FreshFolder("resized-window-artefacts") / "resized.png").string());
+  x.Click(200 + 150 + 344 + 48, 150 + 50 + 420 + 23);
+  const Image quit = Art("QuitBtn");
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 350 + 12, 200 + 12, quit, 0, 0, 96, 45) == 0;
+  })) << "the click on OK did not reach it";
+  x.Type("q");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  x.Key("Return");
+  EXPECT_EQ(WaitExit(book.pid, 15), std::optional<int>(0));
+  book.ended = true;
+}

@@ -283,6 +283,10 @@ bool Host::open_window_mode() {
     SDL_SetWindowBordered(m_window, SDL_TRUE);
     SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right);
   }
+  // The parent may make the window larger, smaller (down to half) or maximise it: the picture
+  // is letterboxed into whatever size it gets.
+  SDL_SetWindowResizable(m_window, SDL_TRUE);
+  SDL_SetWindowMinimumSize(m_window, kWidth / 2, kHeight / 2);
   const int k = std::max(
       1, WholeMultipleThatFits(kWidth, kHeight, usable.w - left - right, usable.h - top - bottom));
   SDL_SetWindowSize(m_window, k * kWidth, k * kHeight);

@@ -7,7 +7,8 @@
 // full screen with the 800x600 picture scaled to fit (smoothly, or sharp in whole multiples) and
 // letterboxed (pointer positions mapped back), the window sized to the whole display by the host
 // itself when no window manager would do it, or instead a framed window of 800x600 or the largest
-// whole multiple of it that fits the display; the left mouse button and the keys the program uses
+// whole multiple of it that fits the display, which the parent may resize or maximise (down to
+// half the picture's size; the picture letterboxed into it); the left mouse button and the keys the program uses
 // (letters, digits, Enter, Space, Escape, Backspace, Tab, arrows, Home, End, Page Up/Down, F4, with
 // Shift, Ctrl, Alt and Caps Lock, and , . - = +); touches as the left button (the first finger
 // only, a tap that drifts up to 12 picture pixels still a tap; platform/host/sdl/touch_taps.h),
