@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
@@ -196,7 +198,17 @@ TEST(KeyboardColouring, ArrowsAndTabMoveTheMarkerAndThePointerTakesItAway) {
             {VK_LEFT, 0, 3, 1},     {VK_UP, 0, 3, 0},   {VK_UP, 0, 3, 2},
             {VK_TAB, kShift, 2, 2}, {VK_TAB, 0, 3, 2},  {VK_TAB, 0, 0, 0},
         };
-        host.then([&] { EXPECT_TRUE(OutlineAt(host, 0, 0)); });
+        auto pulse = std::make_shared<std::uint32_t>(0);
+        host.then([&, pulse] {
+          EXPECT_TRUE(OutlineAt(host, 0, 0));
+          *pulse = host.pixel(PAGE_LEFT + 1, PAGE_TOP + MidY(0));
+          host.clock().advance_us(500000);  // past the time each colour of the outline stays
+        });
+        host.then([&host, pulse] {
+          // The outline blinks: another colour now, still none of the page's.
+          EXPECT_TRUE(OutlineAt(host, 0, 0));
+          EXPECT_NE(host.pixel(PAGE_LEFT + 1, PAGE_TOP + MidY(0)), *pulse);
+        });
         for (const auto& m : moves) {
           host.then([&host, m] { host.key(m.key, m.modifiers); });
           host.then([&host, m, &page] {
@@ -260,6 +272,19 @@ TEST(KeyboardColouring, AGamepadAloneColoursAndUndoes) {
               EXPECT_EQ(at(5), 28 + 1);
               host.key(VK_GAMEPAD_B);  // takes the last fill back
             })
+            .Then([&host] {
+              // The keyboard's other shade keys, and B cancelling Info as Escape does.
+              host.key(VK_OEM_PLUS);
+              host.key(VK_OEM_PLUS);
+              host.key(VK_OEM_MINUS);
+              host.type("i");
+            })
+            .When([] { return bBusy == 1; },
+                  [&host] {
+                    EXPECT_EQ(nCurrentShade, IDM_FIRST_SHADE + 1);
+                    host.key(VK_GAMEPAD_B);
+                  })
+            .When([] { return bBusy == 0 && GetActiveWindow() == hWndMain; }, [] {})
             .Then([&host, at] {
               EXPECT_EQ(at(5), INDEX_PAPER);
               EXPECT_EQ(at(1), 56 + 2);
