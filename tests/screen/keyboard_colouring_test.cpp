@@ -296,5 +296,50 @@ TEST(KeyboardColouring, AGamepadAloneColoursAndUndoes) {
   EXPECT_EQ(status, 0);
 }
 
+// Space held down repeats its key: the marked area fills once, one step to undo, and the
+// marker is still there and still moves. A burst of clicks all over the page while a fill runs
+// starts nothing more.
+TEST(KeyboardColouring, AKeyHeldDownOrABurstOfClicksFillsOnce) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  WritePage(folder / kPageFiles[0], GridPage(), 1);
+  std::vector<BYTE> clean;
+  const int status = RunBook(
+      folder,
+      [&](HeadlessHost& host, Script&) {
+        LeaveIntroByEnter(host);
+        host.then([&] {
+          clean = PageNow();
+          host.key(VK_TAB);
+          for (int i = 0; i < 40; ++i) host.key_down(VK_SPACE);  // auto-repeat
+          host.key_up(VK_SPACE);
+        });
+        host.then([&host] {
+          EXPECT_EQ(*PagePixel(MidX(0), MidY(0)), nCurrentColour);
+          EXPECT_EQ(MarkedArea(), 0);
+          host.key('Z', platform::headless::kCtrl);
+        });
+        host.then([&host, &clean] {
+          EXPECT_EQ(PageNow(), clean);  // one undo took all of it back
+          EXPECT_FALSE(PageCanUndo(UNDO_BACK));
+          host.key(VK_RIGHT);
+          // The first click fills the first box; the others come while it runs and are dropped.
+          for (int i = 0; i < 200; ++i)
+            host.click(PAGE_LEFT + MidX(i % 4), PAGE_TOP + MidY((i / 4) % 3));
+        });
+        host.then([&host] {
+          EXPECT_EQ(MarkedArea(), -1);  // the pointer moved
+          int filled = 0;
+          for (int area = 0; area < 12; ++area)
+            filled += *PagePixel(MidX(area % 4), MidY(area / 4)) != INDEX_PAPER;
+          EXPECT_EQ(filled, 1);
+          host.type("q");
+        });
+        host.then([&host] { host.key(VK_RETURN); });
+      },
+      END::BY_THE_STEPS);
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
 }  // namespace book
