@@ -36,7 +36,7 @@ int OnCreate() {
 int ShowColouringScreen(HWND hwnd) {
   nScreenState = SCREEN_COLOURING;
   PostMessageA(hwnd, UM_CREATEBUTTONS, 0, 0);
-  FindOwnPages();
+  FindBookPages();
   while (!LoadPage(PageFileName(nCurrentPage))) {
     if (nCurrentPage == nPageCount - 1) {
       MessageBoxA(hWndMain, LoadText(IDS_NO_PAGES, 0), LoadText(IDS_CAPTION, 1), MB_OK);

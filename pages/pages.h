@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "pages/extra_pages.h"
 #include "platform/platform.h"
 
 using namespace platform;
@@ -56,12 +57,15 @@ int StorePage(const char* fileName);
 // Removes what saves killed half-way left beside the page files (called once at start-up).
 void RemoveStaleSaves();
 
-// A parent's own pages: the files own-*.pw7 of the book folder join the ring after the six, in
-// name order, as pages PAGE_COUNT and on. Without them the ring is the six pages alone.
+// The ring after the six, as pages PAGE_COUNT and on: first the further pages of aExtraPages
+// whose files are in the book folder (the launcher puts them there), in the table's order, then
+// a parent's own pages, the files own-*.pw7, in name order. A book folder without them has the
+// six pages alone.
 inline constexpr int MAX_OWN_PAGES = 999;
-extern int nPageCount;  // PAGE_COUNT and the own pages found
-int FindOwnPages();     // looks in the current directory once more; returns how many it found
+extern int nPageCount;  // PAGE_COUNT and the pages found after them
+int FindBookPages();    // looks in the current directory once more; returns how many follow the six
 const char* PageFileName(int page);
+const EXTRA_PAGE* ExtraPageOf(int page);  // the further page shown as `page`, or nullptr
 
 // An own page may carry its title in the fourth bytes of its colour table, which no colour
 // uses: they survive every load and save. Titles are 8-bit text of printable characters.
@@ -71,8 +75,9 @@ inline constexpr int PAGE_TITLE_MAX = 40;  // characters, without the terminator
 int WritePageTitle(PAGE_INFO& info, const char* title);
 // The stored title into `title` (at least PAGE_TITLE_MAX + 1 bytes); "" and 0 when there is none.
 int ReadPageTitle(const PAGE_INFO& info, char* title);
-// The title of the page on screen, as text: one of aPageTitles, or an own page's stored title,
-// or "My Own Page" for an own page without one. Valid until the next call.
+// The title of the page on screen, as text: one of aPageTitles, a further page's title, or an
+// own page's stored title, or "My Own Page" for an own page without one. Valid until the next
+// call.
 const char* CurrentPageTitle();
 
 // Page memory and palette.
@@ -85,13 +90,19 @@ ALLOC_FAIL_HANDLER SetAllocFailHandler(ALLOC_FAIL_HANDLER handler);
 int OutOfMemoryRetry(DWORD bytes);
 int BuildPalette();
 
-// Undo and redo, per page file, for the run: each step is the whole picture and clean mark as
-// they were before a fill or a clear. RememberPageStep is called just before the change; undo
-// and redo exchange the page image with a step and answer 1 when the picture changed.
-inline constexpr std::size_t UNDO_STEP_LIMIT = 20;  // pictures per page, undo and redo together
+// Undo and redo, per page file, for the run: each step gives back the picture and clean mark as
+// they were before a fill or a clear, and keeps only the pixels the change made. RememberPageStep
+// is called just before the change and FinishPageStep once it is made (the next step, undo or
+// redo finishes one left open, so the page must not be replaced in between); undo and redo
+// exchange the page's pixels with a step and answer 1 when the picture changed. All pages' steps
+// together stay within UNDO_BYTES_BUDGET: the oldest steps of other pages go first.
+inline constexpr std::size_t UNDO_STEP_LIMIT = 20;  // steps per page, undo and redo together
+inline constexpr DWORD UNDO_BYTES_BUDGET = 16u << 20;
 int RememberPageStep(const char* fileName);
+void FinishPageStep();
 int UndoPageStep(const char* fileName);
 int RedoPageStep(const char* fileName);
+DWORD UndoStepBytes();   // what all steps keep now
 int ReleaseUndoSteps();  // gives every step's memory back; 1 when there was any
 enum UNDO_DIRECTION : int { UNDO_BACK = 0, UNDO_FORWARD = 1 };
 // 1 when UndoPageStep (UNDO_BACK) or RedoPageStep (UNDO_FORWARD) has a picture to show.

@@ -11,9 +11,9 @@ constexpr int kTitleY = 561;
 constexpr int kTitleWidth = 140;
 constexpr int kTitleHeight = 10;
 
-// An own page has no row in the titles artwork: its title is written on the plate in the
-// artwork's lettering (bold, dark brown) at the largest size that fits. It gets a band of the
-// plate taller than a row, so that letters below the line (g, p, y) show whole; the band stays
+// A further page or an own page has no row in the titles artwork: its title is written on the plate
+// in the artwork's lettering (bold, dark brown) at the largest size that fits. It gets a band of
+// the plate taller than a row, so that letters below the line (g, p, y) show whole; the band stays
 // inside the plate's cream face, which is one flat colour.
 constexpr COLORREF kTitleInk = RGB(77, 41, 15);
 constexpr RECT kOwnTitleBand = {338, 559, 462, 573};

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the package that `make deb` made as a parent would (apt-get install ./...deb), plays
 # the end-to-end tests against the installed /usr/bin/paintwick under Xvfb (each starts it in a
-# fresh $XDG_DATA_HOME: intro, a fill, a page turn, Quit, the page saved; and the ways the
-# book ends), removes it with apt-get remove, and checks that nothing of it is left outside the
-# user's own folders. Runs as root (CI).
+# fresh $XDG_DATA_HOME: intro, a fill, a page turn, Quit, the page saved; the ways the book
+# ends; one copy per book), removes it with apt-get remove, and checks that nothing of it is
+# left outside the user's own folders. Runs as root (CI).
 # Usage: scripts/try-installed-package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: scripts/try-installed-package.sh BUILD_DIR}" && pwd)
@@ -26,7 +26,7 @@ apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "$deb"
 mapfile -t owned < <(dpkg -L paintwick)
 [[ -x /usr/bin/paintwick ]] || fail "no /usr/bin/paintwick after installing"
 
-for tests in book_e2e_tests book_endings_e2e_tests; do
+for tests in book_e2e_tests book_endings_e2e_tests book_copies_e2e_tests; do
   PAINTWICK_E2E_LAUNCHER=/usr/bin/paintwick "$build/tests/e2e/$tests" ||
     fail "the installed book failed $tests"
 done

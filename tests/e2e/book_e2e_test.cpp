@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "platform/host/headless/network_namespace.h"
@@ -111,6 +112,23 @@ bool GrowTinyDisk(const fs::path& dir, const std::string& size) {
 std::string FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The files the launcher puts into a new book folder: every page and the song.
+std::vector<fs::path> DeliveredFiles() {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(PW_BOOK_DIR))
+    if (entry.path().extension() == ".pw7" || entry.path().filename() == "pwick7.mid")
+      files.push_back(entry.path());
+  return files;
+}
+
+// What they take on a tmpfs, which gives each file whole pages of 4 KiB, in KiB.
+long DeliveredKiB() {
+  long kib = 0;
+  for (const fs::path& file : DeliveredFiles())
+    kib += static_cast<long>((fs::file_size(file) + 4095) / 4096 * 4);
+  return kib;
 }
 
 }  // namespace
@@ -412,6 +430,21 @@ bool ShowsLetteringOfItsOwn(const Image& shot, const Image& titles) {
 
 // A parent imports two pictures; the child finds them by Page Up from the first page, colours
 // the second one, and Quit keeps the colouring in its file.
+namespace {
+
+// The page file holds the colouring: an 8-bit working page with the area in colour 29.
+void ExpectSavedWithAreaFilled(const fs::path& file, const std::vector<std::pair<int, int>>& area) {
+  int bits = 0;
+  const auto saved = ReadPage(file, &bits);
+  ASSERT_TRUE(saved) << file;
+  EXPECT_EQ(bits, 8) << file;
+  int unfilled = 0;
+  for (auto [ax, ay] : area) unfilled += saved->at(ax, ay) != 29;
+  EXPECT_EQ(unfilled, 0) << file;
+}
+
+}  // namespace
+
 TEST(Book, PagesImportedByAParentJoinTheBook) {
   XSession x;
   if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
@@ -466,13 +499,7 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
 
   EXPECT_EQ(Quit(x, ender), std::optional<int>(0)) << "no closing screen, or the book did not end";
 
-  int bits = 0;
-  const auto saved = ReadPage(book / "own-002.pw7", &bits);
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(bits, 8);
-  int unfilled = 0;
-  for (auto [ax, ay] : area) unfilled += saved->at(ax, ay) != 29;
-  EXPECT_EQ(unfilled, 0);
+  ExpectSavedWithAreaFilled(book / "own-002.pw7", area);
   const std::string check = std::string(PW_PAGECHECK " ") + (book / "own-002.pw7").string() +
                             " > " + (home / "check.txt").string();
   EXPECT_EQ(std::system(check.c_str()), 0);
@@ -491,6 +518,58 @@ std::string Slurp(const fs::path& path) {
 }
 
 }  // namespace
+
+// The further pages on the real book: the launcher puts them into a new book folder, Page Down
+// from the last of the six reaches the first of them and Page Up from page 0 the last, each
+// titled in lettering on the plate; the colouring of one is in its file after Quit and on the
+// screen again at the next start.
+TEST(Book, TheFurtherPagesFollowTheSixAndKeepTheirColouring) {
+  XSession x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  const fs::path home = FreshFolder("further-pages");
+  const fs::path book = home / "data" / "paintwick";
+  const Image titles = Art("Titles");
+  ASSERT_FALSE(titles.empty()) << "art missing in " PW_ART_DIR;
+  auto shows = [](const Page& page) {
+    return [&page](const Image& s) { return PageMismatches(s, page) == 0; };
+  };
+  std::vector<std::pair<int, int>> area;
+  {
+    KillOnLeaving ender{0};
+    const auto page0 = StartOnPage0(x, home, {}, {}, ender);
+    ASSERT_TRUE(page0) << "the book did not come to page 0";
+    const auto whale = ReadPage(book / "whale.pw7");
+    const auto tower = ReadPage(book / "tower.pw7");
+    ASSERT_TRUE(whale && tower) << "the launcher did not put the further pages in";
+    Image shot;
+    for (int turn = 0; turn < 6; ++turn) x.Key("Next");
+    ASSERT_TRUE(WaitFor(x, 10, shot, shows(*whale)))
+        << PageMismatches(shot, *whale) << " pixels differ from whale.pw7";
+    EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
+    const std::vector<Rgb> whaleTitle = TitleRowOnScreen(shot);
+    for (int turn = 0; turn < 6; ++turn) x.Key("Prior");
+    ASSERT_TRUE(WaitFor(x, 10, shot, shows(*page0)));
+    x.Key("Prior");
+    ASSERT_TRUE(WaitFor(x, 10, shot, shows(*tower)))
+        << PageMismatches(shot, *tower) << " pixels differ from tower.pw7";
+    EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
+    EXPECT_NE(TitleRowOnScreen(shot), whaleTitle);
+    area = PickArea(*tower);
+    ASSERT_FALSE(area.empty());
+    ASSERT_TRUE(ColourArea(x, area, shot)) << "the area was not filled";
+    EXPECT_EQ(Quit(x, ender), std::optional<int>(0))
+        << "no closing screen, or the book did not end";
+  }
+  ExpectSavedWithAreaFilled(book / "tower.pw7", area);
+
+  KillOnLeaving again{0};
+  ASSERT_TRUE(StartOnPage0(x, home, {}, {}, again));
+  x.Key("Prior");
+  Image shot;
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return ShowsColour29(s, area); }))
+      << "the colouring did not come back after a restart";
+  EXPECT_EQ(Quit(x, again), std::optional<int>(0));
+}
 
 TEST(Book, CtrlZAfterAFillRestoresTheExactPixelsAndCtrlYBringsTheFillBack) {
   XSession x;
@@ -680,6 +759,73 @@ TEST(Book, NoMusicAndNoSoundsAreHeardAsSilence) {
   }
 }
 
+namespace {
+
+// The voluntary context switches (its wake-ups) of the book's thread named `name`, or -1 when
+// the book has no such thread.
+long ThreadWakeups(pid_t pid, const std::string& name) {
+  const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(tasks, error)) {
+    std::string comm = Slurp(task.path() / "comm");
+    while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    if (comm != name) continue;
+    std::istringstream status(Slurp(task.path() / "status"));
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+        return std::stol(line.substr(line.find(':') + 1));
+  }
+  return -1;
+}
+
+}  // namespace
+
+// Music off in every way a parent can switch it off (the option, the settings file) or a book
+// folder can leave it out (no readable song): the multimedia timer's thread never runs. With
+// music on it wakes once for a batch of ticks, not at every millisecond tick.
+TEST(Book, WithoutMusicNoTimerThreadRunsAndWithMusicItWakesInBatches) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* settings;  // the settings file's text, or none
+    bool songIsAFolder;
+    bool timer;
+  };
+  const Case cases[] = {{"music on", {}, nullptr, false, true},
+                        {"--no-music", {"--no-music"}, nullptr, false, false},
+                        {"music = off", {}, "music = off\n", false, false},
+                        {"no song", {}, nullptr, true, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XSession x;
+    ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+    const fs::path home = FreshFolder("timer-" + std::to_string(++n));
+    if (c.settings) {
+      const fs::path settings = home / ".config" / "paintwick" / "settings.ini";
+      fs::create_directories(settings.parent_path());
+      std::ofstream(settings) << c.settings;
+    }
+    // The launcher copies only what is missing: a folder in the song's place is kept, and the
+    // book cannot read it.
+    if (c.songIsAFolder) fs::create_directories(home / "data" / "paintwick" / "pwick7.mid");
+    KillOnLeaving book{-1};
+    ASSERT_TRUE(StartOnPage0(x, home, c.args, {{"SDL_AUDIODRIVER", "dummy"}}, book));
+    const long before = ThreadWakeups(book.pid, "pw-mm-timer");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long after = ThreadWakeups(book.pid, "pw-mm-timer");
+    if (c.timer) {
+      ASSERT_GE(before, 0) << "no timer thread with the music on";
+      // 1000 ticks a second in batches of 10 ms: about 100 wake-ups a second.
+      EXPECT_LE(after - before, 2 * 150);
+    } else {
+      EXPECT_EQ(before, -1) << "the timer thread runs without music";
+      EXPECT_EQ(after, -1);
+    }
+    EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+  }
+}
+
 // Print, "Save as picture", Print: the page at twice its size in the Pictures folder, every
 // pixel the colour the screen shows, and the message box that says where it went.
 TEST(Book, SaveAsPictureWritesThePageAsAPng) {
@@ -806,7 +952,7 @@ TEST(Book, LauncherFillsTheBookFolderWithTheUmasksModesAndKeepsWhatIsThere) {
       EXPECT_EQ(FileBytes(entry.path()), FileBytes(fs::path(PW_BOOK_DIR) / name)) << name;
       EXPECT_EQ(fs::status(entry.path()).permissions(), c.expected) << name;
     }
-    EXPECT_EQ(copied, 6);
+    EXPECT_EQ(copied, int(DeliveredFiles().size()) - 1);
   }
 }
 
@@ -829,10 +975,11 @@ TEST(Book, LauncherOnAFullDiskLeavesNoPageCutShort) {
       EXPECT_EQ(FileBytes(entry.path()), FileBytes(source)) << name << " is cut short";
       ++whole;
     }
+    const int delivered = int(DeliveredFiles().size());
     if (allThere) {
-      EXPECT_EQ(whole, 7);
+      EXPECT_EQ(whole, delivered);
     } else {
-      EXPECT_LT(whole, 7);
+      EXPECT_LT(whole, delivered);
     }
   };
   EXPECT_NE(std::system(command.c_str()), 0);
@@ -850,8 +997,9 @@ TEST(Book, LauncherOnAFullDiskLeavesNoPageCutShort) {
 TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
   const fs::path home = FreshFolder("full-disk");
   const fs::path book = home / "data" / "paintwick";
-  // Room for the pages as delivered (1-bit) and the song, not for a coloured 8-bit page.
-  ASSERT_TRUE(MountTinyDisk(book, "300k")) << "no private tmpfs: " << std::strerror(errno);
+  // Room for the pages as delivered (1-bit) and the song, not for a coloured 8-bit page (300 KiB).
+  ASSERT_TRUE(MountTinyDisk(book, std::to_string(DeliveredKiB() + 48) + "k"))
+      << "no private tmpfs: " << std::strerror(errno);
   XSession x;
   if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
   const fs::path artefacts = FreshFolder("full-disk-artefacts");

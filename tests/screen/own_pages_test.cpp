@@ -10,29 +10,13 @@
 #include "pages/pages.h"
 #include "platform/printing/destination.h"
 #include "screen/screen.h"
+#include "tests/screen/ring_test_support.h"
 #include "tests/support/book_run.h"
 
 namespace book {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kTitleX = 330, kTitleY = 561, kTitleW = 140, kTitleH = 10;
-
-void PageUp(HeadlessHost& host) {
-  host.key(VK_PRIOR);
-}
-void PageDown(HeadlessHost& host) {
-  host.key(VK_NEXT);
-}
-
-// An own page with one box whose left ink column is at x = `mark`, so the screen tells it apart.
-PAGE_BITS OwnPage(int mark) {
-  PAGE_BITS page;
-  page.Box(mark, 300, mark + 60, 380);
-  page.Box(10, 10, 649, 449);
-  return page;
-}
 
 std::vector<std::uint32_t> TitleRowShown(const HeadlessHost& host) {
   std::vector<std::uint32_t> row;
@@ -72,12 +56,12 @@ std::string StoredTitle(const fs::path& file) {
 TEST(OwnPages, JoinTheRingAfterTheSixInNameOrder) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  WritePage(folder / "own-010.pw7", OwnPage(500), 1, "Ten");
-  WritePage(folder / "own-002.pw7", OwnPage(400), 1, "Jumpy");  // reaches below the row
+  WritePage(folder / "own-010.pw7", MarkedPage(500), 1, "Ten");
+  WritePage(folder / "own-002.pw7", MarkedPage(400), 1, "Jumpy");  // reaches below the row
   // Not pages of the ring: a save's temporary file, a folder, names without the "own-" part.
-  WritePage(folder / "own-003.pw7.tmp", OwnPage(300), 1);
-  WritePage(folder / "own.pw7", OwnPage(300), 1);
-  WritePage(folder / "myown-4.pw7", OwnPage(300), 1);
+  WritePage(folder / "own-003.pw7.tmp", MarkedPage(300), 1);
+  WritePage(folder / "own.pw7", MarkedPage(300), 1);
+  WritePage(folder / "myown-4.pw7", MarkedPage(300), 1);
   fs::create_directory(folder / "own-005.pw7");
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
@@ -133,13 +117,13 @@ TEST(OwnPages, JoinTheRingAfterTheSixInNameOrder) {
 TEST(OwnPages, ShowTheirOwnTitleOnThePlate) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Two");
-  WritePage(folder / "own-002.pw7", OwnPage(400), 1, "Ten");
-  WritePage(folder / "own-003.pw7", OwnPage(400), 1);  // no title stored
-  WritePage(folder / "own-004.pw7", OwnPage(400), 1, "My Own Page");
-  WritePage(folder / "own-005.pw7", OwnPage(400), 1,
+  WritePage(folder / "own-001.pw7", MarkedPage(400), 1, "Two");
+  WritePage(folder / "own-002.pw7", MarkedPage(400), 1, "Ten");
+  WritePage(folder / "own-003.pw7", MarkedPage(400), 1);  // no title stored
+  WritePage(folder / "own-004.pw7", MarkedPage(400), 1, "My Own Page");
+  WritePage(folder / "own-005.pw7", MarkedPage(400), 1,
             "A very long title that cannot fit the plate");  // 43 characters: not a title
-  WritePage(folder / "own-006.pw7", OwnPage(400), 1, "Grandma's big red tractor & hay");
+  WritePage(folder / "own-006.pw7", MarkedPage(400), 1, "Grandma's big red tractor & hay");
   std::vector<std::vector<std::uint32_t>> rows(12);
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
@@ -175,7 +159,7 @@ TEST(OwnPages, ShowTheirOwnTitleOnThePlate) {
 TEST(OwnPages, AreColouredSavedAndClearedLikeTheSix) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Tractor");
+  WritePage(folder / "own-001.pw7", MarkedPage(400), 1, "Tractor");
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] { PageUp(host); });
@@ -219,41 +203,14 @@ TEST(OwnPages, AreColouredSavedAndClearedLikeTheSix) {
   EXPECT_EQ(StoredTitle(folder / "own-001.pw7"), "Tractor");
 }
 
-// A destination that keeps the title each document was sent under.
-class TITLE_RECORDER final : public platform::printing::Destination {
- public:
-  explicit TITLE_RECORDER(std::vector<std::string>* titles) : titles_(titles) {}
-  std::string name() const override { return "Save as picture"; }
-  platform::printing::PageSetup page_setup() const override {
-    platform::printing::PageSetup setup;
-    setup.width = 1320;
-    setup.height = 920;
-    setup.technology = DT_RASCAMERA;
-    return setup;
-  }
-  bool submit(const platform::core::Surface&, const platform::printing::PageSetup&,
-              const std::string& title, const std::function<void()>&, std::string&,
-              std::string&) override {
-    titles_->push_back(title);
-    return true;
-  }
-
- private:
-  std::vector<std::string>* titles_;
-};
-
 TEST(OwnPages, APictureOfAnOwnPageIsNamedAfterItsTitle) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Tractor");
-  WritePage(folder / "own-002.pw7", OwnPage(400), 1);
-  std::vector<std::string> titles;
+  WritePage(folder / "own-001.pw7", MarkedPage(400), 1, "Tractor");
+  WritePage(folder / "own-002.pw7", MarkedPage(400), 1);
+  std::vector<SHEET> sheets;
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
-    platform::printing::InstallDestinationSource([&titles] {
-      std::vector<std::unique_ptr<platform::printing::Destination>> list;
-      list.push_back(std::make_unique<TITLE_RECORDER>(&titles));
-      return list;
-    });
+    RecordSheets(&sheets);
     LeaveIntroByEnter(host);
     for (int page : {7, 6, 5}) {
       host.then([&host] { PageUp(host); });
@@ -264,6 +221,8 @@ TEST(OwnPages, APictureOfAnOwnPageIsNamedAfterItsTitle) {
       host.then([&host] { host.key(VK_RETURN); });  // the print dialog's OK
     }
     host.then([&] {
+      std::vector<std::string> titles;
+      for (const SHEET& sheet : sheets) titles.push_back(sheet.title);
       EXPECT_EQ(titles, (std::vector<std::string>{"My Own Page", "Tractor", "Toy Train"}));
     });
   });
@@ -272,7 +231,7 @@ TEST(OwnPages, APictureOfAnOwnPageIsNamedAfterItsTitle) {
 
 TEST(OwnPages, ABookOfOwnPagesAloneStartsOnTheFirstOfThem) {
   BOOK_FOLDER folder;
-  WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Only");
+  WritePage(folder / "own-001.pw7", MarkedPage(400), 1, "Only");
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
