@@ -373,7 +373,10 @@ DWORD UndoStepBytes() {
 }
 
 int HasPageStep(const char* fileName, UNDO_DIRECTION direction) {
-  const PAGE_HISTORY* history = fileName ? FindHistory(fileName) : nullptr;
+  if (!fileName) return 0;
+  // The change under way is undone first, once it is finished.
+  if (direction == UNDO_BACK && Pending.hMem && Pending.file == fileName) return 1;
+  const PAGE_HISTORY* history = FindHistory(fileName);
   if (!history) return 0;
   return !(direction == UNDO_BACK ? history->undo : history->redo).empty();
 }

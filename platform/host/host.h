@@ -95,6 +95,9 @@ class Host {
   virtual void set_cursor(StandardCursor cursor) = 0;
   virtual void set_cursor(const CursorImage& cursor) = 0;
   virtual POINT cursor_pos() const = 0;
+  // The picture the desktop shows for the window (its dock or task bar entry); hosts without
+  // a desktop leave it.
+  virtual void set_window_icon(const CursorImage& icon) { (void)icon; }
 
   // A test policy may answer a message box at once (IDOK, IDCANCEL, IDRETRY); the real host
   // returns nothing and the box runs its own modal loop.
