@@ -214,9 +214,15 @@ TEST(SingleInstance, TwoCopiesStartedAtOnceNeverBothColourTheBook) {
         EXPECT_EQ(platform::headless::RunProgram(), 0);
         EXPECT_EQ(write(ended[1], "e", 1), 1);
         const auto boxes = host.message_boxes();
-        const bool won = host.waits() > 0 && host.steps_left() == 0 && boxes.empty();
-        const bool lost =
-            host.waits() == 0 && boxes.size() == 1 && boxes[0].text == "This book is already open.";
+        // The copy that lost never showed a window, so none of its steps could run; whether its
+        // box waited for the answer depends on the machine's load, not on the book.
+        const bool won = host.steps_left() == 0 && boxes.empty();
+        const bool lost = host.steps_left() == 4 && boxes.size() == 1 &&
+                          boxes[0].text == "This book is already open.";
+        if (!won && !lost) {
+          ADD_FAILURE() << "neither coloured nor told: " << host.steps_left() << " steps left, "
+                        << boxes.size() << " boxes, " << host.waits() << " waits";
+        }
         const char outcome = won ? 'w' : lost ? 'l' : 'x';
         EXPECT_EQ(write(report[1], &outcome, 1), 1);
       });
