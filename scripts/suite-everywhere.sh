@@ -28,8 +28,9 @@ chown -R "$user:" "$work"
 as_user() { runuser -u "$user" -- "$@"; }
 # The same corpus of real-world files as the root build's (it lives outside the project).
 corpus=$(sed -n 's/^PW_CORPUS_DIR:PATH=//p' "$root_build/CMakeCache.txt")
-as_user cmake -S "$work/src" -B "$user_build" -G Ninja ${corpus:+"-DPW_CORPUS_DIR=$corpus"} >/dev/null
-as_user cmake --build "$user_build" -j "$jobs" >/dev/null
+{ as_user cmake -S "$work/src" -B "$user_build" -G Ninja ${corpus:+"-DPW_CORPUS_DIR=$corpus"} &&
+  as_user cmake --build "$user_build" -j "$jobs"; } >"$work/user-build.log" 2>&1 ||
+  { tail -40 "$work/user-build.log"; fail "the normal user's build failed"; }
 
 # A caller's environment from nothing: PATH, HOME, and with `set` every XDG folder of the home
 # and a private runtime folder, as a desktop session has them.
