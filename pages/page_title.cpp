@@ -105,10 +105,14 @@ int ReadPageTitle(const PAGE_INFO& info, char* title) {
   return 0;  // no end within the longest title
 }
 
+const char* PageTitleOf(int page, const char* storedTitle) {
+  if (page < PAGE_COUNT) return Text(aPageTitles[page]);
+  if (const EXTRA_PAGE* extra = ExtraPageOf(page)) return Text(extra->title);
+  return storedTitle[0] ? storedTitle : Text(IDS_TITLE_OWN_PAGE);
+}
+
 const char* CurrentPageTitle() {
   static char title[PAGE_TITLE_BYTES + 1];
-  if (nCurrentPage < PAGE_COUNT) return Text(aPageTitles[nCurrentPage]);
-  if (const EXTRA_PAGE* extra = ExtraPageOf(nCurrentPage)) return Text(extra->title);
-  if (!ReadPageTitle(PageInfo, title)) return Text(IDS_TITLE_OWN_PAGE);
-  return title;
+  ReadPageTitle(PageInfo, title);
+  return PageTitleOf(nCurrentPage, title);
 }
