@@ -1,7 +1,7 @@
 // Every word the book puts on the screen comes from its catalogue of texts: the whole book runs
 // in the marker pseudo-language, through the colouring screen, the Info dialog and the About
-// box, the print dialog, an own page without a title of its own, a missing page's message box
-// and the closing screen, and every run of
+// box, the print dialog, an own page without a title of its own, a missing page's message box,
+// the page chooser and the closing screen, and every run of
 // text the drawing calls draw must show the marker at the front of each of its words. A literal
 // that bypasses the catalogue (in the program or in the platform) has no marker and fails here.
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "platform/printing/destination.h"
 #include "platform/printing/pdf/pdf.h"
 #include "platform/printing/png/png.h"
+#include "screen/screen.h"
 #include "shell/shell.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/book_run.h"
@@ -127,6 +128,9 @@ TEST(EveryWord, ComesFromTheCatalogue) {
             .When([] { return book::OnColouringScreen() && nCurrentPage == 0; },
                   [&host] { host.key(VK_NEXT); })  // the Doll House's box, then the Farm Set
             .When([] { return book::OnColouringScreen() && nCurrentPage == 2; },
+                  [&host] { host.key(VK_HOME); })  // the page chooser, every title drawn
+            .When([] { return PageChooserShown() != 0; }, [&host] { host.key(VK_ESCAPE); })
+            .When([] { return book::OnColouringScreen() && !PageChooserShown(); },
                   [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); });
         book::EndOnClosingScreen(host, script);
       },
@@ -144,6 +148,7 @@ TEST(EveryWord, ComesFromTheCatalogue) {
         ASSERT_FALSE(host.message_boxes().empty());
         EXPECT_TRUE(Contains(all, "~The ~file ~dollhous.pw7 ~is ~missing."));
         EXPECT_TRUE(Contains(all, "~My ~Own ~Page"));
+        EXPECT_TRUE(Contains(all, "~Stuffed ~Animals"));  // a title in the chooser
         EXPECT_TRUE(Contains(all, "~Paintwick"));
         EXPECT_TRUE(Contains(all, "~OK"));
         EXPECT_TRUE(Contains(all, "~Happy ~colouring!"));
