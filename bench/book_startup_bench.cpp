@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/book_screen.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/page_file.h"
@@ -119,7 +120,8 @@ double MsSince(std::chrono::steady_clock::time_point start, long long monotonicN
 
 // Starts the book and waits (10 s at most) for the intro's OK button.
 pid_t StartAndWaitForIntro(const Image& ok, const fs::path& home, IntroSeen* seen = nullptr,
-                           std::map<std::string, std::string> env = {}) {
+                           std::map<std::string, std::string> env = {},
+                           const std::vector<std::string>& args = {}) {
   const fs::path report = home.string() + "-screenwait.txt";
   fs::remove(report);
   const pid_t watcher = Session().Spawn({PW_SCREENWAIT, "344", "420", OkPicture(ok).string(), "10"},
@@ -132,7 +134,9 @@ pid_t StartAndWaitForIntro(const Image& ok, const fs::path& home, IntroSeen* see
   env["HOME"] = home.string();
   env["XDG_DATA_HOME"] = (home / "data").string();
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = Session().Spawn({PW_LAUNCHER}, env);
+  std::vector<std::string> argv{PW_LAUNCHER};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const pid_t pid = Session().Spawn(argv, env);
   WaitExit(watcher, 12);
   std::ifstream in(report);
   long long missedNs = 0, seenNs = 0;
@@ -289,6 +293,7 @@ struct BookUse {
   double percent = 0;  // the whole process, threads that ended meanwhile included
   double ui = 0, timer = 0, audio = 0, other = 0;
   double timerWakeupsPerS = 0;
+  double wakeupsPerS = 0;  // every thread's together
 };
 
 // The group a thread's share goes to.
@@ -311,8 +316,9 @@ BookUse BookPercent(pid_t pid, double seconds) {
     const auto it = threadsBefore.find(tid);
     const ThreadSample start = it != threadsBefore.end() ? it->second : ThreadSample{after.name};
     GroupOf(use, pid, tid, after.name) += (after.cpuNs - start.cpuNs) / (seconds * 1e7);
-    if (after.name == "pw-mm-timer")
-      use.timerWakeupsPerS += double(after.wakeups - start.wakeups) / seconds;
+    const double wakeups = double(after.wakeups - start.wakeups) / seconds;
+    if (after.name == "pw-mm-timer") use.timerWakeupsPerS += wakeups;
+    use.wakeupsPerS += wakeups;
   }
   return use;
 }
@@ -328,6 +334,8 @@ void Report(benchmark::State& state, const std::string& prefix, const BookUse& u
   state.counters[prefix + "_timer_pct"] = use.timer;
   state.counters[prefix + "_audio_pct"] = use.audio;
   state.counters[prefix + "_other_pct"] = use.other;
+  state.counters[prefix + "_wakeups_per_s"] = use.wakeupsPerS;
+  state.counters[prefix + "_timer_wakeups_per_s"] = use.timerWakeupsPerS;
 }
 
 // SDL's disk audio driver takes the audio at the pace of a sound card and throws it away: the
@@ -337,8 +345,8 @@ const std::map<std::string, std::string> kAudioToNowhere = {{"SDL_AUDIODRIVER", 
 
 // Untouched for 10 s on the intro and on the colouring screen with the song playing (with no
 // sound card, and with the audio rendered at a sound card's pace), and on the colouring screen
-// with no song (a song file the book cannot read: the music stays off). Against a bare 1 ms
-// sleeper of each kind, measured in the same run.
+// with the music switched off as a parent does it (--no-music). Against a bare 1 ms sleeper of
+// each kind, measured in the same run.
 void BM_IdleProcessorUse(benchmark::State& state) {
   const auto ok = OkArtOrSkip(state);
   if (!ok) return;
@@ -346,8 +354,9 @@ void BM_IdleProcessorUse(benchmark::State& state) {
   FillBookFolder(*ok, home);
   BookUse intro, colouring, synthesis, silent;
   Anchor sleeper, periodic;
-  const auto colouringScreen = [&](const std::map<std::string, std::string>& env) {
-    const pid_t pid = StartAndWaitForIntro(*ok, home, nullptr, env);
+  const auto colouringScreen = [&](const std::map<std::string, std::string>& env,
+                                   const std::vector<std::string>& args) {
+    const pid_t pid = StartAndWaitForIntro(*ok, home, nullptr, env, args);
     Session().Key("Return");
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const BookUse use = BookPercent(pid, 10);
@@ -359,10 +368,9 @@ void BM_IdleProcessorUse(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up work, the first notes
     intro = BookPercent(pid, 10);
     Stop(pid);
-    colouring = colouringScreen({});
-    synthesis = colouringScreen(kAudioToNowhere);
-    std::ofstream(BookFolder(home) / "pwick7.mid", std::ios::trunc).close();
-    silent = colouringScreen({});
+    colouring = colouringScreen({}, {});
+    synthesis = colouringScreen(kAudioToNowhere, {});
+    silent = colouringScreen({}, {"--no-music"});
     sleeper = BareSleeper(10, false);
     periodic = BareSleeper(10, true);
   }
@@ -377,10 +385,69 @@ void BM_IdleProcessorUse(benchmark::State& state) {
   state.counters["periodic_1ms_sleeper_wakeups_per_s"] = periodic.wakeupsPerS;
   state.counters["music_to_sleeper"] =
       sleeper.percent > 0 ? colouring.percent / sleeper.percent : 0;
+  state.counters["synthesis_to_sleeper"] =
+      sleeper.percent > 0 ? synthesis.percent / sleeper.percent : 0;
   state.counters["timer_to_periodic_sleeper"] =
       periodic.percent > 0 ? colouring.timer / periodic.percent : 0;
 }
 BENCHMARK(BM_IdleProcessorUse)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Twenty fills on each of the six pages, page after page with Page Down (the undo steps of every
+// page stay for the run): the book's resident memory before and after, on the colouring screen,
+// music on as the book starts by default. Each fill is one of the page's larger areas.
+void BM_ResidentMemoryAfterTwentyFillsOnEachPage(benchmark::State& state) {
+  const auto ok = OkArtOrSkip(state);
+  if (!ok) return;
+  const fs::path home = FreshHome();
+  FillBookFolder(*ok, home);
+  double before = 0, after = 0;
+  int fills = 0;
+  for (auto _ : state) {
+    const pid_t pid = StartAndWaitForIntro(*ok, home);
+    Session().Key("Return");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    before = double(ProcKb(pid, "status", "VmRSS:")) / 1024.0;
+    for (const char* file : book::kPageFiles) {
+      const auto page = ReadPage(BookFolder(home) / file);
+      if (!page) {
+        state.SkipWithError("a page of the book folder does not read");
+        Stop(pid);
+        return;
+      }
+      std::vector<std::vector<std::pair<int, int>>> areas;
+      std::vector<std::uint8_t> done(page->pixels.size());
+      for (int y = 0; y < kPageH; y += 2)
+        for (int x = 0; x < kPageW; x += 2) {
+          const std::size_t k = std::size_t(y) * kPageW + std::size_t(x);
+          if (done[k] || page->pixels[k] != 225) continue;
+          auto area = AreaAt(*page, x, y);
+          for (auto [ax, ay] : area) done[std::size_t(ay) * kPageW + std::size_t(ax)] = 1;
+          areas.push_back(std::move(area));
+        }
+      std::sort(areas.begin(), areas.end(),
+                [](const auto& a, const auto& b) { return a.size() > b.size(); });
+      for (std::size_t i = 0; i < areas.size() && i < 20; ++i) {
+        const auto [x, y] = areas[i][areas[i].size() / 2];
+        Session().Click(kPageX + x, kPageY + y);
+        // 2501 points a frame at 64 frames a second, and the fill's last frame and sound.
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(double(areas[i].size()) / 150000.0 + 0.3));
+        ++fills;
+      }
+      Session().Key("Next");
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    after = double(ProcKb(pid, "status", "VmRSS:")) / 1024.0;
+    Stop(pid);
+  }
+  state.counters["resident_before_MB"] = before;
+  state.counters["resident_after_MB"] = after;
+  state.counters["growth_MB"] = after - before;
+  state.counters["fills"] = fills;
+}
+BENCHMARK(BM_ResidentMemoryAfterTwentyFillsOnEachPage)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A whole-page fill (an empty page as page 0: 303,601 points, 121 frames, 1.9 s): the book's
 // processor use while it runs, against the same book idle at the colouring screen just before;

@@ -20,38 +20,33 @@ namespace {
 constexpr double kTickMs = 15.625;
 constexpr BYTE kColour = 29;
 
-// The anchor: a plain breadth-first fill over a ring buffer of points, in the spread's order
-// (above, below, left, right), no callbacks.
-long RingBufferFill(BYTE* bits, int width, int height, int x0, int y0, BYTE colour,
-                    std::vector<std::int32_t>& ring) {
-  constexpr std::size_t kPoints = 1 << 16;  // far more than the front of a page-wide diamond
-  ring.resize(2 * kPoints);
+// The anchor: a plain breadth-first fill, as one would write it to be fast: one 32-bit word per
+// point (y * 65536 + x) in a queue that holds every point of the page, each point painted as it
+// is queued, so never queued twice; the neighbours in the spread's order (above, below, left,
+// right), no callbacks. Like the spread, the start point is queued unpainted, and processed
+// again when a neighbour reaches it.
+long PlainFill(BYTE* bits, int width, int height, int x0, int y0, BYTE colour,
+               std::vector<std::uint32_t>& queue) {
+  queue.resize(std::size_t(width) * std::size_t(height) + 1);
+  std::uint32_t* const q = queue.data();
   std::size_t head = 0, tail = 0;
-  long points = 0;
-  auto push = [&](int x, int y) {
-    ring[2 * (tail & (kPoints - 1))] = x;
-    ring[2 * (tail & (kPoints - 1)) + 1] = y;
-    ++tail;
-  };
-  auto visit = [&](int x, int y) {
-    BYTE& pixel = bits[(height - 1 - y) * width + x];
-    if (pixel != INDEX_INK && pixel != colour) {
-      pixel = colour;
-      push(x, y);
-    }
-  };
-  push(x0, y0);
+  q[tail++] = std::uint32_t(y0) << 16 | std::uint32_t(x0);
   while (head != tail) {
-    const int x = ring[2 * (head & (kPoints - 1))];
-    const int y = ring[2 * (head & (kPoints - 1)) + 1];
-    ++head;
-    ++points;
-    if (y > 0) visit(x, y - 1);
-    if (y + 1 < height) visit(x, y + 1);
-    if (x > 0) visit(x - 1, y);
-    if (x + 1 < width) visit(x + 1, y);
+    const std::uint32_t p = q[head++];
+    const int x = int(p & 0xFFFF), y = int(p >> 16);
+    BYTE* const at = bits + (height - 1 - y) * width + x;
+    auto visit = [&](BYTE* pixel, std::uint32_t point) {
+      if (*pixel != INDEX_INK && *pixel != colour) {
+        *pixel = colour;
+        q[tail++] = point;
+      }
+    };
+    if (y > 0) visit(at + width, p - 0x10000);
+    if (y + 1 < height) visit(at - width, p + 0x10000);
+    if (x > 0) visit(at - 1, p - 1);
+    if (x + 1 < width) visit(at + 1, p + 1);
   }
-  return points;
+  return long(head);
 }
 
 // The program's own per-point steps, the real GetTickCount and the real message check on the
@@ -81,17 +76,17 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The whole empty page three ways in turn, in the same run: the ring-buffer fill (anchor), the
+// The whole empty page three ways in turn, in the same run: the plain fill (anchor), the
 // spread with nothing per point, and the spread with what the program does per point (the
 // real GetTickCount and the real message check on the real clock, no frame waits or redraws).
 void BM_SpreadWholeEmptyPage(benchmark::State& state) {
   std::vector<BYTE> bits, scratch;
   program_bench::SetUpEmptyPage(bits, scratch);
-  std::vector<std::int32_t> ring;
+  std::vector<std::uint32_t> plain;
   std::vector<double> anchor, bare, withSteps;
   for (auto _ : state) {
     anchor.push_back(MillionPointsPerSecond([&](BYTE* page) {
-      return RingBufferFill(page, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, ring);
+      return PlainFill(page, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, kColour, plain);
     }));
     bare.push_back(MillionPointsPerSecond([&](BYTE* page) {
       PointQueue queue;
@@ -108,11 +103,11 @@ void BM_SpreadWholeEmptyPage(benchmark::State& state) {
       return;
     }
   }
-  state.counters["ring_Mpts_s"] = Median(anchor);
+  state.counters["plain_Mpts_s"] = Median(anchor);
   state.counters["spread_Mpts_s"] = Median(bare);
   state.counters["spread_steps_Mpts_s"] = Median(withSteps);
-  state.counters["spread_to_ring"] = Median(bare) / Median(anchor);
-  state.counters["steps_to_ring"] = Median(withSteps) / Median(anchor);
+  state.counters["spread_to_plain"] = Median(bare) / Median(anchor);
+  state.counters["steps_to_plain"] = Median(withSteps) / Median(anchor);
   state.counters["steps_ns_per_point"] = 1e3 / Median(withSteps);
 }
 BENCHMARK(BM_SpreadWholeEmptyPage)->Unit(benchmark::kMillisecond)->Iterations(30);

@@ -158,8 +158,8 @@ TEST_F(ManagerTest, NoDevicesMeansTheMapperAndASilentSong) {
   MidiManager.InitializeFileNames(MidiFileNames, kWindow);
   EXPECT_EQ(MidiPlayer.nDeviceID, -1);
   EXPECT_EQ(MidiPlayer.objFile.hMidiOut, nullptr);
-  EXPECT_EQ(platform::mm::LiveTimerCount(), 1);  // the song still runs on its timer
-  platform::mm::FireTimers();
+  // Nobody would hear the song: it is not timed, so nothing wakes the book for it.
+  EXPECT_EQ(platform::mm::LiveTimerCount(), 0);
   // A device that appears later is chosen at the next activation.
   RecordingDevice* synth = Add("Synth");
   MidiManager.InitializedMIDI();

@@ -1,5 +1,6 @@
 // The player: walks the checked track bytes on a periodic multimedia timer and sends their
-// channel messages; when every track has ended it reloads the file and starts again.
+// channel messages; when every track has ended it reloads the file and starts again. A song
+// without an open output is loaded but not timed.
 #include "music/midi_player.h"
 
 namespace {
@@ -79,6 +80,10 @@ BOOL MIDIMESSAGES::PlayFileLocked(LPCSTR lpszPath) {
   timeGetDevCaps(&tc, sizeof tc);
   objFile.uPeriod = tc.wPeriodMin;
   RewindSong(&objFile);
+  // Without an output nobody would hear the song: it stays loaded and stopped, and no timer
+  // wakes the book for it. The next activation opens a device and starts it from its beginning,
+  // which is all a song that played silently meanwhile would have given.
+  if (objFile.hMidiOut == nullptr) return 1;
   timeBeginPeriod(objFile.uPeriod);
   objFile.bTimerRunning = 1;
   objFile.uTimerID = timeSetEvent(objFile.uPeriod, 0, TimerTick, reinterpret_cast<DWORD_PTR>(this),

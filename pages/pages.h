@@ -85,13 +85,19 @@ ALLOC_FAIL_HANDLER SetAllocFailHandler(ALLOC_FAIL_HANDLER handler);
 int OutOfMemoryRetry(DWORD bytes);
 int BuildPalette();
 
-// Undo and redo, per page file, for the run: each step is the whole picture and clean mark as
-// they were before a fill or a clear. RememberPageStep is called just before the change; undo
-// and redo exchange the page image with a step and answer 1 when the picture changed.
-inline constexpr std::size_t UNDO_STEP_LIMIT = 20;  // pictures per page, undo and redo together
+// Undo and redo, per page file, for the run: each step gives back the picture and clean mark as
+// they were before a fill or a clear, and keeps only the pixels the change made. RememberPageStep
+// is called just before the change and FinishPageStep once it is made (the next step, undo or
+// redo finishes one left open, so the page must not be replaced in between); undo and redo
+// exchange the page's pixels with a step and answer 1 when the picture changed. All pages' steps
+// together stay within UNDO_BYTES_BUDGET: the oldest steps of other pages go first.
+inline constexpr std::size_t UNDO_STEP_LIMIT = 20;  // steps per page, undo and redo together
+inline constexpr DWORD UNDO_BYTES_BUDGET = 16u << 20;
 int RememberPageStep(const char* fileName);
+void FinishPageStep();
 int UndoPageStep(const char* fileName);
 int RedoPageStep(const char* fileName);
+DWORD UndoStepBytes();   // what all steps keep now
 int ReleaseUndoSteps();  // gives every step's memory back; 1 when there was any
 int DrawPage(HDC hdc);
 

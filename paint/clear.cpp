@@ -42,6 +42,7 @@ int ClearPageCommand(HWND hwnd) {
   SetCursor(hCurWait);
   EnableWindow(hWndMain, FALSE);
   ClearPage();
+  FinishPageStep();
   EnableWindow(hWndMain, TRUE);
   DiscardQueuedInput(hWndMain);
   PageHeader.bfReserved1 = 1;

@@ -25,6 +25,7 @@ int OnPageClick(HWND hwnd, LPARAM position) {
   // book is saved with the mark that lets Clear wipe it.
   PageHeader.bfReserved1 = 0;
   FillRegion(x, y, nCurrentColour);
+  FinishPageStep();
   EnableWindow(hWndMain, TRUE);
   DiscardQueuedInput(hWndMain);
   RefreshPointerCursor(hWndMain);

@@ -1,6 +1,7 @@
 #include "platform/midi/recording_device.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/due_time.h"
 
 namespace platform::midi {
 
@@ -27,9 +28,10 @@ void RecordingDevice::close() {
 }
 
 void RecordingDevice::add(Kind kind, DWORD message) {
-  std::uint64_t now = core::clock().now_us();
+  const std::uint64_t now = core::clock().now_us();
+  const std::uint64_t due = core::due_now_us();
   std::lock_guard lock(m_mutex);
-  m_records.push_back({kind, message, now});
+  m_records.push_back({kind, message, now, due});
 }
 
 std::vector<RecordingDevice::Record> RecordingDevice::records() const {

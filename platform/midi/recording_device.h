@@ -1,5 +1,6 @@
-// A MIDI out device that keeps everything it is sent, with the clock's time, for tests of the
-// player and of the whole program. Safe to read from the test while the timer thread sends.
+// A MIDI out device that keeps everything it is sent, with the clock's time and its due time, for
+// tests of the player and of the whole program. Safe to read from the test while the timer thread
+// sends.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ class RecordingDevice : public Device {
     Kind kind;
     DWORD message;         // Short only
     std::uint64_t timeUs;  // core::clock() when it arrived
+    std::uint64_t dueUs;   // core::due_now_us(): when it was due
   };
 
   explicit RecordingDevice(std::string name) : m_name(std::move(name)) {}

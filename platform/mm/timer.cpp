@@ -1,9 +1,14 @@
 // Multimedia timers: one timer thread runs every callback at absolute deadlines on the real
 // monotonic clock. It never uses the replaceable clock: under the headless host the
 // user-interface thread's virtual clock must not be driven from here.
+//
+// The thread wakes at the earliest deadline and then runs every callback due within one batch
+// (kBatch) of it, in deadline order, each with its own deadline published as the thread's due
+// time (platform/core/due_time.h). So the music's 1 ms timer wakes the process 100 times a
+// second instead of 1000, and a message sent from a callback that ran early still carries the
+// time it was due. The thread starts with the first timer: a program without one has none.
 #include <time.h>
 
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -11,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/clock.h"
+#include "platform/core/due_time.h"
 #include "platform/core/thread_name.h"
 #include "platform/mm/timer_control.h"
 #include "platform/mmsystem.h"
@@ -20,6 +27,9 @@ namespace {
 
 using Nanos = std::int64_t;
 constexpr Nanos kMs = 1'000'000;
+// About one audio block (512 frames at 44.1 kHz are 11.6 ms): the synthesizer holds what comes
+// early until the block it belongs to.
+constexpr Nanos kBatch = 10 * kMs;
 
 thread_local bool t_onTimerThread = false;
 
@@ -27,14 +37,6 @@ Nanos MonotonicNow() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<Nanos>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-void SleepUntil(Nanos deadline) {
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(deadline / 1'000'000'000);
-  ts.tv_nsec = static_cast<long>(deadline % 1'000'000'000);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-  }
 }
 
 struct Timer {
@@ -140,6 +142,16 @@ class TimerService {
     return count;
   }
 
+  std::int64_t Wakeups() {
+    std::lock_guard lock(m_mutex);
+    return m_wakeups;
+  }
+
+  bool ThreadStarted() {
+    std::lock_guard lock(m_mutex);
+    return m_threadStarted;
+  }
+
  private:
   Timer* Find(UINT id) {
     for (Timer& timer : m_timers)
@@ -163,14 +175,26 @@ class TimerService {
 
   // Runs one callback without holding the lock, then schedules the timer's next deadline or
   // drops it.
-  void Fire(UINT id, std::unique_lock<std::mutex>& lock, bool schedule) {
+  // `due` is the callback's deadline on the real clock, published for it as the thread's due
+  // time on the clock in force; 0 publishes none (manual mode: the test's own clock says when).
+  void Fire(UINT id, std::unique_lock<std::mutex>& lock, bool schedule, Nanos due = 0) {
     Timer* timer = Find(id);
     LPTIMECALLBACK callback = timer->callback;
     DWORD_PTR user = timer->user;
     m_runningId = id;
     m_runningThread = std::this_thread::get_id();
     lock.unlock();
-    callback(id, 0, user, 0, 0);
+    if (due != 0) {
+      // The real clock is this thread's own; a test's clock in force gets the same distance
+      // from its now.
+      std::int64_t dueUs = due / 1000;
+      if (core::clock_replaced())
+        dueUs = static_cast<std::int64_t>(core::clock().now_us()) + (due - MonotonicNow()) / 1000;
+      core::DueTime published(static_cast<std::uint64_t>(dueUs > 0 ? dueUs : 0));
+      callback(id, 0, user, 0, 0);
+    } else {
+      callback(id, 0, user, 0, 0);
+    }
     lock.lock();
     m_runningId = 0;
     m_runningThread = {};
@@ -192,29 +216,32 @@ class TimerService {
     core::NameThisThread("pw-mm-timer");
     t_onTimerThread = true;
     std::unique_lock lock(m_mutex);
+    Nanos batchEnd = 0;  // deadlines before it run in the batch under way
     for (;;) {
       Timer* next = m_manual ? nullptr : Earliest();
       if (next == nullptr) {
         m_wake.wait(lock);
+        ++m_wakeups;
         continue;
       }
       Nanos deadline = next->deadline;
+      if (deadline < batchEnd) {
+        Fire(next->id, lock, true, deadline);
+        continue;
+      }
       Nanos now = MonotonicNow();
-      if (deadline - now > 2 * kMs) {
-        // A long wait stays interruptible, so a new or killed timer is seen at once; the last
-        // millisecond is slept exactly.
-        auto until =
-            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline - kMs));
-        m_wake.wait_until(lock, until);
-        continue;
-      }
       if (deadline > now) {
-        lock.unlock();
-        SleepUntil(deadline);
-        lock.lock();
+        // Stays interruptible, so a new or killed timer is seen at once. The wait ends on the
+        // monotonic clock, as precisely as a sleep would: one wake-up a batch.
+        auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline));
+        m_wake.wait_until(lock, until);
+        ++m_wakeups;
         continue;
       }
-      Fire(next->id, lock, true);
+      // A batch begins at the deadline that woke the thread, or at now when the thread is late,
+      // so a late batch is not cut short.
+      batchEnd = (now > deadline ? now : deadline) + kBatch;
+      Fire(next->id, lock, true, deadline);
     }
   }
 
@@ -228,6 +255,7 @@ class TimerService {
   bool m_manual = false;
   Nanos m_manualNow = 0;  // manual mode's time
   bool m_threadStarted = false;
+  std::int64_t m_wakeups = 0;  // the thread's returns from a sleep or wait
 };
 
 TimerService& Service() {
@@ -267,6 +295,12 @@ std::int64_t TimerTimeMs() {
 }
 int LiveTimerCount() {
   return Service().LiveCount();
+}
+std::int64_t TimerThreadWakeups() {
+  return Service().Wakeups();
+}
+bool TimerThreadStarted() {
+  return Service().ThreadStarted();
 }
 bool OnTimerThread() {
   return t_onTimerThread;

@@ -24,6 +24,11 @@ std::int64_t TimerTimeMs();
 // timeBeginPeriod requests not yet ended by timeEndPeriod.
 int OpenPeriodRequests();
 
+// How often the timer thread has come back from a sleep or a wait, and whether it was ever
+// started (the first timer starts it): what the music costs an idle book.
+std::int64_t TimerThreadWakeups();
+bool TimerThreadStarted();
+
 // True on the timer thread (not in FireTimers). A Sleep called there (the player pauses between
 // two passes of the song) belongs on the real clock, so that a virtual clock of the
 // user-interface thread is never driven from the music.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/core/due_time.h"
 #include "platform/mm/timer_control.h"
 #include "platform/mmsystem.h"
 
@@ -104,6 +105,52 @@ TEST(MultimediaTimer, KillFromItsOwnCallbackOnlyMarksItDead) {
   std::this_thread::sleep_for(10ms);
   EXPECT_EQ(ticks.count, 3);
   EXPECT_EQ(timeKillEvent(id), MMSYSERR_INVALPARAM);
+}
+
+struct DueTicks {
+  std::mutex mutex;
+  std::vector<std::int64_t> lateUs;  // when each callback ran, against its due time
+  std::vector<std::uint64_t> dueUs;
+};
+
+void DueCallback(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+  auto& ticks = *reinterpret_cast<DueTicks*>(user);
+  const std::uint64_t due = core::due_now_us();
+  const std::uint64_t now = core::clock().now_us();
+  std::lock_guard lock(ticks.mutex);
+  ticks.dueUs.push_back(due);
+  ticks.lateUs.push_back(static_cast<std::int64_t>(now) - static_cast<std::int64_t>(due));
+}
+
+// A 1 ms timer wakes its thread once for ten ticks: the thread runs the ticks due within 10 ms
+// of the one that woke it, some ahead of time, and each callback knows its own deadline.
+TEST(MultimediaTimer, TicksRunInBatchesEachWithItsOwnDueTime) {
+  DueTicks ticks;
+  const std::int64_t wakeupsBefore = mm::TimerThreadWakeups();
+  const UINT id =
+      timeSetEvent(1, 0, DueCallback, reinterpret_cast<DWORD_PTR>(&ticks), TIME_PERIODIC);
+  ASSERT_NE(id, 0u);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  const std::int64_t wakeups = mm::TimerThreadWakeups() - wakeupsBefore;
+  std::lock_guard lock(ticks.mutex);
+  const auto fired = static_cast<std::int64_t>(ticks.dueUs.size());
+  ASSERT_GE(fired, 50);
+  // Ten ticks a wake-up; a busy machine that wakes the thread late only makes batches longer.
+  EXPECT_LE(wakeups, fired / 5) << fired << " ticks";
+  // The deadlines of a 1 ms grid, one after the other (a late batch may skip some, never
+  // repeat one); some ran before their time.
+  int early = 0;
+  for (std::size_t i = 1; i < ticks.dueUs.size(); ++i) {
+    const std::uint64_t step = ticks.dueUs[i] - ticks.dueUs[i - 1];
+    EXPECT_TRUE(step > 0 && step % 1000 == 0) << "tick " << i << ": " << step << " us";
+  }
+  for (std::int64_t late : ticks.lateUs) early += late < -500 ? 1 : 0;
+  EXPECT_GT(early, fired / 4);
+  // Outside a callback the due time is the clock's now.
+  const std::uint64_t now = core::clock().now_us();
+  EXPECT_GE(core::due_now_us(), now);
+  EXPECT_LT(core::due_now_us(), now + 1'000'000);
 }
 
 // A period of 4 ms on the manual time: the second tick (at 8 ms) takes `slowMs`; the ticks

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "platform/host/headless/network_namespace.h"
@@ -697,6 +698,73 @@ TEST(Book, NoMusicAndNoSoundsAreHeardAsSilence) {
       EXPECT_GT(fill, 0.01f) << "the fill was not heard";
     } else {
       EXPECT_LE(fill, 1e-5f) << "a sound was heard with --no-sounds";
+    }
+    EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+  }
+}
+
+namespace {
+
+// The voluntary context switches (its wake-ups) of the book's thread named `name`, or -1 when
+// the book has no such thread.
+long ThreadWakeups(pid_t pid, const std::string& name) {
+  const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(tasks, error)) {
+    std::string comm = Slurp(task.path() / "comm");
+    while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    if (comm != name) continue;
+    std::istringstream status(Slurp(task.path() / "status"));
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+        return std::stol(line.substr(line.find(':') + 1));
+  }
+  return -1;
+}
+
+}  // namespace
+
+// Music off in every way a parent can switch it off (the option, the settings file) or a book
+// folder can leave it out (no readable song): the multimedia timer's thread never runs. With
+// music on it wakes once for a batch of ticks, not at every millisecond tick.
+TEST(Book, WithoutMusicNoTimerThreadRunsAndWithMusicItWakesInBatches) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* settings;  // the settings file's text, or none
+    bool songIsAFolder;
+    bool timer;
+  };
+  const Case cases[] = {{"music on", {}, nullptr, false, true},
+                        {"--no-music", {"--no-music"}, nullptr, false, false},
+                        {"music = off", {}, "music = off\n", false, false},
+                        {"no song", {}, nullptr, true, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XSession x;
+    ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+    const fs::path home = FreshFolder("timer-" + std::to_string(++n));
+    if (c.settings) {
+      const fs::path settings = home / ".config" / "paintwick" / "settings.ini";
+      fs::create_directories(settings.parent_path());
+      std::ofstream(settings) << c.settings;
+    }
+    // The launcher copies only what is missing: a folder in the song's place is kept, and the
+    // book cannot read it.
+    if (c.songIsAFolder) fs::create_directories(home / "data" / "paintwick" / "pwick7.mid");
+    KillOnLeaving book{-1};
+    ASSERT_TRUE(StartOnPage0(x, home, c.args, {{"SDL_AUDIODRIVER", "dummy"}}, book));
+    const long before = ThreadWakeups(book.pid, "pw-mm-timer");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long after = ThreadWakeups(book.pid, "pw-mm-timer");
+    if (c.timer) {
+      ASSERT_GE(before, 0) << "no timer thread with the music on";
+      // 1000 ticks a second in batches of 10 ms: about 100 wake-ups a second.
+      EXPECT_LE(after - before, 2 * 150);
+    } else {
+      EXPECT_EQ(before, -1) << "the timer thread runs without music";
+      EXPECT_EQ(after, -1);
     }
     EXPECT_EQ(Quit(x, book), std::optional<int>(0));
   }

@@ -1,6 +1,7 @@
 // Every note of the song, rendered offline through the built-in synthesizer as the audio device
-// would run it (512-frame blocks on the clock, each message arriving at its time), starts
-// within a millisecond of the time the song gives it, one block later.
+// would run it (512-frame blocks on the clock, each message arriving at its time or ahead of it
+// with its time as the due time), starts within a millisecond of the time the song gives it,
+// one block later.
 //
 // A note's onset is found by rendering it alone: after a reset, with its channel's controller
 // and program messages up to its time, so the first sample that sounds is its own. What the
@@ -18,6 +19,7 @@
 #include "music/midi_file.h"
 #include "platform/audio/mixer.h"
 #include "platform/core/clock.h"
+#include "platform/core/due_time.h"
 #include "platform/midi/fluidsynth/synth_device.h"
 
 namespace {
@@ -112,8 +114,10 @@ struct SOLO {
   double due;
 };
 
+// With `aheadUs`, the note is sent that much before its time, as the multimedia timer's batches
+// send it, stamped with its time as the thread's due time.
 SOLO RenderAlone(SynthDevice& synth, ManualClock& clock, const std::vector<DWORD>& setup,
-                 DWORD note, double songUs) {
+                 DWORD note, double songUs, double aheadUs = 0) {
   static long solos = 0;
   const double noteUs = songUs + double(++solos * 20000) * kBlockUs;
   synth.reset();
@@ -125,8 +129,9 @@ SOLO RenderAlone(SynthDevice& synth, ManualClock& clock, const std::vector<DWORD
   bool noteSent = false;
   for (long block = firstBlock; block < firstBlock + 5; ++block) {
     const double renderUs = double(block) * kBlockUs;
-    if (!noteSent && noteUs <= renderUs) {
-      clock.now = std::uint64_t(std::llround(noteUs));
+    if (!noteSent && noteUs - aheadUs <= renderUs) {
+      clock.now = std::uint64_t(std::llround(noteUs - aheadUs));
+      platform::core::DueTime due(std::uint64_t(std::llround(noteUs)));
       synth.short_message(note);
       noteSent = true;
     }
@@ -180,12 +185,15 @@ TEST(SongTiming, EveryNoteStartsWithinAMillisecondOfItsTime) {
         ASSERT_GE(exact.onset, 0) << "note " << std::hex << m.message << " never sounded";
         delay[key] = exact.onset - std::lround(exact.due);
       }
-      const SOLO solo = RenderAlone(synth, clock, setup[channel], m.message, m.us);
-      ASSERT_GE(solo.onset, 0);
-      const double errorMs = std::fabs(double(solo.onset - delay[key]) - solo.due) * 1e3 / kRate;
-      worstMs = std::max(worstMs, errorMs);
-      EXPECT_LT(errorMs, 1.0) << "note " << std::hex << m.message << std::dec << " at "
-                              << m.us / 1e3 << " ms";
+      // Sent when it is due, and sent by a timer batch 9 ms ahead of its time.
+      for (double aheadUs : {0.0, 9000.0}) {
+        const SOLO solo = RenderAlone(synth, clock, setup[channel], m.message, m.us, aheadUs);
+        ASSERT_GE(solo.onset, 0);
+        const double errorMs = std::fabs(double(solo.onset - delay[key]) - solo.due) * 1e3 / kRate;
+        worstMs = std::max(worstMs, errorMs);
+        EXPECT_LT(errorMs, 1.0) << "note " << std::hex << m.message << std::dec << " at "
+                                << m.us / 1e3 << " ms, sent " << aheadUs / 1e3 << " ms ahead";
+      }
       ++notes;
     }
     EXPECT_GT(notes, 500);

@@ -68,14 +68,17 @@ struct TIMECAPS {
   UINT wPeriodMax;
 };
 
-using LPTIMECALLBACK = void (*)(UINT timerId, UINT msg, DWORD_PTR user, DWORD_PTR dw1, DWORD_PTR dw2);
+using LPTIMECALLBACK = void (*)(UINT timerId, UINT msg, DWORD_PTR user, DWORD_PTR dw1,
+                                DWORD_PTR dw2);
 
 DWORD timeGetTime();  // whole milliseconds
 MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size);
 MMRESULT timeBeginPeriod(UINT periodMs);
 MMRESULT timeEndPeriod(UINT periodMs);
 // Callbacks run on a timer thread at absolute deadlines; a tick late by more than a period skips
-// the missed ticks. Returns 0 on failure.
+// the missed ticks. The callbacks due within 10 ms of the one that woke the thread run with it,
+// in deadline order, some of them early: each knows its own deadline as the thread's due time,
+// which the MIDI out devices take as the time of what it sends. Returns 0 on failure.
 UINT timeSetEvent(UINT delayMs, UINT resolutionMs, LPTIMECALLBACK callback, DWORD_PTR user,
                   UINT flags);
 // Waits for a running callback to finish, unless called from that callback.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/core/due_time.h"
 #include "platform/core/thread_name.h"
 #include "platform/midi/fluidsynth/fluid_library.h"
 #include "platform/mmsystem.h"
@@ -35,8 +36,9 @@ constexpr int kBankOffset = 1000;
 // 2 MB of voice buffers that never sound.
 constexpr int kPolyphony = 64;
 
-// Timing. A message is stamped with the clock when it arrives and sounds one audio block
-// later, at its own place in that block: the block rendered at time T holds the messages of
+// Timing. A message is stamped with the time it is due (when it arrives, or the deadline of the
+// timer callback that sends it ahead of time) and sounds one audio block after that, at its own
+// place in its block: the block rendered at time T holds the messages of
 // [T - one block, T). FluidSynth renders in blocks of 64 frames and a message applied between
 // two of them starts with the next, so a message goes to the nearest such boundary (at most 32
 // frames, 0.73 ms, from its time).
@@ -318,7 +320,8 @@ bool SynthDevice::open() {
 
 void SynthDevice::short_message(DWORD message) {
   Impl& impl = *m_impl;
-  const std::uint64_t stamp = core::clock().now_us();
+  // A timer callback that runs ahead of its deadline sends for that deadline.
+  const std::uint64_t stamp = core::due_now_us();
   const int status = static_cast<int>(message & 0xFF);
   const int data1 = static_cast<int>((message >> 8) & 0x7F);
   const int data2 = static_cast<int>((message >> 16) & 0x7F);

@@ -2,7 +2,8 @@
 // Implements: open (returns at once; libfluidsynth, the synthesizer and the SoundFont load on a
 // thread of its own, and messages that arrive before it is ready are dropped, except the bank
 // and program a channel asks for),
-// every channel message, each stamped with the clock as it arrives and applied one audio block
+// every channel message, each stamped with the time it is due (core::due_now_us: the clock as it
+// arrives, or the deadline of the timer callback that sends it early) and applied one audio block
 // later at its own place in the block (to the nearest of FluidSynth's 64-frame steps, within
 // 0.73 ms; a program change, which may read samples, is applied at once), reset (a system reset,
 // then all sounds off, so no voice rings on), close (leaves the mix; the loaded SoundFont is kept,

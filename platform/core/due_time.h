@@ -1,0 +1,29 @@
+// When what a thread does now is due. The multimedia timer runs the callbacks of one wake-up
+// together, some of them ahead of their deadlines, and publishes each callback's own deadline
+// here while it runs; a device that stamps what it is sent (the synthesizer) reads it, so a
+// message sounds when it was due and not when its callback happened to run. Everywhere else
+// the due time is simply the clock's now.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::core {
+
+// The deadline of the timer callback running on this thread, on clock(); clock().now_us() when
+// none runs.
+std::uint64_t due_now_us();
+
+// Publishes `us` as this thread's due time for as long as it lives.
+class DueTime {
+ public:
+  explicit DueTime(std::uint64_t us);
+  ~DueTime();
+  DueTime(const DueTime&) = delete;
+  DueTime& operator=(const DueTime&) = delete;
+
+ private:
+  bool m_had;
+  std::uint64_t m_previous;
+};
+
+}  // namespace platform::core
