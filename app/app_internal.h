@@ -41,3 +41,4 @@ void UpdatePointerCursor(LPARAM position);
 // Set once the page of a close has been written (by Quit, or by the close itself), so a close
 // never saves twice.
 extern int bSavedForClose;
+void SavePageForEnd();  // writes the page once, however the book ends

@@ -1,6 +1,8 @@
 // The main window procedure: routes each message to the part that does the work, and moves the
 // screen state on and chooses the cursor.
 #include "app/app_internal.h"
+#include "app/commands.h"
+#include "app/scanning.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
 #include "pages/pages.h"
@@ -34,7 +36,7 @@ int OnCreate() {
 int ShowColouringScreen(HWND hwnd) {
   nScreenState = SCREEN_COLOURING;
   PostMessageA(hwnd, UM_CREATEBUTTONS, 0, 0);
-  FindOwnPages();
+  FindBookPages();
   while (!LoadPage(PageFileName(nCurrentPage))) {
     if (nCurrentPage == nPageCount - 1) {
       MessageBoxA(hWndMain, LoadText(IDS_NO_PAGES, 0), LoadText(IDS_CAPTION, 1), MB_OK);
@@ -57,7 +59,10 @@ int ShowColouringScreen(HWND hwnd) {
 void OnPaint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(hwnd, &ps);
-  if (nScreenState == SCREEN_COLOURING) ComposeMainScreen(hdc);
+  if (nScreenState == SCREEN_COLOURING) {
+    ComposeMainScreen(hdc);
+    DrawMarker(hdc);
+  }
   if (nScreenState == SCREEN_UNPAINTED) {
     nScreenState = SCREEN_INTRO;
     PostMessageA(hwnd, UM_CREATEINTROBUTTON, 0, 0);
@@ -65,14 +70,6 @@ void OnPaint(HWND hwnd) {
   if (nScreenState != SCREEN_COLOURING) PaintIntroScreen(hdc);
   EndPaint(hwnd, &ps);
   if (nScreenState == SCREEN_INTRO_LEFT) ShowColouringScreen(hwnd);
-}
-
-// However the book ends (Quit, a close, the assertion box's Cancel, the end of the session),
-// the page is written once, before anything of it is released.
-void SavePageForEnd() {
-  if (bSavedForClose) return;
-  SaveCurrentPage();
-  bSavedForClose = 1;
 }
 
 // Every close shows the closing screen. A close that does not come from Quit saves the page
@@ -85,47 +82,15 @@ void OnClose(HWND hwnd) {
   DestroyWindow(hwnd);
 }
 
-LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-  int id = LOWORD(wParam);
-  if (id >= IDM_FIRST_FAMILY && id <= IDM_LAST_FAMILY) {
-    ChooseFamily(hwnd, id);
-    return 0;
-  }
-  if (id >= IDM_FIRST_SHADE && id <= IDM_LAST_SHADE) {
-    ChooseShade(hwnd, id);
-    return 0;
-  }
-  switch (id) {
-    case IDM_QUIT:
-      MidiManager.StopMusic();
-      SavePageForEnd();
-      PostMessageA(hwnd, WM_CLOSE, 0, 0);
-      return 0;
-    case IDM_PRINT:
-      PrintPage(hInst, hwnd);
-      SetFocus(hwnd);
-      return 1;
-    case IDM_CLEAR:
-      return ClearPageCommand(hwnd);
-    case IDM_INFO:
-      RunTableDialog(hwnd, DLG_INFO, InfoDlgProc, 0);
-      SetFocus(hwnd);
-      return 1;
-    case IDM_PREVIOUS_PAGE:
-      PreviousPage(hwnd);
-      return 0;
-    case IDM_NEXT_PAGE:
-      NextPage(hwnd);
-      return 0;
-    case IDM_LEAVE_INTRO:
-      LeaveIntro(hwnd);
-      return 0;
-    default:
-      return DefWindowProcA(hwnd, WM_COMMAND, wParam, lParam);
-  }
-}
-
 }  // namespace
+
+// However the book ends (Quit, a close, the assertion box's Cancel, the end of the session),
+// the page is written once, before anything of it is released.
+void SavePageForEnd() {
+  if (bSavedForClose) return;
+  SaveCurrentPage();
+  bSavedForClose = 1;
+}
 
 void UpdatePointerCursor(LPARAM position) {
   if (nScreenState != SCREEN_COLOURING) return;
@@ -166,9 +131,11 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       return DrawButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_KEYDOWN:
-      if (OnUndoKey(hwnd, static_cast<UINT>(wParam))) return 0;
-      return OnKeyDown(hwnd, static_cast<UINT>(wParam));
+      OnCommandKey(hwnd, KEY_VIRTUAL, static_cast<UINT>(wParam));
+      return 0;
     case WM_TIMER:
+      ScanTick(hwnd);
+      PulseMarker();
       return 0;
     case UM_CREATEBUTTONS:
       CreateMainButtons(hwnd);
@@ -184,18 +151,30 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CHAR:
       if (bBusy) return 0;
-      return OnChar(hwnd, static_cast<UINT>(wParam));
+      OnCommandKey(hwnd, KEY_CHARACTER, static_cast<UINT>(wParam));
+      GiveKeysToBook(hwnd);
+      return 0;
     case WM_COMMAND:
       if (bBusy) return 0;
-      return OnCommand(hwnd, wParam, lParam);
+      return RunCommand(hwnd, LOWORD(wParam));
     case WM_MOUSEMOVE:
       if (bBusy) return 0;
       if (GetFocus() != hwnd) SetFocus(hwnd);
+      // A move of the pointer takes the marker away; the move the book posts itself after a
+      // fill, a clear or a print job, where the pointer already was, leaves it.
+      if (nScreenState == SCREEN_COLOURING &&
+          (LOWORD(static_cast<std::uintptr_t>(lParam)) != ptPointer.x ||
+           HIWORD(static_cast<std::uintptr_t>(lParam)) != ptPointer.y))
+        HideMarker();
       UpdatePointerCursor(lParam);
       return 0;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
       if (bBusy) return 0;
-      return OnPageClick(hwnd, lParam);
+      HideMarker();  // a click or a tap where the pointer already was
+      const int result = OnPageClick(hwnd, lParam);
+      RefreshUndoButtons();
+      return result;
+    }
     default:
       return DefWindowProcA(hwnd, msg, wParam, lParam);
   }

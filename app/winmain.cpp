@@ -19,6 +19,11 @@ int StartWithSettings() {
   if (const int status = ReadStartSettings(settings); status >= 0) return status;
   const START_DEVICES devices = {settings.bWindow, settings.bSharp, settings.bMusic,
                                  settings.bSounds};
+  // Switch access is the program's own to act on; a run without a settings file (a test host)
+  // keeps what its test set up.
+  if (!SettingsFilePath().empty())
+    SetScanningInfo({settings.bScanning ? TRUE : FALSE, settings.bTwoSwitches ? TRUE : FALSE,
+                     static_cast<UINT>(settings.dScanSeconds * 1000 + 0.5)});
   char szError[512];
   if (!StartDevicesA(&devices, szError, sizeof szError)) {
     std::fprintf(stderr, "paintwick: %s\n", szError);

@@ -74,10 +74,14 @@ void ConvertToWorkingPage(const BITMAPFILEHEADER& header, PAGE_INFO& info,
 void DescribeWorkingPixels(BITMAPFILEHEADER& header, const PAGE_INFO& info);
 
 // An own page may carry its title in the fourth bytes of its colour table, which no colour
-// uses: they survive every load and save. Titles are 8-bit text of printable characters.
-inline constexpr int PAGE_TITLE_MAX = 40;  // characters, without the terminator
-// Returns 0 (and stores nothing) for an empty title, one too long or one with a control
-// character.
+// uses: they survive every load and save. Titles are UTF-8 text of printable characters (the
+// plate letters any the font has); titles stored in Latin-1, as they all were before, are read
+// as theirs.
+inline constexpr int PAGE_TITLE_MAX = 40;                    // characters, without the terminator
+inline constexpr int PAGE_TITLE_BYTES = 4 * PAGE_TITLE_MAX;  // the longest in UTF-8
+// Returns 0 (and stores nothing) for an empty title, one too long, one that is not UTF-8 or one
+// with a control character.
 int WritePageTitle(PAGE_INFO& info, const char* title);
-// The stored title into `title` (at least PAGE_TITLE_MAX + 1 bytes); "" and 0 when there is none.
+// The stored title, in UTF-8, into `title` (at least PAGE_TITLE_BYTES + 1 bytes); "" and 0 when
+// there is none.
 int ReadPageTitle(const PAGE_INFO& info, char* title);

@@ -1,8 +1,11 @@
-// The page store: the six page files, the current page, and loading and saving a page.
+// The page store: the pages of the ring and their files, the current page, and loading and
+// saving a page.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pages/pages_internal.h"
@@ -20,7 +23,19 @@ int nPageCount = PAGE_COUNT;
 
 namespace {
 
-std::vector<std::string> aOwnPageFiles;  // in name order; page PAGE_COUNT + i is entry i
+// The pages after the six: the further pages whose files are in the book folder, in their
+// table's order, then the own pages in name order. Page PAGE_COUNT + i is entry i.
+struct LATER_PAGE {
+  std::string fileName;
+  const EXTRA_PAGE* lpExtra;  // nullptr for an own page
+};
+std::vector<LATER_PAGE> aLaterPages;
+
+bool IsOwnPageName(const std::string& name) {
+  constexpr std::string_view prefix = "own-", suffix = ".pw7";
+  return name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) &&
+         name.ends_with(suffix);
+}
 
 void ShowCannotOpen(const char* fileName) {
   char text[1024];
@@ -128,29 +143,43 @@ int SavePage(const char* fileName) {
 }
 
 void RemoveStaleSaves() {
-  FindOwnPages();  // a parent's own pages are saved the same way
+  FindBookPages();  // the further pages and a parent's own pages are saved the same way
   for (int page = 0; page < nPageCount; ++page) RemoveStaleSaveFilesA(PageFileName(page));
 }
 
-int FindOwnPages() {
-  aOwnPageFiles.clear();
+int FindBookPages() {
+  std::set<std::string> files;
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA("own-*.pw7", &found);
+  HANDLE search = FindFirstFileA("*.pw7", &found);
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        aOwnPageFiles.push_back(found.cFileName);
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.insert(found.cFileName);
     } while (FindNextFileA(search, &found));
     FindClose(search);
   }
-  std::sort(aOwnPageFiles.begin(), aOwnPageFiles.end());  // byte order: own-002 before own-010
-  if (aOwnPageFiles.size() > MAX_OWN_PAGES) aOwnPageFiles.resize(MAX_OWN_PAGES);
-  nPageCount = PAGE_COUNT + static_cast<int>(aOwnPageFiles.size());
+  aLaterPages.clear();
+  for (const EXTRA_PAGE& extra : aExtraPages) {
+    std::string fileName = std::string(extra.lpszName) + ".pw7";
+    if (files.count(fileName)) aLaterPages.push_back({std::move(fileName), &extra});
+  }
+  int own = 0;
+  // The set is in byte order: own-002 before own-010.
+  for (const std::string& name : files) {
+    if (!IsOwnPageName(name) || own == MAX_OWN_PAGES) continue;
+    aLaterPages.push_back({name, nullptr});
+    ++own;
+  }
+  nPageCount = PAGE_COUNT + static_cast<int>(aLaterPages.size());
   if (nCurrentPage >= nPageCount) nCurrentPage = 0;
-  return static_cast<int>(aOwnPageFiles.size());
+  return static_cast<int>(aLaterPages.size());
 }
 
 const char* PageFileName(int page) {
   if (page < PAGE_COUNT) return aPageFiles[page];
-  return aOwnPageFiles[static_cast<std::size_t>(page - PAGE_COUNT)].c_str();
+  return aLaterPages[static_cast<std::size_t>(page - PAGE_COUNT)].fileName.c_str();
+}
+
+const EXTRA_PAGE* ExtraPageOf(int page) {
+  if (page < PAGE_COUNT || page >= nPageCount) return nullptr;
+  return aLaterPages[static_cast<std::size_t>(page - PAGE_COUNT)].lpExtra;
 }

@@ -370,6 +370,12 @@ DWORD UndoStepBytes() {
   return dwStepBytes;
 }
 
+int HasPageStep(const char* fileName, UNDO_DIRECTION direction) {
+  const PAGE_HISTORY* history = fileName ? FindHistory(fileName) : nullptr;
+  if (!history) return 0;
+  return !(direction == UNDO_BACK ? history->undo : history->redo).empty();
+}
+
 int ReleaseUndoSteps() {
   int released = Pending.hMem != nullptr;
   ForgetPending();

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "pagefile/page_file.h"
+#include "pages/extra_pages.h"
 
 inline constexpr int PRINT_BUFFER_BYTES = (PAGE_HEIGHT + 8) * (PAGE_WIDTH + 8);  // 468 x 668
 inline constexpr int PAGE_LEFT = 70;  // where the page stands on the screen
@@ -34,15 +35,19 @@ int StorePage(const char* fileName);
 // Removes what saves killed half-way left beside the page files (called once at start-up).
 void RemoveStaleSaves();
 
-// A parent's own pages: the files own-*.pw7 of the book folder join the ring after the six, in
-// name order, as pages PAGE_COUNT and on. Without them the ring is the six pages alone.
+// The ring after the six, as pages PAGE_COUNT and on: first the further pages of aExtraPages
+// whose files are in the book folder (the launcher puts them there), in the table's order, then
+// a parent's own pages, the files own-*.pw7, in name order. A book folder without them has the
+// six pages alone.
 inline constexpr int MAX_OWN_PAGES = 999;
-extern int nPageCount;  // PAGE_COUNT and the own pages found
-int FindOwnPages();     // looks in the current directory once more; returns how many it found
+extern int nPageCount;  // PAGE_COUNT and the pages found after them
+int FindBookPages();    // looks in the current directory once more; returns how many follow the six
 const char* PageFileName(int page);
+const EXTRA_PAGE* ExtraPageOf(int page);  // the further page shown as `page`, or nullptr
 
-// The title of the page on screen, as text: one of aPageTitles, or an own page's stored title,
-// or "My Own Page" for an own page without one. Valid until the next call.
+// The title of the page on screen, as UTF-8 text: one of aPageTitles, a further page's title,
+// or an own page's stored title, or "My Own Page" for an own page without one. Valid until the
+// next call.
 const char* CurrentPageTitle();
 
 // Page memory and palette.
@@ -69,6 +74,9 @@ int UndoPageStep(const char* fileName);
 int RedoPageStep(const char* fileName);
 DWORD UndoStepBytes();   // what all steps keep now
 int ReleaseUndoSteps();  // gives every step's memory back; 1 when there was any
+enum UNDO_DIRECTION : int { UNDO_BACK = 0, UNDO_FORWARD = 1 };
+// 1 when UndoPageStep (UNDO_BACK) or RedoPageStep (UNDO_FORWARD) has a picture to show.
+int HasPageStep(const char* fileName, UNDO_DIRECTION direction);
 int DrawPage(HDC hdc);
 
 // Page pixel (x, y), y counted from the top.

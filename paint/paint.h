@@ -1,6 +1,7 @@
 // The colouring engine: the animated fill and the animated clear.
 #pragma once
 
+#include "pages/pages.h"
 #include "platform/platform.h"
 
 using namespace platform;
@@ -9,5 +10,5 @@ int OnPageClick(HWND hwnd, LPARAM position);
 void FillRegion(int x, int y, int colour);
 int ClearPageCommand(HWND hwnd);
 void ClearPage();
-// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z; 1 when the key was one of them.
-int OnUndoKey(HWND hwnd, UINT vk);
+// Undo (UNDO_BACK) or redo (UNDO_FORWARD) on the page shown; 1 when the page changed.
+int UndoPageCommand(HWND hwnd, UNDO_DIRECTION direction);

@@ -1,4 +1,4 @@
-// The 42 owner-drawn picture buttons of the colouring screen (and the intro's OK button record).
+// The owner-drawn picture buttons of the colouring screen (and the intro's OK button record).
 #include "screen/screen.h"
 #include "shell/shell.h"
 
@@ -74,6 +74,7 @@ int CreateMainButtons(HWND hwnd) {
     hbmFamily[f] = LoadBitmapA(hInst, MAKEINTRESOURCE(static_cast<WORD>(kFamilyPictureFirst + f)));
   }
   for (BUTTON_DEF& button : aShadeButtons) CreateButtonWindow(hwnd, button);
+  CreateUndoButtons(hwnd);
   for (int i = 0; i < 224; ++i) {
     hbmShade[i] = LoadBitmapA(hInst, MAKEINTRESOURCE(static_cast<WORD>(kShadePictureFirst + i)));
   }
@@ -84,6 +85,7 @@ int CreateMainButtons(HWND hwnd) {
 int DrawButton(const DRAWITEMSTRUCT* item) {
   const int id = static_cast<int>(item->CtlID);
   if (id == IDM_LEAVE_INTRO) return DrawPictureButton(item, "OKButtonDown", "OKButtonUp");
+  if (id == IDM_UNDO || id == IDM_REDO) return DrawUndoButton(item);
 
   HDC hdcPicture = CreateCompatibleDC(item->hDC);
   int sourceRow = 0;

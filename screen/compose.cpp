@@ -11,9 +11,9 @@ constexpr int kTitleY = 561;
 constexpr int kTitleWidth = 140;
 constexpr int kTitleHeight = 10;
 
-// An own page has no row in the titles artwork: its title is written on the plate in the
-// artwork's lettering (bold, dark brown) at the largest size that fits. It gets a band of the
-// plate taller than a row, so that letters below the line (g, p, y) show whole; the band stays
+// A further page or an own page has no row in the titles artwork: its title is written on the plate
+// in the artwork's lettering (bold, dark brown) at the largest size that fits. It gets a band of
+// the plate taller than a row, so that letters below the line (g, p, y) show whole; the band stays
 // inside the plate's cream face, which is one flat colour.
 constexpr COLORREF kTitleInk = RGB(77, 41, 15);
 constexpr RECT kOwnTitleBand = {338, 559, 462, 573};
@@ -25,10 +25,10 @@ HFONT TitleFont(int height) {
                      DEFAULT_QUALITY, DEFAULT_PITCH, "arial bold");
 }
 
-int TextWidth(HDC hdc, HFONT font, const char* text, int length) {
+int TextWidth(HDC hdc, HFONT font, const WCHAR* text, int length) {
   HGDIOBJ old = SelectObject(hdc, font);
   SIZE size{};
-  GetTextExtentPoint32A(hdc, text, length, &size);
+  GetTextExtentPoint32W(hdc, text, length, &size);
   SelectObject(hdc, old);
   return size.cx;
 }
@@ -43,8 +43,11 @@ void ClearPlate(HDC hdc, HDC hdcTitles) {
 
 void DrawOwnPageTitle(HDC hdc, HDC hdcTitles) {
   ClearPlate(hdc, hdcTitles);
-  const char* title = CurrentPageTitle();
-  const int length = static_cast<int>(std::strlen(title));
+  // The title is UTF-8: lettered through the wide calls, it may hold any letter the font has.
+  WCHAR title[PAGE_TITLE_BYTES + 1];
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, CurrentPageTitle(), -1, title, PAGE_TITLE_BYTES + 1) - 1;
+  if (length <= 0) return;
   int height = kTitleHeight;
   HFONT font = TitleFont(height);
   while (height > kTitleSmallest &&
@@ -57,7 +60,7 @@ void DrawOwnPageTitle(HDC hdc, HDC hdcTitles) {
   const COLORREF oldInk = SetTextColor(hdc, kTitleInk);
   // Clipped to the band: a page turn redraws only the plate, so nothing may fall outside it.
   RECT band = kOwnTitleBand;
-  DrawTextA(hdc, title, length, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(hdc, title, length, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SetTextColor(hdc, oldInk);
   SetBkMode(hdc, oldMode);
   SelectObject(hdc, oldFont);

@@ -2,6 +2,9 @@
 // screen and page turning.
 #pragma once
 
+#include <vector>
+
+#include "pages/pages.h"
 #include "platform/platform.h"
 
 using namespace platform;
@@ -34,6 +37,7 @@ class BACK_BUFFER {
 extern BUTTON_DEF aCommandButtons[7];
 extern BUTTON_DEF aFamilyButtons[8];
 extern BUTTON_DEF aShadeButtons[28];
+extern BUTTON_DEF aUndoButtons[2];  // Undo, Redo
 extern HBITMAP hbmUp[6];
 extern HBITMAP hbmDown[6];
 extern HBITMAP hbmShade[224];
@@ -56,10 +60,56 @@ void CreateButtonWindow(HWND hwnd, BUTTON_DEF& button);
 int DrawButton(const DRAWITEMSTRUCT* item);
 int ChooseFamily(HWND hwnd, int id);
 int ChooseShade(HWND hwnd, int id);
-int OnChar(HWND hwnd, UINT ch);
-int OnKeyDown(HWND hwnd, UINT vk);
 void FlashButton(HWND button, int id, BOOL isQuit);
+
+// The Undo and Redo buttons. PageCanUndo: whether the page shown has a step that way.
+// RefreshUndoButtons redraws a button whose greyed look no longer matches, after anything that
+// may have changed the page's steps.
+int PageCanUndo(UNDO_DIRECTION direction);
+void CreateUndoButtons(HWND hwnd);
+int DrawUndoButton(const DRAWITEMSTRUCT* item);
+void RefreshUndoButtons();
 void DelayMs(DWORD ms);
+
+// The areas of a page a child can colour, as a fill finds them, in reading order (by their
+// first pixel from the top). x, y: the pixel a fill of the area starts from, the area's pixel
+// nearest its centre cx, cy. labels: each page pixel's area, -1 for ink and specks; rows from
+// the top. `dib` is the page image, rows from the bottom.
+struct PAGE_AREA {
+  int x;
+  int y;
+  int cx;
+  int cy;
+  int pixels;
+};
+enum MARK_DIRECTION : int {
+  MARK_LEFT,
+  MARK_RIGHT,
+  MARK_UP,
+  MARK_DOWN,
+  MARK_NEXT,
+  MARK_PREVIOUS,
+};
+int FindPageAreas(const BYTE* dib, int width, int height, std::vector<PAGE_AREA>& areas,
+                  std::vector<int>& labels);
+// The area whose centre is nearest ahead of area `from` in `direction` (left, right, up or
+// down), going round to the far edge when nothing is ahead.
+int NearestAreaToward(const std::vector<PAGE_AREA>& areas, int from, MARK_DIRECTION direction);
+
+// The marker over the page's areas, for colouring without a pointer. MoveMarker shows it (the
+// first time) or moves it; MarkedPoint gives the screen point a fill of the marked area starts
+// from (0 when no marker shows); PulseMarker changes its colour now and then (the window
+// timer); RefreshMarker draws it again after the page was drawn over it; DrawMarker draws it
+// in a paint of the screen.
+int MarkerShown();
+int MarkedArea();  // its number in reading order, -1 when no marker shows
+int ShowMarker();
+void HideMarker();
+int MoveMarker(MARK_DIRECTION direction);
+int MarkedPoint(POINT* point);
+void PulseMarker();
+void RefreshMarker();
+void DrawMarker(HDC hdc);
 
 // Pictures from the resources, loaded for each draw. CopyWholeBitmap copies all of `bitmap`
 // to x, y of `target` through the memory context `source`, which it leaves as it found it.

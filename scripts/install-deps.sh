@@ -8,9 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libxext-dev libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libasound2-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
-  libcups2-dev libcairo2-dev librsvg2-dev libgdk-pixbuf-2.0-dev
+  libcups2-dev libcairo2-dev librsvg2-dev libgdk-pixbuf-2.0-dev libpng-dev libjpeg-dev zlib1g-dev
   xvfb xauth xdotool x11-apps imagemagick
-  dpkg-dev lintian appstream desktop-file-utils man-db
+  dpkg-dev lintian appstream desktop-file-utils man-db xdg-utils libglib2.0-bin
 )
 
 missing=()

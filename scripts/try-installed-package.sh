@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the package that `make deb` made as a parent would (apt-get install ./...deb), plays
-# the end-to-end tests against the installed /usr/bin/paintwick under Xvfb (each starts it in a
+# Installs the package that `make deb` made as a parent would (apt-get install ./...deb), checks
+# that its "Add to Paintwick book" is the default opener of no picture type, plays the
+# end-to-end tests against the installed /usr/bin/paintwick under Xvfb (each starts it in a
 # fresh $XDG_DATA_HOME: intro, a fill, a page turn, Quit, the page saved; the ways the book
-# ends; one copy per book), removes it with apt-get remove, and checks that nothing of it is
-# left outside the user's own folders. Runs as root (CI).
+# ends; one copy per book), removes it with apt-get remove, and checks that nothing of it is left outside the
+# user's own folders. Runs as root (CI).
 # Usage: scripts/try-installed-package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: scripts/try-installed-package.sh BUILD_DIR}" && pwd)
@@ -25,6 +26,43 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "$deb"
 mapfile -t owned < <(dpkg -L paintwick)
 [[ -x /usr/bin/paintwick ]] || fail "no /usr/bin/paintwick after installing"
+
+# "Add to Paintwick book" is offered among the applications but is the default opener of no
+# picture type, asked as a file manager asks (xdg-mime, gio). Asked once of this system as it
+# is, and once of a system whose only applications are the package's own (no other viewer:
+# whatever claims a type there becomes its default). A stand-in entry that does claim the
+# types shows first that the question would tell.
+defaults_of() {  # prints "<type> <xdg-mime's answer> | <gio's answer>" for each picture type
+  local type
+  for type in image/png image/jpeg image/svg+xml; do
+    printf '%s %s | %s\n' "$type" "$(xdg-mime query default "$type" 2>/dev/null || true)" \
+      "$(gio mime "$type" 2>/dev/null | sed -n 's/^Default application for .*: //p' || true)"
+  done
+}
+alone() {  # runs the command with only the applications in $1
+  env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION XDG_DATA_DIRS="$1" XDG_DATA_HOME="$1/home" \
+    XDG_CONFIG_HOME="$1/config" XDG_CONFIG_DIRS="$1/config" HOME="$1/home" "${@:2}"
+}
+apps=$(mktemp -d)
+trap 'rm -rf "$apps"' EXIT
+mkdir -p "$apps/claims/applications" "$apps/only/applications"
+printf '[Desktop Entry]\nType=Application\nName=Claims\nExec=true %%F\nMimeType=image/png;image/jpeg;image/svg+xml;\n' \
+  >"$apps/claims/applications/claims.desktop"
+update-desktop-database "$apps/claims/applications"
+[[ $(alone "$apps/claims" bash -c "$(declare -f defaults_of); defaults_of" | grep -c 'claims.desktop | claims.desktop') -eq 3 ]] ||
+  fail "xdg-mime and gio do not tell the default of a picture type here"
+for entry in $(dpkg -L paintwick | grep '^/usr/share/applications/.*\.desktop$'); do
+  cp "$entry" "$apps/only/applications/"
+done
+grep -qx 'Name=Add to Paintwick book' "$apps/only/applications/paintwick-import.desktop" ||
+  fail "no desktop entry for Add to Paintwick book"
+! grep -qx 'NoDisplay=true' "$apps/only/applications/paintwick-import.desktop" ||
+  fail "Add to Paintwick book is hidden: the file manager's Open With cannot offer it"
+update-desktop-database "$apps/only/applications"
+for answers in "$(defaults_of)" "$(alone "$apps/only" bash -c "$(declare -f defaults_of); defaults_of")"; do
+  ! grep -i paintwick <<<"$answers" ||
+    fail "the package's desktop entry opens pictures by default: $answers"
+done
 
 for tests in book_e2e_tests book_endings_e2e_tests book_copies_e2e_tests; do
   PAINTWICK_E2E_LAUNCHER=/usr/bin/paintwick "$build/tests/e2e/$tests" ||

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <cstdlib>
 
 #include "settings/settings_internal.h"
 
@@ -21,6 +22,8 @@ const SETTING_CHOICE kChoices[] = {
     {"sounds", "on", "off", [](SETTINGS& s, bool yes) { s.bSounds = yes; }},
     {"display", "fullscreen", "window", [](SETTINGS& s, bool yes) { s.bWindow = !yes; }},
     {"scaling", "smooth", "sharp", [](SETTINGS& s, bool yes) { s.bSharp = !yes; }},
+    {"scanning", "off", "areas", [](SETTINGS& s, bool yes) { s.bScanning = !yes; }},
+    {"switches", "one", "two", [](SETTINGS& s, bool yes) { s.bTwoSwitches = !yes; }},
 };
 
 }  // namespace
@@ -29,6 +32,16 @@ const SETTING_CHOICE* FindSettingChoice(const std::string& key) {
   for (const SETTING_CHOICE& choice : kChoices)
     if (key == choice.key) return &choice;
   return nullptr;
+}
+
+int ParseScanSeconds(const std::string& value, double& seconds) {
+  char* rest = nullptr;
+  const double read = std::strtod(value.c_str(), &rest);
+  if (value.empty() || !rest || *rest != '\0' || !(read >= SCAN_SECONDS_FASTEST) ||
+      !(read <= SCAN_SECONDS_SLOWEST))
+    return 0;
+  seconds = read;
+  return 1;
 }
 
 SETTING_LINE SplitSettingLine(const std::string& raw) {

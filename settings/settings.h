@@ -13,6 +13,12 @@ struct SETTINGS {
   bool bSounds = true;
   bool bWindow = false;  // a framed window instead of the full screen
   bool bSharp = false;   // full screen only; a window is always scaled sharp
+  // Switch access: the book offers the page's areas, then the families and the shades, in turn
+  // by itself, one every dScanSeconds, and one switch (Space, Enter, a gamepad's A) chooses;
+  // with two switches Tab steps instead and nothing moves by itself.
+  bool bScanning = false;
+  bool bTwoSwitches = false;
+  double dScanSeconds = 1.5;
   friend bool operator==(const SETTINGS&, const SETTINGS&) = default;
 };
 
@@ -47,6 +53,10 @@ struct COMMAND_LINE {
   std::string error;  // for ACTION_FAIL: one line saying what was wrong
 };
 COMMAND_LINE ParseCommandLine(const std::vector<std::string>& args, SETTINGS& settings);
+
+// The scanning speed a parent may choose, in seconds.
+inline constexpr double SCAN_SECONDS_FASTEST = 0.5;
+inline constexpr double SCAN_SECONDS_SLOWEST = 10.0;
 
 // What --help prints.
 extern const char szUsage[];

@@ -24,7 +24,19 @@ const char szDefaultSettings[] =
     "\n"
     "# How full screen enlarges the book: smooth fills the screen's height or width; sharp uses\n"
     "# whole multiples only, so every pixel stays crisp, with black bars around.\n"
-    "scaling = smooth\n";
+    "scaling = smooth\n"
+    "\n"
+    "# Switch access for a child who uses one or two switches: with areas the book offers the\n"
+    "# page's areas, then the colour families, then the shades in turn by itself, and Space,\n"
+    "# Enter or a gamepad's A chooses; off waits for the keys, the mouse or a touch.\n"
+    "scanning = off\n"
+    "\n"
+    "# With one switch the offers move on by themselves; with two, Tab moves them on and the\n"
+    "# other switch chooses.\n"
+    "switches = one\n"
+    "\n"
+    "# Seconds each offer stays before the next one, from 0.5 to 10.\n"
+    "scanning speed = 1.5\n";
 
 namespace {
 
@@ -54,6 +66,14 @@ void ParseSettingsText(const std::string& text, const std::string& file, SETTING
     if (line.nKind == LINE_NOT_SETTING) {
       warn(number,
            "\"" + ShownOnTerminal(line.text) + "\" is not a setting (key = value); ignored");
+      continue;
+    }
+    if (line.key == SCAN_SPEED_KEY) {
+      if (!ParseScanSeconds(line.value, settings.dScanSeconds)) {
+        settings.dScanSeconds = SETTINGS{}.dScanSeconds;
+        warn(number, "scanning speed cannot be \"" + ShownOnTerminal(line.value) +
+                         "\" (seconds from 0.5 to 10); using the default, 1.5");
+      }
       continue;
     }
     const SETTING_CHOICE* choice = FindSettingChoice(line.key);

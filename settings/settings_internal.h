@@ -19,6 +19,12 @@ struct SETTING_CHOICE {
 // The choice of a key (lower case), or null for a key the book does not know.
 const SETTING_CHOICE* FindSettingChoice(const std::string& key);
 
+// The one key that takes a number rather than one of two words.
+inline constexpr char SCAN_SPEED_KEY[] = "scanning speed";
+// Seconds from SCAN_SECONDS_FASTEST to SCAN_SECONDS_SLOWEST, nothing after the number: 1 and
+// `seconds` set, or 0 and `seconds` untouched.
+int ParseScanSeconds(const std::string& value, double& seconds);
+
 // What one line of the file is: nothing (blank or a comment), not a setting (no "="), or a key
 // and its value (both trimmed and in lower case).
 enum SETTING_LINE_KIND { LINE_NOTHING, LINE_NOT_SETTING, LINE_SETTING };

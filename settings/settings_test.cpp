@@ -100,6 +100,48 @@ TEST(SettingsFile, GoodAndBadLines) {
   }
 }
 
+// Switch access: scanning on or off, one or two switches, and the speed within its range
+// (both ends accepted, a step past either refused with the reason).
+TEST(SettingsFile, ScanningSwitchesAndTheirSpeed) {
+  struct Case {
+    const char* text;
+    bool scanning, twoSwitches;
+    double seconds;
+    const char* warning;  // after "line 1: "
+  };
+  const Case cases[] = {
+      {"scanning = areas\n", true, false, 1.5, nullptr},
+      {"scanning = off\nswitches = two\n", false, true, 1.5, nullptr},
+      {"scanning speed = 0.5\n", false, false, 0.5, nullptr},
+      {"scanning speed = 10\n", false, false, 10, nullptr},
+      {"SCANNING SPEED = 2.25\n", false, false, 2.25, nullptr},
+      {"scanning speed = 0.4\n", false, false, 1.5,
+       "scanning speed cannot be \"0.4\" (seconds from 0.5 to 10); using the default, 1.5"},
+      {"scanning speed = 10.1\n", false, false, 1.5,
+       "scanning speed cannot be \"10.1\" (seconds from 0.5 to 10); using the default, 1.5"},
+      {"scanning speed = 2s\n", false, false, 1.5,
+       "scanning speed cannot be \"2s\" (seconds from 0.5 to 10); using the default, 1.5"},
+      {"scanning speed =\n", false, false, 1.5,
+       "scanning speed cannot be \"\" (seconds from 0.5 to 10); using the default, 1.5"},
+      {"scanning = everything\n", false, false, 1.5,
+       "scanning cannot be \"everything\" (off or areas); using the default, off"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> warnings;
+    const SETTINGS got = Parsed(c.text, warnings);
+    EXPECT_EQ(got.bScanning, c.scanning);
+    EXPECT_EQ(got.bTwoSwitches, c.twoSwitches);
+    EXPECT_DOUBLE_EQ(got.dScanSeconds, c.seconds);
+    ASSERT_EQ(warnings.size(), c.warning ? 1u : 0u);
+    if (c.warning) {
+      EXPECT_EQ(
+          warnings[0],
+          std::string("paintwick: /home/p/.config/paintwick/settings.ini, line 1: ") + c.warning);
+    }
+  }
+}
+
 TEST(SettingsFile, ADamagedFileIsReportedInAFewLinesAndNeverStopsTheBook) {
   std::string garbage;
   for (int i = 0; i < 1000; ++i) garbage += std::string(1, char(i % 251 + 1)) + "\x80\n";
@@ -121,7 +163,8 @@ TEST(SettingsFile, TheFileMadeOnTheFirstRunExplainsEveryKeyAndHoldsTheDefaults) 
   EXPECT_TRUE(warnings.empty());
   const std::string text = szDefaultSettings;
   for (const char* line : {"\nmusic = on\n", "\nsounds = on\n", "\ndisplay = fullscreen\n",
-                           "\nscaling = smooth\n", "--no-music", "--no-sounds", "--window"})
+                           "\nscaling = smooth\n", "\nscanning = off\n", "\nswitches = one\n",
+                           "\nscanning speed = 1.5\n", "--no-music", "--no-sounds", "--window"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
@@ -282,6 +325,8 @@ TEST(SettingsFile, WritingAKeyKeepsEverythingElseOfTheFile) {
       {"\xEF\xBB\xBFmusic = on\n", "music", "off", "\xEF\xBB\xBFmusic = off\n"},
       {"music = loud\n", "music", "on", "music = on\n"},
       {"display = window\n", "display", "window", "display = window\n"},
+      {"Scanning Speed = 1.5\n", "scanning speed", "2.5", "scanning speed = 2.5\n"},
+      {"switches = one\n", "scanning", "areas", "switches = one\nscanning = areas\n"},
       {nullptr, "music", "off", madeAndChanged},
   };
   const fs::path dir = TempFolder("write");
@@ -328,6 +373,8 @@ TEST(SettingsFile, AWriteThatCannotBeDoneLeavesTheFileAlone) {
       {"an unknown key", parents, "volume", "11", false},
       {"a word the key does not take", parents, "music", "loud", false},
       {"an upper-case word", parents, "music", "OFF", false},
+      {"a scanning speed past the slowest", parents, "scanning speed", "10.5", false},
+      {"a scanning speed that is not a number", parents, "scanning speed", "fast", false},
       {"a read-only file", parents, "music", "off", true},
       {"longer than 64 KiB", longFile, "music", "off", false},
   };

@@ -37,18 +37,25 @@ std::string WithSetting(const std::string& text, const char* key, const char* va
   return out;
 }
 
+// 1 when the book reads `value` for `key` as it is written.
+int IsSettingValue(const char* key, const char* value) {
+  if (!key || !value) return 0;
+  double seconds = 0;
+  if (std::string(key) == SCAN_SPEED_KEY) return ParseScanSeconds(value, seconds);
+  const SETTING_CHOICE* choice = FindSettingChoice(key);
+  return choice && (std::string(value) == choice->yes || std::string(value) == choice->no);
+}
+
 }  // namespace
 
 int WriteSetting(const std::string& path, const char* key, const char* value) {
-  const SETTING_CHOICE* choice = key ? FindSettingChoice(key) : nullptr;
-  if (!choice || !value || (std::string(value) != choice->yes && std::string(value) != choice->no))
-    return 0;
+  if (!IsSettingValue(key, value)) return 0;
   std::string text;
   bool whole = true;
   std::vector<std::string> warnings;
   // Only a file read to its end is written back: nothing of a parent's lines is ever cut.
   if (!ReadSettingsFile(path, text, whole, warnings) || !whole) return 0;
-  const std::string updated = WithSetting(text, choice->key, value);
+  const std::string updated = WithSetting(text, key, value);
   if (updated == text) return 1;
   const HFILE file = CreateSaveFileA(path.c_str());
   if (file == HFILE_ERROR) return 0;

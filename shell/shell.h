@@ -17,6 +17,24 @@ inline constexpr int IDM_INFO = 1004;
 inline constexpr int IDM_PREVIOUS_PAGE = 1005;
 inline constexpr int IDM_NEXT_PAGE = 1006;
 inline constexpr int IDM_LEAVE_INTRO = 1007;
+inline constexpr int IDM_UNDO = 1008;
+inline constexpr int IDM_REDO = 1009;
+// Colouring without a pointer: the marker over the page's areas, the fill of the marked area,
+// and steps through the families and shades.
+inline constexpr int IDM_MARK_LEFT = 1010;
+inline constexpr int IDM_MARK_RIGHT = 1011;
+inline constexpr int IDM_MARK_UP = 1012;
+inline constexpr int IDM_MARK_DOWN = 1013;
+inline constexpr int IDM_MARK_NEXT = 1014;
+inline constexpr int IDM_MARK_PREVIOUS = 1015;
+inline constexpr int IDM_FILL_MARKED = 1016;
+inline constexpr int IDM_PREVIOUS_FAMILY = 1017;
+inline constexpr int IDM_NEXT_FAMILY = 1018;
+inline constexpr int IDM_PREVIOUS_SHADE = 1019;
+inline constexpr int IDM_NEXT_SHADE = 1020;
+// Switch access: the switch chooses what is offered, the second switch moves the offer on.
+inline constexpr int IDM_SCAN_CHOOSE = 1021;
+inline constexpr int IDM_SCAN_STEP = 1022;
 inline constexpr int IDM_FIRST_FAMILY = 2000;
 inline constexpr int IDM_LAST_FAMILY = 2007;
 inline constexpr int IDM_FIRST_SHADE = 2008;

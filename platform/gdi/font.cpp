@@ -13,6 +13,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/core/western.h"
+
 namespace platform::gdi {
 
 class SizedFont {
@@ -22,19 +24,27 @@ class SizedFont {
 
   const FontMetrics& metrics() const { return m_metrics; }
 
-  const Glyph& glyph(unsigned char c) {
-    Glyph& g = m_glyphs[c];
-    if (!m_loaded[c]) {
-      m_loaded[c] = true;
-      render(c, g);
+  // The glyph of a code point; rendered once, the first time it is asked for.
+  const Glyph& glyph(char32_t code) {
+    if (code < 256) {
+      Glyph& g = m_glyphs[code];
+      if (!m_loaded[code]) {
+        m_loaded[code] = true;
+        render(code, g);
+      }
+      return g;
     }
-    return g;
+    auto [it, added] = m_more.try_emplace(code);
+    if (added) render(code, it->second);
+    return it->second;
   }
 
+  bool has(char32_t code) const { return FT_Get_Char_Index(m_face, FT_ULong(code)) != 0; }
+
  private:
-  void render(unsigned char c, Glyph& g) {
+  void render(char32_t code, Glyph& g) {
     FT_Activate_Size(m_size);
-    if (FT_Load_Char(m_face, CodePoint(c), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) return;
+    if (FT_Load_Char(m_face, FT_ULong(code), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) return;
     const FT_GlyphSlot slot = m_face->glyph;
     g.advance = int((slot->advance.x + 32) >> 6);
     const FT_Bitmap& bm = slot->bitmap;
@@ -50,21 +60,24 @@ class SizedFont {
     }
   }
 
-  // The classic Western code page: Latin-1 with typographic marks in 0x80..0x9F.
-  static FT_ULong CodePoint(unsigned char c) {
-    static constexpr char16_t k80[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    return (c >= 0x80 && c < 0xA0) ? FT_ULong(k80[c - 0x80]) : FT_ULong(c);
-  }
-
   FT_Face m_face;
   FT_Size m_size;
   FontMetrics m_metrics;
   Glyph m_glyphs[256];
   bool m_loaded[256] = {};
+  std::unordered_map<char32_t, Glyph> m_more;  // beyond Latin-1, as they are asked for
 };
+
+char32_t CodePointOf(unsigned char c) {
+  return core::WesternCodePoint(c);
+}
+
+std::u32string CodePointsOf(const char* text, int count) {
+  std::u32string codes;
+  codes.reserve(std::size_t(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) codes += CodePointOf(static_cast<unsigned char>(text[i]));
+  return codes;
+}
 
 namespace {
 
@@ -181,21 +194,39 @@ FontMetrics MetricsOf(SizedFont* font) {
 
 int MeasureText(SizedFont* font, const char* text, int count) {
   if (!font || !text) return 0;
+  const std::u32string codes = CodePointsOf(text, count);
+  return MeasureCodes(font, codes.data(), int(codes.size()));
+}
+
+int MeasureCodes(SizedFont* font, const char32_t* codes, int count) {
+  if (!font || !codes) return 0;
   int width = 0;
-  for (int i = 0; i < count; ++i) width += font->glyph(static_cast<unsigned char>(text[i])).advance;
+  for (int i = 0; i < count; ++i) width += font->glyph(codes[i]).advance;
   return width;
+}
+
+bool HasGlyph(SizedFont* font, char32_t code) {
+  return font && font->has(code);
 }
 
 void DrawTextRun(core::Surface& dest, SizedFont* font, int x, int y, const char* text, int count,
                  std::uint32_t pixel, const core::IRect& clip, const std::vector<int>& underlined) {
   if (!font || !text) return;
+  const std::u32string codes = CodePointsOf(text, count);
+  DrawCodeRun(dest, font, x, y, codes.data(), int(codes.size()), pixel, clip, underlined);
+}
+
+void DrawCodeRun(core::Surface& dest, SizedFont* font, int x, int y, const char32_t* codes,
+                 int count, std::uint32_t pixel, const core::IRect& clip,
+                 const std::vector<int>& underlined) {
+  if (!font || !codes) return;
   const core::IRect area = core::Intersect(dest.bounds(), clip);
   if (area.empty()) return;
   const int baseline = y + font->metrics().ascent;
   const std::uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
   int pen = x;
   for (int i = 0; i < count; ++i) {
-    const Glyph& gl = font->glyph(static_cast<unsigned char>(text[i]));
+    const Glyph& gl = font->glyph(codes[i]);
     const int gx = pen + gl.left, gy = baseline - gl.top;
     const int y0 = std::max(gy, area.top), y1 = std::min(gy + gl.rows, area.bottom);
     const int x0 = std::max(gx, area.left), x1 = std::min(gx + gl.width, area.right);

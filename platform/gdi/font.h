@@ -39,13 +39,24 @@ bool IsBoldFace(const std::string& face, int weight);
 SizedFont* FindFont(bool bold, int height);
 
 FontMetrics MetricsOf(SizedFont* font);
-// Sum of the advances of `text` (8-bit text in the classic Western code page).
+// The Unicode code point a byte of 8-bit text stands for (the classic Western code page).
+char32_t CodePointOf(unsigned char c);
+std::u32string CodePointsOf(const char* text, int count);
+
+// Sum of the advances of `text` (8-bit text in the classic Western code page), or of `codes`.
 int MeasureText(SizedFont* font, const char* text, int count);
+int MeasureCodes(SizedFont* font, const char32_t* codes, int count);
+// Whether the face has a glyph of its own for `code` (else the missing-glyph box is drawn).
+bool HasGlyph(SizedFont* font, char32_t code);
 
 // Draws `text` with the top of its cell at (x, y), antialiased coverage blended with `pixel`.
 // Characters at the indexes in `underlined` get an underline (the '&' prefix of DrawTextA).
 void DrawTextRun(core::Surface& dest, SizedFont* font, int x, int y, const char* text, int count,
                  std::uint32_t pixel, const core::IRect& clip,
+                 const std::vector<int>& underlined = {});
+// The same for Unicode code points, drawn left to right one glyph after the other.
+void DrawCodeRun(core::Surface& dest, SizedFont* font, int x, int y, const char32_t* codes,
+                 int count, std::uint32_t pixel, const core::IRect& clip,
                  const std::vector<int>& underlined = {});
 
 }  // namespace platform::gdi

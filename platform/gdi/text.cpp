@@ -26,13 +26,37 @@ int Length(LPCSTR text, int count) {
   return count < 0 ? int(std::strlen(text)) : count;
 }
 
+int Length(LPCWSTR text, int count) {
+  if (!text) return 0;
+  if (count >= 0) return count;
+  int n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+// UTF-16 as code points: a pair of surrogates is one, a lone one U+FFFD.
+std::u32string CodePointsOf(LPCWSTR text, int count) {
+  std::u32string codes;
+  for (int i = 0; i < count; ++i) {
+    const char32_t u = text[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      codes += 0x10000 + ((u - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+      ++i;
+    } else {
+      codes += (u >= 0xD800 && u < 0xE000) ? char32_t(0xFFFD) : u;
+    }
+  }
+  return codes;
+}
+
 // One line of text at (x, y) (logical), its cell filled first in OPAQUE mode, clipped to
 // `limit` (logical, or null for no limit besides the DC's own clip).
-void DrawRun(HDC hdc, gdi::Dc& dc, gdi::SizedFont* font, int x, int y, const char* text, int count,
-             const IRect* limit, const std::vector<int>& underlined = {}) {
+void DrawRun(HDC hdc, gdi::Dc& dc, gdi::SizedFont* font, int x, int y, const char32_t* text,
+             int count, const IRect* limit, const std::vector<int>& underlined = {}) {
   const gdi::Target t = gdi::TargetOf(hdc);
   if (!t || !font || !gdi::SaneCoordinates({x, y})) return;
-  const int width = gdi::MeasureText(font, text, count);
+  const int width = gdi::MeasureCodes(font, text, count);
   const int height = gdi::MetricsOf(font).height();
   const int sx = x + t.dx, sy = y + t.dy;
   // Ink may reach a little beyond the cell (negative bearings, accents above capitals).
@@ -43,7 +67,7 @@ void DrawRun(HDC hdc, gdi::Dc& dc, gdi::SizedFont* font, int x, int y, const cha
   const IRect cell{sx, sy, sx + width, sy + height};
   t.each(touched, [&](const IRect& clip) {
     if (dc.bkMode == OPAQUE) gdi::FillPixels(*t.surface, cell, paper, clip);
-    gdi::DrawTextRun(*t.surface, font, sx, sy, text, count, ink, clip, underlined);
+    gdi::DrawCodeRun(*t.surface, font, sx, sy, text, count, ink, clip, underlined);
   });
 }
 
@@ -63,10 +87,10 @@ struct Line {
 
 // Splits text into the lines DrawTextA draws: at line breaks (unless single-line) and, with
 // word breaking, at spaces so that each line fits `maxWidth` where it can.
-std::vector<Line> LayOut(gdi::SizedFont* font, const std::string& s, UINT format, int maxWidth) {
+std::vector<Line> LayOut(gdi::SizedFont* font, const std::u32string& s, UINT format, int maxWidth) {
   std::vector<Line> lines;
   const auto measure = [&](std::size_t b, std::size_t e) {
-    return gdi::MeasureText(font, s.data() + b, int(e - b));
+    return gdi::MeasureCodes(font, s.data() + b, int(e - b));
   };
   std::vector<std::pair<std::size_t, std::size_t>> paragraphs;
   if (format & DT_SINGLELINE) {
@@ -145,7 +169,8 @@ COLORREF SetBkColor(HDC hdc, COLORREF colour) {
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
   gdi::Dc* dc = gdi::FindDc(hdc);
   if (!dc || !text || count < 0) return FALSE;
-  DrawRun(hdc, *dc, FontOf(*dc), x, y, text, count, nullptr);
+  const std::u32string codes = gdi::CodePointsOf(text, count);
+  DrawRun(hdc, *dc, FontOf(*dc), x, y, codes.data(), int(codes.size()), nullptr);
   return TRUE;
 }
 
@@ -158,26 +183,27 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, SIZE* size) {
   return TRUE;
 }
 
-int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
-  gdi::Dc* dc = gdi::FindDc(hdc);
+namespace {
+
+// DrawTextA and DrawTextW, on the code points of the text.
+int DrawCodes(HDC hdc, gdi::Dc* dc, const std::u32string& text, RECT* rect, UINT format) {
   if (!dc || !rect || !gdi::SaneCoordinates({rect->left, rect->top, rect->right, rect->bottom}))
     return 0;
-  const int n = Length(text, count);
+  const int n = int(text.size());
   gdi::SizedFont* font = FontOf(*dc);
   const int lineHeight = gdi::MetricsOf(font).height();
 
   // The '&' prefix: "&x" draws x underlined, "&&" draws one '&'.
-  std::string s;
+  std::u32string s;
   std::vector<int> marks;
   s.reserve(std::size_t(n));
   for (int i = 0; i < n; ++i) {
-    if (text[i] == '&' && !(format & DT_NOPREFIX)) {
+    if (text[std::size_t(i)] == U'&' && !(format & DT_NOPREFIX)) {
       if (++i >= n) break;
-      if (text[i] != '&') marks.push_back(int(s.size()));
+      if (text[std::size_t(i)] != U'&') marks.push_back(int(s.size()));
     }
-    s.push_back(text[i]);
+    s.push_back(text[std::size_t(i)]);
   }
-
   const int boxWidth = rect->right - rect->left;
   const std::vector<Line> lines =
       s.empty() ? std::vector<Line>{} : LayOut(font, s, format, boxWidth);
@@ -219,6 +245,41 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
     y += lineHeight;
   }
   return result;
+}
+
+}  // namespace
+
+int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
+  return DrawCodes(hdc, gdi::FindDc(hdc), gdi::CodePointsOf(text, Length(text, count)), rect,
+                   format);
+}
+
+int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
+  return DrawCodes(hdc, gdi::FindDc(hdc), CodePointsOf(text, Length(text, count)), rect, format);
+}
+
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size) {
+  gdi::Dc* dc = gdi::FindDc(hdc);
+  if (!dc || !size || (count > 0 && !text) || count < 0) return FALSE;
+  gdi::SizedFont* font = FontOf(*dc);
+  const std::u32string codes = CodePointsOf(text, count);
+  size->cx = gdi::MeasureCodes(font, codes.data(), int(codes.size()));
+  size->cy = gdi::MetricsOf(font).height();
+  return TRUE;
+}
+
+DWORD GetGlyphIndicesW(HDC hdc, LPCWSTR text, int count, WORD* indices, DWORD flags) {
+  gdi::Dc* dc = gdi::FindDc(hdc);
+  if (!dc || !text || !indices || count < 0) return DWORD(GDI_ERROR);
+  gdi::SizedFont* font = FontOf(*dc);
+  if (!font) return DWORD(GDI_ERROR);
+  // Each UTF-16 unit on its own, as the classic call has it: a surrogate has no glyph.
+  for (int i = 0; i < count; ++i) {
+    const char32_t u = text[i];
+    const bool has = !(u >= 0xD800 && u < 0xE000) && gdi::HasGlyph(font, u);
+    indices[i] = has ? WORD(1) : ((flags & GGI_MARK_NONEXISTING_GLYPHS) ? WORD(0xFFFF) : WORD(0));
+  }
+  return DWORD(count);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // from 20 units below the baseline to 1484 above).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -224,6 +225,66 @@ TEST(Text, BadArgumentsFailQuietly) {
   RECT r{0, 0, 10, 10};
   EXPECT_EQ(DrawTextA(nullptr, "a", 1, &r, 0), 0);
   EXPECT_EQ(SetBkMode(canvas.dc, 7), 0);
+}
+
+// The wide calls draw any character the face has; what the 8-bit code page holds they draw as
+// the 8-bit calls do.
+std::vector<std::uint32_t> Drawn(const std::u16string* wide, const char* narrow) {
+  TestCanvas canvas(160, 30, kBackground);
+  SelectedFont font(canvas.dc, Font(-12, "arial bold"));
+  SetBkMode(canvas.dc, TRANSPARENT);
+  SetTextColor(canvas.dc, RGB(77, 41, 15));
+  RECT box{0, 0, 160, 30};
+  if (wide)
+    DrawTextW(canvas.dc, reinterpret_cast<LPCWSTR>(wide->c_str()), -1, &box,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  else
+    DrawTextA(canvas.dc, narrow, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  return canvas.surface().pixels;
+}
+
+TEST(DrawTextW, DrawsWhatTheCodePageHasAsDrawTextADoesAndBeyondIt) {
+  const std::u16string cat = u"Zo\u00EB\u2019s cat";
+  EXPECT_EQ(Drawn(&cat, nullptr), Drawn(nullptr, "Zo\xEB\x92s cat"));
+  const std::u16string ascii = u"Tractor";
+  EXPECT_EQ(Drawn(&ascii, nullptr), Drawn(nullptr, "Tractor"));
+  // Ł is not L: its stroke is drawn.
+  const std::u16string lukasz = u"\u0141ukasz", plain = u"Lukasz";
+  const auto withStroke = Drawn(&lukasz, nullptr), without = Drawn(&plain, nullptr);
+  EXPECT_NE(withStroke, without);
+  auto ink = [](const std::vector<std::uint32_t>& pixels) {
+    return std::count_if(pixels.begin(), pixels.end(),
+                         [](std::uint32_t p) { return p != kBackground; });
+  };
+  EXPECT_GT(ink(withStroke), ink(without));
+
+  TestCanvas canvas(10, 10, kBackground);
+  SelectedFont font(canvas.dc, Font(-12, "arial bold"));
+  SIZE a{}, w{};
+  ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc, "Zo\xEB\x92s cat", 9, &a));
+  ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, reinterpret_cast<LPCWSTR>(cat.c_str()), 9, &w));
+  EXPECT_EQ(a.cx, w.cx);
+  EXPECT_EQ(a.cy, w.cy);
+}
+
+TEST(GetGlyphIndicesW, TellsTheCharactersTheFaceHasNone) {
+  TestCanvas canvas(10, 10, kBackground);
+  SelectedFont font(canvas.dc, Font(-12, "arial bold"));
+  // Ł, Greek alpha, Cyrillic zhe; a Chinese character, a private-use one, half of an emoji.
+  const std::u16string text = u"\u0141\u03B1\u0416\u4E2D\uE000\xD83D";
+  WORD indices[6] = {};
+  ASSERT_EQ(GetGlyphIndicesW(canvas.dc, reinterpret_cast<LPCWSTR>(text.c_str()), 6, indices,
+                             GGI_MARK_NONEXISTING_GLYPHS),
+            6u);
+  EXPECT_NE(indices[0], 0xFFFF);
+  EXPECT_NE(indices[1], 0xFFFF);
+  EXPECT_NE(indices[2], 0xFFFF);
+  EXPECT_EQ(indices[3], 0xFFFF);
+  EXPECT_EQ(indices[4], 0xFFFF);
+  EXPECT_EQ(indices[5], 0xFFFF);
+  EXPECT_EQ(GetGlyphIndicesW(canvas.dc, reinterpret_cast<LPCWSTR>(text.c_str()), 4, indices, 0),
+            4u);
+  EXPECT_EQ(indices[3], 0);
 }
 
 }  // namespace

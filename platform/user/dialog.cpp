@@ -70,11 +70,14 @@ LRESULT DialogWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 bool HandleDialogKeys(const MSG& msg) {
   if (msg.message != WM_KEYDOWN) return false;
-  if (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE) return false;
+  // A gamepad's A and B answer a dialog as Enter and Escape do.
+  const bool ok = msg.wParam == VK_RETURN || msg.wParam == VK_GAMEPAD_A;
+  const bool cancel = msg.wParam == VK_ESCAPE || msg.wParam == VK_GAMEPAD_B;
+  if (!ok && !cancel) return false;
   const HWND top = TopLevelOf(msg.hwnd);
   Window* w = Find(top);
   if (!w || !w->dialog || !w->enabled) return false;
-  const int id = msg.wParam == VK_RETURN ? IDOK : IDCANCEL;
+  const int id = ok ? IDOK : IDCANCEL;
   SendMessageA(top, WM_COMMAND, WPARAM(id), reinterpret_cast<LPARAM>(GetDlgItem(top, id)));
   return true;
 }

@@ -114,6 +114,23 @@ std::string FileBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The files the launcher puts into a new book folder: every page and the song.
+std::vector<fs::path> DeliveredFiles() {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(PW_BOOK_DIR))
+    if (entry.path().extension() == ".pw7" || entry.path().filename() == "pwick7.mid")
+      files.push_back(entry.path());
+  return files;
+}
+
+// What they take on a tmpfs, which gives each file whole pages of 4 KiB, in KiB.
+long DeliveredKiB() {
+  long kib = 0;
+  for (const fs::path& file : DeliveredFiles())
+    kib += static_cast<long>((fs::file_size(file) + 4095) / 4096 * 4);
+  return kib;
+}
+
 }  // namespace
 
 // On a screen larger than the picture the book runs full screen: the picture scaled to fill the
@@ -411,8 +428,24 @@ bool ShowsLetteringOfItsOwn(const Image& shot, const Image& titles) {
 
 }  // namespace
 
-// A parent imports two pictures; the child finds them by Page Up from the first page, colours
-// the second one, and Quit keeps the colouring in its file.
+namespace {
+
+// The page file holds the colouring: an 8-bit working page with the area in colour 29.
+void ExpectSavedWithAreaFilled(const fs::path& file, const std::vector<std::pair<int, int>>& area) {
+  int bits = 0;
+  const auto saved = ReadPage(file, &bits);
+  ASSERT_TRUE(saved) << file;
+  EXPECT_EQ(bits, 8) << file;
+  int unfilled = 0;
+  for (auto [ax, ay] : area) unfilled += saved->at(ax, ay) != 29;
+  EXPECT_EQ(unfilled, 0) << file;
+}
+
+}  // namespace
+
+// A parent imports two pictures with titles of their own; the child finds them by Page Up from
+// the first page, each with its title on the plate, colours the second one, and Quit keeps the
+// colouring in its file.
 TEST(Book, PagesImportedByAParentJoinTheBook) {
   XSession x;
   if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
@@ -423,7 +456,9 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   ASSERT_FALSE(titles.empty() || ok.empty()) << "art missing in " PW_ART_DIR;
   std::ofstream(home / "cat.svg") << GridSvg(true);
   std::ofstream(home / "dog.svg") << GridSvg(false);
-  for (const auto& [picture, title] : {std::pair{"cat.svg", "Our Cat"}, {"dog.svg", "Our Dog"}}) {
+  // Titles in UTF-8 beyond Latin-1: the plate letters "Zoë’s cat" and "Łukasz’s dog".
+  for (const auto& [picture, title] : {std::pair{"cat.svg", "Zo\xC3\xAB\xE2\x80\x99s cat"},
+                                       {"dog.svg", "\xC5\x81ukasz\xE2\x80\x99s dog"}}) {
     const std::string command = "XDG_DATA_HOME=" + data.string() + " " PW_IMPORT " " +
                                 (home / picture).string() + " --title '" + title + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -467,13 +502,7 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
 
   EXPECT_EQ(Quit(x, ender), std::optional<int>(0)) << "no closing screen, or the book did not end";
 
-  int bits = 0;
-  const auto saved = ReadPage(book / "own-002.pw7", &bits);
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(bits, 8);
-  int unfilled = 0;
-  for (auto [ax, ay] : area) unfilled += saved->at(ax, ay) != 29;
-  EXPECT_EQ(unfilled, 0);
+  ExpectSavedWithAreaFilled(book / "own-002.pw7", area);
   const std::string check = std::string(PW_PAGECHECK " ") + (book / "own-002.pw7").string() +
                             " > " + (home / "check.txt").string();
   EXPECT_EQ(std::system(check.c_str()), 0);
@@ -481,32 +510,12 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, (book / "own-002.pw7").string() +
-                      ": a Paintwick page, 8-bit working page, coloured (clean mark 0)");
+                      ": a Paintwick page, 8-bit working page, coloured (clean mark 0), title "
+                      "\xE2\x80\x9C\xC5\x81ukasz\xE2\x80\x99s dog\xE2\x80\x9D")
+      << "the save kept the title";
 }
 
 namespace {
-
-// Starts the book in `home` with `args` and brings it to the colouring screen showing page 0;
-// returns page 0 as the book folder holds it.
-std::optional<Page> StartOnPage0(const XSession& x, const fs::path& home,
-                                 const std::vector<std::string>& args,
-                                 std::map<std::string, std::string> env, KillOnLeaving& book,
-                                 const std::string& output = {}) {
-  env["HOME"] = home.string();
-  env["XDG_DATA_HOME"] = (home / "data").string();
-  std::vector<std::string> argv{Launcher()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  book.pid = x.Spawn(argv, env, output);
-  const Image ok = Art("OKButtonUp");
-  Image shot;
-  if (book.pid <= 0 || ok.empty() || !WaitFor(x, 10, shot, ShowsIntro)) return std::nullopt;
-  x.Key("Return");
-  auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
-  if (!page0 ||
-      !WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }))
-    return std::nullopt;
-  return page0;
-}
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -514,6 +523,58 @@ std::string Slurp(const fs::path& path) {
 }
 
 }  // namespace
+
+// The further pages on the real book: the launcher puts them into a new book folder, Page Down
+// from the last of the six reaches the first of them and Page Up from page 0 the last, each
+// titled in lettering on the plate; the colouring of one is in its file after Quit and on the
+// screen again at the next start.
+TEST(Book, TheFurtherPagesFollowTheSixAndKeepTheirColouring) {
+  XSession x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  const fs::path home = FreshFolder("further-pages");
+  const fs::path book = home / "data" / "paintwick";
+  const Image titles = Art("Titles");
+  ASSERT_FALSE(titles.empty()) << "art missing in " PW_ART_DIR;
+  auto shows = [](const Page& page) {
+    return [&page](const Image& s) { return PageMismatches(s, page) == 0; };
+  };
+  std::vector<std::pair<int, int>> area;
+  {
+    KillOnLeaving ender{0};
+    const auto page0 = StartOnPage0(x, home, {}, {}, ender);
+    ASSERT_TRUE(page0) << "the book did not come to page 0";
+    const auto whale = ReadPage(book / "whale.pw7");
+    const auto tower = ReadPage(book / "tower.pw7");
+    ASSERT_TRUE(whale && tower) << "the launcher did not put the further pages in";
+    Image shot;
+    for (int turn = 0; turn < 6; ++turn) x.Key("Next");
+    ASSERT_TRUE(WaitFor(x, 10, shot, shows(*whale)))
+        << PageMismatches(shot, *whale) << " pixels differ from whale.pw7";
+    EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
+    const std::vector<Rgb> whaleTitle = TitleRowOnScreen(shot);
+    for (int turn = 0; turn < 6; ++turn) x.Key("Prior");
+    ASSERT_TRUE(WaitFor(x, 10, shot, shows(*page0)));
+    x.Key("Prior");
+    ASSERT_TRUE(WaitFor(x, 10, shot, shows(*tower)))
+        << PageMismatches(shot, *tower) << " pixels differ from tower.pw7";
+    EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
+    EXPECT_NE(TitleRowOnScreen(shot), whaleTitle);
+    area = PickArea(*tower);
+    ASSERT_FALSE(area.empty());
+    ASSERT_TRUE(ColourArea(x, area, shot)) << "the area was not filled";
+    EXPECT_EQ(Quit(x, ender), std::optional<int>(0))
+        << "no closing screen, or the book did not end";
+  }
+  ExpectSavedWithAreaFilled(book / "tower.pw7", area);
+
+  KillOnLeaving again{0};
+  ASSERT_TRUE(StartOnPage0(x, home, {}, {}, again));
+  x.Key("Prior");
+  Image shot;
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return ShowsColour29(s, area); }))
+      << "the colouring did not come back after a restart";
+  EXPECT_EQ(Quit(x, again), std::optional<int>(0));
+}
 
 TEST(Book, CtrlZAfterAFillRestoresTheExactPixelsAndCtrlYBringsTheFillBack) {
   XSession x;
@@ -896,7 +957,7 @@ TEST(Book, LauncherFillsTheBookFolderWithTheUmasksModesAndKeepsWhatIsThere) {
       EXPECT_EQ(FileBytes(entry.path()), FileBytes(fs::path(PW_BOOK_DIR) / name)) << name;
       EXPECT_EQ(fs::status(entry.path()).permissions(), c.expected) << name;
     }
-    EXPECT_EQ(copied, 6);
+    EXPECT_EQ(copied, int(DeliveredFiles().size()) - 1);
   }
 }
 
@@ -919,10 +980,11 @@ TEST(Book, LauncherOnAFullDiskLeavesNoPageCutShort) {
       EXPECT_EQ(FileBytes(entry.path()), FileBytes(source)) << name << " is cut short";
       ++whole;
     }
+    const int delivered = int(DeliveredFiles().size());
     if (allThere) {
-      EXPECT_EQ(whole, 7);
+      EXPECT_EQ(whole, delivered);
     } else {
-      EXPECT_LT(whole, 7);
+      EXPECT_LT(whole, delivered);
     }
   };
   EXPECT_NE(std::system(command.c_str()), 0);
@@ -940,8 +1002,9 @@ TEST(Book, LauncherOnAFullDiskLeavesNoPageCutShort) {
 TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
   const fs::path home = FreshFolder("full-disk");
   const fs::path book = home / "data" / "paintwick";
-  // Room for the pages as delivered (1-bit) and the song, not for a coloured 8-bit page.
-  ASSERT_TRUE(MountTinyDisk(book, "300k")) << "no private tmpfs: " << std::strerror(errno);
+  // Room for the pages as delivered (1-bit) and the song, not for a coloured 8-bit page (300 KiB).
+  ASSERT_TRUE(MountTinyDisk(book, std::to_string(DeliveredKiB() + 48) + "k"))
+      << "no private tmpfs: " << std::strerror(errno);
   XSession x;
   if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
   const fs::path artefacts = FreshFolder("full-disk-artefacts");

@@ -145,4 +145,24 @@ fs::path FreshFolder(const std::string& name) {
   return dir;
 }
 
+std::optional<Page> StartOnPage0(const XSession& x, const std::filesystem::path& home,
+                                 const std::vector<std::string>& args,
+                                 std::map<std::string, std::string> env, KillOnLeaving& book,
+                                 const std::string& output) {
+  env["HOME"] = home.string();
+  env["XDG_DATA_HOME"] = (home / "data").string();
+  std::vector<std::string> argv{Launcher()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  book.pid = x.Spawn(argv, env, output);
+  const Image ok = Art("OKButtonUp");
+  Image shot;
+  if (book.pid <= 0 || ok.empty() || !WaitFor(x, 10, shot, ShowsIntro)) return std::nullopt;
+  x.Key("Return");
+  auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
+  if (!page0 ||
+      !WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }))
+    return std::nullopt;
+  return page0;
+}
+
 }  // namespace e2e

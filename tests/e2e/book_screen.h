@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -67,6 +68,12 @@ std::optional<int> LeaveClosingScreen(const XSession& x, KillOnLeaving& book);
 // Quits with "q" and the closing screen's button: the exit status, nullopt when the closing
 // screen never came or the book did not end.
 std::optional<int> Quit(const XSession& x, KillOnLeaving& book);
+// Starts the book in `home` with `args` and brings it to the colouring screen showing page 0;
+// returns page 0 as the book folder holds it.
+std::optional<Page> StartOnPage0(const XSession& x, const std::filesystem::path& home,
+                                 const std::vector<std::string>& args,
+                                 std::map<std::string, std::string> env, KillOnLeaving& book,
+                                 const std::string& output = {});
 // An empty folder of that name in the tests' work folder.
 std::filesystem::path FreshFolder(const std::string& name);
 

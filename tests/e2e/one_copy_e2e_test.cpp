@@ -17,7 +17,9 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "pages/extra_pages.h"
 #include "platform/host/headless/network_namespace.h"
 #include "tests/e2e/book_screen.h"
 #include "tests/e2e/x_session.h"
@@ -29,6 +31,13 @@ namespace {
 
 const char* const kPages[] = {"compgam.pw7", "dollhous.pw7", "farmset.pw7",
                               "stuffed.pw7", "tricycle.pw7", "buy_me7.pw7"};
+
+// The whole ring of a book folder the launcher filled: the six, then the further pages.
+std::vector<std::string> RingPages() {
+  std::vector<std::string> ring(std::begin(kPages), std::end(kPages));
+  for (const EXTRA_PAGE& page : aExtraPages) ring.push_back(std::string(page.lpszName) + ".pw7");
+  return ring;
+}
 
 std::map<std::string, std::string> Contents(const fs::path& folder) {
   std::map<std::string, std::string> files;
@@ -236,7 +245,8 @@ TEST_P(UntouchedTour, LeavesEveryPageFileAsItWas) {
   x.Key("Return");
   // Page Down through the whole ring and back to the first page: each page shows at once, so no
   // box stood in the way of any turn.
-  for (const char* name : kPages) {
+  const std::vector<std::string> ring = RingPages();
+  for (const std::string& name : ring) {
     SCOPED_TRACE(name);
     const auto page = ReadPage(book / name);
     ASSERT_TRUE(page);
@@ -248,7 +258,7 @@ TEST_P(UntouchedTour, LeavesEveryPageFileAsItWas) {
   ASSERT_TRUE(OnColouringScreen(x, *page0, shot)) << "the ring did not come round";
   EXPECT_EQ(Quit(x, ender), std::optional<int>(0));
   const auto after = Contents(book);
-  for (const char* name : kPages) {
+  for (const std::string& name : ring) {
     ASSERT_TRUE(after.count(name) && delivered.count(name)) << name;
     EXPECT_TRUE(after.at(name) == delivered.at(name)) << name << " was rewritten";
     EXPECT_EQ(after.at(name).size(), 38702u) << name << " is no longer a line drawing";

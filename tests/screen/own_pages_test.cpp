@@ -10,29 +10,13 @@
 #include "pages/pages.h"
 #include "platform/printing/destination.h"
 #include "screen/screen.h"
+#include "tests/screen/ring_test_support.h"
 #include "tests/support/book_run.h"
 
 namespace book {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kTitleX = 330, kTitleY = 561, kTitleW = 140, kTitleH = 10;
-
-void PageUp(HeadlessHost& host) {
-  host.key(VK_PRIOR);
-}
-void PageDown(HeadlessHost& host) {
-  host.key(VK_NEXT);
-}
-
-// An own page with one box whose left ink column is at x = `mark`, so the screen tells it apart.
-PAGE_BITS OwnPage(int mark) {
-  PAGE_BITS page;
-  page.Box(mark, 300, mark + 60, 380);
-  page.Box(10, 10, 649, 449);
-  return page;
-}
 
 std::vector<std::uint32_t> TitleRowShown(const HeadlessHost& host) {
   std::vector<std::uint32_t> row;
@@ -72,12 +56,12 @@ std::string StoredTitle(const fs::path& file) {
 TEST(OwnPages, JoinTheRingAfterTheSixInNameOrder) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  WritePage(folder / "own-010.pw7", OwnPage(500), 1, "Ten");
-  WritePage(folder / "own-002.pw7", OwnPage(400), 1, "Jumpy");  // reaches below the row
+  WritePage(folder / "own-010.pw7", MarkedPage(500), 1, "Ten");
+  WritePage(folder / "own-002.pw7", MarkedPage(400), 1, "Jumpy");  // reaches below the row
   // Not pages of the ring: a save's temporary file, a folder, names without the "own-" part.
-  WritePage(folder / "own-003.pw7.tmp", OwnPage(300), 1);
-  WritePage(folder / "own.pw7", OwnPage(300), 1);
-  WritePage(folder / "myown-4.pw7", OwnPage(300), 1);
+  WritePage(folder / "own-003.pw7.tmp", MarkedPage(300), 1);
+  WritePage(folder / "own.pw7", MarkedPage(300), 1);
+  WritePage(folder / "myown-4.pw7", MarkedPage(300), 1);
   fs::create_directory(folder / "own-005.pw7");
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
@@ -133,13 +117,13 @@ TEST(OwnPages, JoinTheRingAfterTheSixInNameOrder) {
 TEST(OwnPages, ShowTheirOwnTitleOnThePlate) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Two");
-  WritePage(folder / "own-002.pw7", OwnPage(400), 1, "Ten");
-  WritePage(folder / "own-003.pw7", OwnPage(400), 1);  // no title stored
-  WritePage(folder / "own-004.pw7", OwnPage(400), 1, "My Own Page");
-  WritePage(folder / "own-005.pw7", OwnPage(400), 1,
+  WritePage(folder / "own-001.pw7", MarkedPage(400), 1, "Two");
+  WritePage(folder / "own-002.pw7", MarkedPage(400), 1, "Ten");
+  WritePage(folder / "own-003.pw7", MarkedPage(400), 1);  // no title stored
+  WritePage(folder / "own-004.pw7", MarkedPage(400), 1, "My Own Page");
+  WritePage(folder / "own-005.pw7", MarkedPage(400), 1,
             "A very long title that cannot fit the plate");  // 43 characters: not a title
-  WritePage(folder / "own-006.pw7", OwnPage(400), 1, "Grandma's big red tractor & hay");
+  WritePage(folder / "own-006.pw7", MarkedPage(400), 1, "Grandma's big red tractor & hay");
   std::vector<std::vector<std::uint32_t>> rows(12);
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
@@ -175,7 +159,7 @@ TEST(OwnPages, ShowTheirOwnTitleOnThePlate) {
 TEST(OwnPages, AreColouredSavedAndClearedLikeTheSix) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Tractor");
+  WritePage(folder / "own-001.pw7", MarkedPage(400), 1, "Tractor");
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] { PageUp(host); });
@@ -219,41 +203,14 @@ TEST(OwnPages, AreColouredSavedAndClearedLikeTheSix) {
   EXPECT_EQ(StoredTitle(folder / "own-001.pw7"), "Tractor");
 }
 
-// A destination that keeps the title each document was sent under.
-class TITLE_RECORDER final : public platform::printing::Destination {
- public:
-  explicit TITLE_RECORDER(std::vector<std::string>* titles) : titles_(titles) {}
-  std::string name() const override { return "Save as picture"; }
-  platform::printing::PageSetup page_setup() const override {
-    platform::printing::PageSetup setup;
-    setup.width = 1320;
-    setup.height = 920;
-    setup.technology = DT_RASCAMERA;
-    return setup;
-  }
-  bool submit(const platform::core::Surface&, const platform::printing::PageSetup&,
-              const std::string& title, const std::function<void()>&, std::string&,
-              std::string&) override {
-    titles_->push_back(title);
-    return true;
-  }
-
- private:
-  std::vector<std::string>* titles_;
-};
-
 TEST(OwnPages, APictureOfAnOwnPageIsNamedAfterItsTitle) {
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Tractor");
-  WritePage(folder / "own-002.pw7", OwnPage(400), 1);
-  std::vector<std::string> titles;
+  WritePage(folder / "own-001.pw7", MarkedPage(400), 1, "Tractor");
+  WritePage(folder / "own-002.pw7", MarkedPage(400), 1);
+  std::vector<SHEET> sheets;
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
-    platform::printing::InstallDestinationSource([&titles] {
-      std::vector<std::unique_ptr<platform::printing::Destination>> list;
-      list.push_back(std::make_unique<TITLE_RECORDER>(&titles));
-      return list;
-    });
+    RecordSheets(&sheets);
     LeaveIntroByEnter(host);
     for (int page : {7, 6, 5}) {
       host.then([&host] { PageUp(host); });
@@ -264,6 +221,8 @@ TEST(OwnPages, APictureOfAnOwnPageIsNamedAfterItsTitle) {
       host.then([&host] { host.key(VK_RETURN); });  // the print dialog's OK
     }
     host.then([&] {
+      std::vector<std::string> titles;
+      for (const SHEET& sheet : sheets) titles.push_back(sheet.title);
       EXPECT_EQ(titles, (std::vector<std::string>{"My Own Page", "Tractor", "Toy Train"}));
     });
   });
@@ -272,7 +231,7 @@ TEST(OwnPages, APictureOfAnOwnPageIsNamedAfterItsTitle) {
 
 TEST(OwnPages, ABookOfOwnPagesAloneStartsOnTheFirstOfThem) {
   BOOK_FOLDER folder;
-  WritePage(folder / "own-001.pw7", OwnPage(400), 1, "Only");
+  WritePage(folder / "own-001.pw7", MarkedPage(400), 1, "Only");
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] {
@@ -286,6 +245,57 @@ TEST(OwnPages, ABookOfOwnPagesAloneStartsOnTheFirstOfThem) {
     host.then([&] {
       EXPECT_EQ(host.message_boxes().size(), 12u);
       EXPECT_EQ(nCurrentPage, 6);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// A title in UTF-8, as paintwick-import stores one that is not plain ASCII ("T2" marks it).
+void WriteUtf8TitledPage(const fs::path& file, const std::string& title) {
+  WritePage(file, MarkedPage(400), 1, title);
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(54 + 4 * 1 + 3);
+  f.put('2');
+}
+
+// Titles beyond plain ASCII are lettered with every character: the diaeresis, the curly
+// apostrophe, Ł's stroke, Greek; a title stored in Latin-1 by an older import shows its own.
+TEST(OwnPages, LetterUtf8TitlesWithEveryCharacterAndLatin1OnesAsBefore) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  WritePage(folder / "own-001.pw7", MarkedPage(400), 1, "Zoe's cat");
+  WriteUtf8TitledPage(folder / "own-002.pw7", "Zo\xC3\xAB\xE2\x80\x99s cat");
+  WriteUtf8TitledPage(folder / "own-003.pw7", "Zo\xC3\xAB's cat");
+  WritePage(folder / "own-004.pw7", MarkedPage(400), 1, "Zo\xEB's cat");  // Latin-1, "T1"
+  WritePage(folder / "own-005.pw7", MarkedPage(400), 1, "Lukasz");
+  WriteUtf8TitledPage(folder / "own-006.pw7", "\xC5\x81ukasz");
+  std::vector<std::vector<std::uint32_t>> rows(12);
+  std::vector<int> ink(12);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    for (int page = 1; page <= 6; ++page) host.then([&host] { PageDown(host); });
+    for (int page = 6; page < 12; ++page)
+      host.then([&host, &rows, &ink, page] {
+        EXPECT_EQ(nCurrentPage, page);
+        rows[std::size_t(page)] = TitleRowShown(host);
+        EXPECT_GT(LetteringPixels(host), 20) << "page " << page;
+        // Lettered pixels (any not of the plate) of the whole band an own title has, accents
+        // above the row too.
+        const std::uint32_t plate = host.pixel(338, 559) & 0xFFFFFF;
+        int lettered = 0;
+        for (int y = 559; y < 573; ++y)
+          for (int x = 338; x < 462; ++x) lettered += (host.pixel(x, y) & 0xFFFFFF) != plate;
+        ink[std::size_t(page)] = lettered;
+
+        PageDown(host);
+      });
+    host.then([&] {
+      EXPECT_NE(rows[6], rows[8]) << "ë is not e";
+      EXPECT_GT(ink[8], ink[6]) << "ë has the dots e lacks";
+      EXPECT_NE(rows[7], rows[8]) << "the curly apostrophe is drawn";
+      EXPECT_EQ(rows[9], rows[8]) << "the same title in Latin-1 from an older import";
+      EXPECT_NE(rows[11], rows[10]) << "\u0141 is not L";
+      EXPECT_GT(ink[11], ink[10]) << "\u0141 has its stroke";
     });
   });
   EXPECT_EQ(status, 0);

@@ -37,11 +37,12 @@ inline constexpr int kDesktopIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 51
 // (apps/paintwick.png in every size above, scalable/apps/paintwick.svg).
 void writeCursorAndIcon(const std::string& artDir);
 
-// The six page drawings: SVG sources from srcDir rasterised into page files in bookDir.
+// The page drawings, the six and the further pages: SVG sources from srcDir rasterised into
+// page files in bookDir.
 void writePages(const std::string& srcDir, const std::string& bookDir);
 
-// Contact sheets for review: bitmaps.png and pages.png (with areas.png, every fill area
-// tinted, to show that the outlines are closed).
+// Contact sheets for review: bitmaps.png, pages.png and extra-pages.png (with areas.png and
+// extra-areas.png, every fill area tinted, to show that the outlines are closed).
 void writeSheets(const std::string& rcPath, const std::string& artDir, const std::string& bookDir,
                  const std::string& outDir);
 

@@ -67,6 +67,11 @@ void drawButton(Canvas& out, const Canvas& background, const ButtonSpec& spec, L
 
   const double cy = top + bodyH / 2;
   const Rgb ink = rgb255(255, 255, 255), edge = shade(spec.colour, 0.35);
+  if (!spec.word[0]) {
+    // Small buttons: the picture alone.
+    drawIcon(cr, spec.icon, w / 2.0, cy, bodyH * 0.8);
+    return;
+  }
   if (w < 60) {
     // Narrow buttons: the picture above the word.
     drawIcon(cr, spec.icon, w / 2.0, top + 13, 17);
@@ -81,6 +86,23 @@ void drawButton(Canvas& out, const Canvas& background, const ButtonSpec& spec, L
   const double start = (w - (iconSize + 6 + textW)) / 2;
   drawIcon(cr, spec.icon, start + iconSize / 2, cy, iconSize);
   outlinedText(cr, spec.word, start + iconSize + 6 + textW / 2, cy, size, ink, edge, 3);
+}
+
+// A button that cannot act now: its raised picture faded towards the wood it lies on, so it
+// still reads as the same button but plainly asleep.
+void writeGreyed(const Canvas& background, const ButtonSpec& spec, const char* name,
+                 const std::string& artDir) {
+  Canvas out(spec.w, spec.h);
+  ButtonSpec grey = spec;
+  const double v = 0.3 * spec.colour.r + 0.59 * spec.colour.g + 0.11 * spec.colour.b;
+  grey.colour = Rgb{v, v, v};
+  drawButton(out, background, grey, Look::Raised);
+  Canvas wood(spec.w, spec.h);
+  wood.blit(background, spec.x, spec.y, spec.w, spec.h, 0, 0);
+  cairo_t* cr = out.cr();
+  cairo_set_source_surface(cr, wood.surface(), 0, 0);
+  cairo_paint_with_alpha(cr, 0.45);
+  writeBmp(out, artDir + "/bitmaps/" + name + ".bmp", Depth::Rgb24);
 }
 
 void writePair(const Canvas& background, const ButtonSpec& spec, Depth depth,
@@ -110,6 +132,15 @@ void writeButtons(const Canvas& frame, const Canvas& panel, const Canvas& ending
       {"DownBtn", "DownBtnDn", 480, 543, 53, 45, "Down", Icon::ArrowDown, kOrange},
   };
   for (const ButtonSpec& spec : onFrame) writePair(frame, spec, Depth::Rgb24, artDir);
+  // Undo and Redo in the frame's top corners, small enough to leave the wood round them.
+  const ButtonSpec undoRedo[] = {
+      {"UndoBtn", "UndoBtnDn", 12, 59, 45, 24, "", Icon::TurnBack, kGold},
+      {"RedoBtn", "RedoBtnDn", 743, 59, 45, 24, "", Icon::TurnForward, kGold},
+  };
+  for (const ButtonSpec& spec : undoRedo) {
+    writePair(frame, spec, Depth::Rgb24, artDir);
+    writeGreyed(frame, spec, &spec == &undoRedo[0] ? "UndoBtnOff" : "RedoBtnOff", artDir);
+  }
 
   // The intro's OK and the About and Printing Options OK share one place on the panel.
   const ButtonSpec onPanel[] = {

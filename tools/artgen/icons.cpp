@@ -115,18 +115,41 @@ void arrow(cairo_t* cr, double s, bool up) {
   outlineAndFill(cr, rgb255(255, 255, 255), s * 0.08);
 }
 
+// The path as a thick round-ended stroke of `colour` inside a wider outline.
+void strokeOutlined(cairo_t* cr, double s, double width, Rgb colour) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, 0.3 * s);
+  setColour(cr, kOutline);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, width * s);
+  setColour(cr, colour);
+  cairo_stroke(cr);
+}
+
+// A thick arrow bending over the top, its head on the left (back) or the right (forward).
+void turnArrow(cairo_t* cr, double s, bool back) {
+  cairo_save(cr);
+  if (back) cairo_scale(cr, -1, 1);
+  cairo_new_path(cr);
+  cairo_arc(cr, 0, 0.2 * s, 0.38 * s, M_PI, 1.85 * M_PI);
+  strokeOutlined(cr, s, 0.16, rgb255(255, 255, 255));
+  const double hx = 0.38 * s * std::cos(1.85 * M_PI),
+               hy = 0.2 * s + 0.38 * s * std::sin(1.85 * M_PI);
+  cairo_move_to(cr, hx + 0.26 * s, hy + 0.02 * s);
+  cairo_line_to(cr, hx - 0.12 * s, hy - 0.22 * s);
+  cairo_line_to(cr, hx - 0.1 * s, hy + 0.26 * s);
+  cairo_close_path(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  outlineAndFill(cr, rgb255(255, 255, 255), s * 0.08);
+  cairo_restore(cr);
+}
+
 void check(cairo_t* cr, double s) {
   cairo_move_to(cr, -0.42 * s, 0.0);
   cairo_line_to(cr, -0.12 * s, 0.32 * s);
   cairo_line_to(cr, 0.45 * s, -0.36 * s);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_width(cr, 0.3 * s);
-  setColour(cr, kOutline);
-  cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, 0.18 * s);
-  setColour(cr, rgb255(90, 210, 90));
-  cairo_stroke(cr);
+  strokeOutlined(cr, s, 0.18, rgb255(90, 210, 90));
 }
 
 void star(cairo_t* cr, double s) {
@@ -215,6 +238,12 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
       break;
     case Icon::ArrowDown:
       arrow(cr, size, false);
+      break;
+    case Icon::TurnBack:
+      turnArrow(cr, size, true);
+      break;
+    case Icon::TurnForward:
+      turnArrow(cr, size, false);
       break;
     case Icon::Check:
       check(cr, size);

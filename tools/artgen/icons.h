@@ -16,7 +16,9 @@ enum class Icon {
   Check,
   Star,
   PrinterCog,
-  Crayon
+  Crayon,
+  TurnBack,    // a curved arrow going back: undo
+  TurnForward  // the same, going forward: redo
 };
 
 void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size);

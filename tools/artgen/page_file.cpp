@@ -11,7 +11,7 @@
 
 namespace artgen {
 
-Page rasterisePage(const std::string& svgPath) {
+std::vector<uint8_t> rasteriseInk(const std::string& svgPath, int scale) {
   GError* error = nullptr;
   RsvgHandle* handle = rsvg_handle_new_from_file(svgPath.c_str(), &error);
   if (!handle) {
@@ -19,11 +19,12 @@ Page rasterisePage(const std::string& svgPath) {
     if (error) g_error_free(error);
     throw std::runtime_error("cannot read " + svgPath + ": " + message);
   }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPageW, kPageH);
+  const int width = kPageW * scale, height = kPageH * scale;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  RsvgRectangle viewport{0, 0, double(kPageW), double(kPageH)};
+  RsvgRectangle viewport{0, 0, double(width), double(height)};
   bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
   cairo_destroy(cr);
   g_object_unref(handle);
@@ -34,26 +35,30 @@ Page rasterisePage(const std::string& svgPath) {
     throw std::runtime_error("cannot render " + svgPath + ": " + message);
   }
   cairo_surface_flush(surface);
-  Page page;
-  page.ink.resize(size_t(kPageW) * kPageH);
+  std::vector<uint8_t> ink(size_t(width) * height);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < kPageH; ++y)
-    for (int x = 0; x < kPageW; ++x) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       uint32_t p = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
       int luma = (int((p >> 16) & 255) * 3 + int((p >> 8) & 255) * 4 + int(p & 255)) / 8;
-      page.ink[size_t(y) * kPageW + x] = luma < 128;  // half covered or more is ink
+      ink[size_t(y) * width + x] = luma < 128;  // half covered or more is ink
     }
   cairo_surface_destroy(surface);
-  return page;
+  return ink;
 }
 
-std::vector<int> regionSizes(const Page& page, std::vector<int>* labelsOut) {
-  std::vector<int> labels(page.ink.size(), -1);
+Page rasterisePage(const std::string& svgPath) {
+  return Page{rasteriseInk(svgPath, 1)};
+}
+
+std::vector<int> labelRegions(const std::vector<uint8_t>& ink, int width, int height,
+                              std::vector<int>* labelsOut) {
+  std::vector<int> labels(ink.size(), -1);
   std::vector<int> sizes;
   std::vector<int> stack;
-  for (size_t start = 0; start < page.ink.size(); ++start) {
-    if (page.ink[start] || labels[start] >= 0) continue;
+  for (size_t start = 0; start < ink.size(); ++start) {
+    if (ink[start] || labels[start] >= 0) continue;
     const int id = int(sizes.size());
     int count = 0;
     stack.push_back(int(start));
@@ -62,12 +67,12 @@ std::vector<int> regionSizes(const Page& page, std::vector<int>* labelsOut) {
       int at = stack.back();
       stack.pop_back();
       ++count;
-      int x = at % kPageW, y = at / kPageW;
+      int x = at % width, y = at / width;
       const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
       for (const auto& n : next) {
-        if (n[0] < 0 || n[0] >= kPageW || n[1] < 0 || n[1] >= kPageH) continue;
-        int i = n[1] * kPageW + n[0];
-        if (page.ink[i] || labels[i] >= 0) continue;
+        if (n[0] < 0 || n[0] >= width || n[1] < 0 || n[1] >= height) continue;
+        int i = n[1] * width + n[0];
+        if (ink[i] || labels[i] >= 0) continue;
         labels[i] = id;
         stack.push_back(i);
       }
@@ -76,6 +81,10 @@ std::vector<int> regionSizes(const Page& page, std::vector<int>* labelsOut) {
   }
   if (labelsOut) *labelsOut = std::move(labels);
   return sizes;
+}
+
+std::vector<int> regionSizes(const Page& page, std::vector<int>* labelsOut) {
+  return labelRegions(page.ink, kPageW, kPageH, labelsOut);
 }
 
 int fillSpecks(Page& page, int minPixels) {

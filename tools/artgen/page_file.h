@@ -20,13 +20,18 @@ struct Page {
 
 // Renders the SVG at 660x460 and thresholds its coverage: no grey, only ink and paper.
 Page rasterisePage(const std::string& svgPath);
+// The same at `scale` times the page's width and height, one byte a pixel, 1 = ink: the drawing
+// as its author meant it, with every line solid, to hold the page against.
+std::vector<uint8_t> rasteriseInk(const std::string& svgPath, int scale);
 
 // Every 4-connected paper region smaller than minPixels becomes ink, so no speck is left that
 // a fill could barely reach. Returns how many regions were filled in.
 int fillSpecks(Page& page, int minPixels);
 
-// Sizes of the 4-connected paper regions.
+// Sizes of the 4-connected paper regions; `labels` gets each pixel's region, -1 for ink.
 std::vector<int> regionSizes(const Page& page, std::vector<int>* labels = nullptr);
+std::vector<int> labelRegions(const std::vector<uint8_t>& ink, int width, int height,
+                              std::vector<int>* labels = nullptr);
 
 // The 1-bit pixel rows of the page file, bottom row first, each padded to 84 bytes.
 std::vector<uint8_t> encodeRows(const Page& page);

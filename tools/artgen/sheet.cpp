@@ -1,5 +1,5 @@
-// Contact sheets for reviewing the art: every bitmap the resource script names, and the six
-// pages as drawn and with their fill areas tinted.
+// Contact sheets for reviewing the art: every bitmap the resource script names, and every page
+// as drawn and with its fill areas tinted.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "pages/extra_pages.h"
 #include "paintwick_version.h"
 #include "tools/artgen/art.h"
 #include "tools/artgen/bmp_file.h"
@@ -102,20 +103,30 @@ void writeBitmapSheet(const std::string& rcPath, const std::string& artDir,
   cairo_surface_write_to_png(sheet.surface(), path.c_str());
 }
 
-void writePageSheets(const std::string& bookDir, const std::string& outDir) {
+struct SheetPage {
+  std::string name;     // the page file without ".pw7"
+  std::string caption;  // what the sheet says of it before its area count
+};
+
+// One sheet of page drawings and one of the same pages with their fill areas tinted, `columns`
+// pages a row.
+void writePageSheet(const std::string& bookDir, const std::vector<SheetPage>& pages, int columns,
+                    const std::string& linesPath, const std::string& areasPath) {
   const int cellW = kPageW + 20, cellH = kPageH + 30;
-  Canvas lines(2 * cellW + 10, 3 * cellH + 10), areas(2 * cellW + 10, 3 * cellH + 10);
+  const int rows = (int(pages.size()) + columns - 1) / columns;
+  Canvas lines(columns * cellW + 10, rows * cellH + 10),
+      areas(columns * cellW + 10, rows * cellH + 10);
   for (Canvas* c : {&lines, &areas}) {
     cairo_set_source_rgb(c->cr(), 0.8, 0.8, 0.82);
     cairo_paint(c->cr());
   }
-  for (int n = 0; n < 6; ++n) {
-    const Page page = readPageFile(bookDir + "/" + kPageNames[n] + ".pw7");
+  for (size_t n = 0; n < pages.size(); ++n) {
+    const Page page = readPageFile(bookDir + "/" + pages[n].name + ".pw7");
     std::vector<int> labels;
     std::vector<int> sizes = regionSizes(page, &labels);
     int big = 0;
     for (int s : sizes) big += s >= 200;
-    const int ox = 10 + (n % 2) * cellW, oy = 10 + (n / 2) * cellH;
+    const int ox = 10 + int(n % columns) * cellW, oy = 10 + int(n / columns) * cellH;
     for (int y = 0; y < kPageH; ++y)
       for (int x = 0; x < kPageW; ++x) {
         size_t i = size_t(y) * kPageW + x;
@@ -129,14 +140,37 @@ void writePageSheets(const std::string& bookDir, const std::string& outDir) {
         }
         areas.setPixel(ox + x, oy + y, tint);
       }
-    const std::string caption = std::string(kPageNames[n]) +
-                                ".pw7: " + std::to_string(sizes.size()) + " areas, " +
-                                std::to_string(big) + " of 200+ pixels";
+    const std::string caption = pages[n].caption + ": " + std::to_string(sizes.size()) +
+                                " areas, " + std::to_string(big) + " of 200+ pixels";
     label(lines.cr(), caption, ox, oy + kPageH + 16);
     label(areas.cr(), caption, ox, oy + kPageH + 16);
   }
-  cairo_surface_write_to_png(lines.surface(), (outDir + "/pages.png").c_str());
-  cairo_surface_write_to_png(areas.surface(), (outDir + "/areas.png").c_str());
+  cairo_surface_write_to_png(lines.surface(), linesPath.c_str());
+  cairo_surface_write_to_png(areas.surface(), areasPath.c_str());
+}
+
+const char* bandName(PAGE_BAND band) {
+  switch (band) {
+    case BAND_SIMPLE:
+      return "simple";
+    case BAND_MIDDLE:
+      return "middle";
+    case BAND_DETAILED:
+      return "detailed";
+  }
+  return "";
+}
+
+// The six pages on pages.png and areas.png; the further pages on extra-pages.png and
+// extra-areas.png, with their titles and bands.
+void writePageSheets(const std::string& bookDir, const std::string& outDir) {
+  std::vector<SheetPage> six, extra;
+  for (const char* name : kPageNames) six.push_back({name, std::string(name) + ".pw7"});
+  for (const EXTRA_PAGE& page : aExtraPages)
+    extra.push_back({page.lpszName, std::string(page.lpszName) + ".pw7 \"" + page.lpszTitle +
+                                        "\", " + bandName(page.band)});
+  writePageSheet(bookDir, six, 2, outDir + "/pages.png", outDir + "/areas.png");
+  writePageSheet(bookDir, extra, 3, outDir + "/extra-pages.png", outDir + "/extra-areas.png");
 }
 
 // The colouring screen and the intro as the program puts them together, to judge how the

@@ -38,20 +38,17 @@ bool makeFolders(const std::string& path, int* err) {
   return true;
 }
 
-// The number after "own-" of the highest own page whose name is own-NNN.pw7.
-int highestOwnNumber(const std::string& folder) {
-  int highest = 0;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    int number = 0;
-    char rest[8] = {};
-    if (std::sscanf(entry->d_name, "own-%3d%7s", &number, rest) == 2 &&
-        std::strcmp(rest, ".pw7") == 0)
-      highest = std::max(highest, number);
-  }
-  ::closedir(dir);
-  return highest;
+// The book's own wildcards (FindFirstFileA's): '*' is any run of characters.
+bool matchesOwnPage(const char* name) {
+  const size_t n = std::strlen(name);
+  return n >= 8 && n < 260 && std::strncmp(name, "own-", 4) == 0 &&
+         std::strcmp(name + n - 4, ".pw7") == 0;
+}
+
+std::string ownName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "own-%03d.pw7", number);
+  return name;
 }
 
 bool writeAll(int fd, const std::vector<uint8_t>& bytes, int* err) {
@@ -76,6 +73,34 @@ std::string bookFolder(std::string* error) {
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return std::string(home) + "/.local/share/paintwick";
   *error = "cannot tell where the book folder is (neither XDG_DATA_HOME nor HOME is set)";
+  return "";
+}
+
+std::vector<std::string> ownPages(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!matchesOwnPage(entry->d_name)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0 || S_ISDIR(st.st_mode)) continue;
+    names.push_back(entry->d_name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());  // byte order, as the book sorts them
+  if (names.size() > size_t(MAX_OWN_PAGES)) names.resize(size_t(MAX_OWN_PAGES));
+  return names;
+}
+
+std::string nextOwnName(const std::vector<std::string>& pages, int after, std::string* error) {
+  const std::string last = pages.empty() ? "" : pages.back();
+  for (int number = after + 1; number <= MAX_OWN_PAGES; ++number) {
+    const std::string name = ownName(number);
+    if (name > last) return name;
+  }
+  *error = "no number is left for a new page: it would have to come after " +
+           (last.empty() ? ownName(MAX_OWN_PAGES) : last) + ", and " + ownName(MAX_OWN_PAGES) +
+           " is the highest an own page can have; nothing was added";
   return "";
 }
 
@@ -139,25 +164,32 @@ std::string addToBook(const std::string& folder, const std::vector<uint8_t>& byt
   }
   // link() never replaces a file: a name taken meanwhile (another import) is passed over.
   std::string placed;
-  const int first = highestOwnNumber(folder) + 1;
-  for (int n = 0; n < MAX_OWN_PAGES && placed.empty(); ++n) {
-    const int number = (first - 1 + n) % MAX_OWN_PAGES + 1;
-    char name[32];
-    std::snprintf(name, sizeof name, "/own-%03d.pw7", number);
-    const std::string path = folder + name;
+  for (int after = 0; placed.empty();) {
+    const std::vector<std::string> pages = ownPages(folder);
+    if (pages.size() >= size_t(MAX_OWN_PAGES)) {
+      ::unlink(temp.c_str());
+      *error = "the book holds " + std::to_string(MAX_OWN_PAGES) +
+               " own pages already, as many as it shows; nothing was added";
+      return "";
+    }
+    const std::string name = nextOwnName(pages, after, error);
+    if (name.empty()) {
+      ::unlink(temp.c_str());
+      return "";
+    }
+    const std::string path = folder + "/" + name;
     if (::link(temp.c_str(), path.c_str()) == 0) {
       placed = path;
-    } else if (errno != EEXIST) {
+    } else if (errno == EEXIST) {
+      after = std::atoi(name.c_str() + 4);  // taken by a folder or meanwhile: the next one
+    } else {
       err = errno;
-      break;
+      ::unlink(temp.c_str());
+      *error = systemError("cannot add the page to " + folder, err);
+      return "";
     }
   }
   ::unlink(temp.c_str());
-  if (placed.empty()) {
-    *error = err ? systemError("cannot add the page to " + folder, err)
-                 : "the book already holds " + std::to_string(MAX_OWN_PAGES) + " own pages";
-    return "";
-  }
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {  // the new name reaches the disk too
     ::fsync(dirFd);

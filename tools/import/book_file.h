@@ -15,12 +15,23 @@ namespace import {
 // "" with `error` set when neither can be told.
 std::string bookFolder(std::string* error);
 
-// `title` is 8-bit text (Latin-1) the book can draw, or "" for none.
+// `title` is UTF-8 text the book can letter (title.h), or "" for none.
 std::vector<uint8_t> encodeOwnPage(const Page& page, const std::string& title);
 
-// The next own-NNN.pw7 after the highest there is. The file is written whole under a hidden
+// The own pages of the book as the book finds them: the names own-*.pw7 in the folder that
+// are not folders, in byte order (the ring's order after the six pages), at most
+// MAX_OWN_PAGES of them (the book shows no more).
+std::vector<std::string> ownPages(const std::string& folder);
+
+// The name a new page gets: the lowest own-NNN.pw7 (NNN from 001 to 999) that comes after every
+// own page there is in the ring's order, so the new page is always the last; "" when there is
+// none (own-999.pw7 there, or a name that comes after it), with `error` telling why.
+std::string nextOwnName(const std::vector<std::string>& pages, int after, std::string* error);
+
+// Adds the page as the next own page (nextOwnName). The file is written whole under a hidden
 // temporary name, reaches the disk, is checked by `check`, and only then appears under its
-// name, so a failure anywhere leaves nothing behind. Returns the path, or "" with `error` set.
+// name, which never replaces a file (a name taken meanwhile is passed over for the next), so a
+// failure anywhere leaves nothing behind. Returns the path, or "" with `error` set.
 std::string addToBook(const std::string& folder, const std::vector<uint8_t>& bytes,
                       const std::function<bool(const std::string& path)>& check,
                       std::string* error);

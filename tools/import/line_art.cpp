@@ -18,6 +18,8 @@ std::array<long, 256> histogram(const Sheet& sheet) {
   return counts;
 }
 
+constexpr int kDarkInk = 100;  // the lightest tone an ink of a line drawing is taken to have
+
 bool inside(int x, int y) {
   return x >= 0 && y >= 0 && x < kPageW && y < kPageH;
 }
@@ -41,19 +43,23 @@ Kind classify(const Sheet& sheet) {
   if (lightest - darkest < 48 && mean >= 160) return Kind::Empty;
   if (lightest - darkest < 48 && mean < 64) return Kind::AllBlack;
 
-  // A line drawing is mostly plain paper: find the paper's tone (the commonest light tone) and
-  // how much of the picture lies near it without colour.
-  int paper = 128;
+  // Paper is the commonest light tone, ink the commonest dark one.
+  int paper = 128, ink = 0;
   for (int v = 128; v < 256; ++v)
     if (counts[v] > counts[paper]) paper = v;
-  long plain = 0, colourful = 0;
+  for (int v = 0; v <= kDarkInk; ++v)
+    if (counts[v] > counts[ink]) ink = v;
+  long twoTones = 0, colourful = 0;
   for (int y = sheet.top; y < sheet.top + sheet.height; ++y)
     for (int x = sheet.left; x < sheet.left + sheet.width; ++x) {
       const size_t i = size_t(y) * kPageW + x;
-      if (std::abs(sheet.grey[i] - paper) <= 24 && sheet.colour[i] <= 40) ++plain;
+      const int grey = sheet.grey[i];
+      if ((std::abs(grey - paper) <= kToneBand && sheet.colour[i] <= 40) ||
+          (counts[ink] > 0 && std::abs(grey - ink) <= kToneBand))
+        ++twoTones;
       if (sheet.colour[i] > 60) ++colourful;
     }
-  if (plain * 2 >= total) return Kind::LineDrawing;
+  if (double(twoTones) >= kTwoTones * double(total)) return Kind::LineDrawing;
   return colourful * 10 > total ? Kind::ColourPhoto : Kind::Photo;
 }
 
@@ -172,27 +178,37 @@ Made makeLineArt(const Sheet& sheet) {
   closeGaps(made.page);
   keepWholeAreas(drawn, made.page, kMinSpeck);
   artgen::fillSpecks(made.page, kMinSpeck);  // areas too small for a child to hit become ink
-  for (int size : artgen::regionSizes(made.page)) made.areas += size >= kMinArea;
+  made.areas = countAreas(made.page);
   long ink = 0;
   for (uint8_t v : made.page.ink) ink += v;
   made.inkShare = double(ink) / double(kPixels);
   return made;
 }
 
+int countAreas(const Page& page) {
+  int areas = 0;
+  for (int size : artgen::regionSizes(page)) areas += size >= kMinArea;
+  return areas;
+}
+
 std::string checkPage(const Made& made) {
-  char why[160];
-  const int percent = int(made.inkShare * 100 + 0.5);
-  if (made.areas < kMinAreas) {
-    std::snprintf(why, sizeof why, "only %d area%s big enough to colour (at least 10 are needed)",
-                  made.areas, made.areas == 1 ? "" : "s");
+  char why[200];
+  const double percent = made.inkShare * 100;
+  if (made.inkShare > kMaxInk) {
+    std::snprintf(
+        why, sizeof why,
+        "too much ink (%.1f %% of the page, at most %.0f %%): it is too dark to colour in", percent,
+        kMaxInk * 100);
   } else if (made.inkShare < kMinInk) {
     std::snprintf(why, sizeof why,
-                  "too little ink (%.1f %%, at least 2 %% is needed): the lines are too faint "
-                  "or too few",
-                  made.inkShare * 100);
-  } else if (made.inkShare > kMaxInk) {
+                  "too little ink (%.2f %% of the page, at least %.1f %%): the lines are too few "
+                  "or too thin to see",
+                  percent, kMinInk * 100);
+  } else if (made.areas < kMinAreas) {
     std::snprintf(why, sizeof why,
-                  "too much ink (%d %%, at most 35 %%): it is too dark to colour in", percent);
+                  "only %d area%s big enough to colour (at least %d are needed): its lines close "
+                  "nothing in",
+                  made.areas, made.areas == 1 ? "" : "s", kMinAreas);
   } else {
     return "";
   }

@@ -23,8 +23,14 @@ struct Sheet {
   int left = 0, top = 0, width = kPageW, height = kPageH;
 };
 
-// What kind of picture a sheet holds, from its tones alone.
+// What kind of picture a sheet holds, from its tones alone. A line drawing is two tones, paper
+// and ink, however much of each: at least kTwoTones of the picture lies within kToneBand of the
+// paper's tone (without colour) or of a dark ink's tone. A picture of one light tone is Empty,
+// of one dark tone AllBlack; anything else is a photo, a colour one when more than a tenth of
+// it is colourful.
 enum class Kind { LineDrawing, Empty, AllBlack, Photo, ColourPhoto };
+inline constexpr double kTwoTones = 0.6;
+inline constexpr int kToneBand = 24;
 Kind classify(const Sheet& sheet);
 
 // The grey level between ink and paper that best parts the picture's tones in two (the level
@@ -46,13 +52,21 @@ struct Made {
   int areas = 0;        // paper areas of kMinArea pixels or more
   double inkShare = 0;  // of the whole page
 };
+// Ink (8-connected) and paper (4-connected) of fewer pixels than this go.
 inline constexpr int kMinSpeck = 20;
+// An area a child can hit: this many pixels or more (a square of 15 x 15 about).
 inline constexpr int kMinArea = 200;
-inline constexpr int kMinAreas = 10;
-inline constexpr double kMinInk = 0.02, kMaxInk = 0.35;
+// A page needs this many such areas: a ball on the page (its inside and the outside) is a page.
+inline constexpr int kMinAreas = 2;
+// The share of the page that is ink: at least (or the lines are too few or too thin to see)
+// and at most (or the page is too dark to colour in).
+inline constexpr double kMinInk = 0.005, kMaxInk = 0.35;
 Made makeLineArt(const Sheet& sheet);
 
-// Why a made page is not fit for the book, or "" when it is.
+// Why a made page is not fit for the book, or "" when it is. These are the quality checks, the
+// ones --force overrides.
 std::string checkPage(const Made& made);
+// Counts the areas a child can hit on a page, as makeLineArt does.
+int countAreas(const Page& page);
 
 }  // namespace import

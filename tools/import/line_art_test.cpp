@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -59,7 +60,7 @@ TEST(LineArt, ACircleAndASquareGiveTheirInsidesAndTheOutside) {
   }));
   EXPECT_EQ(AllAreas(made.page), 3);
   EXPECT_EQ(made.areas, 3);
-  EXPECT_NE(checkPage(made).find("only 3 areas"), std::string::npos) << checkPage(made);
+  EXPECT_EQ(checkPage(made), "") << "three areas are a page for a small child";
 }
 
 // A closed box whose top side has a gap, drawn without anti-aliasing so the gap is exact.
@@ -270,6 +271,268 @@ TEST(Picture, IsFittedAndCentredKeepingItsProportions) {
       EXPECT_EQ(s.grey[size_t(230) * kPageW + c.left / 2], 255) << "bar is paper";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Every threshold on both sides of its boundary ----
+
+Page Blank() {
+  Page page;
+  page.ink.assign(size_t(kPageW) * kPageH, 0);
+  return page;
+}
+
+// `n` ink pixels in a row from (x, y), as one 8-connected piece.
+void InkRun(Page& page, int x, int y, int n) {
+  for (int i = 0; i < n; ++i) page.ink[size_t(y) * kPageW + x + i] = 1;
+}
+
+TEST(Thresholds, AnInkSpeckOfTheSpeckLimitStaysAndOneSmallerGoes) {
+  Page page = Blank();
+  InkRun(page, 10, 10, kMinSpeck - 1);
+  InkRun(page, 10, 20, kMinSpeck);
+  EXPECT_EQ(removeInkSpecks(page, kMinSpeck), 1);
+  EXPECT_EQ(page.ink[size_t(10) * kPageW + 10], 0) << kMinSpeck - 1 << " pixels: a speck";
+  EXPECT_EQ(page.ink[size_t(20) * kPageW + 10], 1) << kMinSpeck << " pixels: a mark";
+}
+
+TEST(Thresholds, AHoleOfPaperOfTheSpeckLimitStaysAndOneSmallerIsFilled) {
+  for (const int size : {kMinSpeck - 1, kMinSpeck}) {
+    Page page = Blank();
+    // A box of ink whose inside is `size` pixels of paper in one row.
+    for (int x = 99; x <= 100 + size; ++x) page.ink[size_t(49) * kPageW + x] = 1;
+    for (int x = 99; x <= 100 + size; ++x) page.ink[size_t(51) * kPageW + x] = 1;
+    page.ink[size_t(50) * kPageW + 99] = page.ink[size_t(50) * kPageW + 100 + size] = 1;
+    artgen::fillSpecks(page, kMinSpeck);
+    EXPECT_EQ(page.ink[size_t(50) * kPageW + 100], size < kMinSpeck ? 1 : 0) << size;
+  }
+}
+
+TEST(Thresholds, AnAreaOfTheMinimumSizeCountsAndOneSmallerDoesNot) {
+  for (const int size : {kMinArea - 1, kMinArea}) {
+    Page page = Blank();
+    // A closed ink ring round exactly `size` pixels (a row of size), the outside beyond it.
+    for (int x = 9; x <= 10 + size; ++x) page.ink[size_t(9) * kPageW + x] = 1;
+    for (int x = 9; x <= 10 + size; ++x) page.ink[size_t(11) * kPageW + x] = 1;
+    page.ink[size_t(10) * kPageW + 9] = page.ink[size_t(10) * kPageW + 10 + size] = 1;
+    EXPECT_EQ(countAreas(page), size < kMinArea ? 1 : 2) << size;
+  }
+}
+
+Made WithShare(long inkPixels, int areas) {
+  Made made;
+  made.areas = areas;
+  made.inkShare = double(inkPixels) / (double(kPageW) * kPageH);
+  return made;
+}
+
+TEST(Thresholds, InkSharesAtTheLimitsPassAndOnePixelBeyondIsRefused) {
+  const long pixels = long(kPageW) * kPageH;
+  const long least = std::lround(kMinInk * pixels), most = std::lround(kMaxInk * pixels);
+  EXPECT_EQ(checkPage(WithShare(least, 5)), "");
+  EXPECT_EQ(checkPage(WithShare(most, 5)), "");
+  EXPECT_EQ(checkPage(WithShare(least - 1, 5)).rfind("too little ink (0.50 % of the page", 0), 0u)
+      << checkPage(WithShare(least - 1, 5));
+  EXPECT_EQ(checkPage(WithShare(most + 1, 5)).rfind("too much ink (35.0 % of the page", 0), 0u)
+      << checkPage(WithShare(most + 1, 5));
+}
+
+TEST(Thresholds, TheMinimumNumberOfAreasPassesAndOneFewerIsRefused) {
+  EXPECT_EQ(checkPage(WithShare(20000, kMinAreas)), "");
+  EXPECT_EQ(checkPage(WithShare(20000, kMinAreas - 1)),
+            "only 1 area big enough to colour (at least 2 are needed): its lines close nothing "
+            "in");
+}
+
+TEST(Thresholds, AToneBelowTheInkLevelIsInkAndTheLevelItselfIsPaper) {
+  Sheet sheet;
+  for (size_t i = 0; i < sheet.grey.size(); ++i) sheet.grey[i] = i % 10 == 0 ? 40 : 220;
+  const int level = inkLevel(sheet);
+  EXPECT_GT(level, 40);
+  EXPECT_LE(level, 220);
+  sheet.grey[0] = uint8_t(level - 1);
+  sheet.grey[1] = uint8_t(level);
+  const Page page = threshold(sheet, level);
+  EXPECT_EQ(page.ink[0], 1) << "level - 1";
+  EXPECT_EQ(page.ink[1], 0) << "level";
+}
+
+TEST(Thresholds, TwoTonesInTheirShareMakeADrawingAndOnePixelLessAPhoto) {
+  // Paper (white) and a middle grey that is neither paper nor ink.
+  const long pixels = long(kPageW) * kPageH;
+  const long needed = long(std::ceil(kTwoTones * double(pixels)));
+  for (const long paper : {needed, needed - 1}) {
+    Sheet sheet;
+    for (long i = 0; i < pixels; ++i) sheet.grey[size_t(i)] = i < paper ? 255 : 160;
+    EXPECT_EQ(classify(sheet), paper == needed ? Kind::LineDrawing : Kind::Photo) << paper;
+  }
+}
+
+// ---- A table of drawings: thin lines at every scale keep every line ----
+
+struct Segment {
+  double x0, y0, x1, y1;  // in page units (0..660, 0..460)
+};
+// Open strokes straight and at angles, apart from each other.
+const Segment kSegments[] = {
+    {40, 40, 300, 40},     // level
+    {40, 80, 40, 420},     // upright
+    {80, 80, 300, 300},    // 45 degrees
+    {100, 420, 320, 300},  // shallow, rising
+    {360, 60, 420, 420},   // steep
+    {450, 60, 620, 160},   // 30 degrees
+    {620, 220, 460, 420},  // steep falling
+};
+
+// How many points along the segments, one every page pixel, have ink within one pixel.
+double LineKept(const Page& page) {
+  long points = 0, inked = 0;
+  for (const Segment& s : kSegments) {
+    const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
+    for (double t = 4; t <= length - 4; t += 1) {
+      const double x = s.x0 + (s.x1 - s.x0) * t / length, y = s.y0 + (s.y1 - s.y0) * t / length;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const int px = int(std::floor(x)) + dx, py = int(std::floor(y)) + dy;
+          found = px >= 0 && py >= 0 && px < kPageW && py < kPageH &&
+                  page.ink[size_t(py) * kPageW + px];
+        }
+      ++points;
+      inked += found;
+    }
+  }
+  return double(inked) / double(points);
+}
+
+TEST(Lines, LinesOfOneToThreePixelsAtOneToSixTimesThePageStayWhole) {
+  for (const int width : {1, 2, 3}) {
+    for (const double scale : {1.0, 1.5, 2.0, 3.0, 4.0, 5.0, 6.0}) {
+      const int w = int(std::lround(kPageW * scale)), h = int(std::lround(kPageH * scale));
+      const fs::path path = DrawPng("lines", w, h, [&](cairo_t* cr) {
+        // A bold outline beside them, as a drawing has: the ink level is not the thin lines'.
+        cairo_set_line_width(cr, 4 * scale);
+        cairo_rectangle(cr, 10 * scale, 10 * scale, 640 * scale, 440 * scale);
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, width);
+        for (const Segment& s : kSegments) {
+          cairo_move_to(cr, s.x0 * scale, s.y0 * scale);
+          cairo_line_to(cr, s.x1 * scale, s.y1 * scale);
+        }
+        cairo_stroke(cr);
+      });
+      const Loaded loaded = loadPicture(path.string());
+      fs::remove(path);
+      ASSERT_EQ(loaded.error, "");
+      const Made made = makeLineArt(loaded.sheet);
+      EXPECT_EQ(LineKept(made.page), 1.0) << width << " px at " << scale << " x";
+      // Lines are thickened to at least two pixels, and never grow into blobs.
+      EXPECT_LT(made.inkShare, 0.08) << width << " px at " << scale << " x";
+    }
+  }
+}
+
+TEST(Lines, AnSvgOfHairlinesSixTimesThePageKeepsThemToo) {
+  std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"3960\" height=\"2760\">"
+      "<g stroke=\"black\" stroke-width=\"1\" fill=\"none\">";
+  for (const Segment& s : kSegments)
+    svg += "<line x1=\"" + std::to_string(s.x0 * 6) + "\" y1=\"" + std::to_string(s.y0 * 6) +
+           "\" x2=\"" + std::to_string(s.x1 * 6) + "\" y2=\"" + std::to_string(s.y1 * 6) + "\"/>";
+  svg += "</g></svg>";
+  const fs::path path =
+      fs::temp_directory_path() / ("pw-import-" + std::to_string(getpid()) + "-hair.svg");
+  std::ofstream(path) << svg;
+  const Loaded loaded = loadPicture(path.string());
+  fs::remove(path);
+  ASSERT_EQ(loaded.error, "");
+  EXPECT_EQ(LineKept(makeLineArt(loaded.sheet).page), 1.0);
+}
+
+// ---- Simple pages of a few areas, and pages that look scanned ----
+
+TEST(SimplePages, TwoToNineAreasAreEachAPage) {
+  for (int areas = 2; areas <= 9; ++areas) {
+    const Made made = MakeFrom(DrawPng("simple", 660, 460, [&](cairo_t* cr) {
+      cairo_set_line_width(cr, 4);
+      for (int k = 0; k < areas - 1; ++k) {  // circles apart: each inside, and the outside
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 80 + 165 * (k % 4), 120 + 220 * (k / 4), 70, 0, 2 * M_PI);
+      }
+      cairo_stroke(cr);
+    }));
+    EXPECT_EQ(made.areas, areas);
+    EXPECT_EQ(checkPage(made), "") << areas << " areas";
+  }
+}
+
+TEST(SimplePages, AHouseWithADoorTwoWindowsASunAndATreeIsAPage) {
+  const Made made = MakeFrom(DrawPng("house", 660, 460, [](cairo_t* cr) {
+    cairo_set_line_width(cr, 5);
+    cairo_rectangle(cr, 150, 200, 240, 200);  // the house
+    cairo_move_to(cr, 140, 200);              // its roof
+    cairo_line_to(cr, 270, 90);
+    cairo_line_to(cr, 400, 200);
+    cairo_close_path(cr);
+    cairo_rectangle(cr, 245, 300, 50, 100);  // the door
+    cairo_rectangle(cr, 175, 230, 50, 45);   // two windows
+    cairo_rectangle(cr, 315, 230, 50, 45);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 560, 80, 45, 0, 2 * M_PI);  // the sun
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 540, 250, 60, 0, 2 * M_PI);  // the tree's crown and trunk
+    cairo_rectangle(cr, 525, 310, 30, 90);
+    cairo_stroke(cr);
+  }));
+  EXPECT_EQ(made.areas, 9) << "house, roof, door, two windows, sun, crown, trunk, outside";
+  EXPECT_EQ(checkPage(made), "");
+}
+
+TEST(SimplePages, AScannedPageWithGreyPaperAndNoiseKeepsItsAreas) {
+  for (const int paper : {200, 225, 245}) {
+    Loaded scan =
+        loadPicture(DrawPng("scan", 1320, 920, [&](cairo_t* cr) {
+                      cairo_set_source_rgb(cr, paper / 255.0, paper / 255.0, paper / 255.0 * 0.95);
+                      cairo_paint(cr);
+                      cairo_set_source_rgb(cr, 0.25, 0.25, 0.3);  // pencil grey
+                      cairo_set_line_width(cr, 5);
+                      for (int k = 0; k < 12; ++k)
+                        cairo_rectangle(cr, 60 + 200 * (k % 6), 80 + 400 * (k / 6), 160, 300);
+                      cairo_stroke(cr);
+                    }).string());
+    ASSERT_EQ(scan.error, "");
+    std::mt19937 random(paper);
+    std::normal_distribution<double> noise(0, 8);
+    for (int y = scan.sheet.top; y < scan.sheet.top + scan.sheet.height; ++y)
+      for (int x = scan.sheet.left; x < scan.sheet.left + scan.sheet.width; ++x) {
+        uint8_t& v = scan.sheet.grey[size_t(y) * kPageW + x];
+        v = uint8_t(std::clamp(int(v + noise(random)), 0, 255));
+      }
+    EXPECT_EQ(classify(scan.sheet), Kind::LineDrawing) << paper;
+    const Made made = makeLineArt(scan.sheet);
+    EXPECT_EQ(made.areas, 13) << "paper " << paper;
+    EXPECT_GT(made.inkShare, kMinInk);
+    EXPECT_LT(made.inkShare, 0.15) << "the noise on the paper is no ink";
+    EXPECT_EQ(checkPage(made), "");
+  }
+}
+
+TEST(SimplePages, DenseStripesAreADrawingWithTooMuchInkNotAPhoto) {
+  const Loaded loaded = loadPicture(DrawPng(
+                                        "stripes", 660, 460,
+                                        [](cairo_t* cr) {
+                                          for (int x = 0; x < 660; x += 6)
+                                            cairo_rectangle(cr, x, 0, 4, 460);
+                                          cairo_fill(cr);
+                                        },
+                                        CAIRO_ANTIALIAS_NONE)
+                                        .string());
+  ASSERT_EQ(loaded.error, "");
+  EXPECT_EQ(classify(loaded.sheet), Kind::LineDrawing);
+  EXPECT_EQ(checkPage(makeLineArt(loaded.sheet)).rfind("too much ink", 0), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// paintwick-import PICTURE... [--title TEXT] [--preview OUT.png] [--force]: makes a colouring
-// page of each picture (PNG, JPEG or SVG) and adds it to the book folder as own-NNN.pw7, where
-// the book finds it after its six pages. Every page is loaded back with the book's own loader
-// before it is added.
+// paintwick-import PICTURE... [--title TEXT] [--preview OUT.png] [--force] [--desktop]: makes a
+// colouring page of each picture (PNG, JPEG or SVG) and adds it to the book folder as
+// own-NNN.pw7, where the book finds it after its six pages, always as the last page. Every page
+// is loaded back with the book's own loader before it is added.
+// paintwick-import --list: the own pages, with their titles, areas and whether they are
+// coloured. paintwick-import --remove N: moves own-N.pw7 to the desktop's trash.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,42 +15,56 @@
 #include "tools/import/book_file.h"
 #include "tools/import/picture.h"
 #include "tools/import/preview.h"
+#include "tools/import/title.h"
+#include "tools/import/trash.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: paintwick-import PICTURE... [--title TEXT] [--preview OUT.png] [--force]\n";
+    "usage: paintwick-import PICTURE... [--title TEXT] [--preview OUT.png] [--force]\n"
+    "       paintwick-import --list\n"
+    "       paintwick-import --remove N\n";
 
 struct Options {
   std::vector<std::string> pictures;
-  std::string title;  // Latin-1, as the book draws it
-  bool titled = false;
+  std::string title;  // UTF-8, "" for none
   std::string preview;
   bool force = false;
+  bool desktop = false;  // words for a message box (the file manager's "Add to Paintwick book")
+  bool list = false;
+  std::string remove;
 };
 
-// The book's text is 8-bit: the title must be Latin-1 letters and signs, without controls.
-bool ToLatin1(const std::string& utf8, std::string* out) {
-  out->clear();
-  for (size_t i = 0; i < utf8.size();) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    unsigned code;
-    if (c < 0x80) {
-      code = c, i += 1;
-    } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size() && (utf8[i + 1] & 0xC0) == 0x80) {
-      code = (c & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu), i += 2;
-    } else {
-      return false;  // beyond U+07FF, or not UTF-8 at all
-    }
-    if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0xFF) return false;
-    out->push_back(static_cast<char>(code));
-  }
-  return true;
+std::string Quoted(const std::string& utf8) {
+  return "\xE2\x80\x9C" + utf8 + "\xE2\x80\x9D";
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
 }
 
 int Fail(const std::string& what, const std::string& why) {
   std::fprintf(stderr, "paintwick-import: %s%s%s\n", what.c_str(), what.empty() ? "" : ": ",
                why.c_str());
+  return 1;
+}
+
+// What became of one picture, said on the terminal or, for the desktop's box, in sentences.
+enum class Fault { Safety, Quality, Book };
+
+int Refuse(const Options& options, const std::string& picture, const std::string& why,
+           Fault fault) {
+  if (!options.desktop) {
+    return Fail(
+        picture,
+        why + (fault == Fault::Quality ? " (--force makes a page of it all the same)" : ""));
+  }
+  const std::string name = Quoted(BaseName(picture));
+  if (fault == Fault::Book)
+    std::printf("%s could not be added to the book: %s.\n\n", name.c_str(), why.c_str());
+  else
+    std::printf("%s %s. It was not added to the book.\n\n", name.c_str(), why.c_str());
   return 1;
 }
 
@@ -63,10 +79,11 @@ int ParseOptions(int argc, char** argv, Options* options) {
         *into = arg.substr(prefix.size());
         return true;
       }
-      if (i + 1 >= argc) return false;
+      if (arg != name || i + 1 >= argc) return false;
       *into = argv[++i];
       return true;
     };
+    std::string text;
     if (onlyPictures || arg.empty() || arg[0] != '-' || arg == "-") {
       options->pictures.push_back(arg);
     } else if (arg == "--") {
@@ -76,17 +93,18 @@ int ParseOptions(int argc, char** argv, Options* options) {
       std::exit(0);
     } else if (arg == "--force") {
       options->force = true;
+    } else if (arg == "--desktop") {
+      options->desktop = true;
+    } else if (arg == "--list") {
+      options->list = true;
+    } else if (arg == "--remove" || arg.rfind("--remove=", 0) == 0) {
+      if (!value("--remove", &options->remove) || options->remove.empty())
+        return Fail("", "--remove needs the number of a page (--list shows them)"), 2;
     } else if (arg == "--title" || arg.rfind("--title=", 0) == 0) {
-      std::string text;
       if (!value("--title", &text)) return Fail("", "--title needs a text"), 2;
-      if (text.empty()) return Fail("", "the title is empty"), 1;
-      if (!ToLatin1(text, &options->title))
-        return Fail("", "the title can hold only Latin letters, digits and signs"), 1;
-      if (options->title.size() > PAGE_TITLE_MAX)
-        return Fail("",
-                    "the title is longer than " + std::to_string(PAGE_TITLE_MAX) + " characters"),
-               1;
-      options->titled = true;
+      const import::Title title = import::makeTitle(text);
+      if (!title.error.empty()) return Fail("", title.error), 1;
+      options->title = title.text;
     } else if (arg == "--preview" || arg.rfind("--preview=", 0) == 0) {
       if (!value("--preview", &options->preview) || options->preview.empty())
         return Fail("", "--preview needs a file name"), 2;
@@ -94,6 +112,11 @@ int ParseOptions(int argc, char** argv, Options* options) {
       std::fputs(kUsage, stderr);
       return Fail("", "unknown option " + arg), 2;
     }
+  }
+  if (options->list || !options->remove.empty()) {
+    if (!options->pictures.empty() || (options->list && !options->remove.empty()))
+      return Fail("", "--list and --remove go alone, without pictures"), 2;
+    return 0;
   }
   if (options->pictures.empty()) {
     std::fputs(kUsage, stderr);
@@ -104,53 +127,152 @@ int ParseOptions(int argc, char** argv, Options* options) {
   return 0;
 }
 
-// The book's own loader reads the file back, and it must hold exactly the page and title made.
-bool LoadsAsMade(const std::string& path, const import::Page& page, const std::string& title) {
-  if (!LoadPage(path.c_str())) return false;
+bool SameInk(const import::Page& page) {
   for (int y = 0; y < PAGE_HEIGHT; ++y)
     for (int x = 0; x < PAGE_WIDTH; ++x)
       if ((*PagePixel(x, y) == INDEX_INK) != (page.ink[size_t(y) * PAGE_WIDTH + x] != 0))
         return false;
-  char stored[PAGE_TITLE_MAX + 1];
+  return true;
+}
+
+std::string StoredTitle() {
+  char stored[PAGE_TITLE_BYTES + 1];
   ReadPageTitle(PageInfo, stored);
-  return PageHeader.bfReserved1 == 1 && title == stored;
+  return stored;
+}
+
+// The book's own loader reads the file back, and it must hold exactly the page and title made.
+bool LoadsAsMade(const std::string& path, const import::Page& page, const std::string& title) {
+  if (!LoadPage(path.c_str())) return false;
+  return SameInk(page) && PageHeader.bfReserved1 == 1 && title == StoredTitle();
+}
+
+// The ink of the page in memory, as the import makes pages.
+import::Page InkInMemory(){import::Page page;
+page.ink.resize(size_t(PAGE_WIDTH) * PAGE_HEIGHT);
+for (int y = 0; y < PAGE_HEIGHT; ++y)
+  for (int x = 0; x < PAGE_WIDTH; ++x)
+    page.ink[size_t(y) * PAGE_WIDTH + x] = *PagePixel(x, y) == INDEX_INK;
+return page;
+}  // namespace
+
+// The own page that holds the same lines already, or "".
+std::string SamePageInBook(const std::string& folder, const import::Page& page) {
+  for (const std::string& name : import::ownPages(folder))
+    if (LoadPage((folder + "/" + name).c_str()) && SameInk(page)) return name;
+  return "";
 }
 
 int ImportOne(const std::string& picture, const Options& options, const std::string& folder) {
   const import::Loaded loaded = import::loadPicture(picture);
-  if (!loaded.error.empty()) return Fail(picture, loaded.error);
-  switch (import::classify(loaded.sheet)) {
-    case import::Kind::Empty:
-      return Fail(picture, "is empty: there are no lines on it");
-    case import::Kind::AllBlack:
-      return Fail(picture, "is all dark: there is nothing to colour in");
-    case import::Kind::ColourPhoto:
-    case import::Kind::Photo:
-      if (options.force) break;
-      return Fail(
-          picture,
-          std::string("looks like a ") +
-              (import::classify(loaded.sheet) == import::Kind::ColourPhoto ? "colour " : "") +
-              "photo, not a line drawing (use --force to make a page of it anyway)");
-    case import::Kind::LineDrawing:
-      break;
-  }
+  if (!loaded.error.empty()) return Refuse(options, picture, loaded.error, Fault::Safety);
+  // The quality checks, each with its own cause; --force passes over every one.
+  const bool force = options.force;
+  const import::Kind kind = import::classify(loaded.sheet);
+  if (!force && kind == import::Kind::Empty)
+    return Refuse(options, picture, "is empty: there are no lines on it", Fault::Quality);
+  if (!force && kind == import::Kind::AllBlack)
+    return Refuse(options, picture, "is all dark: there is nothing to colour in", Fault::Quality);
+  if (!force && (kind == import::Kind::Photo || kind == import::Kind::ColourPhoto))
+    return Refuse(options, picture,
+                  std::string("looks like a ") +
+                      (kind == import::Kind::ColourPhoto ? "colour " : "") +
+                      "photo, not a line drawing: it has too many tones between paper and ink",
+                  Fault::Quality);
   const import::Made made = import::makeLineArt(loaded.sheet);
   const std::string why = import::checkPage(made);
-  if (!why.empty()) return Fail(picture, "would make a poor page: " + why);
+  if (!force && !why.empty())
+    return Refuse(options, picture, "would make a poor page: " + why, Fault::Quality);
+  if (!force) {
+    const std::string same = SamePageInBook(folder, made.page);
+    if (!same.empty())
+      return Refuse(options, picture, "is in the book already, as " + same + " (the same page)",
+                    Fault::Quality);
+  }
 
   const std::vector<uint8_t> bytes = import::encodeOwnPage(made.page, options.title);
   std::string error;
   const std::string placed = import::addToBook(
       folder, bytes,
       [&](const std::string& path) { return LoadsAsMade(path, made.page, options.title); }, &error);
-  if (placed.empty()) return Fail(picture, error);
+  if (placed.empty()) return Refuse(options, picture, error, Fault::Book);
   if (!options.preview.empty()) {
     const std::string failed = import::writePreview(made.page, options.preview);
     if (!failed.empty()) std::fprintf(stderr, "paintwick-import: %s\n", failed.c_str());
   }
-  std::printf("%s: added to the book as %s (%d areas to colour)\n", picture.c_str(), placed.c_str(),
-              made.areas);
+  if (options.desktop) {
+    std::printf(
+        "%s is a page of the book now (%s, %d area%s to colour). It comes after all the other "
+        "pages: Page Up from the book's first page reaches it.\n\n",
+        Quoted(BaseName(picture)).c_str(), BaseName(placed).c_str(), made.areas,
+        made.areas == 1 ? "" : "s");
+  } else {
+    std::printf("%s: added to the book as %s (%d area%s to colour)\n", picture.c_str(),
+                placed.c_str(), made.areas, made.areas == 1 ? "" : "s");
+  }
+  return 0;
+}
+
+// One line a page: its name, title, areas and whether it is coloured.
+int List(const std::string& folder, platform::headless::HeadlessHost& host) {
+  const std::vector<std::string> pages = import::ownPages(folder);
+  if (pages.empty()) {
+    std::printf("The book in %s has no own pages.\n", folder.c_str());
+    return 0;
+  }
+  int failures = 0;
+  for (const std::string& name : pages) {
+    const std::string number = name.substr(0, name.size() - 4);
+    const size_t boxes = host.message_boxes().size();
+    if (!LoadPage((folder + "/" + name).c_str())) {
+      ++failures;
+      const auto shown = host.message_boxes();
+      std::printf("%s  does not load: %s\n", number.c_str(),
+                  shown.size() > boxes ? shown.back().text.c_str() : "it cannot be read");
+      continue;
+    }
+    const std::string title = StoredTitle();
+    const int areas = import::countAreas(InkInMemory());
+    std::printf(
+        "%s  %s  %d area%s  %s\n", number.c_str(),
+        title.empty() ? "(no title: \xE2\x80\x9CMy Own Page\xE2\x80\x9D)" : Quoted(title).c_str(),
+        areas, areas == 1 ? "" : "s",
+        PageHeader.bfReserved1 == 1 ? "not coloured yet" : "coloured");
+  }
+  return failures ? 1 : 0;
+}
+
+// "3", "003", "own-003" and "own-003.pw7" all name own-003.pw7; other own-*.pw7 names go as
+// they are.
+std::string PageNamed(const std::string& given) {
+  if (!given.empty() && given.find_first_not_of("0123456789") == std::string::npos &&
+      given.size() <= 3) {
+    char name[32];
+    std::snprintf(name, sizeof name, "own-%03d.pw7", std::atoi(given.c_str()));
+    return name;
+  }
+  if (given.rfind("own-", 0) == 0)
+    return given.size() > 4 && given.compare(given.size() - 4, 4, ".pw7") == 0 ? given
+                                                                               : given + ".pw7";
+  return "";
+}
+
+int Remove(const std::string& folder, const std::string& given) {
+  const std::string name = PageNamed(given);
+  const std::vector<std::string> pages = import::ownPages(folder);
+  if (name.empty() || std::find(pages.begin(), pages.end(), name) == pages.end())
+    return Fail(
+        "", (name.empty() ? given : name) + " is not an own page of the book (--list shows them)");
+  const std::string path = folder + "/" + name;
+  const std::string title = LoadPage(path.c_str()) ? StoredTitle() : "";
+  const trash::Result moved = trash::MoveToTrash(path);
+  if (!moved.moved)
+    return Fail("",
+                "cannot move " + name + " to the trash: " + moved.error + "; it stays in the book");
+  std::printf(
+      "%s%s is in the trash now: the book no longer shows it, and the trash can put it "
+      "back.\n",
+      name.c_str(), title.empty() ? "" : (" (" + Quoted(title) + ")").c_str());
   return 0;
 }
 
@@ -167,9 +289,17 @@ int main(int argc, char** argv) {
   hInst = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(1));
   BuildPalette();
   if (!AllocPageBuffers()) return Fail("", "not enough memory");
-  int failures = 0;
-  for (const std::string& picture : options.pictures)
-    failures += ImportOne(picture, options, folder);
+  int status = 0;
+  if (options.list) {
+    status = List(folder, host);
+  } else if (!options.remove.empty()) {
+    status = Remove(folder, options.remove);
+  } else {
+    int failures = 0;
+    for (const std::string& picture : options.pictures)
+      failures += ImportOne(picture, options, folder);
+    status = failures ? 1 : 0;
+  }
   ReleasePageBuffers();
-  return failures ? 1 : 0;
+  return status;
 }

@@ -1,6 +1,7 @@
 // paintwick-pagecheck FILE...: loads each file with the program's own page loader, without a
 // display, and says per file what loaded or the exact message the program would show. Parents
-// use it to check a page of their own before putting it into the book.
+// use it to check a page of their own before putting it into the book; for a page that loads it
+// tells its depth, whether it is coloured and the title it carries.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -24,7 +25,11 @@ std::string DescribePage(int bitDepth) {
   text += bitDepth == 1 ? "1-bit line drawing" : "8-bit working page";
   int mark = PageHeader.bfReserved1;
   text += mark == 1 ? ", not coloured yet" : ", coloured";
-  return text + " (clean mark " + std::to_string(mark) + ")";
+  text += " (clean mark " + std::to_string(mark) + ")";
+  // The title an own page carries (UTF-8, as the book reads it).
+  char title[PAGE_TITLE_BYTES + 1];
+  if (ReadPageTitle(PageInfo, title)) return text + ", title \xE2\x80\x9C" + title + "\xE2\x80\x9D";
+  return text + ", no title of its own";
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/thread_name.h"
+#include "platform/host/sdl/gamepads.h"
 #include "platform/host/sdl/letterbox.h"
+#include "platform/host/sdl/touch_taps.h"
 #include "platform/host/sdl/x_picture.h"
 #include "platform/user.h"
 
@@ -54,6 +56,17 @@ UINT VirtualKeyOf(SDL_Keycode key) {
       return VK_END;
     case SDLK_F4:
       return VK_F4;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+      return VK_OEM_PLUS;
+    case SDLK_COMMA:
+      return VK_OEM_COMMA;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return VK_OEM_MINUS;
+    case SDLK_PERIOD:
+      return VK_OEM_PERIOD;
     default:
       return 0;
   }
@@ -77,6 +90,9 @@ Host::Host(DisplayMode displayMode, Scaling scaling)
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   // The platform handles the termination signals itself (as close requests).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Touches come as finger events only (TouchTaps makes them the left button): SDL's own mouse
+  // events made from touches would count every tap twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // The window's surface is plain memory shared with the X server, never a renderer's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -98,6 +114,8 @@ Host::Host(DisplayMode displayMode, Scaling scaling)
     g_displayLost.store(true);
     return 0;
   });
+  // Gamepads are a convenience: without SDL's game controllers the book works as before.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) m_gamepads = std::make_unique<Gamepads>();
   m_window = SDL_CreateWindow("Paintwick 7", 0, 0, kWidth, kHeight,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   if (!m_window) {
@@ -153,6 +171,7 @@ void Host::shutdown() {
   m_source = nullptr;
   m_source_pixels = nullptr;
   m_x_picture.reset();
+  m_gamepads.reset();
   if (m_window) SDL_DestroyWindow(m_window);
   m_window = nullptr;
   std::lock_guard lock(m_push_mutex);
@@ -434,6 +453,34 @@ void Host::translate(const SDL_Event& e) {
       out.x = m_pointer.x;
       out.y = m_pointer.y;
       break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int w = kWidth, h = kHeight;
+      SDL_GetWindowSize(m_window, &w, &h);
+      // Finger positions are fractions of the window.
+      const POINT p = picture_point(int(e.tfinger.x * float(w)), int(e.tfinger.y * float(h)));
+      FingerEvent finger;
+      finger.action = e.type == SDL_FINGERDOWN ? FingerAction::Down
+                      : e.type == SDL_FINGERUP ? FingerAction::Up
+                                               : FingerAction::Motion;
+      finger.device = std::int64_t(e.tfinger.touchId);
+      finger.finger = std::int64_t(e.tfinger.fingerId);
+      finger.x = p.x;
+      finger.y = p.y;
+      m_touch_events.clear();
+      m_touch.feed(finger, m_touch_events);
+      for (host::Event& mouse : m_touch_events) {
+        mouse.shift = out.shift;
+        mouse.ctrl = out.ctrl;
+        mouse.alt = out.alt;
+        mouse.capsLock = out.capsLock;
+        m_pointer = {mouse.x, mouse.y};
+        m_events.push_back(mouse);
+      }
+      if (!m_touch_events.empty()) set_events_waiting(true);
+      return;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       out.vk = VirtualKeyOf(e.key.keysym.sym);
@@ -472,6 +519,14 @@ void Host::translate(const SDL_Event& e) {
       }
       break;
     default:
+      if (m_gamepads) {
+        m_touch_events.clear();
+        if (m_gamepads->translate(e, m_touch_events)) {
+          for (const host::Event& key : m_touch_events) m_events.push_back(key);
+          if (!m_touch_events.empty()) set_events_waiting(true);
+          return;
+        }
+      }
       if (e.type == m_close_event) {
         out.kind = host::EventKind::CloseRequest;
         break;

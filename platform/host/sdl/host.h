@@ -9,13 +9,17 @@
 // itself when no window manager would do it, or instead a framed window of 800x600 or the largest
 // whole multiple of it that fits the display; the left mouse button and the keys the program uses
 // (letters, digits, Enter, Space, Escape, Backspace, Tab, arrows, Home, End, Page Up/Down, F4, with
-// Shift, Ctrl, Alt and Caps Lock); the system arrow and hourglass and colour cursors; focus changes
-// as activation; minimise, restore and raise; the window manager's close as a close request; the
-// end of the session (asked for from another thread, or the display connection lost: then no
-// further call reaches the display); sleeping in SDL's wait until an event, a wake-up or the
-// deadline; one audio device (44.1 kHz stereo float, 512 frames), opened once on a thread of its
-// own so that nothing waits for the sound servers. Leaves out: other mouse buttons and the wheel,
-// text input methods, several windows.
+// Shift, Ctrl, Alt and Caps Lock, and , . - = +); touches as the left button (the first finger
+// only, a tap that drifts up to 12 picture pixels still a tap; platform/host/sdl/touch_taps.h),
+// SDL's mouse events made from touches switched off; gamepads through SDL's game controller
+// interface, plugged in and out at any time, as the VK_GAMEPAD_* keys (platform/host/sdl/
+// gamepads.h); the system arrow and hourglass and colour
+// cursors; focus changes as activation; minimise, restore and raise; the window manager's close as
+// a close request; the end of the session (asked for from another thread, or the display connection
+// lost: then no further call reaches the display); sleeping in SDL's wait until an event, a wake-up
+// or the deadline; one audio device (44.1 kHz stereo float, 512 frames), opened once on a thread of
+// its own so that nothing waits for the sound servers. Leaves out: other mouse buttons and the
+// wheel, text input methods, several windows.
 #pragma once
 
 #include <atomic>
@@ -32,6 +36,7 @@
 #include "platform/core/surface.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl/letterbox.h"
+#include "platform/host/sdl/touch_taps.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -40,7 +45,8 @@ struct SDL_Rect;
 
 namespace platform::sdl_host {
 class XPicture;
-}
+class Gamepads;
+}  // namespace platform::sdl_host
 union SDL_Event;
 
 namespace platform::sdl_host {
@@ -148,6 +154,10 @@ class Host final : public host::Host {
   SDL_Cursor* m_wait = nullptr;
   std::map<const std::uint32_t*, SDL_Cursor*> m_colour_cursors;
   POINT m_pointer{0, 0};
+  TouchTaps m_touch;
+  std::unique_ptr<Gamepads> m_gamepads;  // none when SDL's game controllers cannot start
+  // The events a touch or a gamepad's event stands for: kept, so that they allocate nothing.
+  std::vector<host::Event> m_touch_events;
 
   enum class AudioState { Closed, Opening, Open, Failed };
   void open_audio_device();  // on m_audio_opener

@@ -180,5 +180,14 @@ COLORREF SetBkColor(HDC hdc, COLORREF colour);
 int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format);
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count);
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, SIZE* size);
+// The same for UTF-16 text: any character the face has (a title in Polish, Greek, Cyrillic ...),
+// drawn left to right glyph by glyph.
+int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format);
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size);
+// For each UTF-16 unit of `text`, whether the selected font has a glyph for it: an index, or
+// 0xFFFF (with GGI_MARK_NONEXISTING_GLYPHS; else 0) where it has none. The indices are the
+// platform's own: only "none" and "some" mean anything. GDI_ERROR without a font.
+inline constexpr DWORD GGI_MARK_NONEXISTING_GLYPHS = 0x0001;
+DWORD GetGlyphIndicesW(HDC hdc, LPCWSTR text, int count, WORD* indices, DWORD flags);
 
 }  // namespace platform

@@ -22,6 +22,7 @@ inline constexpr DWORD ERROR_FILE_EXISTS = 80;
 inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_DISK_FULL = 112;
 inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 inline constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
 inline constexpr DWORD ERROR_NOT_LOCKED = 158;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
@@ -253,5 +254,16 @@ DWORD SleepUntilTick(DWORD tick);
 inline constexpr int RAND_MAX_15 = 0x7FFF;
 void srand15(unsigned int seed);
 int rand15();  // 0..32767
+
+// ---- Code pages -----------------------------------------------------------------------------
+// Text in UTF-8 (CP_UTF8) or in the classic Western code page (CP_ACP, the 8-bit text of the
+// A calls) to UTF-16. A count of -1 takes the terminator too; a wideCount of 0 asks for the
+// length. A byte that starts no UTF-8 character becomes U+FFFD, or with MB_ERR_INVALID_CHARS
+// fails the call (ERROR_NO_UNICODE_TRANSLATION).
+inline constexpr UINT CP_ACP = 0;
+inline constexpr UINT CP_UTF8 = 65001;
+inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x00000008;
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int count, LPWSTR wide,
+                        int wideCount);
 
 }  // namespace platform

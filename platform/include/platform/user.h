@@ -193,6 +193,29 @@ inline constexpr UINT VK_UP = 0x26;
 inline constexpr UINT VK_RIGHT = 0x27;
 inline constexpr UINT VK_DOWN = 0x28;
 inline constexpr UINT VK_F4 = 0x73;
+inline constexpr UINT VK_OEM_PLUS = 0xBB;  // = and + on most layouts
+inline constexpr UINT VK_OEM_COMMA = 0xBC;
+inline constexpr UINT VK_OEM_MINUS = 0xBD;
+inline constexpr UINT VK_OEM_PERIOD = 0xBE;
+// A gamepad's buttons and its left stick held one way, as keys.
+inline constexpr UINT VK_GAMEPAD_A = 0xC3;
+inline constexpr UINT VK_GAMEPAD_B = 0xC4;
+inline constexpr UINT VK_GAMEPAD_X = 0xC5;
+inline constexpr UINT VK_GAMEPAD_Y = 0xC6;
+inline constexpr UINT VK_GAMEPAD_RIGHT_SHOULDER = 0xC7;
+inline constexpr UINT VK_GAMEPAD_LEFT_SHOULDER = 0xC8;
+inline constexpr UINT VK_GAMEPAD_LEFT_TRIGGER = 0xC9;
+inline constexpr UINT VK_GAMEPAD_RIGHT_TRIGGER = 0xCA;
+inline constexpr UINT VK_GAMEPAD_DPAD_UP = 0xCB;
+inline constexpr UINT VK_GAMEPAD_DPAD_DOWN = 0xCC;
+inline constexpr UINT VK_GAMEPAD_DPAD_LEFT = 0xCD;
+inline constexpr UINT VK_GAMEPAD_DPAD_RIGHT = 0xCE;
+inline constexpr UINT VK_GAMEPAD_MENU = 0xCF;
+inline constexpr UINT VK_GAMEPAD_VIEW = 0xD0;
+inline constexpr UINT VK_GAMEPAD_LEFT_THUMBSTICK_UP = 0xD3;
+inline constexpr UINT VK_GAMEPAD_LEFT_THUMBSTICK_DOWN = 0xD4;
+inline constexpr UINT VK_GAMEPAD_LEFT_THUMBSTICK_RIGHT = 0xD5;
+inline constexpr UINT VK_GAMEPAD_LEFT_THUMBSTICK_LEFT = 0xD6;
 
 // Standard cursors and icons, by integer resource id.
 inline LPCSTR IDC_ARROW_() { return MAKEINTRESOURCE(32512); }
@@ -365,6 +388,17 @@ BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 
 // ---- Message boxes --------------------------------------------------------------------------
+// Switch access as a parent set it up: with `scanning` the book offers its choices in turn
+// by itself, one every `periodMs` (one switch chooses); with `twoSwitches` it waits for a second
+// switch to step instead. The program sets it from its settings at the start.
+struct SCANNING_INFO {
+  BOOL scanning = FALSE;
+  BOOL twoSwitches = FALSE;
+  UINT periodMs = 1500;
+};
+void SetScanningInfo(const SCANNING_INFO& info);
+SCANNING_INFO GetScanningInfo();
+
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
 

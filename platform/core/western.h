@@ -1,0 +1,15 @@
+// The classic Western code page, the 8-bit text of the A calls: Latin-1 with typographic marks
+// (€ ‚ „ … ‘ ’ “ ” – — ™ Š Œ Ž ...) in 0x80..0x9F. Its five unused bytes stand for themselves.
+#pragma once
+
+namespace platform::core {
+
+inline char32_t WesternCodePoint(unsigned char c) {
+  static constexpr char16_t k80[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  return (c >= 0x80 && c < 0xA0) ? char32_t(k80[c - 0x80]) : char32_t(c);
+}
+
+}  // namespace platform::core

@@ -1,0 +1,303 @@
+// The book under a child's hands on a real X server: the Undo and Redo buttons after fills and
+// a Clear, and a long session with the keyboard alone in which every key must show its effect.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/book_screen.h"
+#include "tests/e2e/x_session.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+// The Undo and Redo buttons: the frame's top corners, under Quit and under Info.
+constexpr int kUndoX = 12, kRedoX = 743, kButtonsY = 59, kButtonW = 45, kButtonH = 24;
+
+bool Shows(const Image& shot, const char* art, int x, int y, int w, int h) {
+  const Image picture = Art(art);
+  return !picture.empty() && RegionMismatches(shot, x, y, picture, 0, 0, w, h) == 0;
+}
+
+bool UndoLooks(const Image& shot, const char* undo, const char* redo) {
+  return Shows(shot, (std::string("UndoBtn") + undo).c_str(), kUndoX, kButtonsY, kButtonW,
+               kButtonH) &&
+         Shows(shot, (std::string("RedoBtn") + redo).c_str(), kRedoX, kButtonsY, kButtonW,
+               kButtonH);
+}
+
+bool SamePage(const Image& a, const Image& b) {
+  return RegionMismatches(a, kPageX, kPageY, b, kPageX, kPageY, kPageW, kPageH) == 0;
+}
+
+int Files(const fs::path& dir) {
+  int n = 0;
+  if (fs::is_directory(dir))
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(Book, UndoAndRedoButtonsTakeBackFillsAndAClear) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("undo-buttons");
+  const fs::path artefacts = FreshFolder("undo-buttons-artefacts");
+  KillOnLeaving book{-1};
+  const auto page0 = StartOnPage0(x, home, {}, {}, book);
+  ASSERT_TRUE(page0) << "the book did not reach page 0";
+  Image shot;
+  ASSERT_TRUE(WaitFor(x, 10, shot, [](const Image& s) { return UndoLooks(s, "Off", "Off"); }))
+      << "both buttons greyed on a page not yet coloured";
+  const Image blank = shot;
+  x.Click(kUndoX + 22, kButtonsY + 12);  // greyed: nothing happens
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_TRUE(SamePage(x.Screenshot(), blank));
+
+  const auto area = PickArea(*page0);
+  ASSERT_FALSE(area.empty());
+  ASSERT_TRUE(ColourArea(x, area, shot));
+  ASSERT_TRUE(WaitFor(x, 10, shot, [](const Image& s) { return UndoLooks(s, "", "Off"); }));
+  const Image coloured = shot;
+  x.SavePng((artefacts / "undo-available.png").string());
+
+  x.Click(403 + 40, 12 + 22);  // Clear
+  ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) { return SamePage(s, blank); }))
+      << "Clear did not wipe the page";
+  x.Click(kUndoX + 22, kButtonsY + 12);
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return SamePage(s, coloured) && UndoLooks(s, "", "");
+  })) << "Undo did not bring back the colouring the Clear wiped";
+  x.SavePng((artefacts / "undo-redo.png").string());
+  x.Click(kUndoX + 22, kButtonsY + 12);
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return SamePage(s, blank) && UndoLooks(s, "Off", "");
+  })) << "Undo did not take back the fill";
+  x.Click(kRedoX + 22, kButtonsY + 12);
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return SamePage(s, coloured) && UndoLooks(s, "", "");
+  })) << "Redo did not bring the fill again";
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+  // The page saved is the page shown: the fill, not the Clear.
+  const auto saved = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
+  ASSERT_TRUE(saved);
+  const auto [ax, ay] = area.front();
+  EXPECT_NE(saved->pixels[std::size_t(ay) * kPageW + std::size_t(ax)],
+            page0->pixels[std::size_t(ay) * kPageW + std::size_t(ax)]);
+}
+
+// One click on a shade button (which takes the focus in the platform), then only keys with the
+// pointer still: Info, the print dialog cancelled, "Save as PDF" with the box that tells where
+// it went, page turns, Ctrl+Z and Ctrl+Y. Each key must change the screen; a key the book
+// ignores leaves the screen as it was and fails the run.
+TEST(Book, EveryKeyOfALongKeyboardOnlySessionActs) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("keys-only");
+  const fs::path documents = home / "Dokumente";
+  fs::create_directories(documents);
+  KillOnLeaving book{-1};
+  const auto page0 = StartOnPage0(
+      x, home, {}, {{"XDG_DOCUMENTS_DIR", documents.string()}, {"CUPS_SERVER", "/nonexistent"}},
+      book);
+  ASSERT_TRUE(page0);
+  const auto area = PickArea(*page0);
+  ASSERT_FALSE(area.empty());
+  Image shot;
+  ASSERT_TRUE(ColourArea(x, area, shot));
+  x.Click(12 + 22, 135 + 22);  // a shade button, then the pointer stays where it is
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
+  std::mt19937 random(31);
+  int page = 0;         // the page shown, by its place in the ring of six
+  bool undone = false;  // page 0's fill is taken back
+  for (int step = 0; step < 30; ++step) {
+    const Image before = x.Screenshot();
+    const auto changed = [&](const Image& s) {
+      return RegionMismatches(s, 0, 0, before, 0, 0, 800, 600) > 200;
+    };
+    const auto back = [&](const Image& s) {
+      return RegionMismatches(s, 0, 0, before, 0, 0, 800, 600) == 0;
+    };
+    const unsigned kind = random() % 6;
+    SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(kind));
+    switch (kind) {
+      case 0:  // Info, closed with Escape
+        x.Type("i");
+        ASSERT_TRUE(WaitFor(x, 10, shot, changed)) << "i did not open Info";
+        x.Key("Escape");
+        ASSERT_TRUE(WaitFor(x, 10, shot, back)) << "Escape did not close Info";
+        break;
+      case 1:  // the print dialog, cancelled
+        x.Type("p");
+        ASSERT_TRUE(WaitFor(x, 10, shot, changed)) << "p did not open the print dialog";
+        x.Key("Escape");
+        ASSERT_TRUE(WaitFor(x, 10, shot, back)) << "Escape did not cancel the print dialog";
+        break;
+      case 2: {  // "Save as PDF", then Return on the box that says where it went
+        const int files = Files(documents);
+        x.Type("p");
+        ASSERT_TRUE(WaitFor(x, 10, shot, changed)) << "p did not open the print dialog";
+        x.Key("Return");
+        for (int i = 0; i < 100 && Files(documents) == files; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(Files(documents), files + 1) << "Return in the print dialog saved no PDF";
+        ASSERT_TRUE(WaitFor(x, 10, shot, changed)) << "no box after the PDF";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        x.Key("Return");
+        ASSERT_TRUE(WaitFor(x, 10, shot, back)) << "Return did not close the box";
+        break;
+      }
+      case 3:    // a page turn forward
+      case 4: {  // or back
+        const bool forward = kind == 3;
+        x.Key(forward ? (random() % 2 ? "Next" : "Down") : (random() % 2 ? "Prior" : "Up"));
+        ASSERT_TRUE(WaitFor(x, 10, shot, changed)) << "the page did not turn";
+        page = (page + (forward ? 1 : 5)) % 6;
+        break;
+      }
+      case 5:  // on page 0, Ctrl+Z or Ctrl+Y takes the fill back or brings it again
+        if (page != 0) {
+          x.Key("Prior");
+          ASSERT_TRUE(WaitFor(x, 10, shot, changed)) << "the page did not turn";
+          page = (page + 5) % 6;
+          break;
+        }
+        x.Key(undone ? "ctrl+y" : "ctrl+z");
+        ASSERT_TRUE(WaitFor(x, 10, shot, changed))
+            << (undone ? "Ctrl+Y" : "Ctrl+Z") << " did nothing";
+        undone = !undone;
+        break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the flash and the redraw end
+  }
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+}
+
+namespace {
+
+// The page's areas as the book steps through them with Tab: pieces of paper the ink closes
+// off, of 12 pixels or more, in the order their first pixels come reading from the top.
+std::vector<std::vector<std::pair<int, int>>> AreasInReadingOrder(const Page& page) {
+  std::vector<std::uint8_t> done(page.pixels.size());
+  std::vector<std::vector<std::pair<int, int>>> areas;
+  for (int y = 0; y < kPageH; ++y)
+    for (int x = 0; x < kPageW; ++x) {
+      const std::size_t k = std::size_t(y) * kPageW + std::size_t(x);
+      if (done[k] || page.pixels[k] != 225) continue;
+      auto area = AreaAt(page, x, y);
+      for (auto [ax, ay] : area) done[std::size_t(ay) * kPageW + std::size_t(ax)] = 1;
+      if (area.size() >= 12) areas.push_back(std::move(area));
+    }
+  return areas;
+}
+
+bool NoPaperIn(const Image& shot, const std::vector<std::pair<int, int>>& area) {
+  for (auto [ax, ay] : area)
+    if (shot.at(kPageX + ax, kPageY + ay) == kPaper) return false;
+  return true;
+}
+
+// The part of an area's pixels the screen shows in `colour`.
+double Share(const Image& shot, const std::vector<std::pair<int, int>>& area, Rgb colour) {
+  int n = 0;
+  for (auto [ax, ay] : area) n += shot.at(kPageX + ax, kPageY + ay) == colour;
+  return area.empty() ? 0 : double(n) / double(area.size());
+}
+
+}  // namespace
+
+// The whole first page coloured with the keyboard alone: a family key, then for every area
+// Tab to it, a shade key and Space; the saved page has colour in every area and the screen
+// shows the page file's colours and no trace of the marker once the pointer moves.
+TEST(Book, AWholePageColouredWithTheKeyboardAlone) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("keyboard-page");
+  const fs::path artefacts = FreshFolder("keyboard-page-artefacts");
+  KillOnLeaving book{-1};
+  const auto page0 = StartOnPage0(x, home, {}, {}, book);
+  ASSERT_TRUE(page0);
+  const auto areas = AreasInReadingOrder(*page0);
+  ASSERT_GT(areas.size(), 20u);
+  x.Type("5");
+  Image shot;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    SCOPED_TRACE("area " + std::to_string(i));
+    x.Key("Tab");  // the first Tab shows the marker on the first area
+    x.Key(i % 3 == 0 ? "period" : "comma");
+    x.Key(i % 2 ? "space" : "Return");
+    ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) { return NoPaperIn(s, areas[i]); }))
+        << "the marked area did not fill";
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));  // the fill's end
+  }
+  x.SavePng((artefacts / "coloured-with-keys.png").string());
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+  const auto saved = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
+  ASSERT_TRUE(saved);
+  int paper = 0, inkChanged = 0;
+  for (std::size_t k = 0; k < saved->pixels.size(); ++k) {
+    inkChanged += (page0->pixels[k] == 0) != (saved->pixels[k] == 0);
+    paper += saved->pixels[k] == 225;
+  }
+  EXPECT_EQ(inkChanged, 0) << "the marker reached the page";
+  EXPECT_LT(paper, 200) << "paper left outside the areas of 12 pixels or more";
+}
+
+// One switch on the real program, set up in the settings file: the book shows the marker by
+// itself, Space chooses the area, the family and the shade offered, the area fills; after the
+// time set the marker has moved on to the next area, and Space alone colours that one too.
+TEST(Book, OneSwitchFromTheSettingsColoursAreaAfterArea) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("one-switch");
+  fs::create_directories(home / ".config" / "paintwick");
+  {
+    std::ofstream settings(home / ".config" / "paintwick" / "settings.ini");
+    settings << "scanning = areas\nscanning speed = 2\n";
+  }
+  KillOnLeaving book{-1};
+  book.pid = x.Spawn({Launcher()}, {{"HOME", home.string()},
+                                    {"XDG_DATA_HOME", (home / "data").string()},
+                                    {"XDG_CONFIG_HOME", (home / ".config").string()}});
+  Image shot;
+  ASSERT_TRUE(WaitFor(x, 10, shot, ShowsIntro));
+  x.Key("Return");
+  const auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
+  ASSERT_TRUE(page0);
+  const auto areas = AreasInReadingOrder(*page0);
+  ASSERT_GT(areas.size(), 3u);
+  const Rgb pulse[2] = {{255, 214, 0}, {226, 0, 122}};
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    for (int y = kPageY; y < kPageY + kPageH; ++y)
+      for (int x2 = kPageX; x2 < kPageX + kPageW; ++x2)
+        if (s.at(x2, y) == pulse[0] || s.at(x2, y) == pulse[1]) return true;
+    return false;
+  })) << "no marker came by itself";  // on the first area, for two seconds
+  for (int area = 0; area < 2; ++area) {
+    SCOPED_TRACE("area " + std::to_string(area));
+    // Each Space comes well inside the two seconds an offer stays: the area offered, then the
+    // family and the shade shown now.
+    for (int press = 0; press < 3; ++press) {
+      x.Key("space");
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // Filled in the colour every run starts with, the first family and shade offered (the
+    // marker's outline lies over the area's edge, which is most of a thin area).
+    const bool ok = WaitFor(x, 15, shot, [&](const Image& s) {
+      return NoPaperIn(s, areas[area]) && Share(s, areas[area], kColour29) > 0;
+    });
+    ASSERT_TRUE(ok) << "the offered area did not fill";
+    // The next area is offered two seconds after the last choice.
+    if (area == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  }
+  EXPECT_EQ(Share(x.Screenshot(), areas[2], kColour29), 0.0) << "an area not offered filled";
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+}

@@ -1,0 +1,126 @@
+#include "tools/import/title.h"
+
+#include <glib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pages/pages.h"
+
+namespace import {
+namespace {
+
+std::string codeName(gunichar c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", unsigned(c));
+  return text;
+}
+
+std::string utf8Of(gunichar c) {
+  char text[8];
+  const int n = g_unichar_to_utf8(c, text);
+  return std::string(text, size_t(n));
+}
+
+bool rightToLeft(gunichar c) {
+  switch (g_unichar_get_script(c)) {
+    case G_UNICODE_SCRIPT_ARABIC:
+    case G_UNICODE_SCRIPT_HEBREW:
+    case G_UNICODE_SCRIPT_SYRIAC:
+    case G_UNICODE_SCRIPT_THAANA:
+    case G_UNICODE_SCRIPT_NKO:
+    case G_UNICODE_SCRIPT_SAMARITAN:
+    case G_UNICODE_SCRIPT_MANDAIC:
+    case G_UNICODE_SCRIPT_ADLAM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the plate's lettering (the font "arial bold" the book asks for) has a glyph for each.
+std::vector<bool> lettered(const std::u32string& codes) {
+  std::vector<bool> has(codes.size(), false);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontA(-10, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "arial bold");
+  HGDIOBJ old = SelectObject(dc, font);
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] >= 0x10000) continue;  // beyond the first plane: no glyph there either
+    const WCHAR unit = WCHAR(codes[i]);
+    WORD index = 0xFFFF;
+    if (GetGlyphIndicesW(dc, &unit, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1)
+      has[i] = index != 0xFFFF;
+    else  // no font to ask (the book then letters nothing): what every Latin font has
+      has[i] = codes[i] < 0x0250;
+  }
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return has;
+}
+
+}  // namespace
+
+Title makeTitle(const std::string& utf8) {
+  Title title;
+  const char* end = nullptr;
+  if (!g_utf8_validate(utf8.data(), gssize(utf8.size()), &end)) {
+    char text[120];
+    std::snprintf(text, sizeof text,
+                  "the title is not UTF-8 text (byte 0x%02X at place %zu cannot start a character)",
+                  unsigned(static_cast<unsigned char>(*end)), size_t(end - utf8.data()) + 1);
+    title.error = text;
+    return title;
+  }
+  // "e" and a combining diaeresis become one "ë", as a keyboard would type it.
+  gchar* composed = g_utf8_normalize(utf8.data(), gssize(utf8.size()), G_NORMALIZE_NFC);
+  const std::string text = composed ? composed : utf8;
+  g_free(composed);
+
+  std::u32string codes;
+  for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p)) codes += g_utf8_get_char(p);
+  size_t first = 0, last = codes.size();
+  while (first < last && g_unichar_isspace(codes[first])) ++first;
+  while (last > first && g_unichar_isspace(codes[last - 1])) --last;
+  codes = codes.substr(first, last - first);
+  if (codes.empty()) return title;  // blank: no title
+
+  const std::vector<bool> has = lettered(codes);
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const gunichar c = codes[i];
+    const GUnicodeType type = g_unichar_type(c);
+    if (g_unichar_iscntrl(c) || type == G_UNICODE_FORMAT || type == G_UNICODE_LINE_SEPARATOR ||
+        type == G_UNICODE_PARAGRAPH_SEPARATOR) {
+      title.error = "the title cannot hold the control character " + codeName(c) +
+                    (c == '\t'                ? " (a tab)"
+                     : c == '\n' || c == '\r' ? " (a line break)"
+                                              : "");
+      return title;
+    }
+    const std::string named =
+        "the title cannot hold \xE2\x80\x9C" + utf8Of(c) + "\xE2\x80\x9D (" + codeName(c);
+    if (g_unichar_ismark(c)) {
+      title.error = named + ", a mark for the letter before it): the book has no letter with it";
+      return title;
+    }
+    if (rightToLeft(c)) {
+      title.error = named + "): the book letters its titles left to right only";
+      return title;
+    }
+    if (!has[i] || type == G_UNICODE_PRIVATE_USE || type == G_UNICODE_UNASSIGNED) {
+      title.error = named + "): the book's lettering has no such character";
+      return title;
+    }
+  }
+  if (codes.size() > size_t(PAGE_TITLE_MAX)) {
+    title.error = "the title is longer than " + std::to_string(PAGE_TITLE_MAX) +
+                  " characters (it has " + std::to_string(codes.size()) + ")";
+    return title;
+  }
+  for (char32_t c : codes) title.text += utf8Of(c);
+  return title;
+}
+
+}  // namespace import

@@ -1,0 +1,69 @@
+// A parent's title as the book will letter it: composed, trimmed, blank is none, and a refusal
+// that names the character in the way.
+#include "tools/import/title.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using import::makeTitle;
+
+TEST(Title, IsComposedAndTrimmedAndKeepsEveryLetterTheBookHas) {
+  struct Case {
+    std::string given, text;
+  };
+  const Case cases[] = {
+      {"Tractor", "Tractor"},
+      {"  Zo\xC3\xAB\xE2\x80\x99s cat\t ", "Zo\xC3\xAB\xE2\x80\x99s cat"},
+      {"Zoe\xCC\x88", "Zo\xC3\xAB"},  // e and a combining diaeresis: one ë
+      {"\xC5\x81ukasz", "\xC5\x81ukasz"},
+      {"\xCE\x9A\xCE\xB1\xCF\x84\xCE\xB5\xCF\x81\xCE\xAF\xCE\xBD\xCE\xB1",  // Greek
+       "\xCE\x9A\xCE\xB1\xCF\x84\xCE\xB5\xCF\x81\xCE\xAF\xCE\xBD\xCE\xB1"},
+      {"\xD0\x9C\xD0\xB0\xD1\x88\xD0\xB0", "\xD0\x9C\xD0\xB0\xD1\x88\xD0\xB0"},  // Cyrillic
+      {"\xC2\xA0\xC2\xA0", ""},  // no-break spaces only: blank
+      {"", ""},
+      {std::string(40, 'x'), std::string(40, 'x')},
+      {std::string(40, 'x') + "   ", std::string(40, 'x')},
+      {"\xC5\x81" + std::string(39, 'x'), "\xC5\x81" + std::string(39, 'x')},  // 40 characters
+  };
+  for (const Case& c : cases) {
+    const import::Title t = makeTitle(c.given);
+    EXPECT_EQ(t.error, "") << c.given;
+    EXPECT_EQ(t.text, c.text) << c.given;
+  }
+}
+
+TEST(Title, ARefusalNamesTheCharacter) {
+  struct Case {
+    std::string given, error;
+  };
+  const Case cases[] = {
+      {"Rocket \xF0\x9F\x9A\x80",
+       "the title cannot hold \xE2\x80\x9C\xF0\x9F\x9A\x80\xE2\x80\x9D (U+1F680): the book's "
+       "lettering has no such character"},
+      {"\xE4\xB8\xAD",
+       "the title cannot hold \xE2\x80\x9C\xE4\xB8\xAD\xE2\x80\x9D (U+4E2D): the "
+       "book's lettering has no such character"},
+      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
+       "the title cannot hold \xE2\x80\x9C\xD7\xA9\xE2\x80\x9D (U+05E9): the book letters its "
+       "titles left to right only"},
+      {"q\xCC\x88",
+       "the title cannot hold \xE2\x80\x9C\xCC\x88\xE2\x80\x9D (U+0308, a mark for "
+       "the letter before it): the book has no letter with it"},
+      {"a\tb", "the title cannot hold the control character U+0009 (a tab)"},
+      {"a\nb", "the title cannot hold the control character U+000A (a line break)"},
+      {"a\xE2\x80\x8B"
+       "b",
+       "the title cannot hold the control character U+200B"},
+      {"caf\xE9", "the title is not UTF-8 text (byte 0xE9 at place 4 cannot start a character)"},
+      {std::string(41, 'x'), "the title is longer than 40 characters (it has 41)"},
+      {"\xC5\x81" + std::string(40, 'x'), "the title is longer than 40 characters (it has 41)"},
+  };
+  for (const Case& c : cases) {
+    const import::Title t = makeTitle(c.given);
+    EXPECT_EQ(t.error, c.error) << c.given;
+    EXPECT_EQ(t.text, "") << c.given;
+  }
+}
+
+}  // namespace
