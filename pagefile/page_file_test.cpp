@@ -125,8 +125,8 @@ TEST(PageFile, WhatTheBookCannotReadIsRefused) {
   h.bfType = PAGE_MAGIC;
   i.bmiHeader = {40, PAGE_WIDTH, PAGE_HEIGHT, 1, 8, BI_RGB, PAGE_BYTES, 0, 0, 0, 0};
   DescribeWorkingPixels(h, i);
-  EXPECT_EQ(h.bfOffBits, 1078u);
-  EXPECT_EQ(h.bfSize, DWORD(PAGE_FILE_BYTES));
+  EXPECT_EQ(DWORD{h.bfOffBits}, 1078u);  // copied: the packed header has it unaligned
+  EXPECT_EQ(DWORD{h.bfSize}, DWORD(PAGE_FILE_BYTES));
   std::memcpy(working.data(), &h, sizeof h);
   std::memcpy(working.data() + sizeof h, &i, sizeof i);
   EXPECT_EQ(DecodePageFile(working.data(), working.size(), header, info, back.data()), 1);
