@@ -20,11 +20,15 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the book and what it needs (its art, sounds, pages and song): no tests, no benchmarks.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target paintwick-book
 	@$(BUILD)/paintwick
 
+# Every test, each in a private world of its own (tests/support/env), then the ten slowest.
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600 -O $(BUILD)/test.log
+	@scripts/slowest-tests.sh $(BUILD)/test.log
 
 # The whole suite, end-to-end cases included, on builds with the sanitizers, each in a build
 # folder of its own. Any report ends the test that made it; only third-party libraries are
@@ -63,8 +67,9 @@ test-tsan: deps
 	$(call sanitized_suite,build-tsan,$(TSAN_FLAGS),10,$(HEAP_MEASURING_TESTS)|$(USER_NAMESPACE_TESTS))
 
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks pw-test-env
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; \
+	  $(BUILD)/tests/support/env/pw-test-env $$b --benchmark_min_time=0.2 || exit 1; done
 
 # The launcher names the installed program and data by their full paths, so the prefix is set
 # when configuring, not only when copying.

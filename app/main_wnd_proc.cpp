@@ -103,6 +103,7 @@ void UpdatePointerCursor(LPARAM position) {
 }
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (PageChooserMessage(hwnd, msg, wParam, lParam)) return 0;
   switch (msg) {
     case WM_CREATE:
       return OnCreate();

@@ -1,7 +1,13 @@
 // A full composition of the colouring screen: frame, page and title built off screen and
-// copied to the screen in one piece, as every colouring-screen paint does.
+// copied to the screen in one piece, as every colouring-screen paint does; and the page
+// chooser's opening in a book of the 36 pages and 50 own pages, against it.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
@@ -25,6 +31,71 @@ void BM_ComposeMainScreen(benchmark::State& state) {
   DeleteObject(hbmTitles);
 }
 BENCHMARK(BM_ComposeMainScreen)->Unit(benchmark::kMicrosecond);
+
+// A book folder of the pages the build makes and 50 own pages, each coloured (a whole 8-bit
+// page file, the most a page costs to read), as the current directory.
+std::filesystem::path FillBookOf86() {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("chooser-bench-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(PW_BOOK_DIR))
+    if (entry.path().extension() == ".pw7")
+      fs::copy_file(entry.path(), folder / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
+  fs::current_path(folder);
+  PageHeader = {};
+  PageHeader.bfType = 0x3750;  // "P7"
+  PageHeader.bfOffBits = 14 + sizeof(PAGE_INFO);
+  PageHeader.bfSize = PageHeader.bfOffBits + PAGE_BYTES;
+  for (int n = 1; n <= 50; ++n) {
+    for (int i = 0; i < PAGE_BYTES; ++i) lpDib[i] = BYTE(1 + (i / 997 + n) % 224);
+    char name[16];
+    std::snprintf(name, sizeof name, "own-%03d.pw7", n);
+    SavePage(name);
+  }
+  return folder;
+}
+
+// From the last page, the chooser opens at the bottom of the grid with a row and a half of
+// pictures to read from their files: the first opening reads them all, later ones find them
+// made. Both are measured to the chooser drawn, against a colouring-screen paint.
+void BM_OpenPageChooser(benchmark::State& state) {
+  std::vector<BYTE> bits, scratch;
+  program_bench::SetUpEmptyPage(bits, scratch);
+  BuildPalette();
+  hbmTopBottomBorder = LoadBitmapA(nullptr, "TopBottomBorder");
+  hbmLeftRightBorder = LoadBitmapA(nullptr, "LeftRightBorder");
+  hbmTitles = LoadBitmapA(nullptr, "Titles");
+  bPageLoaded = 1;
+  const std::filesystem::path folder = FillBookOf86();
+  FindBookPages();
+  nCurrentPage = nPageCount - 1;
+  nScreenState = SCREEN_COLOURING;
+  auto open = [] {
+    OpenPageChooser(hWndMain);
+    PageChooserMessage(hWndMain, WM_PAINT, 0, 0);
+    PageChooserMessage(hWndMain, WM_KEYDOWN, VK_ESCAPE, 0);
+  };
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  open();
+  const double firstMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  HDC hdc = GetDC(nullptr);
+  const auto composeStart = Clock::now();
+  ComposeMainScreen(hdc);
+  const double composeMs =
+      std::chrono::duration<double, std::milli>(Clock::now() - composeStart).count();
+  ReleaseDC(nullptr, hdc);
+  for (auto _ : state) open();
+  state.counters["pages"] = nPageCount;
+  state.counters["first_open_ms"] = firstMs;
+  state.counters["compose_ms"] = composeMs;
+  std::filesystem::remove_all(folder);
+  DeleteObject(hbmTopBottomBorder);
+  DeleteObject(hbmLeftRightBorder);
+  DeleteObject(hbmTitles);
+}
+BENCHMARK(BM_OpenPageChooser)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

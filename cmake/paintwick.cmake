@@ -32,6 +32,47 @@ function(pw_library name)
   set_property(GLOBAL APPEND PROPERTY PW_LIBRARIES ${name})
 endfunction()
 
+# Every test runs through pw-test-env, in a world of its own (tests/support/env/private_env.h),
+# however a folder registers it: gtest_discover_tests and add_test are wrapped here, so a new
+# test binary or command gets it without a line of its own. pw_test_env(<target>) is what the
+# wrapped gtest_discover_tests does to the target (its tests and their discovery run through
+# pw-test-env); ${PW_TEST_ENV} is the program, for commands that start a test by hand.
+set(PW_TEST_ENV $<TARGET_FILE:pw-test-env>)
+function(pw_test_env target)
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR $<TARGET_FILE:pw-test-env>)
+  add_dependencies(${target} pw-test-env)
+endfunction()
+function(gtest_discover_tests target)
+  pw_test_env(${target})
+  _gtest_discover_tests(${target} ${ARGN})
+endfunction()
+# add_test(NAME <name> COMMAND <command> ...) with pw-test-env before the command; a command
+# that names a target becomes that target's file, as add_test itself would make it.
+function(add_test)
+  if(NOT ARGV0 STREQUAL "NAME")
+    message(FATAL_ERROR "add_test: use the add_test(NAME ... COMMAND ...) form")
+  endif()
+  # Each argument as it was given: a semicolon inside one (a shell command) stays in it.
+  set(args)
+  set(next_is_command FALSE)
+  math(EXPR last "${ARGC} - 1")
+  foreach(i RANGE ${last})
+    set(arg "${ARGV${i}}")
+    if(next_is_command)
+      list(APPEND args $<TARGET_FILE:pw-test-env>)
+      if(TARGET ${arg})
+        set(arg $<TARGET_FILE:${arg}>)
+      endif()
+      set(next_is_command FALSE)
+    elseif(arg STREQUAL "COMMAND")
+      set(next_is_command TRUE)
+    endif()
+    string(REPLACE ";" "\\;" arg "${arg}")
+    list(APPEND args "${arg}")
+  endforeach()
+  _add_test(${args})
+endfunction()
+
 # pw_tests(<name> [DIR <dir>] LINKS ...): the folder's *_test.cpp as one gtest binary, each test
 # registered with CTest.
 function(pw_tests name)
@@ -46,7 +87,7 @@ function(pw_tests name)
   file(GLOB support CONFIGURE_DEPENDS ${A_DIR}/*_test_support.cpp)
   add_executable(${name} ${tests} ${support})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform/include)
-  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LINKS} pw_private_env GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     PW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PW_BOOK_DIR="${PW_BOOK_DIR}" PW_ART_DIR="${PW_ART_DIR}"
     PW_CORPUS_DIR="${PW_CORPUS_DIR}")

@@ -53,8 +53,8 @@ inline const Bytes kEndOfTrack = {0x00, 0xFF, 0x2F, 0x00};
 class ScratchFolder {
  public:
   ScratchFolder() {
-    char pattern[] = "/tmp/pw-music-XXXXXX";
-    m_path = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "pw-music-XXXXXX").string();
+    m_path = mkdtemp(pattern.data());
   }
   ~ScratchFolder() { std::filesystem::remove_all(m_path); }
   std::string Write(const std::string& name, const Bytes& bytes) const {

@@ -63,7 +63,28 @@ bool ReadPixels(HFILE file, const BITMAPFILEHEADER& header, const PAGE_INFO& inf
   return true;
 }
 
+// The file's header and info, when they describe a page the buffers take.
+bool ReadPageHeaders(HFILE file, BITMAPFILEHEADER& header, PAGE_INFO& info) {
+  const long long fileSize = _llseek(file, 0, FILE_END);
+  _llseek(file, 0, FILE_BEGIN);
+  return _lread(file, &header, sizeof header) == sizeof header &&
+         _lread(file, &info, sizeof info) == sizeof info && PageFileFits(header, info, fileSize);
+}
+
 }  // namespace
+
+int PeekPage(const char* fileName, BYTE* pixels, char* title) {
+  title[0] = '\0';
+  HFILE file = _lopen(fileName, OF_READ | OF_SHARE_DENY_WRITE);
+  if (file == HFILE_ERROR) return 0;
+  BITMAPFILEHEADER header;
+  PAGE_INFO info;
+  const bool ok = ReadPageHeaders(file, header, info) && ReadPixels(file, header, info, pixels);
+  _lclose(file);
+  // A short colour table means the block read after the header holds pixels, not a title.
+  if (ok && header.bfOffBits >= sizeof header + sizeof info) ReadPageTitle(info, title);
+  return ok ? 1 : 0;
+}
 
 // The file is read into staging memory first: the page in memory changes only when the whole
 // new page has been read, so a damaged file never costs the page on screen.
@@ -73,13 +94,9 @@ int ReadPageFile(const char* fileName) {
     ShowCannotOpen(fileName);
     return 0;
   }
-  long long fileSize = _llseek(file, 0, FILE_END);
-  _llseek(file, 0, FILE_BEGIN);
-
   BITMAPFILEHEADER header;
   PAGE_INFO info;
-  bool ok = _lread(file, &header, sizeof header) == sizeof header &&
-            _lread(file, &info, sizeof info) == sizeof info && PageFileFits(header, info, fileSize);
+  bool ok = ReadPageHeaders(file, header, info);
   BYTE* staging = nullptr;
   if (ok) {
     staging = static_cast<BYTE*>(GAlloc(PAGE_BYTES));

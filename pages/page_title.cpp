@@ -1,12 +1,15 @@
-// The title of the page on screen, as text.
-#include <cstring>
+// The title of a page of the ring, and of the page on screen, as text.
 
 #include "pages/pages.h"
 
+const char* PageTitleOf(int page, const char* storedTitle) {
+  if (page < PAGE_COUNT) return aPageTitles[page];
+  if (const EXTRA_PAGE* extra = ExtraPageOf(page)) return extra->lpszTitle;
+  return storedTitle[0] ? storedTitle : "My Own Page";
+}
+
 const char* CurrentPageTitle() {
   static char title[PAGE_TITLE_BYTES + 1];
-  if (nCurrentPage < PAGE_COUNT) return aPageTitles[nCurrentPage];
-  if (const EXTRA_PAGE* extra = ExtraPageOf(nCurrentPage)) return extra->lpszTitle;
-  if (!ReadPageTitle(PageInfo, title)) std::strcpy(title, "My Own Page");
-  return title;
+  ReadPageTitle(PageInfo, title);
+  return PageTitleOf(nCurrentPage, title);
 }

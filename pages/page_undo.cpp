@@ -268,8 +268,9 @@ void KeepWithinBudget(PAGE_HISTORY* history, const UNDO_STEP* protect) {
   }
 }
 
-// Keeps what the change under way did as a step of its page.
-void FinishPending() {
+// Keeps what the change under way did as a step of its page. `shownFile`, when given, is the page
+// shown now, as the caller names it.
+void FinishPending(const char* shownFile = nullptr) {
   if (!Pending.hMem) return;
   const DWORD pixels = Pending.dwPixels;
   PAGE_HISTORY* history = FindHistory(Pending.file.c_str());
@@ -277,8 +278,9 @@ void FinishPending() {
     aHistories.push_back(PAGE_HISTORY{Pending.file, {}, {}});
     history = &aHistories.back();
   }
-  // A page of another size was put in meanwhile: there is no telling what changed.
-  if (!lpDib || pixels != PageImageBytes()) {
+  // Another page, or a page of another size, was put in meanwhile: there is no telling what
+  // changed, and an undo of the page without this step would skip the change.
+  if (!lpDib || pixels != PageImageBytes() || (shownFile && Pending.file != shownFile)) {
     ForgetPending();
     FreeSteps(*history);
     return;
@@ -331,7 +333,7 @@ int MoveStep(PAGE_HISTORY& history, std::vector<UNDO_STEP>& from, std::vector<UN
 }  // namespace
 
 int RememberPageStep(const char* fileName) {
-  FinishPending();
+  FinishPending(fileName);
   const DWORD pixels = PageImageBytes();
   if (!lpDib || pixels == 0 || !fileName) return 0;
   PAGE_HISTORY* history = FindHistory(fileName);
@@ -355,13 +357,13 @@ void FinishPageStep() {
 }
 
 int UndoPageStep(const char* fileName) {
-  FinishPending();
+  FinishPending(fileName);
   PAGE_HISTORY* history = fileName ? FindHistory(fileName) : nullptr;
   return history && MoveStep(*history, history->undo, history->redo);
 }
 
 int RedoPageStep(const char* fileName) {
-  FinishPending();
+  FinishPending(fileName);
   PAGE_HISTORY* history = fileName ? FindHistory(fileName) : nullptr;
   return history && MoveStep(*history, history->redo, history->undo);
 }
@@ -371,7 +373,10 @@ DWORD UndoStepBytes() {
 }
 
 int HasPageStep(const char* fileName, UNDO_DIRECTION direction) {
-  const PAGE_HISTORY* history = fileName ? FindHistory(fileName) : nullptr;
+  if (!fileName) return 0;
+  // The change under way is undone first, once it is finished.
+  if (direction == UNDO_BACK && Pending.hMem && Pending.file == fileName) return 1;
+  const PAGE_HISTORY* history = FindHistory(fileName);
   if (!history) return 0;
   return !(direction == UNDO_BACK ? history->undo : history->redo).empty();
 }

@@ -44,11 +44,17 @@ extern int nPageCount;  // PAGE_COUNT and the pages found after them
 int FindBookPages();    // looks in the current directory once more; returns how many follow the six
 const char* PageFileName(int page);
 const EXTRA_PAGE* ExtraPageOf(int page);  // the further page shown as `page`, or nullptr
+// The colour indices a page file holds, as the page image keeps them (rows bottom-up), into
+// `pixels` (PAGE_BYTES), and the title it stores into `title` (PAGE_TITLE_MAX + 1 bytes, ""
+// for none), telling nobody anything: 1, or 0 when it cannot be read as a page.
+int PeekPage(const char* fileName, BYTE* pixels, char* title);
 
 // The title of the page on screen, as UTF-8 text: one of aPageTitles, a further page's title,
 // or an own page's stored title, or "My Own Page" for an own page without one. Valid until the
 // next call.
 const char* CurrentPageTitle();
+// The same for any page of the ring, given the title its file stores ("" for none).
+const char* PageTitleOf(int page, const char* storedTitle);
 
 // Page memory and palette.
 using ALLOC_FAIL_HANDLER = int (*)(DWORD bytes);
@@ -63,7 +69,8 @@ int BuildPalette();
 // Undo and redo, per page file, for the run: each step gives back the picture and clean mark as
 // they were before a fill or a clear, and keeps only the pixels the change made. RememberPageStep
 // is called just before the change and FinishPageStep once it is made (the next step, undo or
-// redo finishes one left open, so the page must not be replaced in between); undo and redo
+// redo of the same page finishes one left open; one left open when another page comes is
+// forgotten with its page's steps); undo and redo
 // exchange the page's pixels with a step and answer 1 when the picture changed. All pages' steps
 // together stay within UNDO_BYTES_BUDGET: the oldest steps of other pages go first.
 inline constexpr std::size_t UNDO_STEP_LIMIT = 20;  // steps per page, undo and redo together

@@ -60,6 +60,12 @@ void CreateButtonWindow(HWND hwnd, BUTTON_DEF& button);
 int DrawButton(const DRAWITEMSTRUCT* item);
 int ChooseFamily(HWND hwnd, int id);
 int ChooseShade(HWND hwnd, int id);
+// The page chooser (page_chooser.cpp): every page as a picture of its colouring, to open one.
+int OpenPageChooser(HWND hwnd);  // from the colouring screen; 1 when it came up
+int PageChooserShown();
+// Gives the window's message to the chooser first: the ways into it on the colouring screen,
+// and while it is up its painting and all input. 1 when the chooser took the message.
+int PageChooserMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void FlashButton(HWND button, int id, BOOL isQuit);
 
 // The Undo and Redo buttons. PageCanUndo: whether the page shown has a step that way.

@@ -11,6 +11,7 @@ packages=(
   libcups2-dev libcairo2-dev librsvg2-dev libgdk-pixbuf-2.0-dev libpng-dev libjpeg-dev zlib1g-dev
   xvfb xauth xdotool x11-apps imagemagick
   dpkg-dev lintian appstream desktop-file-utils man-db xdg-utils libglib2.0-bin
+  uidmap  # newuidmap: tests of a second user, run by a normal user (tests/support/env/other_user.h)
 )
 
 missing=()

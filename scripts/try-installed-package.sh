@@ -65,7 +65,8 @@ for answers in "$(defaults_of)" "$(alone "$apps/only" bash -c "$(declare -f defa
 done
 
 for tests in book_e2e_tests book_endings_e2e_tests book_copies_e2e_tests; do
-  PAINTWICK_E2E_LAUNCHER=/usr/bin/paintwick "$build/tests/e2e/$tests" ||
+  PAINTWICK_E2E_LAUNCHER=/usr/bin/paintwick "$build/tests/support/env/pw-test-env" \
+    "$build/tests/e2e/$tests" ||
     fail "the installed book failed $tests"
 done
 

@@ -29,13 +29,15 @@ enum class EventKind {
   Minimized,
   Restored,
   Exposed,  // the host lost what it showed: present the whole screen again
+  Wheel,    // the mouse wheel turned by `wheel` notches at x, y
 };
 
 struct Event {
   EventKind kind = EventKind::MouseMove;
   int x = 0;  // screen coordinates 0..799, 0..599 (already mapped back from full screen)
   int y = 0;
-  UINT vk = 0;  // virtual-key code for KeyDown/KeyUp
+  UINT vk = 0;    // virtual-key code for KeyDown/KeyUp
+  int wheel = 0;  // Wheel: notches, positive turned away from the user
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
@@ -93,6 +95,9 @@ class Host {
   virtual void set_cursor(StandardCursor cursor) = 0;
   virtual void set_cursor(const CursorImage& cursor) = 0;
   virtual POINT cursor_pos() const = 0;
+  // The picture the desktop shows for the window (its dock or task bar entry); hosts without
+  // a desktop leave it.
+  virtual void set_window_icon(const CursorImage& icon) { (void)icon; }
 
   // A test policy may answer a message box at once (IDOK, IDCANCEL, IDRETRY); the real host
   // returns nothing and the box runs its own modal loop.

@@ -82,8 +82,8 @@ std::vector<std::string> Leftovers(const fs::path& dir, const std::vector<std::s
 class SaveFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kernel_save_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kernel_save_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     fs::permissions(dir_, static_cast<fs::perms>(0755));  // the unprivileged child looks in
     book_ = dir_ / "book";

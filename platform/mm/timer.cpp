@@ -147,11 +147,6 @@ class TimerService {
     return m_wakeups;
   }
 
-  bool ThreadStarted() {
-    std::lock_guard lock(m_mutex);
-    return m_threadStarted;
-  }
-
  private:
   Timer* Find(UINT id) {
     for (Timer& timer : m_timers)
@@ -298,9 +293,6 @@ int LiveTimerCount() {
 }
 std::int64_t TimerThreadWakeups() {
   return Service().Wakeups();
-}
-bool TimerThreadStarted() {
-  return Service().ThreadStarted();
 }
 bool OnTimerThread() {
   return t_onTimerThread;

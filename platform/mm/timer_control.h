@@ -24,10 +24,8 @@ std::int64_t TimerTimeMs();
 // timeBeginPeriod requests not yet ended by timeEndPeriod.
 int OpenPeriodRequests();
 
-// How often the timer thread has come back from a sleep or a wait, and whether it was ever
-// started (the first timer starts it): what the music costs an idle book.
+// How often the timer thread has come back from a sleep or a wait (the first timer starts it).
 std::int64_t TimerThreadWakeups();
-bool TimerThreadStarted();
 
 // True on the timer thread (not in FireTimers). A Sleep called there (the player pauses between
 // two passes of the song) belongs on the real clock, so that a virtual clock of the

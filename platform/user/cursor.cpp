@@ -103,6 +103,12 @@ bool ApplyClassCursor(const Window& w) {
   return true;
 }
 
+void ShowIconOnHostWindow(HICON icon) {
+  const Image* img = Lookup(icon);
+  if (!img || img->standard || img->argb.empty()) return;
+  host::current().set_window_icon({img->argb.data(), img->width, img->height, 0, 0});
+}
+
 void DrawIconAt(HDC hdc, int x, int y, HICON icon) {
   Image* img = Lookup(icon);
   if (!img || img->standard) return;

@@ -8,7 +8,6 @@ namespace platform::user {
 namespace {
 
 constexpr WORD HTCLIENT = 1;
-constexpr WPARAM MK_LBUTTON = 0x0001;
 
 struct InputState {
   bool button_down = false;
@@ -74,6 +73,16 @@ void Key(const host::Event& e) {
   QueueInput(MSG{target, message, WPARAM(e.vk), lp, 0, {}}, KeysOf(e));
 }
 
+void Wheel(const host::Event& e) {
+  UiState& ui = Ui();
+  const HWND target = Find(ui.focus) ? ui.focus : ui.active;
+  Window* w = Find(target);
+  if (!w || !ReallyEnabled(*w)) return;
+  const WORD turn = WORD(std::int16_t(e.wheel * WHEEL_DELTA));
+  QueueInput(MSG{target, WM_MOUSEWHEEL, WPARAM(turn) << 16, PointParam(e.x, e.y), 0, {}},
+             KeysOf(e));
+}
+
 char CharFor(UINT vk, unsigned keys) {
   const bool shift = (keys & kKeyShift) != 0;
   if (vk >= 'A' && vk <= 'Z') {
@@ -111,6 +120,9 @@ void TranslateHostEvent(const host::Event& e) {
     case host::EventKind::KeyDown:
     case host::EventKind::KeyUp:
       Key(e);
+      break;
+    case host::EventKind::Wheel:
+      Wheel(e);
       break;
     case host::EventKind::Activate:
       if (!ui.app_active) {

@@ -318,6 +318,10 @@ HWND CreateWindowWith(const CREATESTRUCTA& cs, std::unique_ptr<DialogState> dial
     DestroyWindow(hwnd);
     return nullptr;
   }
+  // The first window without an owner is the program's main window: its class icon is what
+  // the desktop shows for the book.
+  if (Window* made = Find(hwnd); made && !child && !made->owner && cls->icon)
+    ShowIconOnHostWindow(cls->icon);
   if (Find(hwnd) && (style & WS_VISIBLE)) ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOW);
   return Find(hwnd) ? hwnd : nullptr;
 }

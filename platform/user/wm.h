@@ -159,5 +159,7 @@ inline constexpr COLORREF kFaceColour = RGB(192, 192, 192);
 bool ApplyClassCursor(const Window& w);  // false when the class has no cursor
 // Draws an icon (or a cursor image) with its alpha over what the DC shows.
 void DrawIconAt(HDC hdc, int x, int y, HICON icon);
+// The icon of a window of the program's own class becomes the host window's icon.
+void ShowIconOnHostWindow(HICON icon);
 
 }  // namespace platform::user

@@ -1,6 +1,7 @@
 // Two copies of the program: the second one ends with exit code 0 and brings the first one's
 // window back, to the front and enabled.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,8 +180,10 @@ TEST(SingleInstance, TwoCopiesStartedAtOnceNeverBothColourTheBook) {
     SCOPED_TRACE(round);
     book::BOOK_FOLDER dir;
     book::WriteFixtureBook(dir, 1);
-    int go[2], report[2];
+    int go[2], ready[2], ended[2], report[2];
     ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(ended), 0);
     ASSERT_EQ(pipe(report), 0);
     pid_t copies[2];
     for (pid_t& copy : copies) {
@@ -188,25 +191,49 @@ TEST(SingleInstance, TwoCopiesStartedAtOnceNeverBothColourTheBook) {
       ASSERT_GE(copy, 0);
       if (copy != 0) continue;
       ::close(go[1]);
-      char start = 0;
-      if (read(go[0], &start, 1) != 0) _exit(90);  // both go when the pipe closes
       const int status = platform::headless::RunIsolated([&] {
+        // Entering a network namespace can take a loaded machine longer than a whole run of
+        // the book: both copies first have theirs, then both go when the pipe closes.
+        char start = 0;
+        if (write(ready[1], "r", 1) != 1 || read(go[0], &start, 1) != 0) _exit(90);
         if (chdir(dir.path().c_str()) != 0) _exit(91);
         HeadlessHost host;
         book::LeaveIntroByEnter(host);
-        host.then([&host] { host.click(70 + 45, 70 + 45); })  // box 0 of the first page
+        host.then([&host] {
+              host.click(70 + 45, 70 + 45);
+            })  // box 0 of the first page
+                // The book stays open until the other copy has ended: on a loaded machine a whole
+                // run could otherwise be over before the other even starts, and both would win.
+            .then([&] {
+              pollfd other{ended[0], POLLIN, 0};
+              char byte;
+              if (poll(&other, 1, 10000) == 1) (void)!read(ended[0], &byte, 1);
+            })
             .then([&host] { host.request_close(); })
             .then([&host] { host.key(VK_RETURN); });  // the closing screen's button
         EXPECT_EQ(platform::headless::RunProgram(), 0);
+        EXPECT_EQ(write(ended[1], "e", 1), 1);
         const auto boxes = host.message_boxes();
-        const bool won = host.waits() > 0 && host.steps_left() == 0 && boxes.empty();
-        const bool lost =
-            host.waits() == 0 && boxes.size() == 1 && boxes[0].text == "This book is already open.";
+        // The copy that lost never showed a window, so none of its steps could run; whether its
+        // box waited for the answer depends on the machine's load, not on the book.
+        const bool won = host.steps_left() == 0 && boxes.empty();
+        const bool lost = host.steps_left() == 4 && boxes.size() == 1 &&
+                          boxes[0].text == "This book is already open.";
+        if (!won && !lost) {
+          ADD_FAILURE() << "neither coloured nor told: " << host.steps_left() << " steps left, "
+                        << boxes.size() << " boxes, " << host.waits() << " waits";
+        }
         const char outcome = won ? 'w' : lost ? 'l' : 'x';
         EXPECT_EQ(write(report[1], &outcome, 1), 1);
       });
       _exit(status);
     }
+    ::close(ready[1]);  // a copy that ends before it is ready ends the wait
+    char both[2];
+    EXPECT_EQ(read(ready[0], both, 1) + read(ready[0], both + 1, 1), 2);
+    ::close(ready[0]);
+    ::close(ended[0]);
+    ::close(ended[1]);
     ::close(go[0]);
     ::close(go[1]);
     ::close(report[1]);

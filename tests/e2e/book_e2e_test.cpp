@@ -140,10 +140,10 @@ class ScaledBook : public testing::TestWithParam<std::pair<int, int>> {};
 TEST_P(ScaledBook, FillsTheScreenAndClicksLandOnWhatIsShown) {
   const auto [screenW, screenH] = GetParam();
   XSession x(screenW, screenH);
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const std::string name = "scaled-" + std::to_string(screenW) + "x" + std::to_string(screenH);
   const fs::path home = FreshFolder(name);
-  const fs::path artefacts = FreshFolder(name + "-artefacts");
+  const fs::path artefacts = ArtefactFolder(name);
   const std::map<std::string, std::string> env = {{"HOME", home.string()},
                                                   {"XDG_DATA_HOME", (home / "data").string()}};
   const Image ok = Art("OKButtonUp");
@@ -229,10 +229,11 @@ INSTANTIATE_TEST_SUITE_P(LargerScreens, ScaledBook,
 
 // A whole session with the terminal watched: start, colour, open the print dialog and cancel
 // it, quit. Nothing is printed: no word from the program, nor from the libraries below it
-// (there is no sound card here, so the audio libraries have something to complain about).
+// (the X libraries, the synthesizer, the printing libraries; its sound goes to SDL's silent
+// driver, as every test's does that does not listen).
 TEST(Book, AWholeSessionPrintsNothing) {
   XSession x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const fs::path home = FreshFolder("quiet");
   const fs::path output = home / "terminal.txt";
   const Image ok = Art("OKButtonUp");
@@ -286,8 +287,10 @@ TEST(Book, WithoutADisplayTheLauncherSaysSoAndFails) {
 }
 
 TEST(Book, WithADisplayThatDoesNotAnswerTheBookSaysSoInOneLine) {
-  const std::string display = ":4093";
-  if (fs::exists("/tmp/.X11-unix/X4093")) GTEST_SKIP() << "display " << display << " exists here";
+  // A display number no server of this machine holds (another test's Xvfb may hold one).
+  int number = 4093;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+  const std::string display = ":" + std::to_string(number);
   const fs::path home = FreshFolder("dead-display");
   const std::string command = "env -u WAYLAND_DISPLAY DISPLAY=" + display +
                               " HOME=" + home.string() + " " + Launcher() + " >" +
@@ -303,9 +306,9 @@ TEST(Book, WithADisplayThatDoesNotAnswerTheBookSaysSoInOneLine) {
 
 TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   XSession x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const fs::path home = FreshFolder("home");
-  const fs::path artefacts = FreshFolder("artefacts");
+  const fs::path artefacts = ArtefactFolder("child-session");
   const std::map<std::string, std::string> env = {{"HOME", home.string()},
                                                   {"XDG_DATA_HOME", (home / "data").string()}};
   const fs::path book = home / "data" / "paintwick";
@@ -349,8 +352,7 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   ASSERT_FALSE(area.empty());
   auto filled = [&](const Image& s) { return ShowsColour29(s, area); };
   ASSERT_TRUE(ColourArea(x, area, shot)) << "the area was not filled";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the last frame settle
-  shot = x.Screenshot();
+  shot = SettledScreenshot(x);
   x.SavePng((artefacts / "colouring.png").string());
   EXPECT_TRUE(filled(shot));
   Page expected = *page0;
@@ -448,7 +450,7 @@ void ExpectSavedWithAreaFilled(const fs::path& file, const std::vector<std::pair
 // colouring in its file.
 TEST(Book, PagesImportedByAParentJoinTheBook) {
   XSession x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const fs::path home = FreshFolder("own-pages");
   const fs::path data = home / "data", book = data / "paintwick";
   const Image titles = Art("Titles");
@@ -489,7 +491,7 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   ASSERT_FALSE(area.empty());
   auto filled = [&](const Image& s) { return ShowsColour29(s, area); };
   ASSERT_TRUE(ColourArea(x, area, shot)) << "the area was not filled";
-  x.SavePng((home / "own-page-coloured.png").string());
+  x.SavePng((ArtefactFolder("own-pages") / "coloured.png").string());
 
   // Up once more: the first own page and the other title; Down: back to the coloured page.
   x.Key("Prior");
@@ -530,7 +532,7 @@ std::string Slurp(const fs::path& path) {
 // screen again at the next start.
 TEST(Book, TheFurtherPagesFollowTheSixAndKeepTheirColouring) {
   XSession x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const fs::path home = FreshFolder("further-pages");
   const fs::path book = home / "data" / "paintwick";
   const Image titles = Art("Titles");
@@ -576,6 +578,106 @@ TEST(Book, TheFurtherPagesFollowTheSixAndKeepTheirColouring) {
   EXPECT_EQ(Quit(x, again), std::optional<int>(0));
 }
 
+namespace {
+
+// The page chooser's grid in the opening: three pictures a row at three tenths of the page.
+constexpr int kChooserCellW = 220, kChooserCellH = 172;
+constexpr Rgb kChooserCream{255, 243, 208};
+
+// Where page point (x, y) of page `page` shows in the chooser scrolled by `scroll` pixels.
+std::pair<int, int> ChooserSpot(int page, int x, int y, int scroll) {
+  return {kPageX + (page % 3) * kChooserCellW + 11 + x * 3 / 10,
+          kPageY + (page / 3) * kChooserCellH - scroll + 8 + y * 3 / 10};
+}
+
+// A point of the area whose whole patch in the chooser's picture lies in the area.
+std::pair<int, int> InnerPointOf(const std::vector<std::pair<int, int>>& area) {
+  std::set<std::pair<int, int>> in(area.begin(), area.end());
+  for (auto [x, y] : area) {
+    const int tx = x * 3 / 10, ty = y * 3 / 10;
+    bool whole = true;
+    for (int py = ty * kPageH / 138; py <= (ty + 1) * kPageH / 138 && whole; ++py)
+      for (int px = tx * kPageW / 198; px <= (tx + 1) * kPageW / 198 && whole; ++px)
+        whole = in.count({px, py}) > 0;
+    if (whole) return {x, y};
+  }
+  return {-1, -1};
+}
+
+bool ChooserUp(const Image& shot) {
+  return shot.at(kPageX + 3, kPageY + 3) == kChooserCream;
+}
+
+}  // namespace
+
+// The page chooser on the real book: Home shows it, the keys open the twentieth page, which is
+// coloured; back in the chooser its picture shows the colour; the wheel and a click open it
+// again; and after a restart the chooser still shows the colouring.
+TEST(Book, ThePageChooserOpensTheTwentiethPageAndShowsItsColouring) {
+  XSession x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
+  const fs::path home = FreshFolder("chooser");
+  const fs::path book = home / "data" / "paintwick";
+  const auto twentieth = ReadPage(fs::path(PW_BOOK_DIR) / "spacetrp.pw7");  // page 19
+  ASSERT_TRUE(twentieth);
+  const auto area = PickArea(*twentieth);
+  ASSERT_FALSE(area.empty());
+  const auto [ix, iy] = InnerPointOf(area);
+  ASSERT_GE(ix, 0) << "no area big enough to show in the picture";
+  auto shows = [](const Page& page) {
+    return [&page](const Image& s) { return PageMismatches(s, page) == 0; };
+  };
+  auto colouredAt = [&, ix = ix, iy = iy](int scroll) {
+    return [=](const Image& s) {
+      const auto [sx, sy] = ChooserSpot(19, ix, iy, scroll);
+      return ChooserUp(s) && s.at(sx, sy) == kColour29;
+    };
+  };
+  {
+    KillOnLeaving ender{0};
+    const auto page0 = StartOnPage0(x, home, {}, {}, ender);
+    ASSERT_TRUE(page0);
+    Image shot;
+    x.Key("Home");
+    ASSERT_TRUE(WaitFor(x, 10, shot, ChooserUp)) << "no chooser";
+    for (int row = 0; row < 6; ++row) x.Key("Down");
+    x.Key("Right");
+    x.Key("Return");
+    ASSERT_TRUE(WaitFor(x, 10, shot, shows(*twentieth))) << "the twentieth page is not shown";
+    ASSERT_TRUE(ColourArea(x, area, shot));
+    x.Key("Home");
+    // The marked twentieth page is scrolled into the opening: its row at the bottom.
+    ASSERT_TRUE(WaitFor(x, 10, shot, colouredAt(7 * kChooserCellH - kPageH)))
+        << "its picture does not show the colouring";
+    x.SavePng((home / "chooser.png").string());
+    // Back to page 0 from the chooser, then the chooser again, scrolled by the wheel.
+    x.Key("Home");  // marks the first page
+    x.Key("Return");
+    ASSERT_TRUE(WaitFor(x, 10, shot, shows(*page0)));
+    x.Key("Home");
+    ASSERT_TRUE(WaitFor(x, 10, shot, ChooserUp));
+    x.Run({"xdotool", "mousemove", "400", "300"});
+    for (int notch = 0; notch < 13; ++notch) x.Run({"xdotool", "click", "5"});
+    ASSERT_TRUE(WaitFor(x, 10, shot, colouredAt(13 * 60))) << "the wheel did not scroll";
+    const auto [cx, cy] = ChooserSpot(19, ix, iy, 13 * 60);
+    x.Click(cx, cy);
+    ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return ShowsColour29(s, area); }))
+        << "the click did not open the twentieth page";
+    EXPECT_EQ(Quit(x, ender), std::optional<int>(0));
+  }
+  ExpectSavedWithAreaFilled(book / "spacetrp.pw7", area);
+  KillOnLeaving again{0};
+  ASSERT_TRUE(StartOnPage0(x, home, {}, {}, again));
+  x.Key("Home");
+  for (int row = 0; row < 6; ++row) x.Key("Down");
+  Image shot;
+  EXPECT_TRUE(WaitFor(x, 10, shot, colouredAt(7 * kChooserCellH - kPageH)))
+      << "after a restart the picture does not show the colouring";
+  x.Key("Escape");
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return !ChooserUp(s); }));
+  EXPECT_EQ(Quit(x, again), std::optional<int>(0));
+}
+
 TEST(Book, CtrlZAfterAFillRestoresTheExactPixelsAndCtrlYBringsTheFillBack) {
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed";
@@ -588,8 +690,7 @@ TEST(Book, CtrlZAfterAFillRestoresTheExactPixelsAndCtrlYBringsTheFillBack) {
   const auto area = PickArea(*page0);
   ASSERT_FALSE(area.empty());
   ASSERT_TRUE(ColourArea(x, area, shot));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Image coloured = x.Screenshot();
+  const Image coloured = SettledScreenshot(x);
 
   x.Key("ctrl+z");
   EXPECT_TRUE(WaitFor(x, 10, shot,
@@ -617,94 +718,124 @@ TEST(Book, CtrlZAfterAFillRestoresTheExactPixelsAndCtrlYBringsTheFillBack) {
 // --window, or display = window in the settings file: a window of 800 x 600 or the largest
 // whole multiple that fits, centred, the picture scaled sharp; scaling = sharp does the same on
 // the full screen.
-TEST(Book, AWindowOfWholeMultiplesFromTheOptionOrTheSettingsFile) {
-  struct Case {
-    int screenW, screenH;
-    const char* file;  // the settings file's text, or none: the first run makes it
-    const char* option;
-    int scale;
-    int windowW, windowH;
-    const char* printed;  // on the terminal, after "paintwick: <file>"
+struct WindowCase {
+  int screenW, screenH;
+  const char* file;  // the settings file's text, or none: the first run makes it
+  const char* option;
+  int scale;
+  int windowW, windowH;
+  const char* printed;  // on the terminal, after "paintwick: <file>"
+};
+
+class BookWindow : public testing::TestWithParam<WindowCase> {};
+
+// Named by its screen, so a test's name stays the same from one build to the next.
+void PrintTo(const WindowCase& c, std::ostream* out) {
+  *out << c.screenW << "x" << c.screenH << " " << c.option;
+}
+
+std::string WindowCaseName(const testing::TestParamInfo<WindowCase>& info) {
+  const char* names[] = {"OptionWindow", "SettingsWindowTwice", "SharpFullScreenTwice",
+                         "SharpFullScreenOnce"};
+  return names[info.index];
+}
+
+TEST_P(BookWindow, AWindowOfWholeMultiplesFromTheOptionOrTheSettingsFile) {
+  const WindowCase& c = GetParam();
+  XSession x(c.screenW, c.screenH);
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("window");
+  const fs::path output = home / "terminal.txt";
+  const fs::path settings = home / ".config" / "paintwick" / "settings.ini";
+  if (c.file) {
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << c.file;
+  }
+  KillOnLeaving book{-1};
+  book.pid = x.Spawn({Launcher(), c.option},
+                     {{"HOME", home.string()},
+                      {"XDG_CONFIG_HOME", (home / ".config").string()},
+                      {"XDG_DATA_HOME", (home / "data").string()}},
+                     output.string());
+  ASSERT_GT(book.pid, 0);
+  const int w = 800 * c.scale, h = 600 * c.scale;
+  const int left = (c.screenW - w) / 2, top = (c.screenH - h) / 2;
+  // Each picture pixel of the art is a square of scale x scale screen pixels.
+  auto shows = [&](const Image& s, const Image& art, int x0, int y0, int step, int rows = 0) {
+    for (int j = 0; j < (rows ? rows : art.height); j += step)
+      for (int i = 0; i < art.width; i += step)
+        for (int dy = 0; dy < c.scale; ++dy)
+          for (int dx = 0; dx < c.scale; ++dx)
+            if (!(s.at(left + (x0 + i) * c.scale + dx, top + (y0 + j) * c.scale + dy) ==
+                  art.at(i, j)))
+              return false;
+    return true;
   };
-  const Case cases[] = {
-      {1280, 1024, nullptr, "--window", 1, 800, 600, nullptr},
-      {1700, 1300, "display = window\nvolume = 11\n", "--no-sounds", 2, 1600, 1200,
-       ", line 2: unknown key \"volume\"; ignored\n"},
-      {1700, 1300, "scaling = sharp\n", "--no-music", 2, 1700, 1300, nullptr},
-      // Full screen where twice the picture does not fit: the picture 1:1 in the middle.
-      {1280, 1024, "scaling = sharp\n", "--no-music", 1, 1280, 1024, nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.screenW << "x" << c.screenH);
-    XSession x(c.screenW, c.screenH);
-    ASSERT_TRUE(x.ok()) << "Xvfb is needed";
-    const fs::path home = FreshFolder("window");
-    const fs::path output = home / "terminal.txt";
-    const fs::path settings = home / ".config" / "paintwick" / "settings.ini";
-    if (c.file) {
-      fs::create_directories(settings.parent_path());
-      std::ofstream(settings) << c.file;
-    }
-    KillOnLeaving book{-1};
-    book.pid = x.Spawn({Launcher(), c.option},
-                       {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
-                       output.string());
-    ASSERT_GT(book.pid, 0);
-    const int w = 800 * c.scale, h = 600 * c.scale;
-    const int left = (c.screenW - w) / 2, top = (c.screenH - h) / 2;
-    const Image ok = Art("OKButtonUp");
-    Image shot;
-    // Each picture pixel of the OK button is a square of scale x scale screen pixels.
-    auto shown = [&](const Image& s) {
-      for (int j = 0; j < 46 * c.scale; ++j)
-        for (int i = 0; i < 96 * c.scale; ++i)
-          if (!(s.at(left + 344 * c.scale + i, top + 420 * c.scale + j) ==
-                ok.at(i / c.scale, j / c.scale)))
-            return false;
-      return true;
-    };
-    ASSERT_TRUE(WaitFor(x, 10, shot, shown)) << "no sharp intro in the window";
-    const std::string geometry = x.Output(
-        {"xdotool", "search", "--onlyvisible", "--name", "^Paintwick 7$", "getwindowgeometry"});
-    EXPECT_NE(
-        geometry.find("Geometry: " + std::to_string(c.windowW) + "x" + std::to_string(c.windowH)),
-        std::string::npos)
-        << geometry;
-    // Outside the picture: the root window's black, or the full screen's bars.
-    EXPECT_EQ(shot.at(left - 1, top), (Rgb{0, 0, 0}));
-    x.Key("Return");
-    const auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
-    ASSERT_TRUE(page0);
-    // A click lands on the picture pixel under it: the fill reaches the window's picture.
-    const auto area = PickArea(*page0);
-    ASSERT_FALSE(area.empty());
-    const auto [cx, cy] = area[area.size() / 2];
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    x.Click(left + (kPageX + cx) * c.scale + c.scale / 2,
-            top + (kPageY + cy) * c.scale + c.scale / 2);
-    EXPECT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
-      return s.at(left + (kPageX + cx) * c.scale, top + (kPageY + cy) * c.scale) == kColour29;
-    }));
-    x.Type("q");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    x.Click(left + (354 + 48) * c.scale, top + (544 + 23) * c.scale);
-    const auto status = WaitExit(book.pid, 15);
-    book.ended = status.has_value();
-    EXPECT_EQ(status, std::optional<int>(0));
-    // The file made on the first run, or the parent's own, untouched, with one line about a key
-    // the book does not know.
-    EXPECT_EQ(Slurp(output), c.printed ? "paintwick: " + settings.string() + c.printed : "");
-    if (c.file) {
-      EXPECT_EQ(Slurp(settings), c.file);
-    } else {
-      EXPECT_NE(Slurp(settings).find("\ndisplay = fullscreen\n"), std::string::npos);
-    }
+  const Image ok = Art("OKButtonUp");
+  const Image ending = Art("EndingScrn");
+  const Image frame = Art("TopBottomBorder");
+  ASSERT_FALSE(ok.empty() || ending.empty() || frame.empty()) << "art missing in " PW_ART_DIR;
+  Image shot;
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return shows(s, ok, 344, 420, 1); }))
+      << "no sharp intro in the window";
+  const std::string geometry = x.Output(
+      {"xdotool", "search", "--onlyvisible", "--name", "^Paintwick 7$", "getwindowgeometry"});
+  EXPECT_NE(
+      geometry.find("Geometry: " + std::to_string(c.windowW) + "x" + std::to_string(c.windowH)),
+      std::string::npos)
+      << geometry;
+  // Outside the picture: the root window's black, or the full screen's bars.
+  EXPECT_EQ(shot.at(left - 1, top), (Rgb{0, 0, 0}));
+  x.Key("Return");
+  const auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
+  ASSERT_TRUE(page0);
+  // A click lands on the picture pixel under it: the fill reaches the window's picture.
+  const auto area = PickArea(*page0);
+  ASSERT_FALSE(area.empty());
+  const auto [cx, cy] = area[area.size() / 2];
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return shows(s, frame, 0, 0, 4, 12) && !shows(s, ok, 344, 420, 1);
+  })) << "no colouring screen";
+  x.Click(left + (kPageX + cx) * c.scale + c.scale / 2,
+          top + (kPageY + cy) * c.scale + c.scale / 2);
+  EXPECT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
+    return s.at(left + (kPageX + cx) * c.scale, top + (kPageY + cy) * c.scale) == kColour29;
+  }));
+  x.Type("q");
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return shows(s, ending, 0, 0, 8, 500); }))
+      << "no closing screen";
+  x.Click(left + (354 + 48) * c.scale, top + (544 + 23) * c.scale);
+  const auto status = WaitExit(book.pid, 15);
+  book.ended = status.has_value();
+  EXPECT_EQ(status, std::optional<int>(0));
+  // The file made on the first run, or the parent's own, untouched, with one line about a key
+  // the book does not know.
+  EXPECT_EQ(Slurp(output), c.printed ? "paintwick: " + settings.string() + c.printed : "");
+  if (c.file) {
+    EXPECT_EQ(Slurp(settings), c.file);
+  } else {
+    EXPECT_NE(Slurp(settings).find("\ndisplay = fullscreen\n"), std::string::npos);
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Book, BookWindow,
+    testing::Values(
+        WindowCase{1280, 1024, nullptr, "--window", 1, 800, 600, nullptr},
+        WindowCase{1700, 1300, "display = window\nvolume = 11\n", "--no-sounds", 2, 1600, 1200,
+                   ", line 2: unknown key \"volume\"; ignored\n"},
+        WindowCase{1700, 1300, "scaling = sharp\n", "--no-music", 2, 1700, 1300, nullptr},
+        // Full screen where twice the picture does not fit: the picture 1:1 in the middle.
+        WindowCase{1280, 1024, "scaling = sharp\n", "--no-music", 1, 1280, 1024, nullptr}),
+    WindowCaseName);
+
 // The disk audio driver records what the book plays. With the song in the book folder the music
 // is heard on the colouring screen; with --no-music nothing is heard until the first sound
-// effect; with --no-sounds as well the fill is silent too.
+// effect; with --no-sounds as well the fill is silent too. Nothing heard is only worth saying
+// over a time in which something would have been: the run with music and sounds measures how
+// long the song takes to be heard on the colouring screen, the run without music how long the
+// fill takes after its click, and the silent runs listen twice as long (and a quarter of a
+// second) before they call it silence.
 TEST(Book, NoMusicAndNoSoundsAreHeardAsSilence) {
   struct Case {
     std::vector<std::string> args;
@@ -714,6 +845,8 @@ TEST(Book, NoMusicAndNoSoundsAreHeardAsSilence) {
   const Case cases[] = {{{}, true, true},
                         {{"--no-music"}, false, true},
                         {{"--no-music", "--no-sounds"}, false, false}};
+  using Clock = std::chrono::steady_clock;
+  double musicAfter = 0, fillAfter = 0;  // seconds, from the run with both
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -726,39 +859,45 @@ TEST(Book, NoMusicAndNoSoundsAreHeardAsSilence) {
         StartOnPage0(x, home, c.args,
                      {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}}, book);
     ASSERT_TRUE(page0);
+    const auto onPage = Clock::now();
     // The loudest sample recorded from byte `from` on (interleaved stereo floats).
-    auto loudest = [&](std::size_t from, std::size_t* size) {
+    std::size_t size = 0;
+    auto loudest = [&](std::size_t from) {
       const std::string bytes = Slurp(audio);
-      *size = bytes.size() / 8 * 8;
+      size = bytes.size() / 8 * 8;
       float peak = 0;
-      for (std::size_t at = from; at + 4 <= *size; at += 4) {
+      for (std::size_t at = from; at + 4 <= size; at += 4) {
         float v;
         std::memcpy(&v, bytes.data() + at, 4);
         peak = std::max(peak, std::fabs(v));
       }
       return peak;
     };
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    std::size_t before = 0;
-    const float music = loudest(0, &before);
+    auto since = [](Clock::time_point t) {
+      return std::chrono::duration<double>(Clock::now() - t).count();
+    };
     // Without music the output opens only for the first effect: until then nothing at all is
     // recorded, or silence.
     if (c.musicHeard) {
-      EXPECT_GT(before, 44100u * 8) << "the disk driver recorded less than a second";
-      EXPECT_GT(music, 0.01f) << "the song was not heard";
+      EXPECT_TRUE(WaitUntil(10, [&] { return loudest(0) > 0.01f; })) << "the song was not heard";
+      musicAfter = since(onPage);
     } else {
-      EXPECT_LE(music, 1e-5f) << "something was heard before any sound effect";
+      WaitUntil(2 * musicAfter + 0.25, [&] { return loudest(0) > 1e-5f; });
+      EXPECT_LE(loudest(0), 1e-5f) << "something was heard before any sound effect";
     }
+    const std::size_t before = size;
     const auto area = PickArea(*page0);
     ASSERT_FALSE(area.empty());
-    x.Click(kPageX + area[area.size() / 2].first, kPageY + area[area.size() / 2].second);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    std::size_t after = 0;
-    const float fill = loudest(before, &after);
+    Image shot;
+    const auto clicked = Clock::now();
+    ASSERT_TRUE(ColourArea(x, area, shot));
     if (c.fillHeard) {
-      EXPECT_GT(fill, 0.01f) << "the fill was not heard";
+      EXPECT_TRUE(WaitUntil(5, [&] { return loudest(before) > 0.01f; }))
+          << "the fill was not heard";
+      if (!c.musicHeard) fillAfter = since(clicked);
     } else {
-      EXPECT_LE(fill, 1e-5f) << "a sound was heard with --no-sounds";
+      WaitUntil(2 * fillAfter + 0.25, [&] { return loudest(before) > 1e-5f; });
+      EXPECT_LE(loudest(before), 1e-5f) << "a sound was heard with --no-sounds";
     }
     EXPECT_EQ(Quit(x, book), std::optional<int>(0));
   }
@@ -785,51 +924,65 @@ long ThreadWakeups(pid_t pid, const std::string& name) {
 
 }  // namespace
 
+struct TimerCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* settings;  // the settings file's text, or none
+  bool songIsAFolder;
+  bool timer;
+};
+
+void PrintTo(const TimerCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BookTimer : public testing::TestWithParam<TimerCase> {};
+
+TEST_P(BookTimer, WithoutMusicNoTimerThreadRunsAndWithMusicItWakesInBatches) {
+  const TimerCase& c = GetParam();
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("timer");
+  if (c.settings) {
+    const fs::path settings = home / ".config" / "paintwick" / "settings.ini";
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << c.settings;
+  }
+  // The launcher copies only what is missing: a folder in the song's place is kept, and the
+  // book cannot read it.
+  if (c.songIsAFolder) fs::create_directories(home / "data" / "paintwick" / "pwick7.mid");
+  KillOnLeaving book{-1};
+  ASSERT_TRUE(StartOnPage0(x, home, c.args, {{"SDL_AUDIODRIVER", "dummy"}}, book));
+  const long before = ThreadWakeups(book.pid, "pw-mm-timer");
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the time the wake-ups are counted in
+  const long after = ThreadWakeups(book.pid, "pw-mm-timer");
+  if (c.timer) {
+    ASSERT_GE(before, 0) << "no timer thread with the music on";
+    // 1000 ticks a second in batches of 10 ms: about 100 wake-ups a second.
+    EXPECT_LE(after - before, 2 * 150);
+  } else {
+    EXPECT_EQ(before, -1) << "the timer thread runs without music";
+    EXPECT_EQ(after, -1);
+  }
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+}
+
+std::string TimerCaseName(const testing::TestParamInfo<TimerCase>& info) {
+  const char* names[] = {"MusicOn", "NoMusicOption", "MusicOffInTheSettings", "NoSong"};
+  return names[info.index];
+}
+
 // Music off in every way a parent can switch it off (the option, the settings file) or a book
 // folder can leave it out (no readable song): the multimedia timer's thread never runs. With
-// music on it wakes once for a batch of ticks, not at every millisecond tick.
-TEST(Book, WithoutMusicNoTimerThreadRunsAndWithMusicItWakesInBatches) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    const char* settings;  // the settings file's text, or none
-    bool songIsAFolder;
-    bool timer;
-  };
-  const Case cases[] = {{"music on", {}, nullptr, false, true},
-                        {"--no-music", {"--no-music"}, nullptr, false, false},
-                        {"music = off", {}, "music = off\n", false, false},
-                        {"no song", {}, nullptr, true, false}};
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    XSession x;
-    ASSERT_TRUE(x.ok()) << "Xvfb is needed";
-    const fs::path home = FreshFolder("timer-" + std::to_string(++n));
-    if (c.settings) {
-      const fs::path settings = home / ".config" / "paintwick" / "settings.ini";
-      fs::create_directories(settings.parent_path());
-      std::ofstream(settings) << c.settings;
-    }
-    // The launcher copies only what is missing: a folder in the song's place is kept, and the
-    // book cannot read it.
-    if (c.songIsAFolder) fs::create_directories(home / "data" / "paintwick" / "pwick7.mid");
-    KillOnLeaving book{-1};
-    ASSERT_TRUE(StartOnPage0(x, home, c.args, {{"SDL_AUDIODRIVER", "dummy"}}, book));
-    const long before = ThreadWakeups(book.pid, "pw-mm-timer");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const long after = ThreadWakeups(book.pid, "pw-mm-timer");
-    if (c.timer) {
-      ASSERT_GE(before, 0) << "no timer thread with the music on";
-      // 1000 ticks a second in batches of 10 ms: about 100 wake-ups a second.
-      EXPECT_LE(after - before, 2 * 150);
-    } else {
-      EXPECT_EQ(before, -1) << "the timer thread runs without music";
-      EXPECT_EQ(after, -1);
-    }
-    EXPECT_EQ(Quit(x, book), std::optional<int>(0));
-  }
-}
+// music on it wakes once for a batch of ticks, not at every millisecond tick. Each case on its
+// own, so they run side by side.
+INSTANTIATE_TEST_SUITE_P(
+    Book, BookTimer,
+    testing::Values(TimerCase{"music on", {}, nullptr, false, true},
+                    TimerCase{"--no-music", {"--no-music"}, nullptr, false, false},
+                    TimerCase{"music = off", {}, "music = off\n", false, false},
+                    TimerCase{"no song", {}, nullptr, true, false}),
+    TimerCaseName);
 
 // Print, "Save as picture", Print: the page at twice its size in the Pictures folder, every
 // pixel the colour the screen shows, and the message box that says where it went.
@@ -848,8 +1001,7 @@ TEST(Book, SaveAsPictureWritesThePageAsAPng) {
   ASSERT_FALSE(area.empty());
   Image shot;
   ASSERT_TRUE(ColourArea(x, area, shot));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Image coloured = x.Screenshot();
+  const Image coloured = SettledScreenshot(x);
 
   // The dialog of two choices: 460 x 174 pixels, centred; the second choice 82 pixels down.
   x.Type("p");
@@ -858,10 +1010,15 @@ TEST(Book, SaveAsPictureWritesThePageAsAPng) {
   })) << "no print dialog";
   x.Click(170 + 40 + 10, 213 + 82 + 11);
   x.Key("Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Until the picture is there and reads whole.
   std::vector<fs::path> files;
-  if (fs::is_directory(pictures))
-    for (const auto& entry : fs::directory_iterator(pictures)) files.push_back(entry.path());
+  platform::core::Surface picture;
+  WaitUntil(10, [&] {
+    files.clear();
+    std::error_code none;
+    for (const auto& entry : fs::directory_iterator(pictures, none)) files.push_back(entry.path());
+    return files.size() == 1 && platform::printing::png::ReadPng(files[0].string(), picture);
+  });
   ASSERT_EQ(files.size(), 1u) << "one picture in the Pictures folder";
   EXPECT_EQ(files[0].filename().string().rfind("Computer Game 20", 0), 0u) << files[0];
   EXPECT_EQ(files[0].extension(), ".png");
@@ -870,7 +1027,6 @@ TEST(Book, SaveAsPictureWritesThePageAsAPng) {
     return RegionMismatches(s, 70, 70, coloured, 70, 70, 660, 460) == 0;
   })) << "the message box stayed";
 
-  platform::core::Surface picture;
   ASSERT_TRUE(platform::printing::png::ReadPng(files[0].string(), picture));
   ASSERT_EQ(picture.width, 1320);
   ASSERT_EQ(picture.height, 920);
@@ -1006,8 +1162,8 @@ TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
   ASSERT_TRUE(MountTinyDisk(book, std::to_string(DeliveredKiB() + 48) + "k"))
       << "no private tmpfs: " << std::strerror(errno);
   XSession x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not installed";
-  const fs::path artefacts = FreshFolder("full-disk-artefacts");
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
+  const fs::path artefacts = ArtefactFolder("full-disk");
   const Image ok = Art("OKButtonUp");
   ASSERT_FALSE(ok.empty()) << "art missing in " PW_ART_DIR;
   const pid_t pid =

@@ -90,6 +90,26 @@ bool WaitFor(const XSession& x, double seconds, Image& shot,
   return false;
 }
 
+Image SettledScreenshot(const XSession& x) {
+  Image last = x.Screenshot(), shot;
+  WaitUntil(5, [&] {
+    shot = x.Screenshot();
+    const bool same = !shot.empty() && shot.pixels == last.pixels;
+    last = shot;
+    return same;
+  });
+  return last;
+}
+
+bool WaitUntil(double seconds, const std::function<bool()>& ready) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (ready()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 bool ShowsIntro(const Image& shot) {
   static const Image ok = Art("OKButtonUp");
   return RegionMismatches(shot, 344, 420, ok, 0, 0, 96, 46) == 0;
@@ -139,7 +159,14 @@ std::optional<int> Quit(const XSession& x, KillOnLeaving& book) {
 }
 
 fs::path FreshFolder(const std::string& name) {
-  fs::path dir = fs::path(PW_E2E_WORK_DIR) / name;
+  fs::path dir = fs::temp_directory_path() / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+fs::path ArtefactFolder(const std::string& name) {
+  fs::path dir = fs::path(PW_E2E_WORK_DIR) / "artefacts" / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -150,6 +177,7 @@ std::optional<Page> StartOnPage0(const XSession& x, const std::filesystem::path&
                                  std::map<std::string, std::string> env, KillOnLeaving& book,
                                  const std::string& output) {
   env["HOME"] = home.string();
+  env["XDG_CONFIG_HOME"] = (home / ".config").string();
   env["XDG_DATA_HOME"] = (home / "data").string();
   std::vector<std::string> argv{Launcher()};
   argv.insert(argv.end(), args.begin(), args.end());

@@ -43,6 +43,10 @@ int RegionMismatches(const Image& shot, int x, int y, const Image& art, int ax, 
 // Takes screenshots until `ready` holds or the time is up; the last screenshot is kept.
 bool WaitFor(const XSession& x, double seconds, Image& shot,
              const std::function<bool(const Image&)>& ready);
+// Takes screenshots until two in a row are the same (an animation has ended), for 5 s at most.
+Image SettledScreenshot(const XSession& x);
+// Looks every 20 ms until `ready` holds or the time is up; whether it held.
+bool WaitUntil(double seconds, const std::function<bool()>& ready);
 // Whether the intro's OK button is on the screen, at its place and 1:1.
 bool ShowsIntro(const Image& shot);
 // Whether every pixel of the page area shows the colour every run starts with.
@@ -74,7 +78,11 @@ std::optional<Page> StartOnPage0(const XSession& x, const std::filesystem::path&
                                  const std::vector<std::string>& args,
                                  std::map<std::string, std::string> env, KillOnLeaving& book,
                                  const std::string& output = {});
-// An empty folder of that name in the tests' work folder.
+// An empty folder of that name in the temporary folder, which is the test's own (pw-test-env
+// makes it and removes it with everything in it when the test ends).
 std::filesystem::path FreshFolder(const std::string& name);
+// An empty folder of that name for screenshots kept after the test, in the build tree's
+// tests/e2e/artefacts/.
+std::filesystem::path ArtefactFolder(const std::string& name);
 
 }  // namespace e2e

@@ -2,10 +2,12 @@
 // a Clear, and a long session with the keyboard alone in which every key must show its effect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -300,4 +302,79 @@ TEST(Book, OneSwitchFromTheSettingsColoursAreaAfterArea) {
   }
   EXPECT_EQ(Share(x.Screenshot(), areas[2], kColour29), 0.0) << "an area not offered filled";
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+}
+
+// On a desktop the window carries the book's icon and the window class its desktop entry
+// names, so a dock shows the book once, with its own picture.
+TEST(Book, TheWindowCarriesTheIconAndTheClassOfItsDesktopEntry) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("window-class");
+  KillOnLeaving book{-1};
+  ASSERT_TRUE(StartOnPage0(x, home, {}, {}, book));
+  const std::string klass = x.Output({"xprop", "-name", "Paintwick 7", "WM_CLASS"});
+  EXPECT_EQ(klass, "WM_CLASS(STRING) = \"paintwick\", \"Paintwick\"\n");
+  std::ifstream entry(PW_DESKTOP_ENTRY);
+  std::string line, wmClass;
+  while (std::getline(entry, line))
+    if (line.rfind("StartupWMClass=", 0) == 0) wmClass = line.substr(15);
+  EXPECT_EQ(wmClass, "Paintwick") << "the desktop entry names another class";
+  // 32 x 32 pixels, not all of them clear: the values as numbers, not xprop's picture.
+  const std::string icon = x.Output(
+      {"xprop", "-name", "Paintwick 7", "-f", "_NET_WM_ICON", "32c", " = $0+\n", "_NET_WM_ICON"});
+  ASSERT_EQ(icon.rfind("_NET_WM_ICON(CARDINAL) = 32, 32, ", 0), 0u) << icon.substr(0, 80);
+  std::istringstream values(icon.substr(icon.find('=') + 1));
+  std::vector<unsigned long> pixels;
+  for (std::string v; std::getline(values, v, ',');) pixels.push_back(std::stoul(v));
+  ASSERT_EQ(pixels.size(), 2u + 32u * 32u);
+  EXPECT_GT(std::count_if(pixels.begin() + 2, pixels.end(),
+                          [](unsigned long p) { return (p >> 24) != 0; }),
+            200);
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+}
+
+// The book's window may be resized: the window manager is told it may be made larger or
+// smaller (down to half the picture), and in a window of any size the picture is letterboxed
+// into it and a click lands where it is seen.
+TEST(Book, AResizedWindowLetterboxesThePictureAndClicksLandOnIt) {
+  XSession x(1200, 900);
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const fs::path home = FreshFolder("resized-window");
+  KillOnLeaving book{-1};
+  book.pid = x.Spawn({Launcher(), "--window"}, {{"HOME", home.string()},
+                                                {"XDG_DATA_HOME", (home / "data").string()},
+                                                {"XDG_CONFIG_HOME", (home / ".config").string()}});
+  const Image ok = Art("OKButtonUp");
+  const auto okAt = [&](int left, int top) {
+    return [&, left, top](const Image& s) {
+      return RegionMismatches(s, left + 344, top + 420, ok, 0, 0, 96, 46) == 0;
+    };
+  };
+  Image shot;
+  ASSERT_TRUE(WaitFor(x, 10, shot, okAt(200, 150))) << "the 800 x 600 window, centred";
+  const std::string hints = x.Output({"xprop", "-name", "Paintwick 7", "WM_NORMAL_HINTS"});
+  EXPECT_NE(hints.find("minimum size: 400 by 300"), std::string::npos) << hints;
+  // No maximum, or one no screen reaches.
+  const std::size_t max = hints.find("maximum size: ");
+  if (max != std::string::npos) {
+    EXPECT_GE(std::stol(hints.substr(max + 14)), 16384) << hints;
+  }
+
+  std::string id = x.Output({"xdotool", "search", "--name", "Paintwick 7"});
+  id = id.substr(0, id.find('\n'));
+  ASSERT_FALSE(id.empty());
+  ASSERT_EQ(x.Run({"xdotool", "windowsize", id, "1100", "700"}), 0);
+  // 1100 x 700 holds the picture once: centred in it, 150 and 50 pixels in.
+  ASSERT_TRUE(WaitFor(x, 10, shot, okAt(200 + 150, 150 + 50))) << "not letterboxed after resizing";
+  x.SavePng((FreshFolder("resized-window-artefacts") / "resized.png").string());
+  x.Click(200 + 150 + 344 + 48, 150 + 50 + 420 + 23);
+  const Image quit = Art("QuitBtn");
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 350 + 12, 200 + 12, quit, 0, 0, 96, 45) == 0;
+  })) << "the click on OK did not reach it";
+  x.Type("q");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  x.Key("Return");
+  EXPECT_EQ(WaitExit(book.pid, 15), std::optional<int>(0));
+  book.ended = true;
 }

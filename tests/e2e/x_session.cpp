@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "platform/host/headless/network_namespace.h"
+#include "tests/support/env/private_env.h"
 
 extern char** environ;
 
@@ -162,8 +164,7 @@ XSession::XSession(int width, int height) : m_width(width), m_height(height) {
                  why.c_str());
   }
   // Their single-instance sockets go into a runtime folder of their own for the same reason.
-  char runtime[] = "/tmp/pw-e2e-runtime-XXXXXX";
-  if (mkdtemp(runtime)) m_runtime = runtime;
+  m_runtime = testenv::TempFolder("pw-e2e-runtime-").string();
   // Servers started at the same moment can race for one display number; the loser simply
   // tries again.
   for (int attempt = 0; attempt < 5 && !StartServer(width, height); ++attempt) {
@@ -305,9 +306,19 @@ void XSession::Click(int x, int y) const {
 
 void XSession::KillServer() {
   if (m_server <= 0) return;
+  // A server killed so cannot take away its socket (-displayfd makes no lock file); it would
+  // stay in /tmp for good. Only that same socket goes: a server of another test may have
+  // taken the number since.
+  const std::string socket = "/tmp/.X11-unix/X" + m_display.substr(1);
+  struct stat ours {};
+  const bool known = lstat(socket.c_str(), &ours) == 0;
   kill(m_server, SIGKILL);
   WaitExit(m_server, 5);
   m_server = -1;
+  struct stat now {};
+  if (known && lstat(socket.c_str(), &now) == 0 && now.st_ino == ours.st_ino &&
+      now.st_dev == ours.st_dev)
+    unlink(socket.c_str());
 }
 
 int XSession::WindowsNamed(const std::string& title) const {

@@ -98,7 +98,7 @@ TEST_F(Song, SoundsThroughTheSynthesizerWithoutClipping) {
   std::vector<std::string> fonts = platform::midi::fluidsynth::DefaultSoundFonts();
   bool any = std::any_of(fonts.begin(), fonts.end(),
                          [](const std::string& f) { return access(f.c_str(), R_OK) == 0; });
-  if (!any) GTEST_SKIP() << "no General MIDI SoundFont";
+  ASSERT_TRUE(any) << "no General MIDI SoundFont (scripts/install-deps.sh installs one)";
   auto device = std::make_unique<platform::midi::fluidsynth::SynthDevice>(
       platform::midi::fluidsynth::SynthOptions{{}, false});
   auto* synth = device.get();

@@ -115,15 +115,18 @@ struct SOLO {
 };
 
 // With `aheadUs`, the note is sent that much before its time, as the multimedia timer's batches
-// send it, stamped with its time as the thread's due time.
+// send it, stamped with its time as the thread's due time. With `first`, the note and its setup
+// are waiting when the audio device renders its first block (the song started less than a block
+// before the device did), so they are the first the device's time line meets.
 SOLO RenderAlone(SynthDevice& synth, ManualClock& clock, const std::vector<DWORD>& setup,
-                 DWORD note, double songUs, double aheadUs = 0) {
+                 DWORD note, double songUs, double aheadUs = 0, bool first = false) {
   static long solos = 0;
   const double noteUs = songUs + double(++solos * 20000) * kBlockUs;
   synth.reset();
-  const long firstBlock = long(noteUs / kBlockUs) - 1;
+  const long firstBlock = long(noteUs / kBlockUs) + (first ? 1 : -1);
   const double firstRenderUs = double(firstBlock) * kBlockUs;
-  clock.now = std::uint64_t(firstRenderUs - 2 * kBlockUs);  // older than the first block
+  // Older than the first block, or with the note.
+  clock.now = std::uint64_t(first ? std::llround(noteUs) : firstRenderUs - 2 * kBlockUs);
   for (DWORD m : setup) synth.short_message(m);
   std::vector<float> out;
   bool noteSent = false;
@@ -152,56 +155,82 @@ SOLO RenderAlone(SynthDevice& synth, ManualClock& clock, const std::vector<DWORD
   return {onset, due};
 }
 
-TEST(SongTiming, EveryNoteStartsWithinAMillisecondOfItsTime) {
-  std::vector<std::string> fonts = platform::midi::fluidsynth::DefaultSoundFonts();
-  if (std::none_of(fonts.begin(), fonts.end(),
-                   [](const std::string& f) { return access(f.c_str(), R_OK) == 0; }))
-    GTEST_SKIP() << "no General MIDI SoundFont";
-  ManualClock clock;
-  platform::core::set_clock(&clock);
-  {
-    SynthDevice synth(SynthOptions{{}, false});
+// The built-in synthesizer on a General MIDI SoundFont, rendered by hand on a clock of the test's
+// own.
+class SongTiming : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::string> fonts = platform::midi::fluidsynth::DefaultSoundFonts();
+    ASSERT_TRUE(std::any_of(fonts.begin(), fonts.end(),
+                            [](const std::string& f) { return access(f.c_str(), R_OK) == 0; }))
+        << "no General MIDI SoundFont (scripts/install-deps.sh installs one)";
+    platform::core::set_clock(&clock);
     ASSERT_TRUE(synth.open());
     ASSERT_TRUE(synth.wait_ready(60'000));
-    const std::vector<TIMED> song = SongMessages();
-    std::map<std::tuple<int, int, DWORD>, long>
-        delay;  // instrument's own, by channel, program, note
-    int program[16] = {};
-    std::vector<DWORD> setup[16];
-    double worstMs = 0;
-    int notes = 0;
-    for (const TIMED& m : song) {
-      const int channel = m.message & 0x0F;
-      const int kind = m.message & 0xF0;
-      if (kind == 0xC0) program[channel] = (m.message >> 8) & 0x7F;
-      if (kind != 0x90 || ((m.message >> 16) & 0x7F) == 0) {
-        if (kind == 0xB0 || kind == 0xC0 || kind == 0xE0) setup[channel].push_back(m.message);
-        continue;
-      }
-      const auto key = std::make_tuple(channel, program[channel], m.message);
-      if (!delay.count(key)) {
-        // The same note due exactly on a block boundary.
-        const SOLO exact = RenderAlone(synth, clock, setup[channel], m.message, 0);
-        ASSERT_GE(exact.onset, 0) << "note " << std::hex << m.message << " never sounded";
-        delay[key] = exact.onset - std::lround(exact.due);
-      }
-      // Sent when it is due, and sent by a timer batch 9 ms ahead of its time.
-      for (double aheadUs : {0.0, 9000.0}) {
-        const SOLO solo = RenderAlone(synth, clock, setup[channel], m.message, m.us, aheadUs);
-        ASSERT_GE(solo.onset, 0);
-        const double errorMs = std::fabs(double(solo.onset - delay[key]) - solo.due) * 1e3 / kRate;
-        worstMs = std::max(worstMs, errorMs);
-        EXPECT_LT(errorMs, 1.0) << "note " << std::hex << m.message << std::dec << " at "
-                                << m.us / 1e3 << " ms, sent " << aheadUs / 1e3 << " ms ahead";
-      }
-      ++notes;
-    }
-    EXPECT_GT(notes, 500);
-    RecordProperty("worst_onset_error_ms", std::to_string(worstMs));
-    std::printf("%d notes, worst onset error %.3f ms\n", notes, worstMs);
-    synth.close();
   }
-  platform::core::set_clock(nullptr);
+  void TearDown() override {
+    synth.close();
+    platform::core::set_clock(nullptr);
+  }
+
+  ManualClock clock;
+  SynthDevice synth{SynthOptions{{}, false}};
+};
+
+TEST_F(SongTiming, EveryNoteStartsWithinAMillisecondOfItsTime) {
+  const std::vector<TIMED> song = SongMessages();
+  std::map<std::tuple<int, int, DWORD>, long> delay;  // instrument's own, by channel, program, note
+  int program[16] = {};
+  std::vector<DWORD> setup[16];
+  double worstMs = 0;
+  int notes = 0;
+  for (const TIMED& m : song) {
+    const int channel = m.message & 0x0F;
+    const int kind = m.message & 0xF0;
+    if (kind == 0xC0) program[channel] = (m.message >> 8) & 0x7F;
+    if (kind != 0x90 || ((m.message >> 16) & 0x7F) == 0) {
+      if (kind == 0xB0 || kind == 0xC0 || kind == 0xE0) setup[channel].push_back(m.message);
+      continue;
+    }
+    const auto key = std::make_tuple(channel, program[channel], m.message);
+    if (!delay.count(key)) {
+      // The same note due exactly on a block boundary.
+      const SOLO exact = RenderAlone(synth, clock, setup[channel], m.message, 0);
+      ASSERT_GE(exact.onset, 0) << "note " << std::hex << m.message << " never sounded";
+      delay[key] = exact.onset - std::lround(exact.due);
+    }
+    // Sent when it is due, and sent by a timer batch 9 ms ahead of its time.
+    for (double aheadUs : {0.0, 9000.0}) {
+      const SOLO solo = RenderAlone(synth, clock, setup[channel], m.message, m.us, aheadUs);
+      ASSERT_GE(solo.onset, 0);
+      const double errorMs = std::fabs(double(solo.onset - delay[key]) - solo.due) * 1e3 / kRate;
+      worstMs = std::max(worstMs, errorMs);
+      EXPECT_LT(errorMs, 1.0) << "note " << std::hex << m.message << std::dec << " at "
+                              << m.us / 1e3 << " ms, sent " << aheadUs / 1e3 << " ms ahead";
+    }
+    ++notes;
+  }
+  EXPECT_GT(notes, 500);
+  RecordProperty("worst_onset_error_ms", std::to_string(worstMs));
+  std::printf("%d notes, worst onset error %.3f ms\n", notes, worstMs);
+}
+
+// The song's first note, waiting with its instrument when the audio device renders its first
+// block, sounds where the notes after it will: one block after its time, not at once (which
+// would put the device's time line, and every note after it, up to a block off the clock).
+TEST_F(SongTiming, TheFirstNoteSoundsOnTheTimeLineOfTheNotesAfterIt) {
+  const std::vector<DWORD> setup = {0x0000C0};  // the piano
+  const DWORD note = 0x403C90;
+  const SOLO exact = RenderAlone(synth, clock, setup, note, 0);
+  ASSERT_GE(exact.onset, 0);
+  const long delay = exact.onset - std::lround(exact.due);
+  // The song starts this far into the block before the device's first render.
+  for (double part : {0.1, 0.4, 0.7, 0.95}) {
+    SCOPED_TRACE(::testing::Message() << part << " of a block");
+    const SOLO solo = RenderAlone(synth, clock, setup, note, part * kBlockUs, 0, true);
+    ASSERT_GE(solo.onset, 0);
+    EXPECT_LT(std::fabs(double(solo.onset - delay) - solo.due) * 1e3 / kRate, 1.0);
+  }
 }
 
 }  // namespace

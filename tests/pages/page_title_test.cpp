@@ -32,8 +32,8 @@ TEST(PageTitle, WritesAndReadsBackOnlyPrintableTitlesThatFit) {
   const Case cases[] = {
       {"Tractor", true},
       {"Grandma's big red tractor & hay", true},
-      {std::string(PAGE_TITLE_MAX, 'x'), true},
-      {std::string(PAGE_TITLE_MAX + 1, 'x'), false},
+      {std::string(40, 'x'), true},  // the longest title
+      {std::string(41, 'x'), false},
       {"", false},
       {"Tab\there", false},
       {"K\xC3\xA4"

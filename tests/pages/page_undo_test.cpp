@@ -119,6 +119,26 @@ TEST_F(PageUndo, EachPageKeepsItsOwnSteps) {
   EXPECT_EQ(UndoPageStep("buy_me7.pw7"), 0);  // a page never changed
 }
 
+// A change never finished before another page came (the book always finishes it; a caller
+// that forgot): what it did cannot be told any more, so its page's steps are forgotten rather
+// than one that gives back a wrong picture.
+TEST_F(PageUndo, AStepLeftOpenAcrossAPageTurnIsForgottenWithItsPage) {
+  Change(kPage, 1);
+  ASSERT_EQ(RememberPageStep(kPage), 1);
+  Paint(2, 0);
+  Paint(40, 1);  // turned to the other page
+  EXPECT_EQ(UndoPageStep(kOtherPage), 0);
+  EXPECT_EQ(Shown(), 40);
+  Paint(2, 0);  // and back
+  EXPECT_EQ(UndoPageStep(kPage), 0);
+  EXPECT_EQ(Shown(), 2);
+  // Finished on its own page, it is kept.
+  ASSERT_EQ(RememberPageStep(kPage), 1);
+  Paint(3, 0);
+  ASSERT_EQ(UndoPageStep(kPage), 1);
+  EXPECT_EQ(Shown(), 2);
+}
+
 TEST_F(PageUndo, StepsOfAnotherSizeAreNotRestored) {
   Change(kPage, 1);
   PageInfo.bmiHeader.biWidth = PAGE_WIDTH / 2;  // a page of another size was loaded
@@ -174,6 +194,18 @@ TEST_F(PageUndo, ShortMemoryGivesTheStepsBackWithoutABox) {
   GlobalFailNextAllocations(3);
   FinishPageStep();
   EXPECT_EQ(UndoPageStep(kPage), 0);
+  EXPECT_EQ(Shown(), 11);
+
+  // An undo re-encodes its step with what is shown: without memory for that (even after the
+  // other pages' steps went) the undo is refused, the picture stays and the step is kept.
+  Change(kPage, 12);
+  Change(kOtherPage, 13);
+  Paint(12, 0);
+  GlobalFailNextAllocations(2);
+  EXPECT_EQ(UndoPageStep(kPage), 0);
+  EXPECT_EQ(Shown(), 12);
+  EXPECT_EQ(UndoPageStep(kOtherPage), 0);  // given up for the undo
+  ASSERT_EQ(UndoPageStep(kPage), 1);
   EXPECT_EQ(Shown(), 11);
 
   // The retrying allocator frees the steps before it troubles the user.

@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/kernel.h"
@@ -24,6 +25,8 @@
 #include "platform/kernel/single_instance.h"
 #include "platform/user.h"
 #include "tests/platform_instance/two_copies_test_support.h"
+#include "tests/support/env/other_user.h"
+#include "tests/support/env/private_env.h"
 
 using namespace platform;
 
@@ -154,10 +157,9 @@ class RUNTIME_FOLDER {
   explicit RUNTIME_FOLDER(std::optional<mode_t> mode) {
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
     if (mode) {
-      char tmpl[] = "/tmp/pw-runtime-XXXXXX";
-      if (mkdtemp(tmpl)) path_ = tmpl;
-      chmod(tmpl, *mode);
-      setenv("XDG_RUNTIME_DIR", tmpl, 1);
+      path_ = testenv::TempFolder("pw-runtime-").string();
+      chmod(path_.c_str(), *mode);
+      setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
     } else {
       unsetenv("XDG_RUNTIME_DIR");
     }
@@ -328,71 +330,78 @@ TEST(SingleInstance, UnnamedAndOverlongNames) {
   EXPECT_FALSE(ReleaseMutex(nullptr));
 }
 
-// Runs `body` in a child process under another user id (needs root to switch); returns the
-// child's exit status, or -1 when it could not switch.
-int AsOtherUser(const std::function<int()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(99);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 99) return -1;
-  return WEXITSTATUS(status);
-}
+// A stranger, another user of the same machine, knocks on the first copy's channel and squats
+// on our name. With a private runtime folder the stranger cannot even reach the socket or place
+// one there; on the abstract name the peer's ids are what refuses them.
+TEST_P(SingleInstancePlace, PeersOfAnotherUserAreRefusedBothWays) {
+  const bool privateFolder = GetParam();
+  // Where the stranger finds the channel of mutex `name`.
+  auto addressOf = [&](const std::string& name, socklen_t& len) {
+    if (!privateFolder) return Address(name, len);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string file = SocketFile(name);
+    std::memcpy(addr.sun_path, file.c_str(), file.size() + 1);
+    len = static_cast<socklen_t>(sizeof addr);
+    return addr;
+  };
+  std::string why;
 
-TEST(SingleInstance, PeersOfAnotherUserAreRefusedBothWays) {
-  if (geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
-
-  // A stranger knocking on the first copy's socket gets no answer: the connection is closed.
+  // A stranger knocking on the first copy's socket gets no answer: the connection is closed, or
+  // (in the private folder) never made.
   const std::string name = UniqueName("stranger");
   HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
   ASSERT_NE(mutex, nullptr);
   hWndFirstInstance = kWindow;
   socklen_t len = 0;
-  const sockaddr_un addr = Address(name, len);
-  const int knocked = AsOtherUser([&] {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) != 0) return 2;
-    char request[24] = {'P', 'W', '7', 'I'};
-    (void)!send(fd, request, sizeof request, MSG_NOSIGNAL);
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 5000) != 1) return 3;
-    char reply[16];
-    return recv(fd, reply, sizeof reply, 0) <= 0 ? 0 : 4;  // closed, nothing said
-  });
-  EXPECT_EQ(knocked, 0);
+  const sockaddr_un addr = addressOf(name, len);
+  const int knocked = testenv::AsOtherUser(
+      [&] {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) != 0)
+          return errno == EACCES ? 5 : 2;
+        char request[24] = {'P', 'W', '7', 'I'};
+        (void)!send(fd, request, sizeof request, MSG_NOSIGNAL);
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) != 1) return 3;
+        char reply[16];
+        return recv(fd, reply, sizeof reply, 0) <= 0 ? 0 : 4;  // closed, nothing said
+      },
+      why);
+  ASSERT_NE(knocked, -1) << why;
+  EXPECT_EQ(knocked, privateFolder ? 5 : 0) << "5: the folder kept the stranger out";
   CloseHandle(mutex);
   hWndFirstInstance = nullptr;
 
   // A stranger squatting on our name does not make us think another copy of ours runs.
   const std::string squatted = UniqueName("squat");
-  const sockaddr_un squat = Address(squatted, len);
+  const sockaddr_un squat = addressOf(squatted, len);
   int ready[2], done[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(done), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (setresuid(65534, 65534, 65534) != 0) _exit(1);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&squat), len) != 0 || listen(fd, 4) != 0)
-      _exit(1);
-    (void)!write(ready[1], "r", 1);
-    char c;
-    (void)!read(done[0], &c, 1);
-    _exit(0);
-  }
+  std::thread stranger([&] {
+    const int status = testenv::AsOtherUser(
+        [&] {
+          int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+          const bool bound =
+              bind(fd, reinterpret_cast<const sockaddr*>(&squat), len) == 0 && listen(fd, 4) == 0;
+          (void)!write(ready[1], bound ? "b" : "n", 1);
+          char c;
+          (void)!read(done[0], &c, 1);
+          return 0;
+        },
+        why);
+    if (status != 0) (void)!write(ready[1], "f", 1);
+  });
   char c = 0;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, privateFolder ? 'n' : 'b') << "b: the stranger holds our name; f: " << why;
   HANDLE mine = CreateMutexA(nullptr, TRUE, squatted.c_str());
   EXPECT_NE(mine, nullptr);
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
   EXPECT_EQ(static_cast<HWND>(hWndFirstInstance), nullptr);
   (void)!write(done[1], "d", 1);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  stranger.join();
   CloseHandle(mine);
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }

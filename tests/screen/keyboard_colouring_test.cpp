@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
@@ -196,7 +198,17 @@ TEST(KeyboardColouring, ArrowsAndTabMoveTheMarkerAndThePointerTakesItAway) {
             {VK_LEFT, 0, 3, 1},     {VK_UP, 0, 3, 0},   {VK_UP, 0, 3, 2},
             {VK_TAB, kShift, 2, 2}, {VK_TAB, 0, 3, 2},  {VK_TAB, 0, 0, 0},
         };
-        host.then([&] { EXPECT_TRUE(OutlineAt(host, 0, 0)); });
+        auto pulse = std::make_shared<std::uint32_t>(0);
+        host.then([&, pulse] {
+          EXPECT_TRUE(OutlineAt(host, 0, 0));
+          *pulse = host.pixel(PAGE_LEFT + 1, PAGE_TOP + MidY(0));
+          host.clock().advance_us(500000);  // past the time each colour of the outline stays
+        });
+        host.then([&host, pulse] {
+          // The outline blinks: another colour now, still none of the page's.
+          EXPECT_TRUE(OutlineAt(host, 0, 0));
+          EXPECT_NE(host.pixel(PAGE_LEFT + 1, PAGE_TOP + MidY(0)), *pulse);
+        });
         for (const auto& m : moves) {
           host.then([&host, m] { host.key(m.key, m.modifiers); });
           host.then([&host, m, &page] {
@@ -260,6 +272,19 @@ TEST(KeyboardColouring, AGamepadAloneColoursAndUndoes) {
               EXPECT_EQ(at(5), 28 + 1);
               host.key(VK_GAMEPAD_B);  // takes the last fill back
             })
+            .Then([&host] {
+              // The keyboard's other shade keys, and B cancelling Info as Escape does.
+              host.key(VK_OEM_PLUS);
+              host.key(VK_OEM_PLUS);
+              host.key(VK_OEM_MINUS);
+              host.type("i");
+            })
+            .When([] { return bBusy == 1; },
+                  [&host] {
+                    EXPECT_EQ(nCurrentShade, IDM_FIRST_SHADE + 1);
+                    host.key(VK_GAMEPAD_B);
+                  })
+            .When([] { return bBusy == 0 && GetActiveWindow() == hWndMain; }, [] {})
             .Then([&host, at] {
               EXPECT_EQ(at(5), INDEX_PAPER);
               EXPECT_EQ(at(1), 56 + 2);
@@ -268,6 +293,51 @@ TEST(KeyboardColouring, AGamepadAloneColoursAndUndoes) {
             .When(ClosingScreenUp, [&host] { host.key(VK_GAMEPAD_A); });
       },
       END::BY_THE_STEPS, [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
+  EXPECT_EQ(status, 0);
+}
+
+// Space held down repeats its key: the marked area fills once, one step to undo, and the
+// marker is still there and still moves. A burst of clicks all over the page while a fill runs
+// starts nothing more.
+TEST(KeyboardColouring, AKeyHeldDownOrABurstOfClicksFillsOnce) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  WritePage(folder / kPageFiles[0], GridPage(), 1);
+  std::vector<BYTE> clean;
+  const int status = RunBook(
+      folder,
+      [&](HeadlessHost& host, Script&) {
+        LeaveIntroByEnter(host);
+        host.then([&] {
+          clean = PageNow();
+          host.key(VK_TAB);
+          for (int i = 0; i < 40; ++i) host.key_down(VK_SPACE);  // auto-repeat
+          host.key_up(VK_SPACE);
+        });
+        host.then([&host] {
+          EXPECT_EQ(*PagePixel(MidX(0), MidY(0)), nCurrentColour);
+          EXPECT_EQ(MarkedArea(), 0);
+          host.key('Z', platform::headless::kCtrl);
+        });
+        host.then([&host, &clean] {
+          EXPECT_EQ(PageNow(), clean);  // one undo took all of it back
+          EXPECT_FALSE(PageCanUndo(UNDO_BACK));
+          host.key(VK_RIGHT);
+          // The first click fills the first box; the others come while it runs and are dropped.
+          for (int i = 0; i < 200; ++i)
+            host.click(PAGE_LEFT + MidX(i % 4), PAGE_TOP + MidY((i / 4) % 3));
+        });
+        host.then([&host] {
+          EXPECT_EQ(MarkedArea(), -1);  // the pointer moved
+          int filled = 0;
+          for (int area = 0; area < 12; ++area)
+            filled += *PagePixel(MidX(area % 4), MidY(area / 4)) != INDEX_PAPER;
+          EXPECT_EQ(filled, 1);
+          host.type("q");
+        });
+        host.then([&host] { host.key(VK_RETURN); });
+      },
+      END::BY_THE_STEPS);
   EXPECT_EQ(status, 0);
 }
 

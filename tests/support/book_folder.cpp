@@ -1,13 +1,15 @@
 #include "tests/support/book_folder.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 namespace book {
 
 BOOK_FOLDER::BOOK_FOLDER() {
-  char pattern[] = "/tmp/pw_book_XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
+  std::string pattern = (std::filesystem::temp_directory_path() / "pw_book_XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
   path_ = pattern;
 }
 

@@ -1,5 +1,5 @@
-// A book folder for a test: a fresh folder under /tmp, removed again by the destructor, and the
-// pages a test puts in it.
+// A book folder for a test: a fresh folder in the temporary folder, removed again by the
+// destructor, and the pages a test puts in it.
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-// Moving a file to the desktop's trash, as the freedesktop.org Trash specification has it: the
+// Moving a file to the desktop's trash, by the freedesktop.org trash rules: the
 // home trash $XDG_DATA_HOME/Trash (~/.local/share/Trash), the file under files/ and beside it
 // under info/ a NAME.trashinfo telling where it came from and when, so that the file manager's
 // trash can put it back. Needs only the C++ library and POSIX, so that any part of Paintwick

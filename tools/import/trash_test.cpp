@@ -35,7 +35,7 @@ class Trash : public ::testing::Test {
   fs::path dir;
 };
 
-TEST(TrashPath, IsEscapedAsTheSpecificationSays) {
+TEST(TrashPath, IsEscapedAsFileManagersReadIt) {
   EXPECT_EQ(trash::EscapePath("/home/zo\xC3\xAB/My book/own-001.pw7"),
             "/home/zo%C3%AB/My%20book/own-001.pw7");
   EXPECT_EQ(trash::EscapePath("/a%b#c?d"), "/a%25b%23c%3Fd");

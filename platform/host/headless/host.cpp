@@ -49,6 +49,12 @@ void HeadlessHost::move(int x, int y) {
   push(at(host::EventKind::MouseMove, x, y));
 }
 
+void HeadlessHost::wheel(int x, int y, int notches) {
+  host::Event e = at(host::EventKind::Wheel, x, y);
+  e.wheel = notches;
+  push(e);
+}
+
 void HeadlessHost::press(int x, int y) {
   m_pointer_x.store(x);
   m_pointer_y.store(y);

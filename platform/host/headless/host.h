@@ -87,9 +87,10 @@ class HeadlessHost final : public host::Host {
 
   // ---- Input (screen coordinates) ----
   void move(int x, int y);
-  void press(int x, int y);    // left button down
-  void release(int x, int y);  // left button up
-  void click(int x, int y);    // move, down and up
+  void press(int x, int y);               // left button down
+  void release(int x, int y);             // left button up
+  void wheel(int x, int y, int notches);  // positive turned away from the user
+  void click(int x, int y);               // move, down and up
   void key_down(UINT vk, unsigned modifiers = kNoModifier);
   void key_up(UINT vk, unsigned modifiers = kNoModifier);
   void key(UINT vk, unsigned modifiers = kNoModifier);  // down and up

@@ -3,14 +3,19 @@
 // processes one run starts still meet it.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "platform/host/headless/host.h"
@@ -86,13 +91,12 @@ class HeldElsewhere {
   bool held_ = false;
 };
 
-// Runs `body` in a forked child that has given up root for an ordinary user (and, with `chrootDir`,
-// first locked itself into that folder); returns the child's exit status.
+// Runs `body` in a forked child that has given up root for an ordinary user; returns the
+// child's exit status.
 template <class Body>
-int AsUser(Body body, const char* chrootDir = nullptr) {
+int AsUser(Body body) {
   const pid_t pid = fork();
   if (pid == 0) {
-    if (chrootDir && (chroot(chrootDir) != 0 || chdir("/") != 0)) _exit(90);
     if (setgroups(0, nullptr) != 0 || setgid(kGroup) != 0 || setuid(kUser) != 0) _exit(91);
     // Giving up root makes the process undumpable, which a process started by an ordinary
     // user is not (and which would keep it from writing its own /proc files).
@@ -127,47 +131,58 @@ TEST(RunIsolated, ARunMeetsNoOtherRunsMutexButTheProcessesItStartsMeetItsOwn) {
   EXPECT_EQ(status, 0);
 }
 
+// As root the run is made by an ordinary user first (the user namespace it then enters must
+// keep that user's ids); as an ordinary user the run is made directly.
 TEST(RunIsolated, AnUnprivilegedRunKeepsItsUserAndCanWriteFiles) {
-  if (geteuid() != 0) {
-    // Without privileges the test above already ran through the user namespace.
-    GTEST_SKIP() << "needs root, to become an unprivileged user";
-  }
-  const bool userNamespaces = AsUser([] { return unshare(CLONE_NEWUSER) == 0 ? 0 : 1; }) == 0;
-  if (!userNamespaces) GTEST_SKIP() << "this system gives unprivileged users no user namespace";
-
+  const bool root = geteuid() == 0;
+  const uid_t user = root ? kUser : getuid();
+  const gid_t group = root ? kGroup : getgid();
   const fs::path dir = fs::temp_directory_path() / MutexName("files");
   fs::create_directories(dir);
-  ASSERT_EQ(chown(dir.c_str(), kUser, kGroup), 0);
+  ASSERT_EQ(chown(dir.c_str(), user, group), 0);
   const fs::path file = dir / "page.pw7";
   const std::string name = MutexName("user");
-  const int status = AsUser([&] {
+  auto run = [&] {
     HeldElsewhere outside(name);
     if (!outside.held()) return 80;
     return headless::RunIsolated([&] {
-      EXPECT_EQ(getuid(), kUser);
-      EXPECT_EQ(getgid(), kGroup);
+      EXPECT_EQ(getuid(), user);
+      EXPECT_EQ(getgid(), group);
       EXPECT_FALSE(NameTaken(name));
       HFILE h = _lcreat(file.c_str(), 0);
       ASSERT_NE(h, HFILE_ERROR) << "a run cannot create files of its own user";
       _lclose(h);
     });
-  });
-  EXPECT_EQ(status, 0);
+  };
+  EXPECT_EQ(root ? AsUser(run) : run(), 0);
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, kUser) << "the file belongs to the user outside the namespace too";
+  EXPECT_EQ(st.st_uid, user) << "the file belongs to the user outside the namespace too";
   fs::remove_all(dir);
 }
 
+// A system that gives a process no namespace of any kind (a container whose system-call filter
+// refuses unshare, as many do): the run fails at once and says why, and its body never runs.
 TEST(RunIsolated, WithoutANamespaceTheRunFailsClearlyAndTheBodyNeverRuns) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root, to lock a child out of every namespace";
-  // A process inside a chroot may not make a user namespace, and without root no network
-  // namespace either. The failure the run reports is printed above this test's result.
-  char dir[] = "/tmp/pw-isolated-jail-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const int status = AsUser([] { return headless::RunIsolated([] { _exit(42); }); }, dir);
-  EXPECT_EQ(status, 1) << "42 would mean the body ran without a namespace of its own";
-  rmdir(dir);
+  // The failure the run reports is printed above this test's result.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unshare, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+      _exit(90);
+    if (unshare(CLONE_NEWUSER) == 0) _exit(91);
+    _exit(headless::RunIsolated([] { _exit(42); }));
+  }
+  EXPECT_EQ(Status(pid), 1) << "42 would mean the body ran without a namespace of its own; 90 "
+                               "or 91 that no filter could be set";
 }
 
 }  // namespace

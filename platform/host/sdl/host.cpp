@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,6 +138,13 @@ Host::Host(DisplayMode displayMode, Scaling scaling)
     XSetIOErrorExitHandler(
         info.info.x11.display, [](Display*, void*) {}, nullptr);
     m_x_picture = XPicture::Open(info.info.x11.display, info.info.x11.window, kWidth, kHeight);
+    // Before the window is first mapped, as window managers read it then: docks match it
+    // against the desktop entry's StartupWMClass, so the book shows once, with its own icon.
+    XClassHint hint;
+    char name[] = "paintwick", windowClass[] = "Paintwick";
+    hint.res_name = name;
+    hint.res_class = windowClass;
+    XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
   }
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
@@ -275,6 +283,10 @@ bool Host::open_window_mode() {
     SDL_SetWindowBordered(m_window, SDL_TRUE);
     SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right);
   }
+  // The parent may make the window larger, smaller (down to half) or maximise it: the picture
+  // is letterboxed into whatever size it gets.
+  SDL_SetWindowResizable(m_window, SDL_TRUE);
+  SDL_SetWindowMinimumSize(m_window, kWidth / 2, kHeight / 2);
   const int k = std::max(
       1, WholeMultipleThatFits(kWidth, kHeight, usable.w - left - right, usable.h - top - bottom));
   SDL_SetWindowSize(m_window, k * kWidth, k * kHeight);
@@ -453,6 +465,11 @@ void Host::translate(const SDL_Event& e) {
       out.x = m_pointer.x;
       out.y = m_pointer.y;
       break;
+    case SDL_MOUSEWHEEL:
+      out.kind = host::EventKind::Wheel;
+      out.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (out.wheel == 0) return;
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -599,6 +616,16 @@ void Host::set_cursor(const host::CursorImage& image) {
     it = m_colour_cursors.emplace(image.argb, cursor).first;
   }
   SDL_SetCursor(it->second);
+}
+
+void Host::set_window_icon(const host::CursorImage& icon) {
+  if (display_gone() || !m_window || !icon.argb) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(icon.argb), icon.width, icon.height, 32,
+      icon.width * int(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(m_window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
 }
 
 POINT Host::cursor_pos() const {

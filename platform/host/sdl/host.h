@@ -7,13 +7,15 @@
 // full screen with the 800x600 picture scaled to fit (smoothly, or sharp in whole multiples) and
 // letterboxed (pointer positions mapped back), the window sized to the whole display by the host
 // itself when no window manager would do it, or instead a framed window of 800x600 or the largest
-// whole multiple of it that fits the display; the left mouse button and the keys the program uses
+// whole multiple of it that fits the display, which the parent may resize or maximise (down to
+// half the picture's size; the picture letterboxed into it); the left mouse button and the keys the program uses
 // (letters, digits, Enter, Space, Escape, Backspace, Tab, arrows, Home, End, Page Up/Down, F4, with
 // Shift, Ctrl, Alt and Caps Lock, and , . - = +); touches as the left button (the first finger
 // only, a tap that drifts up to 12 picture pixels still a tap; platform/host/sdl/touch_taps.h),
 // SDL's mouse events made from touches switched off; gamepads through SDL's game controller
 // interface, plugged in and out at any time, as the VK_GAMEPAD_* keys (platform/host/sdl/
-// gamepads.h); the system arrow and hourglass and colour
+// gamepads.h); the book's icon on its window and the window class paintwick / Paintwick (which
+// the desktop entry's StartupWMClass names); the system arrow and hourglass and colour
 // cursors; focus changes as activation; minimise, restore and raise; the window manager's close as
 // a close request; the end of the session (asked for from another thread, or the display connection
 // lost: then no further call reaches the display); sleeping in SDL's wait until an event, a wake-up
@@ -94,6 +96,8 @@ class Host final : public host::Host {
   void set_cursor(host::StandardCursor cursor) override;
   void set_cursor(const host::CursorImage& cursor) override;
   POINT cursor_pos() const override;
+  // On X as _NET_WM_ICON, which docks and task bars show.
+  void set_window_icon(const host::CursorImage& icon) override;
 
   bool open_audio(host::AudioCallback callback, void* user) override;
   void close_audio() override;

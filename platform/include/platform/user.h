@@ -49,6 +49,11 @@ inline constexpr UINT WM_MOUSEFIRST = 0x0200;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
+// wParam's high word: the turn as a signed multiple of WHEEL_DELTA, positive away from the user;
+// lParam: the pointer in screen coordinates. Sent to the window with the focus.
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr WPARAM MK_LBUTTON = 0x0001;  // a mouse message's wParam: the left button is down
+inline constexpr int WHEEL_DELTA = 120;
 inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;

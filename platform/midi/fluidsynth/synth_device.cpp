@@ -206,8 +206,11 @@ struct SynthDevice::Impl : audio::Source {
 
   // Audio thread: where this block starts on the clock. The renders come at the pace of the
   // audio device, so the time line simply runs on by the frames rendered, following the clock
-  // slowly; after a gap (the first render, an underrun, renders by hand) it starts again, and
-  // the first message waiting sounds at once (those that waited longer than a block as well).
+  // slowly; after a gap (the first render, an underrun, renders by hand) it starts again from
+  // the clock, one block back. A message that waited longer than a block sounds at once; the
+  // song's first notes, waiting at the first render, sound one block after their time as every
+  // later note does (starting the line at the first of them would put it, and every note that
+  // follows until the line has caught up, up to a block early).
   void PlaceBlock(int frames) {
     const double now = static_cast<double>(core::clock().now_us());
     const double measured = now - kLatencyUs;
@@ -219,8 +222,6 @@ struct SynthDevice::Impl : audio::Source {
     }
     timeLineKnown = true;
     blockStartUs = measured;
-    if (!taken.empty())
-      blockStartUs = std::max(measured, static_cast<double>(taken.front().stampUs));
   }
 
   // Audio thread. Nothing plays until the SoundFont is in, and the loader is the only user of

@@ -24,8 +24,8 @@ constexpr const char* kSmallFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 // Every render here is by hand, far faster than an audio device would ask. On the real clock
 // a message's stamp would fall into a render's time line wherever this machine's speed put it
-// (under load even into the next render); on a clock that stands still every message sounds at
-// the start of the render that follows it.
+// (under load even into the next render); on a clock that stands still every message sounds one
+// block (512 frames) into the render that follows it.
 class StillClock : public core::Clock {
  public:
   std::uint64_t now_us() override { return m_now; }

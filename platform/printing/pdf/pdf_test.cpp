@@ -77,7 +77,7 @@ TEST(SaveAsPdf, AFolderThatTakesNoFilesIsAClearError) {
 }
 
 TEST(SaveAsPdf, AFullDiskLeavesNoHalfFile) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  ASSERT_EQ(access("/dev/full", W_OK), 0) << "no /dev/full, the disk that is always full";
   const auto setup = PageSetupForPaper(8.5, 11.0, 30);
   platform::core::Surface page(setup.width, setup.height, 0x00FFFFFF);
   const int fd = open("/dev/full", O_WRONLY);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -91,18 +92,41 @@ bool WaitFor(const XSession& x, double seconds, const std::function<bool(const I
   return false;
 }
 
-// The intro's OK button, and the colouring screen's Quit button, where the program draws them.
-bool Shows(const Image& shot, const std::string& art, int x, int y) {
+// The intro's OK button, the colouring screen's Quit button and the closing screen (its first
+// `rows`), where the program draws them.
+bool Shows(const Image& shot, const std::string& art, int x, int y, int rows = 0) {
   const auto picture = e2e::ReadBmp(std::string(PW_ART_DIR) + "/bitmaps/" + art + ".bmp");
   if (!picture) return false;
-  for (int j = 0; j < picture->height; ++j)
+  for (int j = 0; j < (rows ? rows : picture->height); ++j)
     for (int i = 0; i < picture->width; ++i)
       if (!(shot.at(x + i, y + j) == picture->at(i, j))) return false;
   return true;
 }
 
-void Pause(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+// The left side of what the disk driver has written so far, without checking it.
+std::vector<float> RecordedSoFar(const fs::path& file) {
+  const auto bytes = ReadBytes(file);
+  std::vector<float> left(bytes.size() / (2 * sizeof(float)));
+  for (std::size_t i = 0; i < left.size(); ++i)
+    std::memcpy(&left[i], bytes.data() + i * 2 * sizeof(float), sizeof(float));
+  return left;
+}
+
+// Looks every 20 ms until `ready` holds or the time is up.
+bool WaitUntil(double seconds, const std::function<bool()>& ready) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The longest of the fill's 34 start sounds, in frames.
+std::size_t LongestStartSound() {
+  std::size_t longest = 0;
+  for (int id = 1; id <= 34; ++id) longest = std::max(longest, Expected(id).size());
+  return longest;
 }
 
 struct BookRun {
@@ -139,14 +163,43 @@ BookRun RunBook(const XSession& x, const book::BOOK_FOLDER& folder, const std::s
   }
   x.Key("Return");
   EXPECT_TRUE(WaitFor(x, 30, [](const Image& s) { return Shows(s, "QuitBtn", 12, 12); }));
+  // Each input waits for what it does to be seen, and with the disk driver heard, before the
+  // next: a sound that came late would fall after the next input's.
+  const bool recording = driver == "disk";
+  auto heardFrom = [&](std::size_t from) {
+    const std::vector<float> left = RecordedSoFar(audioFile);
+    return std::min(FirstSound(left, from), left.size());
+  };
   x.Click(165 + 22, 12 + 22);  // a colour family: the click
-  Pause(400);
+  // The click to its end: a sound started before it ends cuts it off.
+  if (recording) {
+    EXPECT_TRUE(WaitUntil(10, [&] {
+      const std::size_t onset = heardFrom(0), size = RecordedSoFar(audioFile).size();
+      return onset < size && size > onset + Expected(38).size();
+    })) << "the click was not heard to its end";
+  }
+  const std::size_t clickEnd = heardFrom(0) + Expected(38).size();
+  const e2e::Rgb paper{239, 239, 239};
   x.Click(70 + 45, 70 + 45);  // inside the first box of the fixture page: a short fill
-  Pause(800);                 // its start sound plays to its end
-  x.Key("Next");              // a page turn: silent
-  Pause(400);
+  EXPECT_TRUE(WaitFor(x, 10, [&](const Image& s) { return !(s.at(70 + 45, 70 + 45) == paper); }))
+      << "the box was not filled";
+  if (recording) {
+    // Its start sound, whichever it is, to its end.
+    EXPECT_TRUE(WaitUntil(10, [&] {
+      const std::size_t onset = heardFrom(clickEnd);
+      return onset < RecordedSoFar(audioFile).size() &&
+             RecordedSoFar(audioFile).size() > onset + LongestStartSound();
+    })) << "the fill's sound was not heard to its end";
+  }
+  // A page turn, to page 1 with a second box whose top line lies where page 0 has paper:
+  // silent.
+  const e2e::Rgb before = x.Screenshot().at(70 + 100, 70 + 20);
+  x.Key("Next");
+  EXPECT_TRUE(WaitFor(x, 10, [&](const Image& s) { return !(s.at(70 + 100, 70 + 20) == before); }))
+      << "the page did not turn";
   x.Type("q");  // quitting: silent too; the closing screen goes with Enter
-  Pause(600);
+  EXPECT_TRUE(WaitFor(x, 10, [](const Image& s) { return Shows(s, "EndingScrn", 0, 0, 500); }))
+      << "no closing screen";
   x.Key("Return");
   run.status = e2e::WaitExit(pid, 30);
   if (!run.status) {
@@ -158,12 +211,12 @@ BookRun RunBook(const XSession& x, const book::BOOK_FOLDER& folder, const std::s
 
 TEST(SoundEndToEnd, TheClickAndTheFillAreHeardAndNothingElse) {
   XSession x;
-  if (!x.ok()) GTEST_SKIP() << "no Xvfb";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   book::BOOK_FOLDER folder;
   book::WriteFixtureBook(folder);  // no song in the folder: no music in the recording
   const fs::path audio = folder / "audio.raw";
   const BookRun run = RunBook(x, folder, "disk", audio);
-  if (!run.started) GTEST_SKIP() << "another copy of the book is running for this user";
+  ASSERT_TRUE(run.started) << "the book ended at once, as a second copy does";
   ASSERT_EQ(run.status, std::optional<int>(0));
 
   const std::vector<float> recorded = Recorded(audio);
@@ -186,11 +239,11 @@ TEST(SoundEndToEnd, TheClickAndTheFillAreHeardAndNothingElse) {
 
 TEST(SoundEndToEnd, WithoutAnAudioDeviceTheBookRunsSilently) {
   XSession x;
-  if (!x.ok()) GTEST_SKIP() << "no Xvfb";
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   book::BOOK_FOLDER folder;
   book::WriteFixtureBook(folder);
   const BookRun run = RunBook(x, folder, "no-such-driver", folder / "audio.raw");
-  if (!run.started) GTEST_SKIP() << "another copy of the book is running for this user";
+  ASSERT_TRUE(run.started) << "the book ended at once, as a second copy does";
   EXPECT_EQ(run.status, std::optional<int>(0));
 }
 

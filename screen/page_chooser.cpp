@@ -1,0 +1,374 @@
+// The page chooser: every page of the ring as a big picture of its colouring, three to a row in
+// the frame's opening, scrolled by dragging, the wheel and the keys; a click (or Enter on the
+// marked one) opens a page, the page left saved first as at a turn. It is reached from the
+// colouring screen by the Home key or a click on the title plate, and Escape goes back to the
+// page that was shown. While it is up the frame's buttons are hidden, so nothing of the
+// colouring screen can act under it.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pages/pages.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int kOpeningLeft = PAGE_LEFT, kOpeningTop = PAGE_TOP;
+constexpr int kColumns = 3;
+constexpr int kCellWidth = PAGE_WIDTH / kColumns;  // 220
+constexpr int kCellHeight = 172;
+constexpr int kThumbWidth = 198, kThumbHeight = 138;  // the page at three tenths of its size
+constexpr int kThumbLeft = (kCellWidth - kThumbWidth) / 2, kThumbTop = 8;
+constexpr int kWheelStep = 60;  // pixels a notch
+constexpr int kDragSlop = 6;    // a press that moves less than this is a click
+// The title plate in the bottom frame, between the two page buttons: the chooser's button.
+constexpr RECT kPlate = {330, 553, 470, 584};
+constexpr COLORREF kOpeningCream = RGB(255, 243, 208);
+constexpr COLORREF kMarkInk = RGB(77, 41, 15);
+
+struct THUMBNAIL {
+  std::vector<std::uint32_t> pixels;  // kThumbWidth x kThumbHeight, rows top-down, 0x00RRGGBB
+  std::string title;
+  bool readable = false;
+};
+
+bool bChooserShown = false;
+int nScroll = 0;  // pixels of the grid above the opening's top
+int nMarked = 0;  // the page Enter opens, framed
+bool bPressed = false, bDragging = false;
+int nPressY = 0, nPressScroll = 0;
+std::map<std::string, THUMBNAIL> aThumbnails;  // by page file; the page shown is made anew
+
+int Rows() {
+  return (nPageCount + kColumns - 1) / kColumns;
+}
+
+int MaxScroll() {
+  return std::max(0, Rows() * kCellHeight - PAGE_HEIGHT);
+}
+
+void ClampScroll() {
+  nScroll = std::clamp(nScroll, 0, MaxScroll());
+}
+
+// Shrinks a page image (rows bottom-up) so that every line stays: a picture pixel is ink when
+// any page pixel under it is, and otherwise has the colour of the first one.
+void Shrink(const BYTE* page, std::vector<std::uint32_t>& out) {
+  out.assign(std::size_t(kThumbWidth) * kThumbHeight, 0);
+  for (int ty = 0; ty < kThumbHeight; ++ty) {
+    const int y0 = ty * PAGE_HEIGHT / kThumbHeight, y1 = (ty + 1) * PAGE_HEIGHT / kThumbHeight;
+    for (int tx = 0; tx < kThumbWidth; ++tx) {
+      const int x0 = tx * PAGE_WIDTH / kThumbWidth, x1 = (tx + 1) * PAGE_WIDTH / kThumbWidth;
+      BYTE index = page[(PAGE_HEIGHT - 1 - y0) * PAGE_WIDTH + x0];
+      for (int y = y0; y < y1 && index != INDEX_INK; ++y)
+        for (int x = x0; x < x1; ++x)
+          if (page[(PAGE_HEIGHT - 1 - y) * PAGE_WIDTH + x] == INDEX_INK) index = INDEX_INK;
+      const PALETTE_ENTRY& c = MasterPalette[index];
+      out[std::size_t(ty) * kThumbWidth + tx] =
+          std::uint32_t(c.red) << 16 | std::uint32_t(c.green) << 8 | c.blue;
+    }
+  }
+}
+
+const THUMBNAIL& ThumbnailOf(int page) {
+  const std::string file = PageFileName(page);
+  auto found = aThumbnails.find(file);
+  if (found != aThumbnails.end()) return found->second;
+  THUMBNAIL& thumb = aThumbnails[file];
+  char stored[PAGE_TITLE_MAX + 1] = "";
+  if (page == nCurrentPage && bPageLoaded && lpDib) {  // the colouring as it is now
+    Shrink(lpDib, thumb.pixels);
+    ReadPageTitle(PageInfo, stored);
+    thumb.readable = true;
+  } else {
+    std::vector<BYTE> pixels(PAGE_BYTES);
+    thumb.readable = PeekPage(file.c_str(), pixels.data(), stored) == 1;
+    if (thumb.readable) Shrink(pixels.data(), thumb.pixels);
+  }
+  thumb.title = PageTitleOf(page, stored);
+  return thumb;
+}
+
+// The page's cell in the opening's own coordinates.
+RECT CellRect(int page) {
+  const int left = (page % kColumns) * kCellWidth;
+  const int top = (page / kColumns) * kCellHeight - nScroll;
+  return {left, top, left + kCellWidth, top + kCellHeight};
+}
+
+void DrawThumbnail(HDC hdc, int page) {
+  const RECT cell = CellRect(page);
+  const THUMBNAIL& thumb = ThumbnailOf(page);
+  const int x = cell.left + kThumbLeft, y = cell.top + kThumbTop;
+  if (page == nMarked) {
+    HBRUSH mark = CreateSolidBrush(kMarkInk);
+    const RECT frame = {x - 5, y - 5, x + kThumbWidth + 5, y + kThumbHeight + 5};
+    FillRect(hdc, &frame, mark);
+    DeleteObject(mark);
+  }
+  if (thumb.readable) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kThumbWidth;
+    info.bmiHeader.biHeight = -kThumbHeight;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(hdc, x, y, kThumbWidth, kThumbHeight, 0, 0, 0, kThumbHeight,
+                      thumb.pixels.data(), &info, DIB_RGB_COLORS);
+  } else {
+    const RECT blank = {x, y, x + kThumbWidth, y + kThumbHeight};
+    FillRect(hdc, &blank, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "arial bold");
+  HGDIOBJ oldFont = SelectObject(hdc, font);
+  const int oldMode = SetBkMode(hdc, TRANSPARENT);
+  const COLORREF oldInk = SetTextColor(hdc, kMarkInk);
+  RECT band = {cell.left, y + kThumbHeight + 6, cell.right, y + kThumbHeight + 22};
+  DrawTextA(hdc, thumb.title.c_str(), static_cast<int>(thumb.title.size()), &band,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SetTextColor(hdc, oldInk);
+  SetBkMode(hdc, oldMode);
+  SelectObject(hdc, oldFont);
+  DeleteObject(font);
+}
+
+void Paint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(hwnd, &ps);
+  {
+    BACK_BUFFER buffer(hdc, 800, 600);
+    DrawBorder(buffer.Dc());
+    // The grid is drawn in a picture of the opening's size, so that a row cut by its edges
+    // never reaches the frame.
+    BACK_BUFFER opening(hdc, PAGE_WIDTH, PAGE_HEIGHT);
+    HBRUSH cream = CreateSolidBrush(kOpeningCream);
+    const RECT all = {0, 0, PAGE_WIDTH, PAGE_HEIGHT};
+    FillRect(opening.Dc(), &all, cream);
+    DeleteObject(cream);
+    const int first = nScroll / kCellHeight * kColumns;
+    const int last = std::min(nPageCount, ((nScroll + PAGE_HEIGHT) / kCellHeight + 1) * kColumns);
+    for (int page = first; page < last; ++page) DrawThumbnail(opening.Dc(), page);
+    opening.CopyTo(buffer.Dc(), kOpeningLeft, kOpeningTop);
+    buffer.CopyTo(hdc, 0, 0);
+  }
+  EndPaint(hwnd, &ps);
+}
+
+void ShowFrameButtons(int show) {
+  auto each = [show](BUTTON_DEF* buttons, int count) {
+    for (int i = 0; i < count; ++i)
+      if (buttons[i].hwnd && IsWindow(buttons[i].hwnd))
+        ShowWindow(buttons[i].hwnd, show ? SW_SHOW : SW_HIDE);
+  };
+  each(aCommandButtons + 1, 6);  // entry 0 is the intro's OK button
+  each(aFamilyButtons, 8);
+  each(aShadeButtons, 28);
+  each(aUndoButtons, 2);
+}
+
+void Redraw(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// Scrolls so that the marked page is wholly in the opening.
+void ShowMarked() {
+  const int top = (nMarked / kColumns) * kCellHeight;
+  if (top < nScroll) nScroll = top;
+  if (top + kCellHeight > nScroll + PAGE_HEIGHT) nScroll = top + kCellHeight - PAGE_HEIGHT;
+  ClampScroll();
+}
+
+void Close(HWND hwnd) {
+  bChooserShown = false;
+  bPressed = bDragging = false;
+  ReleaseCapture();
+  ShowFrameButtons(1);
+  hCurCurrent = hCurEdit;
+  SetCursor(hCurCurrent);
+  Redraw(hwnd);
+}
+
+void OpenPage(HWND hwnd, int page) {
+  Close(hwnd);
+  if (page == nCurrentPage) return;
+  StorePage(PageFileName(nCurrentPage));  // a page that cannot be saved stays in memory
+  // A page that does not load has said why; the page left is still in memory and stays.
+  if (LoadPage(PageFileName(page))) nCurrentPage = page;
+}
+
+int PageAt(int x, int y) {
+  if (x < kOpeningLeft || x >= kOpeningLeft + PAGE_WIDTH || y < kOpeningTop ||
+      y >= kOpeningTop + PAGE_HEIGHT)
+    return -1;
+  const int column = (x - kOpeningLeft) / kCellWidth;
+  const int row = (y - kOpeningTop + nScroll) / kCellHeight;
+  const int page = row * kColumns + column;
+  return page < nPageCount ? page : -1;
+}
+
+int PointX(LPARAM lParam) {
+  return static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam)));
+}
+int PointY(LPARAM lParam) {
+  return static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam)));
+}
+
+void OnKey(HWND hwnd, UINT vk) {
+  int marked = nMarked;
+  switch (vk) {
+    case VK_ESCAPE:
+      Close(hwnd);
+      return;
+    case VK_RETURN:
+    case VK_SPACE:
+      OpenPage(hwnd, nMarked);
+      return;
+    case VK_LEFT:
+      marked -= 1;
+      break;
+    case VK_RIGHT:
+      marked += 1;
+      break;
+    case VK_UP:
+      marked -= kColumns;
+      break;
+    case VK_DOWN:
+      marked += kColumns;
+      break;
+    case VK_PRIOR:
+      marked -= 2 * kColumns;
+      break;
+    case VK_NEXT:
+      marked += 2 * kColumns;
+      break;
+    case VK_HOME:
+      marked = 0;
+      break;
+    case VK_END:
+      marked = nPageCount - 1;
+      break;
+    default:
+      return;
+  }
+  nMarked = std::clamp(marked, 0, nPageCount - 1);
+  ShowMarked();
+  Redraw(hwnd);
+}
+
+void OnButtonUp(HWND hwnd, LPARAM lParam) {
+  if (!bPressed) return;
+  const bool click = !bDragging;
+  bPressed = bDragging = false;
+  ReleaseCapture();
+  if (!click) return;
+  const int page = PageAt(PointX(lParam), PointY(lParam));
+  if (page >= 0) OpenPage(hwnd, page);
+}
+
+void OnPointerMove(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  SetCursor(hCurArrow);
+  if (!bPressed || !(wParam & MK_LBUTTON)) return;
+  const int moved = PointY(lParam) - nPressY;
+  if (!bDragging && std::abs(moved) < kDragSlop) return;
+  bDragging = true;
+  const int before = nScroll;
+  nScroll = nPressScroll - moved;
+  ClampScroll();
+  if (nScroll != before) Redraw(hwnd);
+}
+
+void OnWheel(HWND hwnd, WPARAM wParam) {
+  const int turn = static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(wParam)));
+  const int before = nScroll;
+  nScroll -= turn * kWheelStep / WHEEL_DELTA;
+  ClampScroll();
+  if (nScroll != before) Redraw(hwnd);
+}
+
+}  // namespace
+
+int PageChooserShown() {
+  return bChooserShown ? 1 : 0;
+}
+
+int OpenPageChooser(HWND hwnd) {
+  if (nScreenState != SCREEN_COLOURING || bChooserShown || !bPageLoaded) return 0;
+  bChooserShown = true;
+  aThumbnails.erase(PageFileName(nCurrentPage));  // its colouring may have changed since
+  nMarked = nCurrentPage;
+  bPressed = bDragging = false;
+  ShowMarked();
+  HideMarker();  // the keyboard's marker belongs to the page, not to the pictures
+  ShowFrameButtons(0);
+  hCurCurrent = hCurArrow;
+  SetCursor(hCurCurrent);
+  SetFocus(hwnd);
+  Redraw(hwnd);
+  return 1;
+}
+
+int PageChooserMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!bChooserShown) {
+    // The ways in, from the colouring screen: the Home key and a click on the title plate.
+    if (nScreenState != SCREEN_COLOURING || bBusy) return 0;
+    if (msg == WM_KEYDOWN && wParam == VK_HOME) return OpenPageChooser(hwnd);
+    if (msg == WM_LBUTTONDOWN) {
+      const int x = PointX(lParam), y = PointY(lParam);
+      if (x >= kPlate.left && x < kPlate.right && y >= kPlate.top && y < kPlate.bottom)
+        return OpenPageChooser(hwnd);
+    }
+    return 0;
+  }
+  if (nScreenState != SCREEN_COLOURING) {  // the book is ending: let it
+    bChooserShown = false;
+    return 0;
+  }
+  switch (msg) {
+    case WM_PAINT:
+      Paint(hwnd);
+      return 1;
+    case WM_SETCURSOR:
+      SetCursor(hCurArrow);
+      return 1;
+    case WM_CLOSE:  // the book ends from the colouring screen, with its buttons back
+      Close(hwnd);
+      return 0;
+    default:
+      break;
+  }
+  // Input while a dialog, the closing screen or a print job runs is dropped, as on the page.
+  switch (msg) {
+    case WM_KEYDOWN:
+      if (!bBusy) OnKey(hwnd, static_cast<UINT>(wParam));
+      return 1;
+    case WM_CHAR:
+    case WM_KEYUP:
+    case WM_COMMAND:
+      return 1;
+    case WM_LBUTTONDOWN:
+      if (bBusy) return 1;
+      bPressed = true;
+      bDragging = false;
+      nPressY = PointY(lParam);
+      nPressScroll = nScroll;
+      SetCapture(hwnd);
+      return 1;
+    case WM_LBUTTONUP:
+      OnButtonUp(hwnd, lParam);
+      return 1;
+    case WM_MOUSEMOVE:
+      if (!bBusy) OnPointerMove(hwnd, wParam, lParam);
+      return 1;
+    case WM_MOUSEWHEEL:
+      if (!bBusy) OnWheel(hwnd, wParam);
+      return 1;
+    default:
+      return 0;
+  }
+}
