@@ -211,13 +211,14 @@ TEST(SingleInstance, TwoCopiesStartedAtOnceNeverBothColourTheBook) {
             })
             .then([&host] { host.request_close(); })
             .then([&host] { host.key(VK_RETURN); });  // the closing screen's button
+        const std::size_t queued = host.steps_left();
         EXPECT_EQ(platform::headless::RunProgram(), 0);
         EXPECT_EQ(write(ended[1], "e", 1), 1);
         const auto boxes = host.message_boxes();
         // The copy that lost never showed a window, so none of its steps could run; whether its
         // box waited for the answer depends on the machine's load, not on the book.
         const bool won = host.steps_left() == 0 && boxes.empty();
-        const bool lost = host.steps_left() == 4 && boxes.size() == 1 &&
+        const bool lost = host.steps_left() == queued && boxes.size() == 1 &&
                           boxes[0].text == "This book is already open.";
         if (!won && !lost) {
           ADD_FAILURE() << "neither coloured nor told: " << host.steps_left() << " steps left, "
