@@ -1,13 +1,36 @@
 // The entry point: single-instance check, start-up, the music, and the message loop.
+#include <cstdio>
 #include <cstring>
 
 #include "app/app_internal.h"
 #include "music/music.h"
+#include "settings/settings.h"
 
 namespace {
 
 // Our own fixed value: every build that must recognise a running copy uses the same one.
 constexpr char szInstanceGuid[] = "6f3c2a1e-8b4d-4e7a-9c15-2d7e0b9a4f63";
+
+// The settings file and the command line first, then the display and the devices they choose.
+// -1 to go on, else the status the program ends with: --help, --version and a wrong option
+// answer here, without a display.
+int StartWithSettings() {
+  SETTINGS settings;
+  if (const int status = ReadStartSettings(settings); status >= 0) return status;
+  const START_DEVICES devices = {settings.bWindow, settings.bSharp, settings.bMusic,
+                                 settings.bSounds};
+  // Switch access is the program's own to act on; a run without a settings file (a test host)
+  // keeps what its test set up.
+  if (!SettingsFilePath().empty())
+    SetScanningInfo({settings.bScanning ? TRUE : FALSE, settings.bTwoSwitches ? TRUE : FALSE,
+                     static_cast<UINT>(settings.dScanSeconds * 1000 + 0.5)});
+  char szError[512];
+  if (!StartDevicesA(&devices, szError, sizeof szError)) {
+    std::fprintf(stderr, "paintwick: %s\n", szError);
+    return 1;
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -22,6 +45,7 @@ char* BuildMutexName(char* buffer) {
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   HandWordsToPlatform();
+  if (const int status = StartWithSettings(); status >= 0) return status;
   char szMutexName[64];
   BuildMutexName(szMutexName);
   if (!SingleInstance.IsFirstInstance(szMutexName)) return 0;

@@ -1,10 +1,12 @@
 // A full composition of the colouring screen: frame, page and title built off screen and
 // copied to the screen in one piece, as every colouring-screen paint does; and the page
-// chooser's opening in a book of the 36 pages and 50 own pages, against it.
+// chooser's opening and scrolling in a book of the 36 pages and 50 own pages, against it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -96,6 +98,58 @@ void BM_OpenPageChooser(benchmark::State& state) {
   DeleteObject(hbmTitles);
 }
 BENCHMARK(BM_OpenPageChooser)->Unit(benchmark::kMillisecond);
+
+// Scrolling the chooser of 86 pages by the wheel, a notch a frame, from the top to the bottom
+// and back: each frame is the notch and the paint it asks for, the way down reading every
+// picture from its file for the first time (the most a frame ever does), the way up drawing
+// pictures already made. A frame is dropped when it takes longer than one refresh of a 60 Hz
+// display; the frames' p50 and p99 and the dropped ones are reported beside that budget.
+void BM_ScrollPageChooser(benchmark::State& state) {
+  std::vector<BYTE> bits, scratch;
+  program_bench::SetUpEmptyPage(bits, scratch);
+  BuildPalette();
+  hbmTopBottomBorder = LoadBitmapA(nullptr, "TopBottomBorder");
+  hbmLeftRightBorder = LoadBitmapA(nullptr, "LeftRightBorder");
+  hbmTitles = LoadBitmapA(nullptr, "Titles");
+  bPageLoaded = 1;
+  const std::filesystem::path folder = FillBookOf86();
+  FindBookPages();
+  nCurrentPage = 0;
+  nScreenState = SCREEN_COLOURING;
+  constexpr double kRefreshMs = 1000.0 / 60;
+  constexpr WPARAM kNotchDown = WPARAM(std::uint16_t(-WHEEL_DELTA)) << 16;
+  constexpr WPARAM kNotchUp = WPARAM(std::uint16_t(WHEEL_DELTA)) << 16;
+  std::vector<double> frames;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    OpenPageChooser(hWndMain);
+    PageChooserMessage(hWndMain, WM_PAINT, 0, 0);
+    // 29 rows of 172 pixels under an opening of 460, 60 pixels a notch: 76 notches each way.
+    for (const WPARAM notch : {kNotchDown, kNotchUp}) {
+      for (int n = 0; n < 80; ++n) {
+        const auto start = Clock::now();
+        PageChooserMessage(hWndMain, WM_MOUSEWHEEL, notch, MAKELPARAM(400, 300));
+        PageChooserMessage(hWndMain, WM_PAINT, 0, 0);
+        frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      }
+    }
+    PageChooserMessage(hWndMain, WM_KEYDOWN, VK_ESCAPE, 0);
+  }
+  std::sort(frames.begin(), frames.end());
+  const auto at = [&](double q) { return frames[std::size_t(q * double(frames.size() - 1))]; };
+  state.counters["frame_p50_ms"] = at(0.50);
+  state.counters["frame_p99_ms"] = at(0.99);
+  state.counters["frame_max_ms"] = frames.back();
+  state.counters["refresh_ms"] = kRefreshMs;
+  state.counters["dropped"] = double(
+      std::count_if(frames.begin(), frames.end(), [&](double ms) { return ms > kRefreshMs; }));
+  state.counters["frames"] = double(frames.size());
+  std::filesystem::remove_all(folder);
+  DeleteObject(hbmTopBottomBorder);
+  DeleteObject(hbmLeftRightBorder);
+  DeleteObject(hbmTitles);
+}
+BENCHMARK(BM_ScrollPageChooser)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

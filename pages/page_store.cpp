@@ -48,22 +48,6 @@ void ShowNotAPage() {
   MessageBoxA(hWndMain, Text(IDS_NOT_A_PAGE), Text(IDS_CAPTION), MB_OK);
 }
 
-int PixelBytesInFile(const PAGE_INFO& info) {
-  return info.bmiHeader.biBitCount == 1 ? PAGE_ROW_BYTES_1BIT * PAGE_HEIGHT : PAGE_BYTES;
-}
-
-// Only a file whose pixels fit the 660 x 460 buffers exactly, and are all there, is read.
-bool FitsPageBuffers(const BITMAPFILEHEADER& header, const PAGE_INFO& info, long long fileSize) {
-  const BITMAPINFOHEADER& bi = info.bmiHeader;
-  if (bi.biSize != sizeof(BITMAPINFOHEADER)) return false;
-  if (bi.biWidth != PAGE_WIDTH || bi.biHeight != PAGE_HEIGHT) return false;
-  if (bi.biPlanes != 1 || bi.biCompression != BI_RGB) return false;
-  if (bi.biBitCount != 1 && bi.biBitCount != 8) return false;
-  if (bi.biBitCount == 8 && bi.biSizeImage != static_cast<DWORD>(PAGE_BYTES)) return false;
-  long long offset = header.bfOffBits;
-  return offset < fileSize && offset + PixelBytesInFile(info) <= fileSize;
-}
-
 bool ReadPixels(HFILE file, const BITMAPFILEHEADER& header, const PAGE_INFO& info, BYTE* pixels) {
   if (_llseek(file, static_cast<LONG>(header.bfOffBits), FILE_BEGIN) !=
       static_cast<LONG>(header.bfOffBits)) {
@@ -80,31 +64,12 @@ bool ReadPixels(HFILE file, const BITMAPFILEHEADER& header, const PAGE_INFO& inf
   return true;
 }
 
-// The header of the page in memory describes the pixels as the save writes them: right after
-// the colour table. A page whose file kept its pixels elsewhere (another program's offset) is
-// then written whole and in a form that reads back.
-void DescribeWorkingPixels(BITMAPFILEHEADER& header, const PAGE_INFO& info) {
-  header.bfOffBits = info.bmiHeader.biSize + 1038;
-  header.bfSize = info.bmiHeader.biSizeImage + header.bfOffBits;
-}
-
-// A line drawing becomes an 8-bit working page with the master palette.
-void ConvertToWorkingPage(PAGE_INFO& info) {
-  for (int i = 0; i < 256; ++i) {
-    info.bmiColors[i] = {MasterPalette[i].blue, MasterPalette[i].green, MasterPalette[i].red, 0};
-  }
-  BITMAPINFOHEADER& bi = info.bmiHeader;
-  bi.biClrUsed = 0;
-  bi.biBitCount = 8;
-  bi.biSizeImage = static_cast<DWORD>(bi.biWidth * bi.biHeight);
-}
-
 // The file's header and info, when they describe a page the buffers take.
 bool ReadPageHeaders(HFILE file, BITMAPFILEHEADER& header, PAGE_INFO& info) {
   const long long fileSize = _llseek(file, 0, FILE_END);
   _llseek(file, 0, FILE_BEGIN);
-  return _lread(file, &header, sizeof header) == sizeof header && header.bfType == PAGE_MAGIC &&
-         _lread(file, &info, sizeof info) == sizeof info && FitsPageBuffers(header, info, fileSize);
+  return _lread(file, &header, sizeof header) == sizeof header &&
+         _lread(file, &info, sizeof info) == sizeof info && PageFileFits(header, info, fileSize);
 }
 
 }  // namespace
@@ -120,13 +85,6 @@ int PeekPage(const char* fileName, BYTE* pixels, char* title) {
   // A short colour table means the block read after the header holds pixels, not a title.
   if (ok && header.bfOffBits >= sizeof header + sizeof info) ReadPageTitle(info, title);
   return ok ? 1 : 0;
-}
-
-void Expand1BitRow(const BYTE* row, BYTE* pixels, int width) {
-  for (int x = 0; x < width; ++x) {
-    bool paper = (row[x / 8] >> (7 - x % 8)) & 1;
-    pixels[x] = paper ? INDEX_PAPER : INDEX_INK;
-  }
 }
 
 // The file is read into staging memory first: the page in memory changes only when the whole
@@ -157,14 +115,7 @@ int ReadPageFile(const char* fileName) {
     return 0;
   }
 
-  if (info.bmiHeader.biBitCount == 1) {
-    // A short colour table means the block read after the header holds pixels, not a title.
-    char title[PAGE_TITLE_BYTES + 1];
-    const bool wholeTable = header.bfOffBits >= sizeof header + sizeof info;
-    const bool titled = wholeTable && ReadPageTitle(info, title);
-    ConvertToWorkingPage(info);
-    if (titled) WritePageTitle(info, title);
-  }
+  if (info.bmiHeader.biBitCount == 1) ConvertToWorkingPage(header, info, MasterPalette);
   DescribeWorkingPixels(header, info);
   PageHeader = header;
   PageInfo = info;

@@ -3,36 +3,14 @@
 
 #include <cstddef>
 
+#include "pagefile/page_file.h"
 #include "pages/extra_pages.h"
-#include "platform/platform.h"
 #include "shell/shell.h"
 
-using namespace platform;
-
-inline constexpr int PAGE_WIDTH = 660;
-inline constexpr int PAGE_HEIGHT = 460;
-inline constexpr int PAGE_BYTES = PAGE_WIDTH * PAGE_HEIGHT;                      // 303600
 inline constexpr int PRINT_BUFFER_BYTES = (PAGE_HEIGHT + 8) * (PAGE_WIDTH + 8);  // 468 x 668
 inline constexpr int PAGE_LEFT = 70;  // where the page stands on the screen
 inline constexpr int PAGE_TOP = 70;
 inline constexpr int PAGE_COUNT = 6;
-
-inline constexpr BYTE INDEX_INK = 0;
-inline constexpr BYTE INDEX_PAPER = 225;
-
-// The 40-byte info header and the 256-entry colour table, laid out as the platform's
-// BITMAPINFO for an 8-bit image.
-struct PAGE_INFO {
-  BITMAPINFOHEADER bmiHeader;
-  RGBQUAD bmiColors[256];
-};
-static_assert(sizeof(PAGE_INFO) == 1064);
-
-struct PALETTE_ENTRY {
-  BYTE red;
-  BYTE green;
-  BYTE blue;
-};
 
 extern BITMAPFILEHEADER PageHeader;  // bfReserved1 is the clean mark
 extern PAGE_INFO PageInfo;
@@ -72,18 +50,6 @@ const EXTRA_PAGE* ExtraPageOf(int page);  // the further page shown as `page`, o
 // for none), telling nobody anything: 1, or 0 when it cannot be read as a page.
 int PeekPage(const char* fileName, BYTE* pixels, char* title);
 
-// An own page may carry its title in the fourth bytes of its colour table, which no colour
-// uses: they survive every load and save. Titles are UTF-8 text of printable characters (the
-// plate letters any the font has); titles stored in Latin-1, as they all were before, are read
-// as theirs.
-inline constexpr int PAGE_TITLE_MAX = 40;                    // characters, without the terminator
-inline constexpr int PAGE_TITLE_BYTES = 4 * PAGE_TITLE_MAX;  // the longest in UTF-8
-// Returns 0 (and stores nothing) for an empty title, one too long, one that is not UTF-8 or one
-// with a control character.
-int WritePageTitle(PAGE_INFO& info, const char* title);
-// The stored title, in UTF-8, into `title` (at least PAGE_TITLE_BYTES + 1 bytes); "" and 0 when
-// there is none.
-int ReadPageTitle(const PAGE_INFO& info, char* title);
 // The title of the page on screen, as UTF-8 text: one of aPageTitles, a further page's title,
 // or an own page's stored title, or IDS_TITLE_OWN_PAGE's for an own page without one. Valid
 // until the

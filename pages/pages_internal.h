@@ -3,15 +3,6 @@
 
 #include "pages/pages.h"
 
-// "P7" as the little-endian word at the start of a page file.
-inline constexpr WORD PAGE_MAGIC = 0x3750;
-// A 1-bit row is padded to whole 32-bit words: 84 bytes for 660 pixels.
-inline constexpr int PAGE_ROW_BYTES_1BIT = (PAGE_WIDTH + 31) / 32 * 4;
-inline constexpr int PAGE_FILE_BYTES = 14 + 1064 + PAGE_BYTES;  // 304678
-
-// Expands one 1-bit row, most significant bit first: 1 is paper, 0 is ink; padding is dropped.
-void Expand1BitRow(const BYTE* row, BYTE* pixels, int width);
-
 // Reads the page file into the page image (LoadPage without what is kept): 1, or 0 once the
 // parent has been told why not.
 int ReadPageFile(const char* fileName);

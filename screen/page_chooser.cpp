@@ -3,10 +3,13 @@
 // marked one) opens a page, the page left saved first as at a turn. It is reached from the
 // colouring screen by the Home key or a click on the title plate, and Escape goes back to the
 // page that was shown. While it is up the frame's buttons are hidden, so nothing of the
-// colouring screen can act under it.
+// colouring screen can act under it. Tabs in the top frame (or Tab and Shift+Tab) show all
+// pages, the pages of one age band, or the parent's own pages only; the choice stays for the
+// run.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +33,22 @@ constexpr RECT kPlate = {330, 553, 470, 584};
 constexpr COLORREF kOpeningCream = RGB(255, 243, 208);
 constexpr COLORREF kMarkInk = RGB(77, 41, 15);
 
+// What the grid shows: every page, the further pages of one age band, or the own pages.
+enum CHOOSER_FILTER { FILTER_ALL, FILTER_SIMPLE, FILTER_MIDDLE, FILTER_DETAILED, FILTER_OWN };
+struct FILTER_TAB {
+  CHOOSER_FILTER filter;
+  const char* lpszLabel;
+};
+constexpr FILTER_TAB kTabs[] = {{FILTER_ALL, "All pages"},
+                                {FILTER_SIMPLE, "Ages 3 to 4"},
+                                {FILTER_MIDDLE, "Ages 5 to 6"},
+                                {FILTER_DETAILED, "Ages 7 to 8"},
+                                {FILTER_OWN, "Our own"}};
+constexpr int kTabCount = static_cast<int>(std::size(kTabs));
+// The tabs stand in the top frame over the page opening, where the family buttons are hidden.
+constexpr int kTabTop = 22, kTabHeight = 32, kTabGap = 8;
+constexpr int kTabWidth = (PAGE_WIDTH - (kTabCount - 1) * kTabGap) / kTabCount;
+
 struct THUMBNAIL {
   std::vector<std::uint32_t> pixels;  // kThumbWidth x kThumbHeight, rows top-down, 0x00RRGGBB
   std::string title;
@@ -38,13 +57,86 @@ struct THUMBNAIL {
 
 bool bChooserShown = false;
 int nScroll = 0;  // pixels of the grid above the opening's top
-int nMarked = 0;  // the page Enter opens, framed
+int nMarked = 0;  // the place in the grid (of aShown) whose page Enter opens, framed
+CHOOSER_FILTER nFilter = FILTER_ALL;
+std::vector<int> aShown;  // the pages the grid shows, in ring order
 bool bPressed = false, bDragging = false;
 int nPressY = 0, nPressScroll = 0;
 std::map<std::string, THUMBNAIL> aThumbnails;  // by page file; the page shown is made anew
 
+int ShownCount() {
+  return static_cast<int>(aShown.size());
+}
+
 int Rows() {
-  return (nPageCount + kColumns - 1) / kColumns;
+  return (ShownCount() + kColumns - 1) / kColumns;
+}
+
+bool PassesFilter(int page, CHOOSER_FILTER filter) {
+  const EXTRA_PAGE* extra = ExtraPageOf(page);
+  switch (filter) {
+    case FILTER_SIMPLE:
+      return extra && extra->band == BAND_SIMPLE;
+    case FILTER_MIDDLE:
+      return extra && extra->band == BAND_MIDDLE;
+    case FILTER_DETAILED:
+      return extra && extra->band == BAND_DETAILED;
+    case FILTER_OWN:
+      return page >= PAGE_COUNT && !extra;
+    case FILTER_ALL:
+      break;
+  }
+  return true;
+}
+
+// Fills the grid with the pages of the filter, marking `page` when it is among them (else the
+// first), and scrolls to the mark.
+void ShowPagesOf(CHOOSER_FILTER filter, int page) {
+  nFilter = filter;
+  aShown.clear();
+  for (int p = 0; p < nPageCount; ++p)
+    if (PassesFilter(p, filter)) aShown.push_back(p);
+  const auto at = std::find(aShown.begin(), aShown.end(), page);
+  nMarked = at == aShown.end() ? 0 : static_cast<int>(at - aShown.begin());
+  nScroll = 0;
+}
+
+RECT TabRect(int tab) {
+  const int left = PAGE_LEFT + tab * (kTabWidth + kTabGap);
+  return {left, kTabTop, left + kTabWidth, kTabTop + kTabHeight};
+}
+
+int TabAt(int x, int y) {
+  for (int tab = 0; tab < kTabCount; ++tab) {
+    const RECT r = TabRect(tab);
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return tab;
+  }
+  return -1;
+}
+
+// A tab is a plate of the opening's cream with the lettering's brown; the chosen one is the
+// other way round.
+void DrawTabs(HDC hdc) {
+  HFONT font = CreateFontA(-14, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "arial bold");
+  HGDIOBJ oldFont = SelectObject(hdc, font);
+  const int oldMode = SetBkMode(hdc, TRANSPARENT);
+  HBRUSH cream = CreateSolidBrush(kOpeningCream), brown = CreateSolidBrush(kMarkInk);
+  for (int tab = 0; tab < kTabCount; ++tab) {
+    const bool chosen = kTabs[tab].filter == nFilter;
+    RECT r = TabRect(tab);
+    FillRect(hdc, &r, brown);
+    const RECT inside = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+    if (!chosen) FillRect(hdc, &inside, cream);
+    SetTextColor(hdc, chosen ? kOpeningCream : kMarkInk);
+    DrawTextA(hdc, kTabs[tab].lpszLabel, -1, &r,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
+  DeleteObject(cream);
+  DeleteObject(brown);
+  SetBkMode(hdc, oldMode);
+  SelectObject(hdc, oldFont);
+  DeleteObject(font);
 }
 
 int MaxScroll() {
@@ -93,18 +185,18 @@ const THUMBNAIL& ThumbnailOf(int page) {
   return thumb;
 }
 
-// The page's cell in the opening's own coordinates.
-RECT CellRect(int page) {
-  const int left = (page % kColumns) * kCellWidth;
-  const int top = (page / kColumns) * kCellHeight - nScroll;
+// The cell of place `slot` of the grid in the opening's own coordinates.
+RECT CellRect(int slot) {
+  const int left = (slot % kColumns) * kCellWidth;
+  const int top = (slot / kColumns) * kCellHeight - nScroll;
   return {left, top, left + kCellWidth, top + kCellHeight};
 }
 
-void DrawThumbnail(HDC hdc, int page) {
-  const RECT cell = CellRect(page);
-  const THUMBNAIL& thumb = ThumbnailOf(page);
+void DrawThumbnail(HDC hdc, int slot) {
+  const RECT cell = CellRect(slot);
+  const THUMBNAIL& thumb = ThumbnailOf(aShown[static_cast<std::size_t>(slot)]);
   const int x = cell.left + kThumbLeft, y = cell.top + kThumbTop;
-  if (page == nMarked) {
+  if (slot == nMarked) {
     HBRUSH mark = CreateSolidBrush(kMarkInk);
     const RECT frame = {x - 5, y - 5, x + kThumbWidth + 5, y + kThumbHeight + 5};
     FillRect(hdc, &frame, mark);
@@ -144,6 +236,7 @@ void Paint(HWND hwnd) {
   {
     BACK_BUFFER buffer(hdc, 800, 600);
     DrawBorder(buffer.Dc());
+    DrawTabs(buffer.Dc());
     // The grid is drawn in a picture of the opening's size, so that a row cut by its edges
     // never reaches the frame.
     BACK_BUFFER opening(hdc, PAGE_WIDTH, PAGE_HEIGHT);
@@ -152,8 +245,8 @@ void Paint(HWND hwnd) {
     FillRect(opening.Dc(), &all, cream);
     DeleteObject(cream);
     const int first = nScroll / kCellHeight * kColumns;
-    const int last = std::min(nPageCount, ((nScroll + PAGE_HEIGHT) / kCellHeight + 1) * kColumns);
-    for (int page = first; page < last; ++page) DrawThumbnail(opening.Dc(), page);
+    const int last = std::min(ShownCount(), ((nScroll + PAGE_HEIGHT) / kCellHeight + 1) * kColumns);
+    for (int slot = first; slot < last; ++slot) DrawThumbnail(opening.Dc(), slot);
     opening.CopyTo(buffer.Dc(), kOpeningLeft, kOpeningTop);
     buffer.CopyTo(hdc, 0, 0);
   }
@@ -208,8 +301,19 @@ int PageAt(int x, int y) {
     return -1;
   const int column = (x - kOpeningLeft) / kCellWidth;
   const int row = (y - kOpeningTop + nScroll) / kCellHeight;
-  const int page = row * kColumns + column;
-  return page < nPageCount ? page : -1;
+  const int slot = row * kColumns + column;
+  return slot < ShownCount() ? aShown[static_cast<std::size_t>(slot)] : -1;
+}
+
+// The next or previous tab's pages, keeping the page marked now where it is among them.
+void StepFilter(HWND hwnd, int step) {
+  int tab = 0;
+  while (tab < kTabCount && kTabs[tab].filter != nFilter) ++tab;
+  tab = (tab + step + kTabCount) % kTabCount;
+  const int marked = nMarked < ShownCount() ? aShown[static_cast<std::size_t>(nMarked)] : -1;
+  ShowPagesOf(kTabs[tab].filter, marked);
+  ShowMarked();
+  Redraw(hwnd);
 }
 
 int PointX(LPARAM lParam) {
@@ -227,7 +331,10 @@ void OnKey(HWND hwnd, UINT vk) {
       return;
     case VK_RETURN:
     case VK_SPACE:
-      OpenPage(hwnd, nMarked);
+      if (nMarked < ShownCount()) OpenPage(hwnd, aShown[static_cast<std::size_t>(nMarked)]);
+      return;
+    case VK_TAB:
+      StepFilter(hwnd, GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
       return;
     case VK_LEFT:
       marked -= 1;
@@ -251,12 +358,12 @@ void OnKey(HWND hwnd, UINT vk) {
       marked = 0;
       break;
     case VK_END:
-      marked = nPageCount - 1;
+      marked = ShownCount() - 1;
       break;
     default:
       return;
   }
-  nMarked = std::clamp(marked, 0, nPageCount - 1);
+  nMarked = std::clamp(marked, 0, std::max(0, ShownCount() - 1));
   ShowMarked();
   Redraw(hwnd);
 }
@@ -301,7 +408,7 @@ int OpenPageChooser(HWND hwnd) {
   if (nScreenState != SCREEN_COLOURING || bChooserShown || !bPageLoaded) return 0;
   bChooserShown = true;
   aThumbnails.erase(PageFileName(nCurrentPage));  // its colouring may have changed since
-  nMarked = nCurrentPage;
+  ShowPagesOf(nFilter, nCurrentPage);  // pages may have come and gone since it was last up
   bPressed = bDragging = false;
   ShowMarked();
   HideMarker();  // the keyboard's marker belongs to the page, not to the pictures
@@ -353,6 +460,13 @@ int PageChooserMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_LBUTTONDOWN:
       if (bBusy) return 1;
+      if (const int tab = TabAt(PointX(lParam), PointY(lParam)); tab >= 0) {
+        const int marked = nMarked < ShownCount() ? aShown[static_cast<std::size_t>(nMarked)] : -1;
+        ShowPagesOf(kTabs[tab].filter, marked);
+        ShowMarked();
+        Redraw(hwnd);
+        return 1;
+      }
       bPressed = true;
       bDragging = false;
       nPressY = PointY(lParam);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole suite as contributors run it: as root and as a normal user, with the caller's XDG
 # variables set (a desktop session's, with a private runtime folder) or unset, two suites at
-# once on the machine. Fails when a test fails or is skipped, or when anything new appears in
+# once on the machine. Fails when a test fails or is skipped (but for the corpus tests on a
+# machine without the corpus), or when anything new appears in
 # a caller's home, their XDG folders, their runtime folder or the temporary folders: every test
 # must keep to the private world pw-test-env gives it (tests/support/env/private_env.h).
 # Runs as root (CI); makes the normal user and their build folder when they are missing.
@@ -26,8 +27,10 @@ mkdir -p "$work/src"
 tar -C "$source" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$work/src" -xf -
 chown -R "$user:" "$work"
 as_user() { runuser -u "$user" -- "$@"; }
-# The same corpus of real-world files as the root build's (it lives outside the project).
+# The same corpus of real-world files as the root build's (it lives outside the project), and
+# the tests that read it.
 corpus=$(sed -n 's/^PW_CORPUS_DIR:PATH=//p' "$root_build/CMakeCache.txt")
+corpus_tests='DecodeBmp\.Corpus|MidiFileReader\.CorpusFilesGetTheirVerdict|ImportTool\.EveryFileOfTheCorpusIsRefusedInOneLine'
 { as_user cmake -S "$work/src" -B "$user_build" -G Ninja ${corpus:+"-DPW_CORPUS_DIR=$corpus"} &&
   as_user cmake --build "$user_build" -j "$jobs"; } >"$work/user-build.log" 2>&1 ||
   { tail -40 "$work/user-build.log"; fail "the normal user's build failed"; }
@@ -71,7 +74,14 @@ suite() {  # NAME BUILD_DIR WHO(root|user) XDG(set|unset)
     --output-on-failure >"$log" 2>&1 || status=$?
   echo "== $name: $((SECONDS - start)) s, $(grep -E 'tests passed' "$log" || echo 'no summary')"
   "$source/scripts/slowest-tests.sh" "$log"
-  if grep -q 'did not run' "$log"; then
+  # The one skip allowed: the readers' real-world corpus lives beside the project, never in it,
+  # and a machine without it has nothing for those three tests to read.
+  local skipped
+  skipped=$(sed -n '/did not run/,/^$/p' "$log" | sed -nE 's/^[[:space:]]*[0-9]+ - ([^ ]+).*/\1/p')
+  if [[ -z "$corpus" || ! -d "$corpus" ]]; then
+    skipped=$(grep -vxE "$corpus_tests" <<<"$skipped" || true)
+  fi
+  if [[ -n "$skipped" ]]; then
     sed -n '/did not run/,/^$/p' "$log"
     echo "$name: tests were skipped"; return 1
   fi

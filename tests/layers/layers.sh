@@ -10,6 +10,7 @@
 # name with no folder and no archive only gathers others (as `platform` gathers its modules).
 set -u
 export LC_ALL=C
+source "$(dirname "$0")/sources.sh"
 root=${1:?usage: layers.sh REPOSITORY NAME=FOLDER=ARCHIVE=LINKS...}
 shift
 
@@ -111,9 +112,7 @@ for name in "${names[@]}"; do
   [[ -z $folder ]] && continue
   program=0
   [[ $folder != platform/* ]] && program=1
-  for file in "$folder"/*.cpp "$folder"/*.h; do
-    [[ -f $file ]] || continue
-    [[ $file == *_test.cpp || $file == *_test_support.* ]] && continue
+  for file in $(own_sources "$folder"); do
     while IFS= read -r included; do
       dir=${included%/*}
       [[ $dir == "$included" ]] && continue  # a system or same-folder header
@@ -135,7 +134,7 @@ for name in "${names[@]}"; do
       elif [[ ${below[$name]} != *" $owner "* ]]; then
         fail "$file includes $included of $owner, which is not below $name"
       fi
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+    done < <(quoted_includes "$file")
   done
 done
 

@@ -166,5 +166,82 @@ TEST(PageChooser, ScrollsByWheelAndDragAndOpensAPageByAClick) {
   EXPECT_EQ(status, 0);
 }
 
+// The tabs over the grid show every page, the further pages of one age band, or the family's
+// own pages; a click on a tab or Tab and Shift+Tab change them, and the choice stays while the
+// book is open.
+TEST(PageChooser, TabsShowTheAgeBandsAndTheOwnPages) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  // One further page of each band (ring order: whale 6, castle 7, town 8), then two own pages.
+  WritePage(folder / "whale.pw7", MarkedPage(150), 1);
+  WritePage(folder / "castle.pw7", MarkedPage(250), 1);
+  WritePage(folder / "town.pw7", MarkedPage(350), 1);
+  WritePage(folder / "own-001.pw7", MarkedPage(450), 1, "Ours");
+  WritePage(folder / "own-002.pw7", MarkedPage(550), 1, "Ours too");
+  // The tabs: five plates of 125 pixels with gaps of 8 over the opening, from y 22 to 54.
+  auto tab = [](int k) { return POINT{70 + k * 133 + 62, 38}; };
+  const POINT first = SeenAt(0, 330, 230, 0), second = SeenAt(1, 330, 230, 0);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    host.then([&] { host.key(VK_HOME); });
+    host.then([&] {
+      ASSERT_TRUE(PageChooserShown());
+      // "All pages" is the chosen tab: filled with the lettering's brown, the others cream.
+      EXPECT_NE(host.pixel(tab(0).x, 24) & 0xFFFFFF, host.pixel(tab(1).x, 24) & 0xFFFFFF);
+      EXPECT_EQ(host.pixel(tab(1).x, 24) & 0xFFFFFF, host.pixel(tab(4).x, 24) & 0xFFFFFF);
+      host.key(VK_TAB);  // to "Ages 3 to 4": the whale alone
+    });
+    host.then([&] {
+      EXPECT_NE(host.pixel(tab(1).x, 24) & 0xFFFFFF, host.pixel(tab(0).x, 24) & 0xFFFFFF);
+      const POINT nothing = SeenAt(1, 330, 230, 0);
+      EXPECT_EQ(host.pixel(nothing.x, nothing.y) & 0xFFFFFF, host.pixel(75, 75) & 0xFFFFFF)
+          << "a second picture where the band has one page";
+      host.click(first.x, first.y);
+    });
+    host.then([&] {
+      EXPECT_FALSE(PageChooserShown());
+      EXPECT_EQ(nCurrentPage, 6);
+      EXPECT_STREQ(PageFileName(nCurrentPage), "whale.pw7");
+      host.key(VK_HOME);  // the band chosen stays: the whale is marked and Tab goes on
+    });
+    host.then([&] {
+      host.click(tab(3).x, tab(3).y);  // "Ages 7 to 8": the town alone
+    });
+    host.then([&] {
+      EXPECT_TRUE(PageChooserShown()) << "a tab opens no page";
+      host.key(VK_RETURN);
+    });
+    host.then([&] {
+      EXPECT_EQ(nCurrentPage, 8);
+      host.key(VK_HOME);
+    });
+    host.then([&] {
+      host.key(VK_TAB);  // "Our own": the two own pages, in their order
+    });
+    host.then([&] { host.click(second.x, second.y); });
+    host.then([&] {
+      EXPECT_STREQ(PageFileName(nCurrentPage), "own-002.pw7");
+      host.key(VK_HOME);
+    });
+    host.then([&] {
+      host.key(VK_TAB, platform::headless::kShift);  // back to "Ages 7 to 8"
+    });
+    host.then(
+        [&] { host.key(VK_TAB, platform::headless::kShift); });  // and "Ages 5 to 6": the castle
+    host.then([&] { host.click(first.x, first.y); });
+    host.then([&] {
+      EXPECT_STREQ(PageFileName(nCurrentPage), "castle.pw7");
+      host.key(VK_HOME);
+    });
+    host.then([&] { host.click(tab(0).x, tab(0).y); });  // every page again, the castle marked
+    host.then([&] { host.click(second.x, second.y); });
+    host.then([&] {
+      EXPECT_EQ(nCurrentPage, 1) << "All pages shows the six first";
+      EXPECT_TRUE(host.message_boxes().empty());
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
 }  // namespace book

@@ -48,23 +48,15 @@ void WritePage(const std::filesystem::path& file, const PAGE_BITS& page, int cle
 
 bool ReadPage(const std::filesystem::path& file, PAGE_BITS* page, int* cleanMark, int* bitCount) {
   const std::vector<BYTE> d = ReadFile(file);
-  if (d.size() < 14 + 40 + 8 || d[0] != 'P' || d[1] != '7') return false;
-  auto le32 = [&](std::size_t at) {
-    return std::uint32_t(d[at]) | std::uint32_t(d[at + 1]) << 8 | std::uint32_t(d[at + 2]) << 16 |
-           std::uint32_t(d[at + 3]) << 24;
-  };
-  const int bits = d[28];
-  if (bits != 1 && bits != 8) return false;
-  const std::size_t offset = le32(10);
-  const std::size_t stride = bits == 1 ? PAGE_ROW_BYTES_1BIT : kWidth;
-  if (offset + stride * kHeight > d.size()) return false;
-  *cleanMark = d[6] | d[7] << 8;
-  if (bitCount) *bitCount = bits;
+  BITMAPFILEHEADER header;
+  PAGE_INFO info;
+  std::vector<BYTE> pixels(PAGE_BYTES);
+  if (!DecodePageFile(d.data(), d.size(), header, info, pixels.data())) return false;
+  *cleanMark = header.bfReserved1;
+  if (bitCount) *bitCount = info.bmiHeader.biBitCount;
   for (int y = 0; y < kHeight; ++y) {
-    const BYTE* row = d.data() + offset + std::size_t(kHeight - 1 - y) * stride;
-    for (int x = 0; x < kWidth; ++x) {
-      page->at(x, y) = bits == 8 ? row[x] : ((row[x / 8] >> (7 - x % 8)) & 1 ? kPaper : kInk);
-    }
+    const BYTE* row = pixels.data() + std::size_t(kHeight - 1 - y) * kWidth;
+    for (int x = 0; x < kWidth; ++x) page->at(x, y) = row[x];
   }
   return true;
 }

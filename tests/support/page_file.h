@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pages/pages_internal.h"
+#include "pagefile/page_file.h"
+#include "pages/pages.h"
 
 namespace book {
 
@@ -46,7 +47,9 @@ inline void Put32(std::vector<BYTE>& f, std::size_t at, DWORD v) {
 
 // The bytes of a whole page file. `pixel(x, y)` (y from the top) gives each pixel: in a 1-bit
 // file only whether it is ink (INDEX_INK) matters; an 8-bit file carries it as it is. A 1-bit
-// file has a two-entry colour table, as drawing programs write them.
+// file has a two-entry colour table, as drawing programs write them. Laid out here by hand,
+// field by field, rather than by pagefile/: the files the tests give the book hold the module to
+// the layout instead of to itself, and a test can break any one field.
 template <class Pixel>
 std::vector<BYTE> BuildPageFile(const PAGE_FIELDS& fields, Pixel pixel) {
   bool oneBit = fields.bitCount == 1;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "pagefile/page_file.h"
 #include "tools/artgen/bmp_file.h"
 
 namespace artgen {
@@ -96,76 +97,46 @@ int fillSpecks(Page& page, int minPixels) {
   return filled;
 }
 
-std::vector<uint8_t> encodeRows(const Page& page) {
-  const size_t rowBytes = ((kPageW + 31) / 32) * 4;
-  std::vector<uint8_t> rows(rowBytes * kPageH, 0);
-  for (int y = 0; y < kPageH; ++y) {
-    uint8_t* row = &rows[rowBytes * size_t(kPageH - 1 - y)];
+namespace {
+
+// The page's pixels as the page file module takes them: bottom row first, ink and paper indices.
+std::vector<BYTE> FilePixels(const Page& page) {
+  std::vector<BYTE> pixels(PAGE_BYTES);
+  for (int y = 0; y < kPageH; ++y)
     for (int x = 0; x < kPageW; ++x)
-      if (!page.ink[size_t(y) * kPageW + x]) row[x / 8] |= uint8_t(0x80 >> (x % 8));
-  }
+      pixels[size_t(kPageH - 1 - y) * kPageW + x] =
+          page.ink[size_t(y) * kPageW + x] ? INDEX_INK : INDEX_PAPER;
+  return pixels;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodeRows(const Page& page) {
+  const std::vector<BYTE> pixels = FilePixels(page);
+  std::vector<uint8_t> rows(size_t(PAGE_ROW_BYTES_1BIT) * kPageH);
+  for (int y = 0; y < kPageH; ++y)
+    Pack1BitRow(&pixels[size_t(y) * kPageW], &rows[size_t(y) * PAGE_ROW_BYTES_1BIT], kPageW);
   return rows;
 }
 
 std::vector<uint8_t> encodePage(const Page& page) {
-  const uint32_t rowBytes = ((kPageW + 31) / 32) * 4;  // 84
-  const uint32_t offset = 14 + 40 + 2 * 4;
-  const uint32_t imageBytes = rowBytes * kPageH;
-  std::vector<uint8_t> b;
-  auto put16 = [&b](uint32_t v) {
-    b.push_back(v & 255);
-    b.push_back((v >> 8) & 255);
-  };
-  auto put32 = [&](uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
-  b.push_back(0x50);
-  b.push_back(0x37);
-  put32(offset + imageBytes);
-  put16(1);  // clean: nothing coloured yet
-  put16(0);
-  put32(offset);
-  put32(40);
-  put32(kPageW);
-  put32(kPageH);
-  put16(1);
-  put16(1);
-  put32(0);
-  put32(imageBytes);
-  put32(2835);
-  put32(2835);
-  put32(2);
-  put32(2);
-  for (uint8_t grey : {0, 255}) {  // entry 0 ink, entry 1 paper
-    b.push_back(grey);
-    b.push_back(grey);
-    b.push_back(grey);
-    b.push_back(0);
-  }
-  const std::vector<uint8_t> rows = encodeRows(page);
-  b.insert(b.end(), rows.begin(), rows.end());
-  // The loader always reads 1064 bytes after the file header before it seeks to the pixels.
-  const size_t minimum = 14 + 1064;
-  if (b.size() < minimum) b.resize(minimum, 0);
-  return b;
+  return EncodeLineDrawing(FilePixels(page).data(), nullptr);
 }
 
 Page readPageFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (b.size() < 14 || b[0] != 0x50 || b[1] != 0x37)
-    throw std::runtime_error("cannot read " + path);
-  const uint32_t offset = b[10] | b[11] << 8 | b[12] << 16 | uint32_t(b[13]) << 24;
-  const uint32_t rowBytes = ((kPageW + 31) / 32) * 4;
-  if (size_t(offset) + rowBytes * kPageH > b.size())
-    throw std::runtime_error(path + " is too short");
+  BITMAPFILEHEADER header;
+  PAGE_INFO info;
+  std::vector<BYTE> pixels(PAGE_BYTES);
+  if (!DecodePageFile(b.data(), b.size(), header, info, pixels.data()) ||
+      info.bmiHeader.biBitCount != 1)
+    throw std::runtime_error("cannot read " + path + ": not a line drawing the book reads");
   Page page;
   page.ink.resize(size_t(kPageW) * kPageH);
   for (int y = 0; y < kPageH; ++y)
     for (int x = 0; x < kPageW; ++x)
-      page.ink[size_t(y) * kPageW + x] =
-          !(b[offset + rowBytes * (kPageH - 1 - y) + x / 8] & (0x80 >> (x % 8)));
+      page.ink[size_t(y) * kPageW + x] = pixels[size_t(kPageH - 1 - y) * kPageW + x] == INDEX_INK;
   return page;
 }
 

@@ -169,6 +169,28 @@ BOOL FindClose(HANDLE search);
 // including the terminator; 0 on failure.
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 
+// ---- The program's start ---------------------------------------------------------------------
+// Beyond the classic set. What the platform's entry hands the program: the words of its command
+// line after the program's name, and the user's configuration folder (where the program keeps
+// its own settings). A program run by a test host gets neither unless the test gives them.
+int GetProgramArgCount();
+LPCSTR GetProgramArg(int index);  // 0 <= index < GetProgramArgCount()
+// The folder without a trailing slash; its length, or the size needed with the terminator when
+// the buffer is too small; 0 when the user has no configuration folder to be found.
+DWORD GetConfigFolderA(DWORD bufferLength, LPSTR buffer);
+
+// What the program asks of the platform once it has read its settings: the display, in the
+// mode chosen, and the devices. A test host is already up and takes the choices as they are.
+struct START_DEVICES {
+  BOOL bWindow;        // a framed window of whole multiples of 800 x 600, not the full screen
+  BOOL bSharpScaling;  // the full screen enlarged by whole multiples only
+  BOOL bMusic;         // MIDI devices for the music; without them the song never plays
+  BOOL bSounds;        // the sound effects are heard
+};
+// TRUE when everything is up; FALSE when no display could be opened, with one line saying why
+// in `error` (cut to `errorLength`).
+BOOL StartDevicesA(const START_DEVICES* devices, LPSTR error, DWORD errorLength);
+
 // ---- Global memory --------------------------------------------------------------------------
 inline constexpr UINT GMEM_FIXED = 0x0000;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;

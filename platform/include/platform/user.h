@@ -395,7 +395,7 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 // ---- Message boxes --------------------------------------------------------------------------
 // Switch access as a parent set it up: with `scanning` the book offers its choices in turn
 // by itself, one every `periodMs` (one switch chooses); with `twoSwitches` it waits for a second
-// switch to step instead. The entry point sets it from the settings before the program runs.
+// switch to step instead. The program sets it from its settings at the start.
 struct SCANNING_INFO {
   BOOL scanning = FALSE;
   BOOL twoSwitches = FALSE;

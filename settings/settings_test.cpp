@@ -1,4 +1,4 @@
-#include "platform/entry/settings/settings.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,31 +10,32 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/kernel/program_start.h"
+
 namespace fs = std::filesystem;
-using namespace platform::settings;
 
 namespace {
 
-Settings Parsed(const std::string& text, std::vector<std::string>& warnings) {
-  Settings settings;
-  ParseSettings(text, "/home/p/.config/paintwick/settings.ini", settings, warnings);
+SETTINGS Parsed(const std::string& text, std::vector<std::string>& warnings) {
+  SETTINGS settings;
+  ParseSettingsText(text, "/home/p/.config/paintwick/settings.ini", settings, warnings);
   return settings;
 }
 
-Settings With(bool music, bool sounds, Display display, Scaling scaling) {
-  Settings s;
-  s.music = music;
-  s.sounds = sounds;
-  s.display = display;
-  s.scaling = scaling;
+SETTINGS With(bool music, bool sounds, bool window, bool sharp) {
+  SETTINGS s;
+  s.bMusic = music;
+  s.bSounds = sounds;
+  s.bWindow = window;
+  s.bSharp = sharp;
   return s;
 }
 
-const Settings kDefaults;
-constexpr auto kFull = Display::FullScreen;
-constexpr auto kWindow = Display::Window;
-constexpr auto kSmooth = Scaling::Smooth;
-constexpr auto kSharp = Scaling::Sharp;
+const SETTINGS kDefaults;
+constexpr bool kFull = false;
+constexpr bool kWindow = true;
+constexpr bool kSmooth = false;
+constexpr bool kSharp = true;
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -54,7 +55,7 @@ fs::path TempFolder(const char* name) {
 TEST(SettingsFile, GoodAndBadLines) {
   struct Case {
     const char* text;
-    Settings want;
+    SETTINGS want;
     std::vector<std::string> warnings;  // after "paintwick: <file>, line "
   };
   const Case cases[] = {
@@ -128,15 +129,15 @@ TEST(SettingsFile, ScanningSwitchesAndTheirSpeed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::vector<std::string> warnings;
-    const Settings got = Parsed(c.text, warnings);
-    EXPECT_EQ(got.scanning, c.scanning);
-    EXPECT_EQ(got.twoSwitches, c.twoSwitches);
-    EXPECT_DOUBLE_EQ(got.scanSeconds, c.seconds);
+    const SETTINGS got = Parsed(c.text, warnings);
+    EXPECT_EQ(got.bScanning, c.scanning);
+    EXPECT_EQ(got.bTwoSwitches, c.twoSwitches);
+    EXPECT_DOUBLE_EQ(got.dScanSeconds, c.seconds);
     ASSERT_EQ(warnings.size(), c.warning ? 1u : 0u);
     if (c.warning) {
-      EXPECT_EQ(warnings[0],
-                std::string("paintwick: /home/p/.config/paintwick/settings.ini, line 1: ") +
-                    c.warning);
+      EXPECT_EQ(
+          warnings[0],
+          std::string("paintwick: /home/p/.config/paintwick/settings.ini, line 1: ") + c.warning);
     }
   }
 }
@@ -146,8 +147,8 @@ TEST(SettingsFile, ADamagedFileIsReportedInAFewLinesAndNeverStopsTheBook) {
   for (int i = 0; i < 1000; ++i) garbage += std::string(1, char(i % 251 + 1)) + "\x80\n";
   garbage += "sounds = off\n";
   std::vector<std::string> warnings;
-  const Settings settings = Parsed(garbage, warnings);
-  EXPECT_FALSE(settings.sounds) << "a good line after the damage still counts";
+  const SETTINGS settings = Parsed(garbage, warnings);
+  EXPECT_FALSE(settings.bSounds) << "a good line after the damage still counts";
   ASSERT_EQ(warnings.size(), 6u);
   EXPECT_EQ(warnings.back(),
             "paintwick: /home/p/.config/paintwick/settings.ini: further lines not understood, not "
@@ -158,9 +159,9 @@ TEST(SettingsFile, ADamagedFileIsReportedInAFewLinesAndNeverStopsTheBook) {
 
 TEST(SettingsFile, TheFileMadeOnTheFirstRunExplainsEveryKeyAndHoldsTheDefaults) {
   std::vector<std::string> warnings;
-  EXPECT_EQ(Parsed(kDefaultSettingsText, warnings), kDefaults);
+  EXPECT_EQ(Parsed(szDefaultSettings, warnings), kDefaults);
   EXPECT_TRUE(warnings.empty());
-  const std::string text = kDefaultSettingsText;
+  const std::string text = szDefaultSettings;
   for (const char* line : {"\nmusic = on\n", "\nsounds = on\n", "\ndisplay = fullscreen\n",
                            "\nscaling = smooth\n", "\nscanning = off\n", "\nswitches = one\n",
                            "\nscanning speed = 1.5\n", "--no-music", "--no-sounds", "--window"})
@@ -170,18 +171,18 @@ TEST(SettingsFile, TheFileMadeOnTheFirstRunExplainsEveryKeyAndHoldsTheDefaults) 
 TEST(SettingsFile, IsCreatedOnceReadAfterwardsAndNeverReplaced) {
   const fs::path dir = TempFolder("create");
   const fs::path path = dir / "config" / "paintwick" / "settings.ini";
-  Settings settings;
+  SETTINGS settings;
   std::vector<std::string> warnings;
   LoadSettings(path.string(), settings, warnings);
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(settings, kDefaults);
-  EXPECT_EQ(Slurp(path), kDefaultSettingsText);
+  EXPECT_EQ(Slurp(path), szDefaultSettings);
   EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1)
       << "no temporary file is left beside it";
 
   std::ofstream(path) << "music = off\n";
   LoadSettings(path.string(), settings, warnings);
-  EXPECT_FALSE(settings.music);
+  EXPECT_FALSE(settings.bMusic);
   EXPECT_EQ(Slurp(path), "music = off\n") << "a parent's file is never rewritten";
   fs::remove_all(dir);
 }
@@ -207,11 +208,11 @@ TEST(SettingsFile, WhatCannotBeReadLeavesTheDefaults) {
     fs::create_directories(path.parent_path().parent_path().parent_path());
     if (std::string(c.says) == "is not a file") fs::create_directories(path.parent_path());
     c.make(path);
-    Settings settings;
-    settings.music = false;  // what the command line set stays
+    SETTINGS settings;
+    settings.bMusic = false;  // what the command line set stays
     std::vector<std::string> warnings;
     LoadSettings(path.string(), settings, warnings);
-    EXPECT_FALSE(settings.music);
+    EXPECT_FALSE(settings.bMusic);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(c.says), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("using the default settings"), std::string::npos) << warnings[0];
@@ -236,7 +237,7 @@ TEST(SettingsFile, AnUnwritableConfigFolderIsToldByItsCause) {
     if (geteuid() == 0 &&
         (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
       _exit(2);
-    Settings settings;
+    SETTINGS settings;
     std::vector<std::string> warnings;
     LoadSettings((config / "paintwick" / "settings.ini").string(), settings, warnings);
     const std::string expected = "paintwick: cannot create the folder " +
@@ -251,57 +252,142 @@ TEST(SettingsFile, AnUnwritableConfigFolderIsToldByItsCause) {
   fs::remove_all(dir);
 }
 
-TEST(SettingsFile, LivesInTheConfigurationFolder) {
-  const char* home = getenv("HOME");
-  const char* config = getenv("XDG_CONFIG_HOME");
-  const std::string oldHome = home ? home : "", oldConfig = config ? config : "";
-  setenv("HOME", "/home/p", 1);
-  setenv("XDG_CONFIG_HOME", "/cfg", 1);
-  EXPECT_EQ(SettingsPath(), "/cfg/paintwick/settings.ini");
-  setenv("XDG_CONFIG_HOME", "relative/cfg", 1);  // only an absolute folder counts
-  EXPECT_EQ(SettingsPath(), "/home/p/.config/paintwick/settings.ini");
-  unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(SettingsPath(), "/home/p/.config/paintwick/settings.ini");
-  unsetenv("HOME");
-  EXPECT_EQ(SettingsPath(), "");
-  if (home) setenv("HOME", oldHome.c_str(), 1);
-  if (config) setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+// The folder is the platform's to find (the user's configuration folder); the file in it is the
+// book's. A test host hands over none, so a run under it never touches the user's settings.
+TEST(SettingsFile, LivesInTheConfigurationFolderTheProgramIsHanded) {
+  platform::kernel::ProgramStart start;
+  start.config_folder = "/cfg";
+  platform::kernel::InstallProgramStart(start);
+  EXPECT_EQ(SettingsFilePath(), "/cfg/paintwick/settings.ini");
+  platform::kernel::InstallProgramStart({});
+  EXPECT_EQ(SettingsFilePath(), "");
 }
 
 TEST(CommandLine, OptionsOverTheFile) {
   struct Case {
     std::vector<std::string> args;
-    Action action;
-    Settings want;
+    SETTINGS_ACTION action;
+    SETTINGS want;
     std::string error;
   };
-  Settings fromFile;
-  fromFile.scaling = kSharp;
+  SETTINGS fromFile;
+  fromFile.bSharp = kSharp;
   const Case cases[] = {
-      {{}, Action::Run, fromFile, ""},
-      {{"--no-music"}, Action::Run, With(false, true, kFull, kSharp), ""},
-      {{"--no-sounds", "--window"}, Action::Run, With(true, false, kWindow, kSharp), ""},
+      {{}, ACTION_RUN, fromFile, ""},
+      {{"--no-music"}, ACTION_RUN, With(false, true, kFull, kSharp), ""},
+      {{"--no-sounds", "--window"}, ACTION_RUN, With(true, false, kWindow, kSharp), ""},
       {{"--window", "--no-music", "--no-sounds"},
-       Action::Run,
+       ACTION_RUN,
        With(false, false, kWindow, kSharp),
        ""},
-      {{"--help"}, Action::Help, fromFile, ""},
-      {{"--no-music", "--version"}, Action::Version, fromFile, ""},
-      {{"--bogus", "--help"}, Action::Help, fromFile, ""},
-      {{"--fast"}, Action::Fail, fromFile, "unknown option \"--fast\""},
+      {{"--help"}, ACTION_HELP, fromFile, ""},
+      {{"--no-music", "--version"}, ACTION_VERSION, fromFile, ""},
+      {{"--bogus", "--help"}, ACTION_HELP, fromFile, ""},
+      {{"--fast"}, ACTION_FAIL, fromFile, "unknown option \"--fast\""},
       {{"--no-music", "page.pw7"},
-       Action::Fail,
+       ACTION_FAIL,
        With(false, true, kFull, kSharp),
        "unexpected argument \"page.pw7\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    Settings settings = fromFile;
-    const CommandLine line = ParseCommandLine(c.args, settings);
-    EXPECT_EQ(line.action, c.action);
+    SETTINGS settings = fromFile;
+    const COMMAND_LINE line = ParseCommandLine(c.args, settings);
+    EXPECT_EQ(line.nAction, c.action);
     EXPECT_EQ(line.error, c.error);
-    if (c.action != Action::Help && c.action != Action::Version) {
+    if (c.action != ACTION_HELP && c.action != ACTION_VERSION) {
       EXPECT_EQ(settings, c.want);
     }
   }
+}
+
+// A parent's corner changes one key: the file keeps the parent's own comments, the lines the
+// book does not know and its line ends; the book reads the new value back.
+TEST(SettingsFile, WritingAKeyKeepsEverythingElseOfTheFile) {
+  struct Case {
+    const char* before;  // null: no file yet
+    const char* key;
+    const char* value;
+    std::string after;
+  };
+  std::string madeAndChanged = szDefaultSettings;
+  madeAndChanged.replace(madeAndChanged.find("\nmusic = on\n"), 12, "\nmusic = off\n");
+  const Case cases[] = {
+      {"# mine\nmusic = on\nvolume = 11\n[x]\n", "music", "off",
+       "# mine\nmusic = off\nvolume = 11\n[x]\n"},
+      {"  MUSIC = On\r\n; sounds = off\r\nsounds = on\r\n", "music", "off",
+       "  music = off\r\n; sounds = off\r\nsounds = on\r\n"},
+      {"sounds = off", "display", "window", "sounds = off\ndisplay = window\n"},
+      {"a = b\r\n", "scaling", "sharp", "a = b\r\nscaling = sharp\r\n"},
+      {"", "sounds", "off", "sounds = off\n"},
+      {"scaling = sharp\n# between\nscaling = smooth\n", "scaling", "sharp",
+       "scaling = sharp\n# between\nscaling = sharp\n"},
+      {"\xEF\xBB\xBFmusic = on\n", "music", "off", "\xEF\xBB\xBFmusic = off\n"},
+      {"music = loud\n", "music", "on", "music = on\n"},
+      {"display = window\n", "display", "window", "display = window\n"},
+      {"Scanning Speed = 1.5\n", "scanning speed", "2.5", "scanning speed = 2.5\n"},
+      {"switches = one\n", "scanning", "areas", "switches = one\nscanning = areas\n"},
+      {nullptr, "music", "off", madeAndChanged},
+  };
+  const fs::path dir = TempFolder("write");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before ? c.before : "(no file)");
+    const fs::path path = dir / std::to_string(++n) / "paintwick" / "settings.ini";
+    if (c.before) {
+      fs::create_directories(path.parent_path());
+      std::ofstream(path, std::ios::binary) << c.before;
+    }
+    EXPECT_EQ(WriteSetting(path.string(), c.key, c.value), 1);
+    EXPECT_EQ(Slurp(path), c.after);
+    SETTINGS read, expected;
+    std::vector<std::string> warnings;
+    LoadSettings(path.string(), read, warnings);
+    ParseSettingsText(std::string(c.key) + " = " + c.value, "", expected, warnings);
+    EXPECT_EQ(read.bMusic, expected.bMusic);
+    EXPECT_EQ(read.bWindow, expected.bWindow);
+    if (std::string(c.key) == "scaling") {
+      EXPECT_EQ(read.bSharp, expected.bSharp);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()),
+              1)
+        << "no temporary file is left beside it";
+  }
+  fs::remove_all(dir);
+}
+
+// What the book does not know, a file it may not write and a file too long to be read whole
+// are refused, and the file stays as the parent left it.
+TEST(SettingsFile, AWriteThatCannotBeDoneLeavesTheFileAlone) {
+  const fs::path dir = TempFolder("refuse");
+  const std::string parents = "# mine\nmusic = on\n";
+  std::string longFile = parents + std::string(70 * 1024, '#') + "\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* key;
+    const char* value;
+    bool readOnly;
+  };
+  const Case cases[] = {
+      {"an unknown key", parents, "volume", "11", false},
+      {"a word the key does not take", parents, "music", "loud", false},
+      {"an upper-case word", parents, "music", "OFF", false},
+      {"a scanning speed past the slowest", parents, "scanning speed", "10.5", false},
+      {"a scanning speed that is not a number", parents, "scanning speed", "fast", false},
+      {"a read-only file", parents, "music", "off", true},
+      {"longer than 64 KiB", longFile, "music", "off", false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir / (std::to_string(++n) + ".ini");
+    std::ofstream(path, std::ios::binary) << c.text;
+    if (c.readOnly) fs::permissions(path, static_cast<fs::perms>(0444));
+    EXPECT_EQ(WriteSetting(path.string(), c.key, c.value), 0);
+    EXPECT_EQ(Slurp(path), c.text);
+  }
+  EXPECT_EQ(WriteSetting((dir / "x.ini").string(), nullptr, "on"), 0);
+  EXPECT_EQ(WriteSetting("", "music", "off"), 0) << "no configuration folder";
+  fs::remove_all(dir);
 }

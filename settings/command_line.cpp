@@ -1,0 +1,44 @@
+#include "settings/settings_internal.h"
+
+const char szUsage[] =
+    "Usage: paintwick [OPTION]...\n"
+    "Paintwick, a colouring book for young children.\n"
+    "\n"
+    "  --no-music     no background music\n"
+    "  --no-sounds    no sounds while colouring\n"
+    "  --window       an 800 x 600 window (or a whole multiple of it) instead of full screen\n"
+    "  --help         show this help and end\n"
+    "  --version      show the version and end\n"
+    "\n"
+    "The same settings, and the scaling of the full screen, can be kept in\n"
+    "$XDG_CONFIG_HOME/paintwick/settings.ini (~/.config/paintwick/settings.ini), which the\n"
+    "book creates with an explanation of each setting the first time it starts.\n";
+
+COMMAND_LINE ParseCommandLine(const std::vector<std::string>& args, SETTINGS& settings) {
+  COMMAND_LINE result;
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      result.nAction = ACTION_HELP;
+      return result;
+    }
+    if (arg == "--version") {
+      result.nAction = ACTION_VERSION;
+      return result;
+    }
+  }
+  for (const std::string& arg : args) {
+    if (arg == "--no-music") {
+      settings.bMusic = false;
+    } else if (arg == "--no-sounds") {
+      settings.bSounds = false;
+    } else if (arg == "--window") {
+      settings.bWindow = true;
+    } else {
+      result.nAction = ACTION_FAIL;
+      result.error = (arg.rfind("-", 0) == 0 ? "unknown option \"" : "unexpected argument \"") +
+                     ShownOnTerminal(arg) + "\"";
+      return result;
+    }
+  }
+  return result;
+}

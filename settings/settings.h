@@ -1,0 +1,67 @@
+// What a parent can change: settings.ini in the user's configuration folder, and the command
+// line of the book, which overrides it. Neither ever stops the book: a line that is not
+// understood is reported in one line on the terminal and its default is used. The program reads
+// them first thing and asks the platform for the display and the devices they choose; a
+// parent's corner inside the book changes the file with WriteSetting.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SETTINGS {
+  bool bMusic = true;
+  bool bSounds = true;
+  bool bWindow = false;  // a framed window instead of the full screen
+  bool bSharp = false;   // full screen only; a window is always scaled sharp
+  // Switch access: the book offers the page's areas, then the families and the shades, in turn
+  // by itself, one every dScanSeconds, and one switch (Space, Enter, a gamepad's A) chooses;
+  // with two switches Tab steps instead and nothing moves by itself.
+  bool bScanning = false;
+  bool bTwoSwitches = false;
+  double dScanSeconds = 1.5;
+  friend bool operator==(const SETTINGS&, const SETTINGS&) = default;
+};
+
+// The text a new settings file is created with: every key at its default, each explained.
+extern const char szDefaultSettings[];
+
+// Reads the text of a settings file named `file` into `settings`. Each line it does not
+// understand adds one warning naming the file, the line and the key, and what is used instead.
+void ParseSettingsText(const std::string& text, const std::string& file, SETTINGS& settings,
+                       std::vector<std::string>& warnings);
+
+// <configuration folder>/paintwick/settings.ini; "" when the platform hands the program no
+// configuration folder (no home folder, or a test host).
+std::string SettingsFilePath();
+
+// Reads the file at `path` into `settings`; creates it with szDefaultSettings first when it
+// does not exist (never replacing one that appears meanwhile). Only a regular file is read, at
+// most 64 KiB of it, and a FIFO never blocks. Problems become warnings.
+void LoadSettings(const std::string& path, SETTINGS& settings, std::vector<std::string>& warnings);
+
+// Sets `key` to `value` in the file at `path` (made with szDefaultSettings first when missing):
+// every line of the key gets the new value, or one line is added at the end; comments, blank
+// lines, lines the book does not understand and the file's line ends stay as the parent wrote
+// them. 0 for a key or value the book does not know (the file untouched) or when the file cannot
+// be written (then it stays as it was); 1 when it holds the value.
+int WriteSetting(const std::string& path, const char* key, const char* value);
+
+// The command line. Options apply over `settings`.
+enum SETTINGS_ACTION { ACTION_RUN, ACTION_HELP, ACTION_VERSION, ACTION_FAIL };
+struct COMMAND_LINE {
+  SETTINGS_ACTION nAction = ACTION_RUN;
+  std::string error;  // for ACTION_FAIL: one line saying what was wrong
+};
+COMMAND_LINE ParseCommandLine(const std::vector<std::string>& args, SETTINGS& settings);
+
+// The scanning speed a parent may choose, in seconds.
+inline constexpr double SCAN_SECONDS_FASTEST = 0.5;
+inline constexpr double SCAN_SECONDS_SLOWEST = 10.0;
+
+// What --help prints.
+extern const char szUsage[];
+
+// The start of the book: the command line the platform hands over, the settings file under it,
+// the warnings on the terminal; --help and --version answer before anything is read or made.
+// -1 to go on with `chosen`, else the status the program ends with.
+int ReadStartSettings(SETTINGS& chosen);

@@ -1,0 +1,45 @@
+// What the settings files share inside the folder: the keys, how a line is read, and the file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "settings/settings.h"
+
+using namespace platform;
+
+// One key: its name, its two words and where its value goes.
+struct SETTING_CHOICE {
+  const char* key;
+  const char* yes;  // the default
+  const char* no;
+  void (*set)(SETTINGS&, bool yes);
+};
+// The choice of a key (lower case), or null for a key the book does not know.
+const SETTING_CHOICE* FindSettingChoice(const std::string& key);
+
+// The one key that takes a number rather than one of two words.
+inline constexpr char SCAN_SPEED_KEY[] = "scanning speed";
+// Seconds from SCAN_SECONDS_FASTEST to SCAN_SECONDS_SLOWEST, nothing after the number: 1 and
+// `seconds` set, or 0 and `seconds` untouched.
+int ParseScanSeconds(const std::string& value, double& seconds);
+
+// What one line of the file is: nothing (blank or a comment), not a setting (no "="), or a key
+// and its value (both trimmed and in lower case).
+enum SETTING_LINE_KIND { LINE_NOTHING, LINE_NOT_SETTING, LINE_SETTING };
+struct SETTING_LINE {
+  SETTING_LINE_KIND nKind = LINE_NOTHING;
+  std::string text;  // trimmed, without the line's end
+  std::string key, value;
+};
+SETTING_LINE SplitSettingLine(const std::string& raw);
+
+// What a line may show of itself on the terminal: printable characters only, not too many.
+std::string ShownOnTerminal(const std::string& s);
+
+// The file's text (at most 64 KiB of it, a FIFO never blocking), made with szDefaultSettings
+// first when missing. 0 when there is nothing to read; `whole` is false when only the start
+// was read. Problems become warnings.
+int ReadSettingsFile(const std::string& path, std::string& text, bool& whole,
+                     std::vector<std::string>& warnings);

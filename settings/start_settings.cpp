@@ -1,0 +1,29 @@
+#include <cstdio>
+
+#include "paintwick_version.h"
+#include "settings/settings_internal.h"
+
+int ReadStartSettings(SETTINGS& chosen) {
+  std::vector<std::string> args;
+  for (int i = 0; i < GetProgramArgCount(); ++i) args.emplace_back(GetProgramArg(i));
+  SETTINGS unused;
+  const COMMAND_LINE line = ParseCommandLine(args, unused);
+  switch (line.nAction) {
+    case ACTION_HELP:
+      std::fputs(szUsage, stdout);
+      return 0;
+    case ACTION_VERSION:
+      std::printf("paintwick %s\n", PAINTWICK_VERSION);
+      return 0;
+    case ACTION_FAIL:
+      std::fprintf(stderr, "paintwick: %s\nTry 'paintwick --help'.\n", line.error.c_str());
+      return 2;
+    case ACTION_RUN:
+      break;
+  }
+  std::vector<std::string> warnings;
+  LoadSettings(SettingsFilePath(), chosen, warnings);
+  for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+  ParseCommandLine(args, chosen);
+  return -1;
+}
