@@ -7,7 +7,7 @@
 namespace {
 
 PRINTDLGA pd;
-DOCINFOA docInfo = {sizeof(DOCINFOA), "Paintwick: Printing", nullptr, nullptr, 0};
+DOCINFOA docInfo = {sizeof(DOCINFOA), nullptr, nullptr, nullptr, 0};  // named at each job
 
 }  // namespace
 
@@ -53,7 +53,7 @@ int PrintPage(HINSTANCE, HWND hwnd) {
   // A picture to share is the page itself, named after it; paper gets the printing method.
   const bool picture = GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASCAMERA;
   DOCINFOA doc = docInfo;
-  if (picture && bPageLoaded) doc.lpszDocName = CurrentPageTitle();
+  doc.lpszDocName = picture && bPageLoaded ? CurrentPageTitle() : Text(IDS_PRINT_JOB_NAME);
   const bool failed = StartDocA(hdc, &doc) <= 0 || StartPage(hdc) <= 0;
   if (!failed) {
     if (picture)

@@ -37,13 +37,13 @@ constexpr COLORREF kMarkInk = RGB(77, 41, 15);
 enum CHOOSER_FILTER { FILTER_ALL, FILTER_SIMPLE, FILTER_MIDDLE, FILTER_DETAILED, FILTER_OWN };
 struct FILTER_TAB {
   CHOOSER_FILTER filter;
-  const char* lpszLabel;
+  TEXT_ID label;
 };
-constexpr FILTER_TAB kTabs[] = {{FILTER_ALL, "All pages"},
-                                {FILTER_SIMPLE, "Ages 3 to 4"},
-                                {FILTER_MIDDLE, "Ages 5 to 6"},
-                                {FILTER_DETAILED, "Ages 7 to 8"},
-                                {FILTER_OWN, "Our own"}};
+constexpr FILTER_TAB kTabs[] = {{FILTER_ALL, IDS_TAB_ALL_PAGES},
+                                {FILTER_SIMPLE, IDS_TAB_AGES_3_TO_4},
+                                {FILTER_MIDDLE, IDS_TAB_AGES_5_TO_6},
+                                {FILTER_DETAILED, IDS_TAB_AGES_7_TO_8},
+                                {FILTER_OWN, IDS_TAB_OWN_PAGES}};
 constexpr int kTabCount = static_cast<int>(std::size(kTabs));
 // The tabs stand in the top frame over the page opening, where the family buttons are hidden.
 constexpr int kTabTop = 22, kTabHeight = 32, kTabGap = 8;
@@ -129,7 +129,7 @@ void DrawTabs(HDC hdc) {
     const RECT inside = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
     if (!chosen) FillRect(hdc, &inside, cream);
     SetTextColor(hdc, chosen ? kOpeningCream : kMarkInk);
-    DrawTextA(hdc, kTabs[tab].lpszLabel, -1, &r,
+    DrawTextA(hdc, Text(kTabs[tab].label), -1, &r,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
   DeleteObject(cream);
