@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "paintwick_version.h"
@@ -37,13 +38,15 @@ std::atomic<bool> g_endRequested{false};
 bool StartDevices(const platform::START_DEVICES& chosen, std::string& error) {
   using platform::sdl_host::DisplayMode;
   using platform::sdl_host::Scaling;
-  auto* host =
-      new platform::sdl_host::Host(chosen.bWindow ? DisplayMode::Window : DisplayMode::FullScreen,
-                                   chosen.bSharpScaling ? Scaling::Sharp : Scaling::Smooth);
-  if (!host->ok()) {
-    error = host->error();
+  // A host that could not open the display goes again at once; only a working one is kept.
+  auto made = std::make_unique<platform::sdl_host::Host>(
+      chosen.bWindow ? DisplayMode::Window : DisplayMode::FullScreen,
+      chosen.bSharpScaling ? Scaling::Sharp : Scaling::Smooth);
+  if (!made->ok()) {
+    error = made->error();
     return false;
   }
+  auto* host = made.release();
   platform::host::install(host);
   g_host.store(host);
   if (g_endRequested.load()) host->request_end();

@@ -97,12 +97,12 @@ TEST(Fill, ClicksThatPaintNothingChangeNothing) {
   WriteFixtureBook(folder, 1);
   const PAGE_BITS before = TestPage();
   WritePage(folder / kPageFiles[0], before, 1);
+  std::size_t cursorsBefore = 0;  // outlives the steps, which run after this set-up returns
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     host.then([&] {
       host.click(70 + 45, 70 + 45);  // on the intro: before any page
     });
     LeaveIntroByEnter(host);
-    std::size_t cursorsBefore = 0;
     host.then([&] {
       platform::audio::ClearSoundLog();
       cursorsBefore = host.cursors().size();
