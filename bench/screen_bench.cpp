@@ -58,11 +58,9 @@ std::filesystem::path FillBookOf86() {
   return folder;
 }
 
-// From the last page, the chooser opens at the bottom of the grid with a row and a half of
-// pictures to read from their files: the first opening reads them all, later ones find them
-// made. Both are measured to the chooser drawn, against a colouring-screen paint.
-void BM_OpenPageChooser(benchmark::State& state) {
-  std::vector<BYTE> bits, scratch;
+// The colouring screen of a book of 86 pages with its frame art, for the chooser's benchmarks;
+// `bits` and `scratch` hold the page buffers while it is up.
+std::filesystem::path SetUpChooserBook(std::vector<BYTE>& bits, std::vector<BYTE>& scratch) {
   program_bench::SetUpEmptyPage(bits, scratch);
   BuildPalette();
   hbmTopBottomBorder = LoadBitmapA(nullptr, "TopBottomBorder");
@@ -71,6 +69,22 @@ void BM_OpenPageChooser(benchmark::State& state) {
   bPageLoaded = 1;
   const std::filesystem::path folder = FillBookOf86();
   FindBookPages();
+  return folder;
+}
+
+void TearDownChooserBook(const std::filesystem::path& folder) {
+  std::filesystem::remove_all(folder);
+  DeleteObject(hbmTopBottomBorder);
+  DeleteObject(hbmLeftRightBorder);
+  DeleteObject(hbmTitles);
+}
+
+// From the last page, the chooser opens at the bottom of the grid with a row and a half of
+// pictures to read from their files: the first opening reads them all, later ones find them
+// made. Both are measured to the chooser drawn, against a colouring-screen paint.
+void BM_OpenPageChooser(benchmark::State& state) {
+  std::vector<BYTE> bits, scratch;
+  const std::filesystem::path folder = SetUpChooserBook(bits, scratch);
   nCurrentPage = nPageCount - 1;
   nScreenState = SCREEN_COLOURING;
   auto open = [] {
@@ -92,10 +106,7 @@ void BM_OpenPageChooser(benchmark::State& state) {
   state.counters["pages"] = nPageCount;
   state.counters["first_open_ms"] = firstMs;
   state.counters["compose_ms"] = composeMs;
-  std::filesystem::remove_all(folder);
-  DeleteObject(hbmTopBottomBorder);
-  DeleteObject(hbmLeftRightBorder);
-  DeleteObject(hbmTitles);
+  TearDownChooserBook(folder);
 }
 BENCHMARK(BM_OpenPageChooser)->Unit(benchmark::kMillisecond);
 
@@ -106,14 +117,7 @@ BENCHMARK(BM_OpenPageChooser)->Unit(benchmark::kMillisecond);
 // display; the frames' p50 and p99 and the dropped ones are reported beside that budget.
 void BM_ScrollPageChooser(benchmark::State& state) {
   std::vector<BYTE> bits, scratch;
-  program_bench::SetUpEmptyPage(bits, scratch);
-  BuildPalette();
-  hbmTopBottomBorder = LoadBitmapA(nullptr, "TopBottomBorder");
-  hbmLeftRightBorder = LoadBitmapA(nullptr, "LeftRightBorder");
-  hbmTitles = LoadBitmapA(nullptr, "Titles");
-  bPageLoaded = 1;
-  const std::filesystem::path folder = FillBookOf86();
-  FindBookPages();
+  const std::filesystem::path folder = SetUpChooserBook(bits, scratch);
   nCurrentPage = 0;
   nScreenState = SCREEN_COLOURING;
   constexpr double kRefreshMs = 1000.0 / 60;
@@ -144,10 +148,7 @@ void BM_ScrollPageChooser(benchmark::State& state) {
   state.counters["dropped"] = double(
       std::count_if(frames.begin(), frames.end(), [&](double ms) { return ms > kRefreshMs; }));
   state.counters["frames"] = double(frames.size());
-  std::filesystem::remove_all(folder);
-  DeleteObject(hbmTopBottomBorder);
-  DeleteObject(hbmLeftRightBorder);
-  DeleteObject(hbmTitles);
+  TearDownChooserBook(folder);
 }
 BENCHMARK(BM_ScrollPageChooser)->Unit(benchmark::kMillisecond)->Iterations(3);
 
