@@ -23,6 +23,10 @@ id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
 uid=$(id -u "$user")
 user_home=$(getent passwd "$user" | cut -d: -f6)
 work=$(dirname "$user_build")
+# The user's copy and build go again at the end, whatever happens, when this run made them: the
+# installed package's check that follows looks for anything of the book's name left on the
+# machine.
+if [[ ! -e "$work" ]]; then trap 'rm -rf "$work"' EXIT; fi
 mkdir -p "$work/src"
 tar -C "$source" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$work/src" -xf -
 chown -R "$user:" "$work"
