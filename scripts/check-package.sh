@@ -41,10 +41,11 @@ release=$(grep -o '<release version="[^"]*"' "${metainfo[0]}" | head -1 | cut -d
 [[ "$release" == "$version" ]] || fail "the metainfo's latest release is $release, not $version"
 said=$("$root/usr/libexec/paintwick/paintwick-book" --version)
 [[ "$said" == "paintwick $version" ]] || fail "--version says \"$said\", not paintwick $version"
-# The About box's text is kept as UTF-16 in the program.
-perl -0777 -ne 'BEGIN { $want = join("\0", split(//, "Version '"$version"'")) . "\0\0\0" }
-  exit(index($_, $want) < 0 ? 1 : 0)' "$root/usr/libexec/paintwick/paintwick-book" ||
-  fail "the About box does not say Version $version"
+# The About box says "Version " and the program's own version, the one --version printed above:
+# its line is the catalogue's "Version %s" filled with it when the box opens (the dialog tests
+# read the box's text on the screen).
+grep -aq 'Version %s' "$root/usr/libexec/paintwick/paintwick-book" ||
+  fail "the About box has no version line"
 
 # Every command has its manual page.
 for program in "$root"/usr/bin/*; do
