@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libx11-dev libxext-dev libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libasound2-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libcups2-dev libcairo2-dev librsvg2-dev libgdk-pixbuf-2.0-dev libpng-dev libjpeg-dev zlib1g-dev
-  xvfb xauth xdotool x11-apps imagemagick
+  xvfb xauth xdotool x11-apps x11-utils imagemagick
   dpkg-dev lintian appstream desktop-file-utils man-db xdg-utils libglib2.0-bin gettext
   uidmap  # newuidmap: tests of a second user, run by a normal user (tests/support/env/other_user.h)
 )
