@@ -7,7 +7,6 @@
 // Every one must stay under 2 s and 300 MB; the benchmark fails (SkipWithError) when one does
 // not.
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/import/made_pictures_test_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,15 +39,9 @@ const fs::path& Folder() {
   return folder;
 }
 
-std::string Be32(uint32_t v) {
-  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
-
-std::string Chunk(const std::string& type, const std::string& data) {
-  const std::string body = type + data;
-  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
-  return Be32(uint32_t(data.size())) + body + Be32(uint32_t(crc));
-}
+using made_pictures::Be32;
+using made_pictures::JpegClaiming;
+using made_pictures::PngChunk;
 
 // A grey PNG of w x h, every row white, compressed as far as zlib goes (a "decompression
 // bomb": about 1000 times smaller than its pixels); `rows` of it (the rest cut off).
@@ -82,53 +77,14 @@ std::string WhitePng(uint32_t w, uint32_t h, uint32_t rows, bool interlaced = fa
   pump(Z_FINISH);
   deflateEnd(&z);
   return std::string("\x89PNG\r\n\x1a\n", 8) +
-         Chunk("IHDR", Be32(w) + Be32(h) + std::string("\x08\x00\x00\x00", 4) +
-                           std::string(1, interlaced ? '\x01' : '\x00')) +
-         Chunk("IDAT", out) + Chunk("IEND", "");
+         PngChunk("IHDR", Be32(w) + Be32(h) + std::string("\x08\x00\x00\x00", 4) +
+                              std::string(1, interlaced ? '\x01' : '\x00')) +
+         PngChunk("IDAT", out) + PngChunk("IEND", "");
 }
 
 // A JPEG of w x h white with a black frame, baseline or progressive.
 std::string Jpeg(int w, int h, bool progressive) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* data = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &data, &size);
-  c.image_width = JDIMENSION(w);
-  c.image_height = JDIMENSION(h);
-  c.input_components = 1;
-  c.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 75, TRUE);
-  if (progressive) jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> row(size_t(w), 255);
-  while (c.next_scanline < c.image_height) {
-    const int y = int(c.next_scanline);
-    for (int x = 0; x < w; ++x)
-      row[size_t(x)] = (y < 40 || y >= h - 40 || x < 40 || x >= w - 40) ? 0 : 255;
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&c, &p, 1);
-  }
-  jpeg_finish_compress(&c);
-  std::string bytes(reinterpret_cast<char*>(data), size);
-  free(data);
-  jpeg_destroy_compress(&c);
-  return bytes;
-}
-
-// The frame header changed to say w x h.
-std::string Claiming(std::string jpeg, int w, int h) {
-  for (size_t i = 2; i + 9 < jpeg.size(); ++i)
-    if (uint8_t(jpeg[i]) == 0xFF && (uint8_t(jpeg[i + 1]) & 0xF0) == 0xC0 &&
-        uint8_t(jpeg[i + 1]) != 0xC4 && uint8_t(jpeg[i + 1]) != 0xCC) {
-      jpeg[i + 5] = char(h >> 8), jpeg[i + 6] = char(h);
-      jpeg[i + 7] = char(w >> 8), jpeg[i + 8] = char(w);
-      break;
-    }
-  return jpeg;
+  return made_pictures::FramedJpeg(w, h, 40, progressive);
 }
 
 std::string NestedSvg(int depth) {
@@ -228,12 +184,12 @@ PW_BOMB(InterlacedPngOf100Megapixels, "limit-interlaced.png",
         [] { return WhitePng(10000, 10000, 10000, true); });
 PW_BOMB(PngOf2500000By40, "long.png", [] { return WhitePng(2500000, 40, 40); });
 PW_BOMB(JpegClaiming4Gigapixels, "huge.jpg",
-        [] { return Claiming(Jpeg(660, 460, false), 65000, 65000); });
+        [] { return JpegClaiming(Jpeg(660, 460, false), 65000, 65000); });
 PW_BOMB(JpegOf100Megapixels, "limit.jpg", [] { return Jpeg(10000, 10000, false); });
 PW_BOMB(ProgressiveJpegOf100Megapixels, "limit-progressive.jpg",
         [] { return Jpeg(10000, 10000, true); });
 PW_BOMB(CutJpegClaiming100Megapixels, "cut.jpg",
-        [] { return Claiming(Jpeg(660, 460, false), 10000, 10000); });
+        [] { return JpegClaiming(Jpeg(660, 460, false), 10000, 10000); });
 PW_BOMB(SvgOfReferencesNested12Deep, "nested.svg", [] { return NestedSvg(12); });
 PW_BOMB(SvgWithA100MegapixelPictureInside, "inside.svg", SvgWithHugePicture);
 

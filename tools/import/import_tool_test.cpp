@@ -4,14 +4,12 @@
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
-#include <cstdio>  // before jpeglib.h, which needs FILE
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +20,7 @@
 #include <sstream>
 
 #include "tools/artgen/page_file.h"
+#include "tools/import/made_pictures_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -456,74 +455,22 @@ TEST_F(ImportTool, ForceMakesAPageOfEveryQualityRefusalAndOfNoSafetyOne) {
 
 // ---- Pictures too large, refused from their header; SVG drawing cut off ----
 
-std::string PngChunk(const std::string& type, const std::string& data) {
-  auto be32 = [](uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-  };
-  const std::string body = type + data;
-  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
-  return be32(uint32_t(data.size())) + body + be32(uint32_t(crc));
-}
-
 // A PNG header of w x h (grey) and the start of its data only: reading it would take all of
 // w x h, and any reader that got past the header finds the data cut.
 std::string PngHeaderOnly(uint32_t w, uint32_t h) {
-  auto be32 = [](uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-  };
+  using made_pictures::Be32;
+  using made_pictures::PngChunk;
   return std::string("\x89PNG\r\n\x1a\n", 8) +
-         PngChunk("IHDR", be32(w) + be32(h) + std::string("\x08\x00\x00\x00\x00", 5)) +
+         PngChunk("IHDR", Be32(w) + Be32(h) + std::string("\x08\x00\x00\x00\x00", 5)) +
          PngChunk("IDAT", std::string("\x78\x9c", 2));
 }
 
-// A small JPEG whose frame header is changed to say w x h.
-std::string JpegClaiming(const std::string& jpeg, int w, int h) {
-  std::string bytes = jpeg;
-  for (size_t i = 2; i + 9 < bytes.size(); ++i)
-    if (uint8_t(bytes[i]) == 0xFF &&
-        (uint8_t(bytes[i + 1]) == 0xC0 || uint8_t(bytes[i + 1]) == 0xC2)) {
-      bytes[i + 5] = char(h >> 8), bytes[i + 6] = char(h);
-      bytes[i + 7] = char(w >> 8), bytes[i + 8] = char(w);
-      break;
-    }
-  return bytes;
-}
-
-// A small grey progressive JPEG, white with a black frame.
-std::string ProgressiveJpeg(int w, int h) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* data = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &data, &size);
-  c.image_width = JDIMENSION(w);
-  c.image_height = JDIMENSION(h);
-  c.input_components = 1;
-  c.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&c);
-  jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(w));
-  while (c.next_scanline < c.image_height) {
-    const int y = int(c.next_scanline);
-    for (int x = 0; x < w; ++x)
-      row[size_t(x)] = (y < 8 || y >= h - 8 || x < 8 || x >= w - 8) ? 0 : 255;
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&c, &p, 1);
-  }
-  jpeg_finish_compress(&c);
-  std::string bytes(reinterpret_cast<char*>(data), size);
-  std::free(data);
-  jpeg_destroy_compress(&c);
-  return bytes;
-}
+using made_pictures::JpegClaiming;
 
 TEST_F(ImportTool, PicturesOverTheMegapixelLimitOrUnderTheSmallestAreRefusedFromTheirHeader) {
   const std::string jpeg =
       Slurp(NoisyJpeg("grid", 640, 480, [](cairo_t* cr) { Grid(cr, 640, 480); }));
-  const std::string progressive = ProgressiveJpeg(660, 460);
+  const std::string progressive = made_pictures::FramedJpeg(660, 460, 8, true);
   struct Case {
     std::string name, bytes, message;
   };
@@ -806,10 +753,11 @@ TEST_F(ImportTool, AddToBookShowsTheResultInAWrappingBoxInSentences) {
   const Result none =
       Run("/bin/sh", {"-c", "PATH=" + bin.string() + " exec /bin/sh " PW_ADD_TO_BOOK, "sh"}, data);
   EXPECT_EQ(none.status, 0);
-  EXPECT_EQ(Slurp(dir / "zenity.txt").rfind("--info\n--title=Add to Paintwick book\n--no-markup\n"
-                                            "--width=440\n--text=To add a picture to the Paintwick "
-                                            "book, choose it in the file manager: Open With",
-                                            0),
+  EXPECT_EQ(Slurp(dir / "zenity.txt")
+                .rfind("--info\n--title=Add to Paintwick book\n--no-markup\n"
+                       "--width=440\n--text=To add a picture to the Paintwick "
+                       "book, choose it in the file manager: Open With",
+                       0),
             0u)
       << Slurp(dir / "zenity.txt");
 
