@@ -103,6 +103,14 @@ bool FocusWindowOf(const XSession& x, pid_t pid) {
   return x.Run({"xdotool", "windowfocus", "--sync", first}) == 0;
 }
 
+// Starts the book in `env` on the session and waits for its intro; `book` ends it when the test
+// leaves early.
+bool StartToIntro(const XSession& x, const std::map<std::string, std::string>& env,
+                  KillOnLeaving& book, Image& shot) {
+  book.pid = x.Spawn({Launcher()}, env);
+  return book.pid > 0 && WaitFor(x, 10, shot, ShowsIntro);
+}
+
 // The intro's page 0, and the colouring screen it leads to.
 bool OnColouringScreen(const XSession& x, const Page& page, Image& shot) {
   return WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, page) == 0; });
@@ -132,11 +140,9 @@ TEST(OneCopy, ASecondCopyNeverColoursABookThatIsOpenWhateverHoldsTheMutex) {
     }
   } endSquatter{squatter};
 
-  const pid_t first = x.Spawn({Launcher()}, env);
-  ASSERT_GT(first, 0);
-  KillOnLeaving endFirst{first};
+  KillOnLeaving endFirst{-1};
   Image shot;
-  ASSERT_TRUE(WaitFor(x, 10, shot, ShowsIntro)) << "no intro";
+  ASSERT_TRUE(StartToIntro(x, env, endFirst, shot)) << "no intro";
   const auto page0 = ReadPage(book / "compgam.pw7");
   ASSERT_TRUE(page0);
   x.Key("Return");
@@ -161,7 +167,7 @@ TEST(OneCopy, ASecondCopyNeverColoursABookThatIsOpenWhateverHoldsTheMutex) {
   EXPECT_EQ(Contents(book), before) << "the second copy wrote into the book";
 
   // The first copy goes on: its page is still on the screen with the fill, and Quit keeps it.
-  ASSERT_TRUE(FocusWindowOf(x, first));
+  ASSERT_TRUE(FocusWindowOf(x, endFirst.pid));
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return ShowsColour29(s, area); }));
   EXPECT_EQ(Quit(x, endFirst), std::optional<int>(0));
   const auto saved = ReadPage(book / "compgam.pw7");
@@ -178,23 +184,19 @@ TEST(OneCopy, ACrashedCopyLeavesTheBookToTheNextAtOnce) {
   ASSERT_TRUE(x.ok()) << "no Xvfb";
   const fs::path home = FreshFolder("crashed-copy-home");
   const auto env = BookEnvironment(home);
-  const pid_t first = x.Spawn({Launcher()}, env);
-  ASSERT_GT(first, 0);
-  KillOnLeaving endFirst{first};
+  KillOnLeaving endFirst{-1};
   Image shot;
-  ASSERT_TRUE(WaitFor(x, 10, shot, ShowsIntro)) << "no intro";
+  ASSERT_TRUE(StartToIntro(x, env, endFirst, shot)) << "no intro";
   const auto page0 = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
   ASSERT_TRUE(page0);
   x.Key("Return");
   ASSERT_TRUE(OnColouringScreen(x, *page0, shot));
-  kill(first, SIGKILL);
-  EXPECT_TRUE(WaitExit(first, 5));
+  kill(endFirst.pid, SIGKILL);
+  EXPECT_TRUE(WaitExit(endFirst.pid, 5));
   endFirst.ended = true;
 
-  const pid_t next = x.Spawn({Launcher()}, env);
-  ASSERT_GT(next, 0);
-  KillOnLeaving endNext{next};
-  ASSERT_TRUE(WaitFor(x, 10, shot, ShowsIntro)) << "the book did not open again";
+  KillOnLeaving endNext{-1};
+  ASSERT_TRUE(StartToIntro(x, env, endNext, shot)) << "the book did not open again";
   x.Key("Return");
   ASSERT_TRUE(OnColouringScreen(x, *page0, shot));
   EXPECT_EQ(Quit(x, endNext), std::optional<int>(0));
@@ -222,13 +224,11 @@ TEST_P(UntouchedTour, LeavesEveryPageFileAsItWas) {
   ASSERT_TRUE(x.ok()) << "no Xvfb";
   {
     // The launcher fills the book folder on the first start; the tour is the second.
-    const pid_t filler = x.Spawn({Launcher()}, env);
-    ASSERT_GT(filler, 0);
-    KillOnLeaving endFiller{filler};
+    KillOnLeaving endFiller{-1};
     Image shot;
-    ASSERT_TRUE(WaitFor(x, 10, shot, ShowsIntro));
-    kill(filler, SIGTERM);
-    EXPECT_EQ(WaitExit(filler, 10), std::optional<int>(0));
+    ASSERT_TRUE(StartToIntro(x, env, endFiller, shot)) << "no intro";
+    kill(endFiller.pid, SIGTERM);
+    EXPECT_EQ(WaitExit(endFiller.pid, 10), std::optional<int>(0));
     endFiller.ended = true;
   }
   if (readOnly) {
@@ -237,11 +237,9 @@ TEST_P(UntouchedTour, LeavesEveryPageFileAsItWas) {
   }
   const auto delivered = Contents(book);
 
-  const pid_t pid = x.Spawn({Launcher()}, env);
-  ASSERT_GT(pid, 0);
-  KillOnLeaving ender{pid};
+  KillOnLeaving ender{-1};
   Image shot;
-  ASSERT_TRUE(WaitFor(x, 10, shot, ShowsIntro)) << "no intro";
+  ASSERT_TRUE(StartToIntro(x, env, ender, shot)) << "no intro";
   x.Key("Return");
   // Page Down through the whole ring and back to the first page: each page shows at once, so no
   // box stood in the way of any turn.
@@ -277,11 +275,9 @@ TEST(OneCopy, AReadOnlyPageIsNeverChanged) {
   const fs::path home = FreshFolder("read-only-page-home");
   const fs::path book = home / "data" / "paintwick";
   const auto env = BookEnvironment(home);
-  const pid_t pid = x.Spawn({Launcher()}, env);
-  ASSERT_GT(pid, 0);
-  KillOnLeaving ender{pid};
+  KillOnLeaving ender{-1};
   Image shot;
-  ASSERT_TRUE(WaitFor(x, 10, shot, ShowsIntro)) << "no intro";
+  ASSERT_TRUE(StartToIntro(x, env, ender, shot)) << "no intro";
   fs::permissions(book / kPages[0], static_cast<fs::perms>(0444));
   const auto delivered = Contents(book);
   const auto page0 = ReadPage(book / kPages[0]);
