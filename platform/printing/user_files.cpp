@@ -100,9 +100,9 @@ std::string FileStemFor(const std::string& title) {
 }
 
 bool SaveNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
-                 const FileWriter& write, std::string& path, std::string& error) {
+                 const FileWriter& write, std::string& path, std::string& error, long maxNumber) {
   int fd = -1;
-  for (long n = 1; n <= kMaxNameNumber && fd < 0; ++n) {
+  for (long n = 1; n <= maxNumber && fd < 0; ++n) {
     path = folder + "/" + stem + (n > 1 ? " (" + std::to_string(n) + ")" : "") + extension;
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) break;

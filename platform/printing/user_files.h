@@ -18,13 +18,15 @@ std::string UserFolder(const char* xdg_key, const char* fallback);
 std::string FileStemFor(const std::string& title);
 
 // Writes a new file `folder`/`stem``extension` (" (2)", " (3)", ... after the stem while the
-// name is taken, up to kMaxNameNumber): created exclusively, never through a link, filled by
+// name is taken, up to `maxNumber`): created exclusively, never through a link, filled by
 // `write`, and on the disk (fsync) before it counts. A file that was not written whole is
-// removed again. On failure `error` says why in a parent's words.
+// removed again. On failure `error` says why in a parent's words (when every number is taken
+// too: that there are too many files of the name).
 inline constexpr long kMaxNameNumber = 1000000;
 using FileWriter = std::function<bool(int fd, std::string& error)>;
 bool SaveNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
-                 const FileWriter& write, std::string& path, std::string& error);
+                 const FileWriter& write, std::string& path, std::string& error,
+                 long maxNumber = kMaxNameNumber);
 
 // The local time now in strftime's `format`, for file names ("%Y-%m-%d").
 std::string LocalTimeText(const char* format);

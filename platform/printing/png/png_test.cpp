@@ -209,6 +209,30 @@ TEST(SaveAsPicture, AnExistingLinkIsNeverFollowed) {
   fs::remove_all(folder);
 }
 
+// The numbers have an end, far beyond any child's day: at it the save is refused with a clear
+// message and nothing is written; one number short of it, the last free name is taken.
+TEST(SaveNewFile, AtTheLastNumberTakesItAndPastItSaysSo) {
+  const fs::path folder = TempFolder("last-number");
+  std::ofstream(folder / "Cat.png") << "";
+  std::ofstream(folder / "Cat (2).png") << "";
+  const auto write = [](int fd, std::string&) { return ::write(fd, "x", 1) == 1; };
+  std::string path, error;
+  ASSERT_TRUE(
+      platform::printing::SaveNewFile(folder.string(), "Cat", ".png", write, path, error, 3))
+      << error;
+  EXPECT_EQ(path, (folder / "Cat (3).png").string());
+  error.clear();
+  EXPECT_FALSE(
+      platform::printing::SaveNewFile(folder.string(), "Cat", ".png", write, path, error, 3));
+  EXPECT_NE(error.find("Cat"), std::string::npos) << error;
+  EXPECT_NE(error.find(folder.string()), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(folder / "Cat (4).png"));
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
+  EXPECT_EQ(files, 3);
+  fs::remove_all(folder);
+}
+
 TEST(PicturesFolder, ComesFromTheEnvironmentTheUserDirsFileOrTheHomeFolder) {
   const fs::path home = TempFolder("home");
   const fs::path config = home / "config";
