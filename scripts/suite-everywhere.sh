@@ -65,7 +65,9 @@ done
 chown -R "$user:" "$user_home"
 
 watched=(/root "$user_home" /run/user /tmp /var/tmp)
-listing() { find "${watched[@]}" -xdev -mindepth 1 2>/dev/null | LC_ALL=C sort; }
+# A long listing makes sort spill into temporary files, by default in /tmp, which is watched: they
+# go beside the listings instead.
+listing() { find "${watched[@]}" -xdev -mindepth 1 2>/dev/null | LC_ALL=C sort -T "$work"; }
 
 # One whole suite: its log, its wall time, the ten slowest tests, and whether any was skipped.
 suite() {  # NAME BUILD_DIR WHO(root|user) XDG(set|unset)
