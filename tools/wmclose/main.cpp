@@ -1,6 +1,8 @@
 // wmclose TITLE: asks every window of that title to close, as a window manager's close button
 // does: a WM_DELETE_WINDOW client message to each window that takes part in that protocol.
 // Exit status 0 when at least one window was asked, 1 when none, 2 without a display.
+// Windows come and go while the tree is walked (a dialog closing, the book's own short-lived
+// windows): a window that vanished is skipped, never the end of the walk.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -8,6 +10,21 @@
 #include <cstring>
 
 namespace {
+
+// Set by the error handler when a request named a window that no longer exists. Xlib's own
+// handler would print the error and end the program instead.
+bool bWindowVanished = false;
+
+int NoteVanishedWindow(Display*, XErrorEvent* error) {
+  if (error->error_code == BadWindow) {
+    bWindowVanished = true;
+    return 0;
+  }
+  char text[256];
+  XGetErrorText(error->display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "wmclose: X error: %s\n", text);
+  return 0;
+}
 
 bool TakesDeleteWindow(Display* display, Window window, Atom deleteWindow) {
   Atom* protocols = nullptr;
@@ -32,8 +49,11 @@ int AskToClose(Display* display, Window window, const char* title, Atom protocol
       event.xclient.format = 32;
       event.xclient.data.l[0] = long(deleteWindow);
       event.xclient.data.l[1] = CurrentTime;
+      bWindowVanished = false;
       XSendEvent(display, window, False, NoEventMask, &event);
-      ++asked;
+      // The send's refusal arrives asynchronously: wait for it before counting the window.
+      XSync(display, False);
+      if (!bWindowVanished) ++asked;
     }
     XFree(name);
   }
@@ -57,6 +77,7 @@ int main(int argc, char** argv) {
   }
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 2;
+  XSetErrorHandler(NoteVanishedWindow);
   const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   const int asked =
