@@ -17,21 +17,8 @@ constexpr int kTitleHeight = 10;
 // inside the plate's cream face, which is one flat colour.
 constexpr COLORREF kTitleInk = RGB(77, 41, 15);
 constexpr RECT kOwnTitleBand = {338, 559, 462, 573};
-constexpr int kTitleSmallest = 6;  // pixels; a longer title is cut at the band's ends
+constexpr int kTitleSmallest = 6;  // pixels; a longer title is wrapped in the band
 bool bOwnTitleShown = false;       // the window's plate has lettering outside the artwork's row
-
-HFONT TitleFont(int height) {
-  return CreateFontA(-height, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                     DEFAULT_QUALITY, DEFAULT_PITCH, "arial bold");
-}
-
-int TextWidth(HDC hdc, HFONT font, const WCHAR* text, int length) {
-  HGDIOBJ old = SelectObject(hdc, font);
-  SIZE size{};
-  GetTextExtentPoint32W(hdc, text, length, &size);
-  SelectObject(hdc, old);
-  return size.cx;
-}
 
 // Every row of the strip begins with plate colour: stretched, its first pixel clears the plate.
 void ClearPlate(HDC hdc, HDC hdcTitles) {
@@ -43,28 +30,13 @@ void ClearPlate(HDC hdc, HDC hdcTitles) {
 
 void DrawOwnPageTitle(HDC hdc, HDC hdcTitles) {
   ClearPlate(hdc, hdcTitles);
-  // The title is UTF-8: lettered through the wide calls, it may hold any letter the font has.
-  WCHAR title[PAGE_TITLE_BYTES + 1];
-  const int length =
-      MultiByteToWideChar(CP_UTF8, 0, CurrentPageTitle(), -1, title, PAGE_TITLE_BYTES + 1) - 1;
-  if (length <= 0) return;
-  int height = kTitleHeight;
-  HFONT font = TitleFont(height);
-  while (height > kTitleSmallest &&
-         TextWidth(hdc, font, title, length) > kOwnTitleBand.right - kOwnTitleBand.left) {
-    DeleteObject(font);
-    font = TitleFont(--height);
-  }
-  HGDIOBJ oldFont = SelectObject(hdc, font);
+  const RECT band = kOwnTitleBand;
   const int oldMode = SetBkMode(hdc, TRANSPARENT);
   const COLORREF oldInk = SetTextColor(hdc, kTitleInk);
-  // Clipped to the band: a page turn redraws only the plate, so nothing may fall outside it.
-  RECT band = kOwnTitleBand;
-  DrawTextW(hdc, title, length, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  // Fitted inside the band: a page turn redraws only the plate, so nothing may fall outside it.
+  DrawFittedText(hdc, CurrentPageTitle(), band, DT_CENTER, kTitleHeight, FW_BOLD, kTitleSmallest);
   SetTextColor(hdc, oldInk);
   SetBkMode(hdc, oldMode);
-  SelectObject(hdc, oldFont);
-  DeleteObject(font);
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ constexpr int kDragSlop = 6;    // a press that moves less than this is a click
 constexpr RECT kPlate = {330, 553, 470, 584};
 constexpr COLORREF kOpeningCream = RGB(255, 243, 208);
 constexpr COLORREF kMarkInk = RGB(77, 41, 15);
+// The lettering of the tabs and of the titles under the pictures, in pixels, and the smallest
+// it shrinks to for a long word.
+constexpr int kTabLettering = 14, kTitleLettering = 12, kSmallestLettering = 8;
 
 // What the grid shows: every page, the further pages of one age band, or the own pages.
 enum CHOOSER_FILTER { FILTER_ALL, FILTER_SIMPLE, FILTER_MIDDLE, FILTER_DETAILED, FILTER_OWN };
@@ -117,9 +120,6 @@ int TabAt(int x, int y) {
 // A tab is a plate of the opening's cream with the lettering's brown; the chosen one is the
 // other way round.
 void DrawTabs(HDC hdc) {
-  HFONT font = CreateFontA(-14, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "arial bold");
-  HGDIOBJ oldFont = SelectObject(hdc, font);
   const int oldMode = SetBkMode(hdc, TRANSPARENT);
   HBRUSH cream = CreateSolidBrush(kOpeningCream), brown = CreateSolidBrush(kMarkInk);
   for (int tab = 0; tab < kTabCount; ++tab) {
@@ -129,14 +129,12 @@ void DrawTabs(HDC hdc) {
     const RECT inside = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
     if (!chosen) FillRect(hdc, &inside, cream);
     SetTextColor(hdc, chosen ? kOpeningCream : kMarkInk);
-    DrawTextA(hdc, Text(kTabs[tab].label), -1, &r,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawFittedText(hdc, Text(kTabs[tab].label), inside, DT_CENTER, kTabLettering, FW_BOLD,
+                   kSmallestLettering);
   }
   DeleteObject(cream);
   DeleteObject(brown);
   SetBkMode(hdc, oldMode);
-  SelectObject(hdc, oldFont);
-  DeleteObject(font);
 }
 
 int MaxScroll() {
@@ -216,18 +214,13 @@ void DrawThumbnail(HDC hdc, int slot) {
     const RECT blank = {x, y, x + kThumbWidth, y + kThumbHeight};
     FillRect(hdc, &blank, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   }
-  HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "arial bold");
-  HGDIOBJ oldFont = SelectObject(hdc, font);
   const int oldMode = SetBkMode(hdc, TRANSPARENT);
   const COLORREF oldInk = SetTextColor(hdc, kMarkInk);
-  RECT band = {cell.left, y + kThumbHeight + 6, cell.right, y + kThumbHeight + 22};
-  DrawTextA(hdc, thumb.title.c_str(), static_cast<int>(thumb.title.size()), &band,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  const RECT band = {cell.left, y + kThumbHeight + 6, cell.right, y + kThumbHeight + 22};
+  DrawFittedText(hdc, thumb.title.c_str(), band, DT_CENTER, kTitleLettering, FW_BOLD,
+                 kSmallestLettering);
   SetTextColor(hdc, oldInk);
   SetBkMode(hdc, oldMode);
-  SelectObject(hdc, oldFont);
-  DeleteObject(font);
 }
 
 void Paint(HWND hwnd) {

@@ -7,7 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config make
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libxext-dev libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libasound2-dev
-  libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
+  fonts-liberation2 fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libcups2-dev libcairo2-dev librsvg2-dev libgdk-pixbuf-2.0-dev libpng-dev libjpeg-dev zlib1g-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   dpkg-dev lintian appstream desktop-file-utils man-db xdg-utils libglib2.0-bin gettext

@@ -85,6 +85,20 @@ void SelectTextLanguage(TEXT_LANGUAGE language);
 // print dialog): called first thing at start-up.
 void HandWordsToPlatform();
 
+// The reading order of the book's language (left to right until told), told to the platform as
+// well: dialog texts, plates and message boxes then read right to left and align right.
+void SetTextReadingOrder(bool rightToLeft);
+bool TextReadsRightToLeft();
+
+// Draws `text` (UTF-8) into `box` with the face of the dialogs ("arial", bold at FW_BOLD), in
+// the DC's colour and mode, aligned by `align` (DT_LEFT, DT_CENTER or DT_RIGHT: left and right
+// swap when the language reads right to left) and centred from top to bottom: on one line at
+// `height` pixels, or the largest size down to `floor` at which one line fits; else wrapped on
+// as many lines as the box holds, at the largest size from `height` down to `floor` that fits;
+// else at `floor`, wrapped with words broken between letters. Returns the size it drew at.
+int DrawFittedText(HDC hdc, const char* text, const RECT& box, UINT align, int height, int weight,
+                   int floor);
+
 // The modal-operation ending shared by the fill, the clear and the print job: drop the input
 // that queued up for the main window, then post a mouse move so the cursor is chosen again.
 void DiscardQueuedInput(HWND hwnd);

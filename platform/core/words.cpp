@@ -7,11 +7,20 @@ namespace platform {
 namespace {
 
 constinit std::atomic<WordSource> g_source{nullptr};
+constinit std::atomic<bool> g_right_to_left{false};
 
 }  // namespace
 
 void SetWordSource(WordSource source) {
   g_source.store(source, std::memory_order_release);
+}
+
+void SetWordsReadRightToLeft(bool rightToLeft) {
+  g_right_to_left.store(rightToLeft, std::memory_order_relaxed);
+}
+
+bool WordsReadRightToLeft() {
+  return g_right_to_left.load(std::memory_order_relaxed);
 }
 
 std::string WordText(Word word, std::initializer_list<std::string_view> parts) {

@@ -1,7 +1,9 @@
-// Fonts: FreeType renders, fontconfig finds the files. Every face is Liberation Sans (Regular or
-// Bold), which has the metrics of the faces the program names. Each face file is opened once,
-// each size once, each glyph rendered once; nothing is ever unloaded (the handful of sizes the
-// program uses stay cached for the life of the process).
+// Fonts and shaped text: FreeType renders, fontconfig finds the files, HarfBuzz shapes, FriBidi
+// orders. The face the program names is Liberation Sans (Regular or Bold), which has the metrics
+// of the faces the program asks for; a character it has no glyph for is drawn with another face
+// fontconfig finds for it (Arabic, Chinese...), at the same size and on the same baseline. Each
+// face file is opened once, each size once, each glyph rendered once; nothing is ever unloaded
+// (the handful of sizes the program uses stay cached for the life of the process).
 #pragma once
 
 #include <cstdint>
@@ -19,15 +21,6 @@ struct FontMetrics {
   int height() const { return ascent + descent; }
 };
 
-struct Glyph {
-  int left = 0;  // ink left of the pen position
-  int top = 0;   // ink top above the baseline
-  int width = 0;
-  int rows = 0;
-  int advance = 0;                     // whole pixels
-  std::vector<std::uint8_t> coverage;  // width * rows, 0..255
-};
-
 class SizedFont;
 
 // True for the bold face: "arial bold" by name, or any face at weight >= FW_BOLD.
@@ -39,24 +32,48 @@ bool IsBoldFace(const std::string& face, int weight);
 SizedFont* FindFont(bool bold, int height);
 
 FontMetrics MetricsOf(SizedFont* font);
-// The Unicode code point a byte of 8-bit text stands for (the classic Western code page).
-char32_t CodePointOf(unsigned char c);
-std::u32string CodePointsOf(const char* text, int count);
 
-// Sum of the advances of `text` (8-bit text in the classic Western code page), or of `codes`.
-int MeasureText(SizedFont* font, const char* text, int count);
-int MeasureCodes(SizedFont* font, const char32_t* codes, int count);
-// Whether the face has a glyph of its own for `code` (else the missing-glyph box is drawn).
+// UTF-8 as code points; a byte that starts no character is U+FFFD, as the A calls take it.
+std::u32string CodePointsOfUtf8(const char* text, int count);
+
+// One glyph of a shaped line, in drawing order from left to right.
+struct PlacedGlyph {
+  SizedFont* font = nullptr;  // the named face, or the face that has the character
+  unsigned glyph = 0;         // glyph id in that face (0: the missing-glyph box)
+  int x = 0;                  // pixels right of the line's start (the pen, offset included)
+  int y = 0;                  // pixels above the baseline
+  int advance = 0;            // pixels to the next glyph's pen position
+  int cluster = 0;            // index of the first character of the text it stands for
+};
+
+struct ShapedLine {
+  std::vector<PlacedGlyph> glyphs;
+  int width = 0;  // sum of the advances
+};
+
+// Shapes `codes` as one line: split into runs of one face and one direction (the Unicode
+// bidirectional algorithm, paragraph direction right to left when `rightToLeft`), each run
+// shaped by HarfBuzz, the runs put in the order they are read on screen. Measuring and drawing
+// both go through it, so a measured line is exactly the drawn one.
+ShapedLine Shape(SizedFont* font, const char32_t* codes, int count, bool rightToLeft = false);
+int MeasureCodes(SizedFont* font, const char32_t* codes, int count, bool rightToLeft = false);
+
+// The file and face index `font` was loaded from (for checks against the file itself).
+std::string FileOf(SizedFont* font, int* index);
+int EmOf(SizedFont* font);
+
+// Whether `code` is drawn with a glyph of some face (the named one or another one found for it),
+// rather than the missing-glyph box.
 bool HasGlyph(SizedFont* font, char32_t code);
 
-// Draws `text` with the top of its cell at (x, y), antialiased coverage blended with `pixel`.
-// Characters at the indexes in `underlined` get an underline (the '&' prefix of DrawTextA).
-void DrawTextRun(core::Surface& dest, SizedFont* font, int x, int y, const char* text, int count,
-                 std::uint32_t pixel, const core::IRect& clip,
-                 const std::vector<int>& underlined = {});
-// The same for Unicode code points, drawn left to right one glyph after the other.
-void DrawCodeRun(core::Surface& dest, SizedFont* font, int x, int y, const char32_t* codes,
-                 int count, std::uint32_t pixel, const core::IRect& clip,
-                 const std::vector<int>& underlined = {});
+// The pixels the line's glyphs cover when drawn with the top of its cell at (x, y) (before any
+// clipping); empty when the line has no ink.
+core::IRect InkOf(SizedFont* font, const ShapedLine& line, int x, int y);
+
+// Draws `line` with the top of its cell at (x, y), antialiased coverage blended with `pixel`.
+// Glyphs of the characters at the indexes in `underlined` get an underline (the '&' prefix).
+void DrawShaped(core::Surface& dest, SizedFont* font, const ShapedLine& line, int x, int y,
+                std::uint32_t pixel, const core::IRect& clip,
+                const std::vector<int>& underlined = {});
 
 }  // namespace platform::gdi

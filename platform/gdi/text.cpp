@@ -1,4 +1,5 @@
 // Text calls: fonts as drawing objects, colours and modes of a DC, DrawTextA's layout.
+// The A calls' text is UTF-8; font.h shapes and orders it.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -17,6 +18,28 @@ using core::IRect;
 namespace {
 
 constinit std::atomic<gdi::TextRunWatcher> g_text_watcher{nullptr};
+constinit std::atomic<int> g_lengthen{0};
+
+// The text as the calls take it: as given, or longer by the test hook's share.
+std::u32string Lengthened(std::u32string s) {
+  const int percent = g_lengthen.load(std::memory_order_relaxed);
+  if (percent <= 0) return s;
+  static constexpr char32_t kAccented[] = U"\u00E0\u00E9\u00EE\u00F5\u00FC\u00E7\u00F1\u00C5";
+  std::u32string out;
+  std::size_t word = 0;
+  const auto endWord = [&] {
+    const std::size_t more = (word * std::size_t(percent) + 99) / 100;
+    for (std::size_t k = 0; k < more; ++k) out += kAccented[k % 8];
+    word = 0;
+  };
+  for (const char32_t c : s) {
+    if (c == U' ' || c == U'\n' || c == U'\r') endWord();
+    else ++word;
+    out += c;
+  }
+  endWord();
+  return out;
+}
 
 gdi::SizedFont* FontOf(const gdi::Dc& dc) {
   gdi::GdiObject* o = gdi::FindObject(dc.font);
@@ -54,15 +77,23 @@ std::u32string CodePointsOf(LPCWSTR text, int count) {
   return codes;
 }
 
-// One line of text at (x, y) (logical), its cell filled first in OPAQUE mode, clipped to
+// One shaped line at (x, y) (logical), its cell filled first in OPAQUE mode, clipped to
 // `limit` (logical, or null for no limit besides the DC's own clip).
-void DrawRun(HDC hdc, gdi::Dc& dc, gdi::SizedFont* font, int x, int y, const char32_t* text,
-             int count, const IRect* limit, const std::vector<int>& underlined = {}) {
-  if (gdi::TextRunWatcher watcher = g_text_watcher.load(std::memory_order_acquire))
-    watcher(std::u32string_view(text, std::size_t(count > 0 ? count : 0)));
+void DrawRun(HDC hdc, gdi::Dc& dc, gdi::SizedFont* font, int x, int y, std::u32string_view text,
+             const gdi::ShapedLine& line, const IRect* limit,
+             const std::vector<int>& underlined = {}) {
   const gdi::Target t = gdi::TargetOf(hdc);
+  const int dx = t ? t.dx : 0, dy = t ? t.dy : 0;
+  if (gdi::TextRunWatcher watcher = g_text_watcher.load(std::memory_order_acquire)) {
+    gdi::DrawnText drawn;
+    drawn.run = text;
+    drawn.boxed = limit != nullptr;
+    if (limit) drawn.box = limit->offset(dx, dy);
+    drawn.ink = gdi::InkOf(font, line, x + dx, y + dy);
+    watcher(drawn);
+  }
   if (!t || !font || !gdi::SaneCoordinates({x, y})) return;
-  const int width = gdi::MeasureCodes(font, text, count);
+  const int width = line.width;
   const int height = gdi::MetricsOf(font).height();
   const int sx = x + t.dx, sy = y + t.dy;
   // Ink may reach a little beyond the cell (negative bearings, accents above capitals).
@@ -73,7 +104,7 @@ void DrawRun(HDC hdc, gdi::Dc& dc, gdi::SizedFont* font, int x, int y, const cha
   const IRect cell{sx, sy, sx + width, sy + height};
   t.each(touched, [&](const IRect& clip) {
     if (dc.bkMode == OPAQUE) gdi::FillPixels(*t.surface, cell, paper, clip);
-    gdi::DrawCodeRun(*t.surface, font, sx, sy, text, count, ink, clip, underlined);
+    gdi::DrawShaped(*t.surface, font, line, sx, sy, ink, clip, underlined);
   });
 }
 
@@ -91,12 +122,33 @@ struct Line {
   int width = 0;
 };
 
+// Chinese and Japanese are written without spaces: a line may break before and after each of
+// their characters, though not before the punctuation that closes a phrase.
+bool IsIdeograph(char32_t c) {
+  return (c >= 0x2E80 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00) ||
+         (c >= 0xFF00 && c < 0xFFF0) || (c >= 0x20000 && c < 0x32000);
+}
+
+bool ClosesPhrase(char32_t c) {
+  static constexpr char32_t kClosing[] = U"\u3001\u3002\uFF0C\uFF0E\uFF01\uFF1F\uFF1A\uFF1B"
+                                         U"\uFF09\u300D\u300F\u3011\u00BB.,!?:;)";
+  return std::u32string_view(kClosing).find(c) != std::u32string_view::npos;
+}
+
+bool IsMark(char32_t c) {
+  return (c >= 0x0300 && c < 0x0370) || (c >= 0x064B && c < 0x0660) || c == 0x0670 ||
+         (c >= 0x200C && c <= 0x200D) || (c >= 0xFE00 && c < 0xFE10);
+}
+
 // Splits text into the lines DrawTextA draws: at line breaks (unless single-line) and, with
-// word breaking, at spaces so that each line fits `maxWidth` where it can.
+// word breaking, between words (at spaces, and around ideographs) so that each line fits
+// `maxWidth` where it can. A word wider than the line stands alone, or with DT_EDITCONTROL is
+// broken between its characters.
 std::vector<Line> LayOut(gdi::SizedFont* font, const std::u32string& s, UINT format, int maxWidth) {
   std::vector<Line> lines;
+  const bool rtl = format & DT_RTLREADING;
   const auto measure = [&](std::size_t b, std::size_t e) {
-    return gdi::MeasureCodes(font, s.data() + b, int(e - b));
+    return gdi::MeasureCodes(font, s.data() + b, int(e - b), rtl);
   };
   std::vector<std::pair<std::size_t, std::size_t>> paragraphs;
   if (format & DT_SINGLELINE) {
@@ -116,16 +168,36 @@ std::vector<Line> LayOut(gdi::SizedFont* font, const std::u32string& s, UINT for
       lines.push_back({b, e, measure(b, e)});
       continue;
     }
+    // The end of the word that begins at `pos` (its leading spaces included).
+    const auto wordEndFrom = [&](std::size_t pos) {
+      while (pos < e && s[pos] == ' ') ++pos;
+      if (pos < e && IsIdeograph(s[pos])) {
+        ++pos;
+        while (pos < e && ClosesPhrase(s[pos])) ++pos;
+        return pos;
+      }
+      while (pos < e && s[pos] != ' ' && !(IsIdeograph(s[pos]) && !ClosesPhrase(s[pos]))) ++pos;
+      return pos;
+    };
     std::size_t lineBegin = b;
     while (true) {
-      // Grow the line word by word while it fits; a word wider than the space stands alone.
+      // Grow the line word by word while it fits.
       std::size_t lineEnd = lineBegin;
       std::size_t pos = lineBegin;
       while (pos < e) {
-        std::size_t wordEnd = pos;
-        while (wordEnd < e && s[wordEnd] == ' ') ++wordEnd;
-        while (wordEnd < e && s[wordEnd] != ' ') ++wordEnd;
-        if (lineEnd > lineBegin && measure(lineBegin, wordEnd) > maxWidth) break;
+        const std::size_t wordEnd = wordEndFrom(pos);
+        if (measure(lineBegin, wordEnd) > maxWidth) {
+          if (lineEnd > lineBegin) break;
+          if (format & DT_EDITCONTROL) {
+            // As many characters as fit, at least one, never parting a mark from its letter.
+            std::size_t cut = lineBegin + 1;
+            for (std::size_t k = lineBegin + 2; k < wordEnd; ++k)
+              if (!IsMark(s[k]) && measure(lineBegin, k) <= maxWidth) cut = k;
+            while (cut < wordEnd && IsMark(s[cut])) ++cut;
+            lineEnd = cut;
+            break;
+          }
+        }
         lineEnd = wordEnd;
         pos = wordEnd;
       }
@@ -175,8 +247,9 @@ COLORREF SetBkColor(HDC hdc, COLORREF colour) {
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
   gdi::Dc* dc = gdi::FindDc(hdc);
   if (!dc || !text || count < 0) return FALSE;
-  const std::u32string codes = gdi::CodePointsOf(text, count);
-  DrawRun(hdc, *dc, FontOf(*dc), x, y, codes.data(), int(codes.size()), nullptr);
+  const std::u32string codes = Lengthened(gdi::CodePointsOfUtf8(text, count));
+  gdi::SizedFont* font = FontOf(*dc);
+  DrawRun(hdc, *dc, font, x, y, codes, gdi::Shape(font, codes.data(), int(codes.size())), nullptr);
   return TRUE;
 }
 
@@ -184,7 +257,8 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, SIZE* size) {
   gdi::Dc* dc = gdi::FindDc(hdc);
   if (!dc || !size || (count > 0 && !text) || count < 0) return FALSE;
   gdi::SizedFont* font = FontOf(*dc);
-  size->cx = gdi::MeasureText(font, text, count);
+  const std::u32string codes = Lengthened(gdi::CodePointsOfUtf8(text, count));
+  size->cx = gdi::MeasureCodes(font, codes.data(), int(codes.size()));
   size->cy = gdi::MetricsOf(font).height();
   return TRUE;
 }
@@ -192,7 +266,9 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, SIZE* size) {
 namespace {
 
 // DrawTextA and DrawTextW, on the code points of the text.
-int DrawCodes(HDC hdc, gdi::Dc* dc, const std::u32string& text, RECT* rect, UINT format) {
+int DrawCodes(HDC hdc, gdi::Dc* dc, const std::u32string& given, RECT* rect, UINT format) {
+  const std::u32string text = Lengthened(given);
+  const bool rtl = format & DT_RTLREADING;
   if (!dc || !rect || !gdi::SaneCoordinates({rect->left, rect->top, rect->right, rect->bottom}))
     return 0;
   const int n = int(text.size());
@@ -247,7 +323,9 @@ int DrawCodes(HDC hdc, gdi::Dc* dc, const std::u32string& text, RECT* rect, UINT
     for (int m : marks)
       if (std::size_t(m) >= l.begin && std::size_t(m) < l.end)
         underlined.push_back(m - int(l.begin));
-    DrawRun(hdc, *dc, font, x, y, s.data() + l.begin, int(l.end - l.begin), limit, underlined);
+    const std::u32string_view run(s.data() + l.begin, l.end - l.begin);
+    DrawRun(hdc, *dc, font, x, y, run, gdi::Shape(font, run.data(), int(run.size()), rtl), limit,
+            underlined);
     y += lineHeight;
   }
   return result;
@@ -256,7 +334,7 @@ int DrawCodes(HDC hdc, gdi::Dc* dc, const std::u32string& text, RECT* rect, UINT
 }  // namespace
 
 int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
-  return DrawCodes(hdc, gdi::FindDc(hdc), gdi::CodePointsOf(text, Length(text, count)), rect,
+  return DrawCodes(hdc, gdi::FindDc(hdc), gdi::CodePointsOfUtf8(text, Length(text, count)), rect,
                    format);
 }
 
@@ -268,7 +346,7 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size) {
   gdi::Dc* dc = gdi::FindDc(hdc);
   if (!dc || !size || (count > 0 && !text) || count < 0) return FALSE;
   gdi::SizedFont* font = FontOf(*dc);
-  const std::u32string codes = CodePointsOf(text, count);
+  const std::u32string codes = Lengthened(CodePointsOf(text, count));
   size->cx = gdi::MeasureCodes(font, codes.data(), int(codes.size()));
   size->cy = gdi::MetricsOf(font).height();
   return TRUE;
@@ -292,6 +370,10 @@ namespace gdi {
 
 void WatchTextRuns(TextRunWatcher watcher) {
   g_text_watcher.store(watcher, std::memory_order_release);
+}
+
+void LengthenTexts(int percent) {
+  g_lengthen.store(percent, std::memory_order_relaxed);
 }
 
 }  // namespace gdi

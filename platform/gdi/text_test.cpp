@@ -243,9 +243,12 @@ std::vector<std::uint32_t> Drawn(const std::u16string* wide, const char* narrow)
   return canvas.surface().pixels;
 }
 
-TEST(DrawTextW, DrawsWhatTheCodePageHasAsDrawTextADoesAndBeyondIt) {
+TEST(DrawTextW, DrawsWhatTheUtf8OfDrawTextAHas) {
   const std::u16string cat = u"Zo\u00EB\u2019s cat";
-  EXPECT_EQ(Drawn(&cat, nullptr), Drawn(nullptr, "Zo\xEB\x92s cat"));
+  EXPECT_EQ(Drawn(&cat, nullptr), Drawn(nullptr, "Zo\xC3\xAB\xE2\x80\x99s cat"));
+  // A byte that starts no UTF-8 character is drawn as U+FFFD, as the classic calls do.
+  const std::u16string replaced = u"Zo\uFFFDs";
+  EXPECT_EQ(Drawn(&replaced, nullptr), Drawn(nullptr, "Zo\xEBs"));
   const std::u16string ascii = u"Tractor";
   EXPECT_EQ(Drawn(&ascii, nullptr), Drawn(nullptr, "Tractor"));
   // Ł is not L: its stroke is drawn.
@@ -261,13 +264,13 @@ TEST(DrawTextW, DrawsWhatTheCodePageHasAsDrawTextADoesAndBeyondIt) {
   TestCanvas canvas(10, 10, kBackground);
   SelectedFont font(canvas.dc, Font(-12, "arial bold"));
   SIZE a{}, w{};
-  ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc, "Zo\xEB\x92s cat", 9, &a));
+  ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc, "Zo\xC3\xAB\xE2\x80\x99s cat", 12, &a));
   ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, reinterpret_cast<LPCWSTR>(cat.c_str()), 9, &w));
   EXPECT_EQ(a.cx, w.cx);
   EXPECT_EQ(a.cy, w.cy);
 }
 
-TEST(GetGlyphIndicesW, TellsTheCharactersTheFaceHasNone) {
+TEST(GetGlyphIndicesW, TellsTheCharactersNoFaceHas) {
   TestCanvas canvas(10, 10, kBackground);
   SelectedFont font(canvas.dc, Font(-12, "arial bold"));
   // Ł, Greek alpha, Cyrillic zhe; a Chinese character, a private-use one, half of an emoji.
@@ -279,12 +282,12 @@ TEST(GetGlyphIndicesW, TellsTheCharactersTheFaceHasNone) {
   EXPECT_NE(indices[0], 0xFFFF);
   EXPECT_NE(indices[1], 0xFFFF);
   EXPECT_NE(indices[2], 0xFFFF);
-  EXPECT_EQ(indices[3], 0xFFFF);
+  EXPECT_NE(indices[3], 0xFFFF) << "drawn with the Chinese face found for it";
   EXPECT_EQ(indices[4], 0xFFFF);
   EXPECT_EQ(indices[5], 0xFFFF);
-  EXPECT_EQ(GetGlyphIndicesW(canvas.dc, reinterpret_cast<LPCWSTR>(text.c_str()), 4, indices, 0),
-            4u);
-  EXPECT_EQ(indices[3], 0);
+  EXPECT_EQ(GetGlyphIndicesW(canvas.dc, reinterpret_cast<LPCWSTR>(text.c_str()), 5, indices, 0),
+            5u);
+  EXPECT_EQ(indices[4], 0);
 }
 
 }  // namespace

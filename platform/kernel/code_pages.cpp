@@ -1,52 +1,16 @@
-// MultiByteToWideChar: UTF-8 (CP_UTF8) and the classic Western code page (CP_ACP) to UTF-16.
+// MultiByteToWideChar: UTF-8 (CP_UTF8 and CP_ACP) and the classic Western code page (CP_WESTERN)
+// to UTF-16.
 #include <string>
 
+#include "platform/core/utf8.h"
 #include "platform/core/western.h"
 #include "platform/kernel.h"
 
 namespace platform {
-namespace {
-
-// The code point at text[i] (advancing i), or -1 for a byte that starts none.
-long NextUtf8(const unsigned char* text, int count, int& i) {
-  const unsigned c = text[i];
-  int more = 0;
-  char32_t code = 0;
-  if (c < 0x80) {
-    ++i;
-    return long(c);
-  }
-  if (c >= 0xC2 && c <= 0xDF)
-    more = 1, code = c & 0x1F;
-  else if (c >= 0xE0 && c <= 0xEF)
-    more = 2, code = c & 0x0F;
-  else if (c >= 0xF0 && c <= 0xF4)
-    more = 3, code = c & 0x07;
-  else {
-    ++i;
-    return -1;
-  }
-  for (int k = 1; k <= more; ++k) {
-    if (i + k >= count || (text[i + k] & 0xC0) != 0x80) {
-      ++i;
-      return -1;
-    }
-    code = code << 6 | (text[i + k] & 0x3F);
-  }
-  const char32_t least[4] = {0, 0x80, 0x800, 0x10000};
-  if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
-    ++i;
-    return -1;
-  }
-  i += more + 1;
-  return long(code);
-}
-
-}  // namespace
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int count, LPWSTR wide,
                         int wideCount) {
-  if (!text || count == 0 || wideCount < 0 || (codePage != CP_ACP && codePage != CP_UTF8)) {
+  if (!text || count == 0 || wideCount < 0 || (codePage != CP_ACP && codePage != CP_UTF8 && codePage != CP_WESTERN)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -56,10 +20,10 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int count, LPWS
   std::u16string out;
   for (int i = 0; i < count;) {
     char32_t code;
-    if (codePage == CP_ACP) {
+    if (codePage == CP_WESTERN) {
       code = core::WesternCodePoint(bytes[i++]);
     } else {
-      const long next = NextUtf8(bytes, count, i);
+      const long next = core::NextUtf8(bytes, count, i);
       if (next < 0 && (flags & MB_ERR_INVALID_CHARS)) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;

@@ -23,7 +23,8 @@ TEST(MultiByteToWideChar, ReadsUtf8AndTheWesternCodePage) {
   EXPECT_EQ(Wide(CP_UTF8, "\xC5\x81ukasz"), u"\u0141ukasz");
   EXPECT_EQ(Wide(CP_UTF8, "Zo\xC3\xAB\xE2\x80\x99s"), u"Zo\u00EB\u2019s");
   EXPECT_EQ(Wide(CP_UTF8, "\xF0\x9F\x9A\x80"), u"\U0001F680") << "a surrogate pair";
-  EXPECT_EQ(Wide(CP_ACP, "Zo\xEB\x92s"), u"Zo\u00EB\u2019s");
+  EXPECT_EQ(Wide(CP_WESTERN, "Zo\xEB\x92s"), u"Zo\u00EB\u2019s");
+  EXPECT_EQ(Wide(CP_ACP, "Zo\xC3\xAB\xE2\x80\x99s"), u"Zo\u00EB\u2019s") << "the A calls' UTF-8";
   EXPECT_EQ(Wide(CP_UTF8, "caf\xE9!"), u"caf\uFFFD!");
   EXPECT_EQ(Wide(CP_UTF8, "\xC0\xAF"), u"\uFFFD\uFFFD") << "an overlong form is no character";
   EXPECT_EQ(Wide(CP_UTF8, "\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD") << "nor is a surrogate";

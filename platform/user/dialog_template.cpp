@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+#include "platform/core/utf8.h"
 
 namespace platform::user {
 namespace {
@@ -34,8 +37,19 @@ class Reader {
       if (ordinal) *ordinal = id;
       return "#" + std::to_string(id);
     }
+    // UTF-16 to the UTF-8 of the A calls; a lone surrogate is U+FFFD.
+    std::u16string units;
+    for (WORD c = first; c != 0; c = Word()) units += char16_t(c);
     std::string out;
-    for (WORD c = first; c != 0; c = Word()) out.push_back(c <= 0xFF ? char(c) : '?');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      char32_t code = units[i];
+      if (code >= 0xD800 && code < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+          units[i + 1] < 0xE000)
+        code = 0x10000 + ((code - 0xD800) << 10) + (char32_t(units[++i]) - 0xDC00);
+      else if (code >= 0xD800 && code < 0xE000)
+        code = 0xFFFD;
+      core::AppendUtf8(out, code);
+    }
     return out;
   }
 

@@ -15,6 +15,7 @@
 
 #include "app/app_internal.h"
 #include "pages/pages.h"
+#include "platform/core/utf8.h"
 #include "platform/gdi/text_watch.h"
 #include "platform/printing/destination.h"
 #include "platform/printing/pdf/pdf.h"
@@ -35,25 +36,9 @@ std::mutex runsMutex;
 std::vector<std::string> runs;
 
 // The run as UTF-8, as the catalogue spells it.
-void KeepRun(std::u32string_view run) {
+void KeepRun(const platform::gdi::DrawnText& drawn) {
   std::string text;
-  for (const char32_t c : run) {
-    if (c < 0x80) {
-      text += char(c);
-    } else if (c < 0x800) {
-      text += char(0xC0 | (c >> 6));
-      text += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      text += char(0xE0 | (c >> 12));
-      text += char(0x80 | ((c >> 6) & 0x3F));
-      text += char(0x80 | (c & 0x3F));
-    } else {
-      text += char(0xF0 | (c >> 18));
-      text += char(0x80 | ((c >> 12) & 0x3F));
-      text += char(0x80 | ((c >> 6) & 0x3F));
-      text += char(0x80 | (c & 0x3F));
-    }
-  }
+  for (const char32_t c : drawn.run) platform::core::AppendUtf8(text, c);
   std::lock_guard lock(runsMutex);
   runs.push_back(std::move(text));
 }

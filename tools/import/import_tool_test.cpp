@@ -282,8 +282,8 @@ TEST_F(ImportTool, RefusesBadPicturesInOneLineAndWritesNothing) {
        "the title cannot hold \xE2\x80\x9C\xF0\x9F\x9A\x80\xE2\x80\x9D (U+1F680): the book's "
        "lettering has no such character"},
       {png,
-       {"--title", "\xE4\xB8\xAD"},
-       "the title cannot hold \xE2\x80\x9C\xE4\xB8\xAD\xE2\x80\x9D (U+4E2D): the book's lettering "
+       {"--title", "\xEE\x80\x80"},
+       "the title cannot hold \xE2\x80\x9C\xEE\x80\x80\xE2\x80\x9D (U+E000): the book's lettering "
        "has no such character"},
       {png, {"--title", "Tab\there"}, "the title cannot hold the control character U+0009 (a tab)"},
       {png, {"--title", "caf\xE9"}, "the title is not UTF-8 text (byte 0xE9 at place 4"},

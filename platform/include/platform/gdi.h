@@ -61,6 +61,12 @@ inline constexpr UINT DT_SINGLELINE = 0x0020;
 inline constexpr UINT DT_NOCLIP = 0x0100;
 inline constexpr UINT DT_CALCRECT = 0x0400;
 inline constexpr UINT DT_NOPREFIX = 0x0800;
+// A word wider than the line is broken between its characters, as a multi-line edit control
+// does; without it the word stands alone on its line.
+inline constexpr UINT DT_EDITCONTROL = 0x2000;
+// Reads right to left: the paragraph's direction for the bidirectional order (alignment stays
+// what DT_LEFT/DT_CENTER/DT_RIGHT say).
+inline constexpr UINT DT_RTLREADING = 0x20000;
 
 // Pen styles.
 inline constexpr int PS_SOLID = 0;
@@ -177,15 +183,18 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 int SetBkMode(HDC hdc, int mode);
 COLORREF SetTextColor(HDC hdc, COLORREF colour);
 COLORREF SetBkColor(HDC hdc, COLORREF colour);
+// The A calls take UTF-8, as a process whose active code page is UTF-8 has it. Text is shaped
+// (joined letters, marks, the bidirectional order) and a character the named face lacks is drawn
+// with a face that has it; measuring shapes the same way, so a measured text is the drawn one.
 int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format);
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count);
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, SIZE* size);
-// The same for UTF-16 text: any character the face has (a title in Polish, Greek, Cyrillic ...),
-// drawn left to right glyph by glyph.
+// The same for UTF-16 text.
 int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size);
-// For each UTF-16 unit of `text`, whether the selected font has a glyph for it: an index, or
-// 0xFFFF (with GGI_MARK_NONEXISTING_GLYPHS; else 0) where it has none. The indices are the
+// For each UTF-16 unit of `text`, whether it is drawn with a glyph (of the selected font or of
+// the face found for the character): an index, or 0xFFFF (with GGI_MARK_NONEXISTING_GLYPHS;
+// else 0) where no face has one. The indices are the
 // platform's own: only "none" and "some" mean anything. GDI_ERROR without a font.
 inline constexpr DWORD GGI_MARK_NONEXISTING_GLYPHS = 0x0001;
 DWORD GetGlyphIndicesW(HDC hdc, LPCWSTR text, int count, WORD* indices, DWORD flags);

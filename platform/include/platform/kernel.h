@@ -256,12 +256,14 @@ void srand15(unsigned int seed);
 int rand15();  // 0..32767
 
 // ---- Code pages -----------------------------------------------------------------------------
-// Text in UTF-8 (CP_UTF8) or in the classic Western code page (CP_ACP, the 8-bit text of the
-// A calls) to UTF-16. A count of -1 takes the terminator too; a wideCount of 0 asks for the
+// Text in UTF-8 (CP_UTF8, and CP_ACP: the A calls' 8-bit text is UTF-8, as a process whose
+// active code page is UTF-8 has it) or in the classic Western code page (CP_WESTERN, which old
+// files may hold) to UTF-16. A count of -1 takes the terminator too; a wideCount of 0 asks for the
 // length. A byte that starts no UTF-8 character becomes U+FFFD, or with MB_ERR_INVALID_CHARS
 // fails the call (ERROR_NO_UNICODE_TRANSLATION).
 inline constexpr UINT CP_ACP = 0;
 inline constexpr UINT CP_UTF8 = 65001;
+inline constexpr UINT CP_WESTERN = 1252;
 inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x00000008;
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int count, LPWSTR wide,
                         int wideCount);

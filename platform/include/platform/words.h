@@ -48,4 +48,10 @@ void SetWordSource(WordSource source);
 // they are: a part is never read as a conversion). "" while no source is set.
 std::string WordText(Word word, std::initializer_list<std::string_view> parts = {});
 
+// Whether the program's language reads right to left (false until told): the texts the platform
+// lays out itself (message boxes, static texts, the print dialog) then read right to left and
+// align right; buttons and boxes keep their places.
+void SetWordsReadRightToLeft(bool rightToLeft);
+bool WordsReadRightToLeft();
+
 }  // namespace platform

@@ -1,0 +1,77 @@
+// Every text the book draws into a box of its own fits it, in any language: shrunk to a floor,
+// then wrapped, never cut or spilling over.
+#include <cstring>
+
+#include "shell/shell.h"
+
+namespace {
+
+bool bRightToLeft = false;
+
+HFONT FaceAt(int height, int weight) {
+  return CreateFontA(-height, 0, 0, 0, weight, 0, 0, 0, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     DEFAULT_QUALITY, DEFAULT_PITCH, weight >= FW_BOLD ? "arial bold" : "arial");
+}
+
+// The size `text` takes with `format` in a box `width` wide.
+SIZE Measure(HDC hdc, const char* text, UINT format, int width) {
+  RECT r = {0, 0, width, 0};
+  DrawTextA(hdc, text, -1, &r, format | DT_CALCRECT);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+void SetTextReadingOrder(bool rightToLeft) {
+  bRightToLeft = rightToLeft;
+  platform::SetWordsReadRightToLeft(rightToLeft);
+}
+
+bool TextReadsRightToLeft() {
+  return bRightToLeft;
+}
+
+int DrawFittedText(HDC hdc, const char* text, const RECT& box, UINT align, int height, int weight,
+                   int floor) {
+  if (!text || !*text || height <= 0) return 0;
+  if (floor > height) floor = height;
+  UINT reading = DT_NOPREFIX;
+  if (bRightToLeft) {
+    reading |= DT_RTLREADING;
+    if (!(align & DT_CENTER)) align ^= DT_RIGHT;
+  }
+  const int width = box.right - box.left, boxHeight = box.bottom - box.top;
+  const UINT oneLine = DT_SINGLELINE | reading, wrapped = DT_WORDBREAK | reading;
+
+  // One line, at the largest size that fits; then wrapped, at the largest size that fits; else
+  // at the floor with long words broken.
+  const auto fits = [&](int h, UINT f) {
+    HFONT font = FaceAt(h, weight);
+    HGDIOBJ old = SelectObject(hdc, font);
+    const SIZE s = Measure(hdc, text, f, width);
+    SelectObject(hdc, old);
+    DeleteObject(font);
+    return s.cx <= width && s.cy <= boxHeight;
+  };
+  int size = height;
+  UINT format = 0;
+  for (int h = height; h >= floor && !format; --h)
+    if (fits(h, oneLine)) size = h, format = oneLine;
+  for (int h = height; h >= floor && !format; --h)
+    if (fits(h, wrapped)) size = h, format = wrapped;
+  if (!format) size = floor, format = wrapped | DT_EDITCONTROL;
+
+  HFONT font = FaceAt(size, weight);
+  HGDIOBJ old = SelectObject(hdc, font);
+  RECT r = box;
+  if (format & DT_SINGLELINE) {
+    DrawTextA(hdc, text, -1, &r, format | align | DT_VCENTER);
+  } else {
+    const SIZE s = Measure(hdc, text, format, width);
+    if (s.cy < boxHeight) r.top += (boxHeight - s.cy) / 2;
+    DrawTextA(hdc, text, -1, &r, format | align);
+  }
+  SelectObject(hdc, old);
+  DeleteObject(font);
+  return size;
+}
