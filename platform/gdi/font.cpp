@@ -363,8 +363,8 @@ ShapedLine Shape(SizedFont* font, const char32_t* codes, int count, bool rightTo
     faces[i] = neighbour && neighbour->has(codes[i]) ? neighbour : FontFor(font, codes[i]);
   }
 
-  // Embedding levels by the bidirectional algorithm; spaces at the line's end read with the
-  // paragraph.
+  // Embedding levels by the bidirectional algorithm (the book's texts hold no explicit
+  // embeddings, so spaces at a line's end already take the paragraph's level).
   std::vector<FriBidiChar> chars(codes, codes + n);
   std::vector<FriBidiCharType> types(n);
   std::vector<FriBidiBracketType> brackets(n);
@@ -376,8 +376,6 @@ ShapedLine Shape(SizedFont* font, const char32_t* codes, int count, bool rightTo
   if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), FriBidiStrIndex(n),
                                           &direction, levels.data()) == 0)
     std::fill(levels.begin(), levels.end(), FriBidiLevel(base));
-  for (std::size_t i = n; i-- > 0 && (FRIBIDI_IS_SPACE(types[i]) || types[i] == FRIBIDI_TYPE_WS);)
-    levels[i] = FriBidiLevel(base);
 
   // Runs of one face, one level and one script.
   std::vector<Run> runs;

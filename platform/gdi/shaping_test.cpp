@@ -2,6 +2,8 @@
 // characters, Latin and Arabic in one line in the bidirectional order, a character the named face
 // lacks drawn with another face. The reference is HarfBuzz's own shaping of the same string with
 // the same font file, through HarfBuzz's own font functions (unhinted), not the book's.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <hb-ot.h>
 #include <hb.h>
 
@@ -165,6 +167,36 @@ TEST(Shaping, ACharacterTheNamedFaceLacksIsDrawnWithAFaceThatHasIt) {
   EXPECT_EQ(line.glyphs[2].glyph, 0u) << "no face has it: the box";
   EXPECT_TRUE(gdi::HasGlyph(named, U'\u2605'));
   EXPECT_FALSE(gdi::HasGlyph(named, U'\U0010FFFD'));
+}
+
+// Latin in the named face is spaced as before shaping came: each letter's hinted advance from
+// FreeType, no pair kerning (the words below have the classic kerning pairs: To, Wa, Ty, AV...),
+// so the English screens keep their pixels.
+TEST(Shaping, LatinKeepsTheHintedAdvancesOfEachLetterWithoutKerning) {
+  FT_Library ft = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&ft), 0);
+  for (const bool bold : {false, true})
+    for (const int em : {8, 10, 12, 13, 14, 16}) {
+      SizedFont* named = gdi::FindFont(bold, -em);
+      int index = 0;
+      const std::string file = gdi::FileOf(named, &index);
+      FT_Face face = nullptr;
+      ASSERT_EQ(FT_New_Face(ft, file.c_str(), index, &face), 0);
+      FT_Set_Pixel_Sizes(face, 0, FT_UInt(em));
+      for (const std::u32string word : {U"Toy Train", U"Fairy Tower", U"Owl at Night", U"AVATAR",
+                                        U"Yo-yo, We try!", U"fi fl office"}) {
+        long advances = 0;
+        for (const char32_t c : word) {
+          ASSERT_EQ(FT_Load_Char(face, FT_ULong(c), FT_LOAD_DEFAULT), 0);
+          advances += (face->glyph->advance.x + 32) >> 6;
+        }
+        const ShapedLine line = gdi::Shape(named, word.data(), int(word.size()));
+        EXPECT_EQ(line.width, advances) << "em " << em << (bold ? " bold" : "");
+        EXPECT_EQ(line.glyphs.size(), word.size()) << "no ligatures";
+      }
+      FT_Done_Face(face);
+    }
+  FT_Done_FreeType(ft);
 }
 
 gdi::DrawnText lastDrawn;
