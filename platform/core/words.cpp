@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/gdi.h"
+
 namespace platform {
 
 namespace {
@@ -21,6 +23,12 @@ void SetWordsReadRightToLeft(bool rightToLeft) {
 
 bool WordsReadRightToLeft() {
   return g_right_to_left.load(std::memory_order_relaxed);
+}
+
+unsigned FlowingTextFormat(unsigned format) {
+  if (!WordsReadRightToLeft()) return format;
+  if (!(format & DT_CENTER)) format ^= DT_RIGHT;
+  return format | DT_RTLREADING;
 }
 
 std::string WordText(Word word, std::initializer_list<std::string_view> parts) {

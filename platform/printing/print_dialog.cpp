@@ -2,12 +2,14 @@
 // printers, then "Save as PDF") as radio buttons with Print and Cancel, and returns a printer DC
 // for the one chosen. It is an ordinary dialog of the platform's dialog manager, built from an
 // in-memory template like any other.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/commdlg.h"
+#include "platform/core/utf8.h"
 #include "platform/gdi.h"
 #include "platform/printing/destination.h"
 #include "platform/printing/printer_jobs.h"
@@ -21,6 +23,8 @@ constexpr int kFirstChoiceId = 100;
 constexpr int kDialogWidth = 460;  // pixels
 constexpr int kRowHeight = 28;
 constexpr int kTop = 48;  // below the caption band and the question
+constexpr int kWidestDialog = 780;
+constexpr int kRadioTextLeft = 18;  // a radio button's label begins this far in
 constexpr WORD kButtonClass = 0x0080;
 constexpr WORD kStaticClass = 0x0082;
 
@@ -59,7 +63,19 @@ class TemplateWriter {
     Append(&item, sizeof item);
     Word(0xFFFF);
     Word(classOrdinal);
-    for (unsigned char c : text) Word(c);  // names are 8-bit; Latin-1 maps straight to UTF-16
+    // The A calls' UTF-8 as the template's UTF-16.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (int i = 0; i < int(text.size());) {
+      const long code = core::NextUtf8(bytes, int(text.size()), i);
+      if (code < 0) {
+        Word(0xFFFD);
+      } else if (code >= 0x10000) {
+        Word(static_cast<WORD>(0xD800 + ((code - 0x10000) >> 10)));
+        Word(static_cast<WORD>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+      } else {
+        Word(static_cast<WORD>(code));
+      }
+    }
     Word(0);
     Word(0);  // no creation data
     WORD count;
@@ -153,8 +169,9 @@ INT_PTR PrintDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetBkMode(hdc, TRANSPARENT);
       SetTextColor(hdc, RGB(255, 255, 255));
       const std::string caption = WordText(Word::PrintCaption);
-      RECT text{band.left + 8, band.top, band.right, band.bottom};
-      DrawTextA(hdc, caption.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      RECT text{band.left + 8, band.top, band.right - 8, band.bottom};
+      DrawTextA(hdc, caption.c_str(), -1, &text,
+                FlowingTextFormat(DT_LEFT) | DT_VCENTER | DT_SINGLELINE);
       SelectObject(hdc, old);
       return TRUE;
     }
@@ -215,19 +232,50 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
       CreateFontA(-15, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "arial bold");
   g_state = &state;
 
+  // As wide as its longest line needs (a printer's name, a long language), up to nearly the
+  // screen; a name longer still is wrapped on a taller row.
   const int count = static_cast<int>(destinations.size());
-  const int height = kTop + count * kRowHeight + 70;
+  HDC measure = CreateCompatibleDC(nullptr);
+  const auto widthOf = [measure](HFONT font, const std::string& text) {
+    HGDIOBJ old = SelectObject(measure, font);
+    SIZE size{};
+    GetTextExtentPoint32A(measure, text.c_str(), int(text.size()), &size);
+    SelectObject(measure, old);
+    return int(size.cx);
+  };
+  const std::string question = WordText(Word::PrintQuestion);
+  int width = std::max({kDialogWidth, widthOf(state.font, question) + 32,
+                        widthOf(state.title_font, WordText(Word::PrintCaption)) + 16 + 2 * 8});
+  for (const auto& d : destinations)
+    width = std::max(width, widthOf(state.font, d->name()) + kRadioTextLeft + 80 + 2);
+  width = std::min(width, kWidestDialog);
+  std::vector<int> rows;
+  for (const auto& d : destinations) {
+    RECT r{0, 0, width - 80 - kRadioTextLeft, 0};
+    HGDIOBJ old = SelectObject(measure, state.font);
+    DrawTextA(measure, d->name().c_str(), -1, &r,
+              DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_CALCRECT);
+    SelectObject(measure, old);
+    rows.push_back(std::max(22, int(r.bottom - r.top) + 4));
+  }
+  DeleteDC(measure);
+  int choices = 0;
+  for (const int row : rows) choices += row + (kRowHeight - 22);
+  const int height = kTop + choices + 70;
   TemplateWriter writer;
-  writer.Header(kDialogWidth, height);
-  writer.Item(kStaticClass, SS_CENTER, kFirstChoiceId - 1, 16, 30, kDialogWidth - 32, 18,
-              WordText(Word::PrintQuestion));
-  for (int i = 0; i < count; ++i)
-    writer.Item(kButtonClass, BS_RADIOBUTTON, kFirstChoiceId + i, 40, kTop + 6 + i * kRowHeight,
-                kDialogWidth - 80, 22, destinations[static_cast<std::size_t>(i)]->name());
-  const int buttons_y = kTop + count * kRowHeight + 16;
-  writer.Item(kButtonClass, BS_OWNERDRAW, IDOK, kDialogWidth / 2 - 130, buttons_y, 110, 36,
+  writer.Header(width, height);
+  writer.Item(kStaticClass, SS_CENTER, kFirstChoiceId - 1, 16, 30, width - 32, 18, question);
+  int y = kTop + 6;
+  for (int i = 0; i < count; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    writer.Item(kButtonClass, BS_RADIOBUTTON, kFirstChoiceId + i, 40, y, width - 80, rows[k],
+                destinations[k]->name());
+    y += rows[k] + (kRowHeight - 22);
+  }
+  const int buttons_y = kTop + choices + 16;
+  writer.Item(kButtonClass, BS_OWNERDRAW, IDOK, width / 2 - 130, buttons_y, 110, 36,
               WordText(Word::PrintButton));
-  writer.Item(kButtonClass, BS_OWNERDRAW, IDCANCEL, kDialogWidth / 2 + 20, buttons_y, 110, 36,
+  writer.Item(kButtonClass, BS_OWNERDRAW, IDCANCEL, width / 2 + 20, buttons_y, 110, 36,
               WordText(Word::PrintCancel));
 
   const INT_PTR answer =

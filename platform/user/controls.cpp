@@ -2,10 +2,12 @@
 // icon), and the classes' registration.
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gdi.h"
 #include "platform/user/wm.h"
+#include "platform/words.h"
 
 namespace platform::user {
 
@@ -92,7 +94,23 @@ void DrawRadio(Window& w, HDC hdc) {
   const double cx = r + 0.5, cy = height / 2.0 - 0.5;
   Disc(hdc, cx, cy, r, me->control.pressed ? LTGRAY_BRUSH : WHITE_BRUSH, RGB(64, 64, 64));
   if (me->control.check == BST_CHECKED) Disc(hdc, cx, cy, 2.5, BLACK_BRUSH, RGB(0, 0, 0));
-  Text(hdc, *me, RECT{kCheckSize + 5, 0, width, height}, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  // The label beside the circle on one line, or wrapped (on a row made taller for it) when one
+  // line is wider than the row.
+  const UINT reading = WordsReadRightToLeft() ? DT_RTLREADING : 0;
+  RECT label{kCheckSize + 5, 0, width, height};
+  RECT oneLine = label, wrapped = label;
+  HGDIOBJ old = me->control.font ? SelectObject(hdc, me->control.font) : nullptr;
+  DrawTextA(hdc, me->text.c_str(), int(me->text.size()), &oneLine,
+            DT_SINGLELINE | DT_CALCRECT | reading);
+  DrawTextA(hdc, me->text.c_str(), int(me->text.size()), &wrapped,
+            DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT | reading);
+  if (old) SelectObject(hdc, old);
+  if (oneLine.right <= label.right) {
+    Text(hdc, *me, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | reading);
+  } else {
+    label.top = std::max(0, (height - int(wrapped.bottom - wrapped.top)) / 2);
+    Text(hdc, *me, label, DT_LEFT | DT_WORDBREAK | DT_EDITCONTROL | reading);
+  }
 }
 
 void DrawPush(Window& w, HDC hdc) {
@@ -294,7 +312,8 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             const UINT align = type == SS_CENTER  ? DT_CENTER
                                : type == SS_RIGHT ? DT_RIGHT
                                                   : DT_LEFT;
-            Text(hdc, *w, all, align | DT_WORDBREAK);
+            // Flowing text: wrapped, a long word broken, read in the language's direction.
+            Text(hdc, *w, all, FlowingTextFormat(align) | DT_WORDBREAK | DT_EDITCONTROL);
           }
         }
       }

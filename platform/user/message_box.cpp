@@ -11,6 +11,7 @@
 #include "platform/host/host.h"
 #include "platform/user/message_box_layout.h"
 #include "platform/user/wm.h"
+#include "platform/words.h"
 
 namespace platform::user {
 namespace {
@@ -106,13 +107,14 @@ void PaintBox(const Box& box, HDC hdc) {
   HGDIOBJ old = SelectObject(hdc, box.caption_font);
   RECT cap = l.caption_bar;
   cap.left += 6;
+  cap.right -= 6;
   DrawTextA(hdc, box.caption.c_str(), int(box.caption.size()), &cap,
-            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            FlowingTextFormat(DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(hdc, box.font);
   SetTextColor(hdc, RGB(0, 0, 0));
   RECT text = l.text;
   DrawTextA(hdc, box.text.c_str(), int(box.text.size()), &text,
-            DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+            FlowingTextFormat(DT_LEFT) | kMessageTextFormat);
   SelectObject(hdc, old);
   if (l.icon == MessageBoxIcon::Warning) WarningTriangle(hdc, l.icon_rect);
   if (l.icon == MessageBoxIcon::Stop) StopSign(hdc, l.icon_rect);

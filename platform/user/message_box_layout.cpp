@@ -54,9 +54,11 @@ MessageBoxLayout LayoutMessageBox(HDC measure, HFONT font, HFONT caption_font,
       break;
   }
 
-  const SIZE t = Measure(measure, font, text, DT_LEFT | DT_WORDBREAK, kWrapWidth);
+  const SIZE t = Measure(measure, font, text, FlowingTextFormat(DT_LEFT) | kMessageTextFormat,
+                         kWrapWidth);
   const SIZE c =
-      Measure(measure, caption_font, caption, DT_LEFT | DT_SINGLELINE, core::kScreenWidth);
+      Measure(measure, caption_font, caption, FlowingTextFormat(DT_LEFT) | DT_SINGLELINE,
+              core::kScreenWidth);
   const int icon_w = l.icon == MessageBoxIcon::None ? 0 : kIconSize + kMargin;
   const int n = int(l.buttons.size());
   const int buttons_w = n * kButtonWidth + (n - 1) * kButtonGap;

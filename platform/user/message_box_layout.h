@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi.h"
 #include "platform/user.h"
 
 namespace platform::user {
+
+// The message's text is wrapped at spaces, and a word wider than the box between its letters,
+// so that it is never cut; measured and drawn alike.
+inline constexpr UINT kMessageTextFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
 
 enum class MessageBoxIcon { None, Warning, Stop };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user/message_box_layout.h"
+#include "platform/words.h"
 #include "platform/user/user_test_support.h"
 
 namespace platform::test {
@@ -87,40 +88,76 @@ TEST(MessageBoxes, APolicyAnswersAtOnceAfterTheBoxWasDrawnOnce) {
   });
 }
 
-TEST(MessageBoxes, TextIsWrappedInsideTheBox) {
-  Isolated([](HeadlessHost& host) {
-    HWND main = RedMainWindow();
-    const std::string text =
-        "All of the Paintwick pages are missing or damaged. The program is unusable. "
-        "This sentence makes the text long enough to need several lines in any box.";
-    HDC screen = GetDC(nullptr);
-    HFONT font = CreateFontA(-13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "arial");
-    const user::MessageBoxLayout l =
-        user::LayoutMessageBox(screen, font, font, text, "Paintwick", MB_OK);
-    DeleteObject(font);
-    ReleaseDC(nullptr, screen);
-    EXPECT_GT(l.text.bottom - l.text.top, 3 * 13);  // more than one line
-    EXPECT_LE(l.text.right, l.width);
-    EXPECT_LT(l.text.bottom, l.buttons[0].rect.top);
+std::string Repeated(const std::string& s, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
 
-    host.set_message_box_policy([&](const headless::MessageBoxRecord&) -> std::optional<int> {
-      const int left = (800 - l.width) / 2, top = (600 - l.height) / 2;
-      int ink = 0, ink_outside_text = 0;
-      for (int y = top + l.caption_bar.bottom; y < top + l.buttons[0].rect.top; ++y)
-        for (int x = left + 3; x < left + l.width - 3; ++x)
-          if (host.pixel(x, y) == 0) {
-            ++ink;
-            if (x < left + l.text.left || x >= left + l.text.right || y < top + l.text.top ||
-                y >= top + l.text.bottom)
-              ++ink_outside_text;
+struct WrapCase {
+  const char* name;
+  std::string text;
+  bool rightToLeft;
+};
+
+// Long text is wrapped inside the box, a word longer than the box (a folder's path) broken
+// between its letters, and right-to-left text aligned to the right: no ink outside the text's
+// place, never cut.
+TEST(MessageBoxes, TextIsWrappedInsideTheBox) {
+  const WrapCase cases[] = {
+      {"sentences",
+       "All of the Paintwick pages are missing or damaged. The program is unusable. "
+       "This sentence makes the text long enough to need several lines in any box.",
+       false},
+      {"a long path",
+       "The page could not be saved in /home/parent/Documents/Kindergarten/Colouring/"
+       "Paintwick-pages-of-the-whole-year-2027/own-pages-from-the-summer-holiday.",
+       false},
+      {"right to left", Repeated("\xD9\x84\xD9\x85 \xD9\x86\xD8\xAC\xD8\xAF "
+                                 "\xD8\xA7\xD9\x84\xD8\xB5\xD9\x81\xD8\xAD\xD8\xA9. ", 14),
+       true},
+  };
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Isolated([&c](HeadlessHost& host) {
+      SetWordsReadRightToLeft(c.rightToLeft);
+      HWND main = RedMainWindow();
+      HDC screen = GetDC(nullptr);
+      HFONT font = CreateFontA(-13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "arial");
+      const user::MessageBoxLayout l =
+          user::LayoutMessageBox(screen, font, font, c.text, "Paintwick", MB_OK);
+      DeleteObject(font);
+      ReleaseDC(nullptr, screen);
+      EXPECT_GT(l.text.bottom - l.text.top, 3 * 13);  // more than one line
+      EXPECT_LE(l.text.right, l.width);
+      EXPECT_LT(l.text.bottom, l.buttons[0].rect.top);
+
+      host.set_message_box_policy([&](const headless::MessageBoxRecord&) -> std::optional<int> {
+        const int left = (800 - l.width) / 2, top = (600 - l.height) / 2;
+        int ink = 0, ink_outside_text = 0, lastLineRight = 0;
+        const std::uint32_t face = host.pixel(left + 4, top + l.caption_bar.bottom + 2);
+        for (int y = top + l.caption_bar.bottom; y < top + l.buttons[0].rect.top; ++y)
+          for (int x = left + 3; x < left + l.width - 3; ++x) {
+            if (y >= top + l.text.bottom - 15 && host.pixel(x, y) != face)
+              lastLineRight = std::max(lastLineRight, x - left + 1);
+            if (host.pixel(x, y) == 0) {
+              ++ink;
+              if (x < left + l.text.left || x >= left + l.text.right || y < top + l.text.top ||
+                  y >= top + l.text.bottom)
+                ++ink_outside_text;
+            }
           }
-      EXPECT_GT(ink, 200);
-      EXPECT_EQ(ink_outside_text, 0);
-      EXPECT_EQ(host.pixel(left - 1, top + 40), Px(kRed));  // nothing drawn outside the box
-      return IDOK;
+        EXPECT_GT(ink, 150);
+        EXPECT_EQ(ink_outside_text, 0);
+        // The last line is shorter than the box: it ends at the right only when aligned there.
+        EXPECT_EQ(lastLineRight >= l.text.right - 3, c.rightToLeft) << lastLineRight;
+        EXPECT_EQ(host.pixel(left - 1, top + 40), Px(kRed));  // nothing drawn outside the box
+        return IDOK;
+      });
+      EXPECT_EQ(MessageBoxA(main, c.text.c_str(), "Paintwick", MB_OK), IDOK);
+      SetWordsReadRightToLeft(false);
     });
-    EXPECT_EQ(MessageBoxA(main, text.c_str(), "Paintwick", MB_OK), IDOK);
-  });
+  }
 }
 
 TEST(MessageBoxes, APaintBelowNeverDrawsOverTheBox) {

@@ -4,9 +4,12 @@
 // the page chooser and the closing screen, and every run of
 // text the drawing calls draw must show the marker at the front of each of its words. A literal
 // that bypasses the catalogue (in the program or in the platform) has no marker and fails here.
+// The same walk, with every text as it is and 40 % longer, checks that every text drawn into a
+// box stays inside it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,20 +35,31 @@ using platform::headless::HeadlessHost;
 namespace fs = std::filesystem;
 namespace printing = platform::printing;
 
-std::mutex runsMutex;
-std::vector<std::string> runs;
+struct RUN {
+  std::string text;  // UTF-8, as the catalogue spells it
+  bool boxed;
+  platform::core::IRect box, ink;
+};
 
-// The run as UTF-8, as the catalogue spells it.
+std::mutex runsMutex;
+std::vector<RUN> runs;
+
 void KeepRun(const platform::gdi::DrawnText& drawn) {
-  std::string text;
-  for (const char32_t c : drawn.run) platform::core::AppendUtf8(text, c);
+  RUN run{{}, drawn.boxed, drawn.box, drawn.ink};
+  for (const char32_t c : drawn.run) platform::core::AppendUtf8(run.text, c);
   std::lock_guard lock(runsMutex);
-  runs.push_back(std::move(text));
+  runs.push_back(std::move(run));
 }
 
-std::vector<std::string> Runs() {
+std::vector<RUN> Runs() {
   std::lock_guard lock(runsMutex);
   return runs;
+}
+
+std::vector<std::string> Texts(const std::vector<RUN>& all) {
+  std::vector<std::string> texts;
+  for (const RUN& run : all) texts.push_back(run.text);
+  return texts;
 }
 
 // The words of `run` that do not begin with the marker.
@@ -72,7 +86,32 @@ bool Contains(const std::vector<std::string>& all, const std::string& wanted) {
   return false;
 }
 
-TEST(EveryWord, ComesFromTheCatalogue) {
+// A printer whose name (the printing system's, not the book's) is longer than the print dialog
+// can show on one line even at its widest.
+class LongNamedPrinter final : public printing::Destination {
+ public:
+  std::string name() const override {
+    return "Farblaserdrucker im Kinderzimmer \xC3\xBC" "ber der Treppe, zweites Fach links, "
+           "bitte nur dickes Papier einlegen";
+  }
+  printing::PageSetup page_setup() const override {
+    return printing::PageSetupForPaper(8.5, 11.0, 30);
+  }
+  bool submit(const platform::core::Surface&, const printing::PageSetup&, const std::string&,
+              const std::function<void()>&, std::string&, std::string&) override {
+    return true;
+  }
+};
+
+// Runs the whole book in the marker pseudo-language, every text `longer` percent longer, through
+// every place words are drawn in (with a printer of a long name too when `longPrinter`), and
+// hands every run of text drawn to `check`.
+void RunThroughTheBook(int longer, bool longPrinter,
+                       const std::function<void(const std::vector<RUN>&)>& check) {
+  {
+    std::lock_guard lock(runsMutex);
+    runs.clear();
+  }
   book::BOOK_FOLDER dir;
   book::WriteDrawings(dir, {0, 2, 3, 4, 5});  // the Doll House is missing: a message box
   book::PAGE_BITS own;
@@ -85,9 +124,11 @@ TEST(EveryWord, ComesFromTheCatalogue) {
       dir,
       [&](HeadlessHost& host, book::Script& script) {
         SelectTextLanguage(LANGUAGE_MARKER);
+        platform::gdi::LengthenTexts(longer);
         platform::gdi::WatchTextRuns(KeepRun);
-        printing::InstallDestinationSource([folder] {
+        printing::InstallDestinationSource([folder, longPrinter] {
           std::vector<std::unique_ptr<printing::Destination>> destinations;
+          if (longPrinter) destinations.push_back(std::make_unique<LongNamedPrinter>());
           destinations.push_back(printing::pdf::SaveAsPdf(folder.string()));
           destinations.push_back(printing::png::SaveAsPicture(folder.string()));
           return destinations;
@@ -120,30 +161,62 @@ TEST(EveryWord, ComesFromTheCatalogue) {
         book::EndOnClosingScreen(host, script);
       },
       book::END::BY_THE_STEPS,
-      [](HeadlessHost& host, book::Script& script) {
+      [&check](HeadlessHost& host, book::Script& script) {
         EXPECT_TRUE(script.Done());
         platform::gdi::WatchTextRuns(nullptr);
-        const std::vector<std::string> all = Runs();
-        for (const std::string& run : all)
-          EXPECT_TRUE(UnmarkedWords(run).empty())
-              << "drawn without the catalogue: \"" << run << '"';
-        // Each kind of place words are drawn in was seen, so the check above had something to
-        // look at: a message box (its text, caption and button), the About box, the print
-        // dialog (its caption, question, destinations and buttons).
+        platform::gdi::LengthenTexts(0);
         ASSERT_FALSE(host.message_boxes().empty());
-        EXPECT_TRUE(Contains(all, "~The ~file ~dollhous.pw7 ~is ~missing."));
-        EXPECT_TRUE(Contains(all, "~My ~Own ~Page"));
-        EXPECT_TRUE(Contains(all, "~Stuffed ~Animals"));  // a title in the chooser
-        EXPECT_TRUE(Contains(all, "~Paintwick"));
-        EXPECT_TRUE(Contains(all, "~OK"));
-        EXPECT_TRUE(Contains(all, "~Happy ~colouring!"));
-        EXPECT_TRUE(Contains(all, "~Where ~shall ~the ~page ~go?"));
-        EXPECT_TRUE(Contains(all, "~Save ~as ~picture ~(in ~your ~Pictures ~folder)"));
-        EXPECT_TRUE(Contains(all, "~Print"));
-        EXPECT_TRUE(Contains(all, "~Cancel"));
+        check(Runs());
       });
   EXPECT_EQ(status, 0);
   fs::remove_all(dir);
+}
+
+
+TEST(EveryWord, ComesFromTheCatalogue) {
+  RunThroughTheBook(0, false, [](const std::vector<RUN>& runs) {
+    const std::vector<std::string> all = Texts(runs);
+    for (const std::string& run : all)
+      EXPECT_TRUE(UnmarkedWords(run).empty())
+          << "drawn without the catalogue: \"" << run << '"';
+    // Each kind of place words are drawn in was seen, so the check above had something to
+    // look at: a message box (its text, caption and button), the About box, the print
+    // dialog (its caption, question, destinations and buttons).
+    EXPECT_TRUE(Contains(all, "~The ~file ~dollhous.pw7 ~is ~missing."));
+    EXPECT_TRUE(Contains(all, "~My ~Own ~Page"));
+    EXPECT_TRUE(Contains(all, "~Stuffed ~Animals"));  // a title in the chooser
+    EXPECT_TRUE(Contains(all, "~Paintwick"));
+    EXPECT_TRUE(Contains(all, "~OK"));
+    EXPECT_TRUE(Contains(all, "~Happy ~colouring!"));
+    EXPECT_TRUE(Contains(all, "~Where ~shall ~the ~page ~go?"));
+    EXPECT_TRUE(Contains(all, "~Save ~as ~picture ~(in ~your ~Pictures ~folder)"));
+    EXPECT_TRUE(Contains(all, "~Print"));
+    EXPECT_TRUE(Contains(all, "~Cancel"));
+  });
+}
+
+// Every text drawn into a box has all its ink inside it: nothing cut, nothing spilling over, in
+// the marker pseudo-language and with every text 40 % longer, as a long language has them.
+void ExpectEveryTextInsideItsBox(const std::vector<RUN>& runs) {
+  int boxed = 0;
+  for (const RUN& run : runs) {
+    if (!run.boxed || run.ink.empty()) continue;
+    ++boxed;
+    EXPECT_TRUE(run.ink.left >= run.box.left && run.ink.right <= run.box.right &&
+                run.ink.top >= run.box.top && run.ink.bottom <= run.box.bottom)
+        << '"' << run.text << "\" ink " << run.ink.left << ',' << run.ink.top << ','
+        << run.ink.right << ',' << run.ink.bottom << " box " << run.box.left << ','
+        << run.box.top << ',' << run.box.right << ',' << run.box.bottom;
+  }
+  EXPECT_GT(boxed, 30) << "the whole book's texts were seen";
+}
+
+TEST(EveryText, FitsItsBox) {
+  RunThroughTheBook(0, true, ExpectEveryTextInsideItsBox);
+}
+
+TEST(EveryText, FitsItsBoxFortyPercentLonger) {
+  RunThroughTheBook(40, true, ExpectEveryTextInsideItsBox);
 }
 
 }  // namespace

@@ -53,5 +53,8 @@ std::string WordText(Word word, std::initializer_list<std::string_view> parts = 
 // align right; buttons and boxes keep their places.
 void SetWordsReadRightToLeft(bool rightToLeft);
 bool WordsReadRightToLeft();
+// The DrawText format for such a text aligned by `format`: as it is while the words read left to
+// right; else with DT_LEFT and DT_RIGHT swapped and DT_RTLREADING added.
+unsigned FlowingTextFormat(unsigned format);
 
 }  // namespace platform
