@@ -39,6 +39,18 @@ constexpr BUTTON_PICTURES aInfoButtons[] = {{IDC_ABOUT, "AboutDown", "AboutUp"},
 constexpr BUTTON_PICTURES aOkButton[] = {{IDOK, "OKButtonDown", "OKButtonUp"}};
 constexpr BUTTON_PICTURES aClosingButton[] = {{IDOK, "QuitBtnDnEnd", "QuitBtnUpEnd"}};
 
+// A static text of a dialog, fitted into its box at the size of its font or smaller, centred.
+constexpr int kSmallestDialogText = 8;  // pixels
+
+void DrawFittedStatic(const DRAWITEMSTRUCT* item) {
+  char text[512];
+  GetWindowTextA(item->hwndItem, text, sizeof text);
+  const auto font = reinterpret_cast<HFONT>(SendMessageA(item->hwndItem, WM_GETFONT, 0, 0));
+  int pixels = -FontHeight(8), weight = FW_NORMAL;  // the dialogs' smallest, if none was set
+  DescribeDialogFont(font, &pixels, &weight);
+  DrawFittedText(item->hDC, text, item->rcItem, DT_CENTER, pixels, weight, kSmallestDialogText);
+}
+
 // The messages every dialog answers from its artwork alone: the colour messages (no background
 // of their own for the dialog, the static texts and the radio buttons, so the artwork drawn at
 // erase time shows through, with black text), the erase and the owner-drawn buttons. Returns
@@ -58,6 +70,11 @@ bool AnswerFromArt(const DIALOG_ART& art, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       *result = 0;
+      if (item->CtlType == ODT_STATIC) {
+        DrawFittedStatic(item);
+        *result = 1;
+        return true;
+      }
       for (const BUTTON_PICTURES& button : art.buttons) {
         if (static_cast<int>(item->CtlID) == button.id) {
           *result = DrawPictureButton(item, button.pressed, button.raised);
@@ -120,12 +137,27 @@ INT_PTR InfoCommand(HWND hwnd, WPARAM command) {
   }
 }
 
+// The About box's texts and their fonts. The dialog draws them itself, fitted into their boxes
+// (DrawFittedStatic), so each is made owner-drawn as the box opens.
+struct ABOUT_TEXT {
+  int id;
+  const FontSet& fonts;
+  int pointSize;
+};
+const ABOUT_TEXT aAboutTexts[] = {
+    {2501, fontsArialBold, 10}, {2509, fontsArialBold, 12}, {2508, fontsArial, 10},
+    {2502, fontsArial, 8},      {2503, fontsArial, 8},      {2510, fontsArial, 8},
+    {2519, fontsArial, 8},      {2520, fontsArial, 8},      {2521, fontsArial, 8},
+};
+
 void InitAbout(HWND hwnd) {
   CenterDialog(hwnd, -1, 0);
-  SetItemFont(hwnd, 2501, fontsArialBold.Font(10));
-  SetItemFont(hwnd, 2509, fontsArialBold.Font(12));
-  SetItemFont(hwnd, 2508, fontsArial.Font(10));
-  for (int id : {2502, 2503, 2510, 2519, 2520, 2521}) SetItemFont(hwnd, id, fontsArial.Font(8));
+  for (const ABOUT_TEXT& text : aAboutTexts) {
+    SetItemFont(hwnd, text.id, text.fonts.Font(text.pointSize));
+    HWND item = GetDlgItem(hwnd, text.id);
+    SetWindowLongA(item, GWL_STYLE, (GetWindowLongA(item, GWL_STYLE) & ~LONG(SS_TYPEMASK)) |
+                                        LONG(SS_OWNERDRAW));
+  }
 }
 
 INT_PTR AboutCommand(HWND hwnd, WPARAM command) {

@@ -84,6 +84,8 @@ extern FontSet fontsArialBold;
 
 // The character height in pixels for a point size (0 to 39) on a 96-dots-per-inch screen.
 int FontHeight(int pointSize);
+// The character height in pixels and the weight of a font of the two sets; false for another.
+bool DescribeDialogFont(HFONT font, int* pixels, int* weight);
 
 HBRUSH SetTransparentText(HDC hdc);
 void CenterDialog(HWND dialog, int index, int offset);

@@ -52,5 +52,17 @@ HFONT FontSet::Font(int pointSize) const {
   return nullptr;
 }
 
+bool DescribeDialogFont(HFONT font, int* pixels, int* weight) {
+  if (!font) return false;
+  for (const FontSet* set : {&fontsArial, &fontsArialBold})
+    for (int i = 0; i < FontSet::SIZE_COUNT; ++i)
+      if (set->aFonts[i] && set->aFonts[i]->hFont == font) {
+        *pixels = -FontHeight(FontSet::aPointSizes[i]);
+        *weight = set == &fontsArialBold ? FW_BOLD : FW_NORMAL;
+        return true;
+      }
+  return false;
+}
+
 FontSet fontsArial("arial");
 FontSet fontsArialBold("arial bold");

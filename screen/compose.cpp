@@ -34,7 +34,7 @@ void DrawOwnPageTitle(HDC hdc, HDC hdcTitles) {
   const int oldMode = SetBkMode(hdc, TRANSPARENT);
   const COLORREF oldInk = SetTextColor(hdc, kTitleInk);
   // Fitted inside the band: a page turn redraws only the plate, so nothing may fall outside it.
-  DrawFittedText(hdc, CurrentPageTitle(), band, DT_CENTER, kTitleHeight, FW_BOLD, kTitleSmallest);
+  DrawFittedText(hdc, CurrentPageTitle(), band, DT_CENTER | DT_VCENTER, kTitleHeight, FW_BOLD, kTitleSmallest);
   SetTextColor(hdc, oldInk);
   SetBkMode(hdc, oldMode);
 }

@@ -129,7 +129,7 @@ void DrawTabs(HDC hdc) {
     const RECT inside = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
     if (!chosen) FillRect(hdc, &inside, cream);
     SetTextColor(hdc, chosen ? kOpeningCream : kMarkInk);
-    DrawFittedText(hdc, Text(kTabs[tab].label), inside, DT_CENTER, kTabLettering, FW_BOLD,
+    DrawFittedText(hdc, Text(kTabs[tab].label), inside, DT_CENTER | DT_VCENTER, kTabLettering, FW_BOLD,
                    kSmallestLettering);
   }
   DeleteObject(cream);
@@ -217,7 +217,7 @@ void DrawThumbnail(HDC hdc, int slot) {
   const int oldMode = SetBkMode(hdc, TRANSPARENT);
   const COLORREF oldInk = SetTextColor(hdc, kMarkInk);
   const RECT band = {cell.left, y + kThumbHeight + 6, cell.right, y + kThumbHeight + 22};
-  DrawFittedText(hdc, thumb.title.c_str(), band, DT_CENTER, kTitleLettering, FW_BOLD,
+  DrawFittedText(hdc, thumb.title.c_str(), band, DT_CENTER | DT_VCENTER, kTitleLettering, FW_BOLD,
                  kSmallestLettering);
   SetTextColor(hdc, oldInk);
   SetBkMode(hdc, oldMode);

@@ -64,11 +64,13 @@ int DrawFittedText(HDC hdc, const char* text, const RECT& box, UINT align, int h
   HFONT font = FaceAt(size, weight);
   HGDIOBJ old = SelectObject(hdc, font);
   RECT r = box;
+  const bool centred = align & DT_VCENTER;
+  align &= ~DT_VCENTER;
   if (format & DT_SINGLELINE) {
-    DrawTextA(hdc, text, -1, &r, format | align | DT_VCENTER);
+    DrawTextA(hdc, text, -1, &r, format | align | (centred ? DT_VCENTER : 0));
   } else {
     const SIZE s = Measure(hdc, text, format, width);
-    if (s.cy < boxHeight) r.top += (boxHeight - s.cy) / 2;
+    if (centred && s.cy < boxHeight) r.top += (boxHeight - s.cy) / 2;
     DrawTextA(hdc, text, -1, &r, format | align);
   }
   SelectObject(hdc, old);

@@ -45,7 +45,7 @@ class Fitted : public ::testing::Test {
   }
 
   // Draws and checks that every line's ink is inside `box`; the size drawn at.
-  int Draw(const char* text, const RECT& box, UINT align = DT_CENTER) {
+  int Draw(const char* text, const RECT& box, UINT align = DT_CENTER | DT_VCENTER) {
     const int size = DrawFittedText(dc, text, box, align, kHeight, FW_BOLD, kFloor);
     EXPECT_FALSE(drawn.empty());
     for (const DrawnText& d : drawn) {

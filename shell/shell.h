@@ -92,7 +92,8 @@ bool TextReadsRightToLeft();
 
 // Draws `text` (UTF-8) into `box` with the face of the dialogs ("arial", bold at FW_BOLD), in
 // the DC's colour and mode, aligned by `align` (DT_LEFT, DT_CENTER or DT_RIGHT: left and right
-// swap when the language reads right to left) and centred from top to bottom: on one line at
+// swap when the language reads right to left; with DT_VCENTER centred from top to bottom, else
+// at the top): on one line at
 // `height` pixels, or the largest size down to `floor` at which one line fits; else wrapped on
 // as many lines as the box holds, at the largest size from `height` down to `floor` that fits;
 // else at `floor`, wrapped with words broken between letters. Returns the size it drew at.

@@ -183,6 +183,10 @@ LRESULT ControlDefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (Window* w = Find(hwnd)) w->control.font = reinterpret_cast<HFONT>(wp);
       if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
+    case WM_GETFONT: {
+      Window* w = Find(hwnd);
+      return w ? reinterpret_cast<LRESULT>(w->control.font) : 0;
+    }
     case WM_SETTEXT:
       DefWindowProcA(hwnd, msg, wp, lp);
       InvalidateRect(hwnd, nullptr, TRUE);
@@ -308,6 +312,15 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
           const DWORD type = w->style & SS_TYPEMASK;
           if (type == SS_ICON) {
             DrawIconAt(hdc, 0, 0, w->control.icon);
+          } else if (type == SS_OWNERDRAW) {
+            DRAWITEMSTRUCT dis{};
+            dis.CtlType = ODT_STATIC;
+            dis.CtlID = UINT(w->id);
+            dis.itemAction = ODA_DRAWENTIRE;
+            dis.hwndItem = hwnd;
+            dis.hDC = hdc;
+            dis.rcItem = all;
+            SendMessageA(w->parent, WM_DRAWITEM, WPARAM(w->id), reinterpret_cast<LPARAM>(&dis));
           } else {
             const UINT align = type == SS_CENTER  ? DT_CENTER
                                : type == SS_RIGHT ? DT_RIGHT

@@ -570,6 +570,33 @@ int GetDlgCtrlID(HWND hwnd) {
   return w && w->child() ? w->id : 0;
 }
 
+LONG GetWindowLongA(HWND hwnd, int index) {
+  Window* w = Find(hwnd);
+  return w && index == GWL_STYLE ? LONG(w->style) : 0;
+}
+
+LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
+  Window* w = Find(hwnd);
+  if (!w || index != GWL_STYLE) return 0;
+  const LONG before = LONG(w->style);
+  w->style = DWORD(value);
+  return before;
+}
+
+int GetWindowTextA(HWND hwnd, LPSTR text, int size) {
+  Window* w = Find(hwnd);
+  if (!text || size <= 0) return 0;
+  text[0] = '\0';
+  if (!w) return 0;
+  std::size_t n = std::min(w->text.size(), std::size_t(size - 1));
+  // Never half a character: back off to the start of the one that would be cut.
+  if (n < w->text.size())
+    while (n > 0 && (static_cast<unsigned char>(w->text[n]) & 0xC0) == 0x80) --n;
+  w->text.copy(text, n);
+  text[n] = '\0';
+  return int(n);
+}
+
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   Window* w = Find(hwnd);
   if (!w || !rect) return FALSE;

@@ -65,7 +65,12 @@ void ExpectControlsAsDesigned(HWND dialog, int index) {
     ASSERT_EQ(control, w->children[i]) << "the controls are not in the design's order";
     const platform::user::Window* c = platform::user::Find(control);
     EXPECT_TRUE(strcasecmp(c->cls->name.c_str(), want.className) == 0) << c->cls->name;
-    EXPECT_EQ(c->style, want.style | WS_CHILD);
+    // The design's centred texts are drawn by the book itself, centred and fitted into their
+    // boxes: owner-drawn once the dialog is open.
+    const bool centredText = strcasecmp(want.className, "static") == 0 &&
+                             (want.style & SS_TYPEMASK) == SS_CENTER;
+    EXPECT_EQ(c->style, (centredText ? (want.style & ~SS_TYPEMASK) | SS_OWNERDRAW : want.style) |
+                            WS_CHILD);
     EXPECT_TRUE(book::TextAsDesigned(want, c->text)) << c->text;
     const RECT r = Rect(control);
     EXPECT_EQ((std::vector<int>{int(r.left - frame.left), int(r.top - frame.top),

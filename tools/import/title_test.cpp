@@ -25,6 +25,8 @@ TEST(Title, IsComposedAndTrimmedAndKeepsEveryLetterTheBookHas) {
       {std::string(40, 'x'), std::string(40, 'x')},
       {std::string(40, 'x') + "   ", std::string(40, 'x')},
       {"\xC5\x81" + std::string(39, 'x'), "\xC5\x81" + std::string(39, 'x')},  // 40 characters
+      // Chinese is lettered with the face found for it.
+      {"\xE5\xB0\x8F\xE7\x8C\xAB", "\xE5\xB0\x8F\xE7\x8C\xAB"},
   };
   for (const Case& c : cases) {
     const import::Title t = makeTitle(c.given);
@@ -41,8 +43,8 @@ TEST(Title, ARefusalNamesTheCharacter) {
       {"Rocket \xF0\x9F\x9A\x80",
        "the title cannot hold \xE2\x80\x9C\xF0\x9F\x9A\x80\xE2\x80\x9D (U+1F680): the book's "
        "lettering has no such character"},
-      {"\xE4\xB8\xAD",
-       "the title cannot hold \xE2\x80\x9C\xE4\xB8\xAD\xE2\x80\x9D (U+4E2D): the "
+      {"\xEE\x80\x80",
+       "the title cannot hold \xE2\x80\x9C\xEE\x80\x80\xE2\x80\x9D (U+E000): the "
        "book's lettering has no such character"},
       {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
        "the title cannot hold \xE2\x80\x9C\xD7\xA9\xE2\x80\x9D (U+05E9): the book letters its "

@@ -111,6 +111,8 @@ inline constexpr DWORD SS_LEFT = 0x0;
 inline constexpr DWORD SS_CENTER = 0x1;
 inline constexpr DWORD SS_RIGHT = 0x2;
 inline constexpr DWORD SS_ICON = 0x3;
+// Drawn by the parent: WM_DRAWITEM with ODT_STATIC, after WM_CTLCOLORSTATIC set the DC's colours.
+inline constexpr DWORD SS_OWNERDRAW = 0xD;
 inline constexpr DWORD SS_TYPEMASK = 0x1F;
 
 inline constexpr UINT CS_VREDRAW = 0x0001;
@@ -170,6 +172,7 @@ inline constexpr int IDNO = 7;
 
 // Owner-draw records.
 inline constexpr UINT ODT_BUTTON = 4;
+inline constexpr UINT ODT_STATIC = 5;
 inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
 inline constexpr UINT ODA_SELECT = 0x0002;
 inline constexpr UINT ODA_FOCUS = 0x0004;
@@ -345,6 +348,13 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 HWND GetParent(HWND hwnd);
 int GetDlgCtrlID(HWND hwnd);
+// A window's style (GWL_STYLE, the only value kept): a static text's type may be changed so,
+// taking effect at its next paint. Set returns the style before, 0 for no such window.
+inline constexpr int GWL_STYLE = -16;
+LONG GetWindowLongA(HWND hwnd, int index);
+LONG SetWindowLongA(HWND hwnd, int index, LONG value);
+// The window's text (UTF-8), cut to fit `size` bytes with its terminator; its length.
+int GetWindowTextA(HWND hwnd, LPSTR text, int size);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
