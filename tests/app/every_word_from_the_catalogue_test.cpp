@@ -103,11 +103,18 @@ class LongNamedPrinter final : public printing::Destination {
   }
 };
 
-// Runs the whole book in the marker pseudo-language, every text `longer` percent longer, through
-// every place words are drawn in (with a printer of a long name too when `longPrinter`), and
+// How the book is walked through: every text `longer` percent longer, with a printer of a long
+// name too, read right to left.
+struct WALK {
+  int longer = 0;
+  bool longPrinter = false;
+  bool rightToLeft = false;
+};
+
+// Runs the whole book in the marker pseudo-language through every place words are drawn in, and
 // hands every run of text drawn to `check`.
-void RunThroughTheBook(int longer, bool longPrinter,
-                       const std::function<void(const std::vector<RUN>&)>& check) {
+void RunThroughTheBook(const WALK& walk, const std::function<void(const std::vector<RUN>&)>& check) {
+  const bool longPrinter = walk.longPrinter;
   {
     std::lock_guard lock(runsMutex);
     runs.clear();
@@ -124,7 +131,8 @@ void RunThroughTheBook(int longer, bool longPrinter,
       dir,
       [&](HeadlessHost& host, book::Script& script) {
         SelectTextLanguage(LANGUAGE_MARKER);
-        platform::gdi::LengthenTexts(longer);
+        SetTextReadingOrder(walk.rightToLeft);
+        platform::gdi::LengthenTexts(walk.longer);
         platform::gdi::WatchTextRuns(KeepRun);
         printing::InstallDestinationSource([folder, longPrinter] {
           std::vector<std::unique_ptr<printing::Destination>> destinations;
@@ -174,7 +182,7 @@ void RunThroughTheBook(int longer, bool longPrinter,
 
 
 TEST(EveryWord, ComesFromTheCatalogue) {
-  RunThroughTheBook(0, false, [](const std::vector<RUN>& runs) {
+  RunThroughTheBook({}, [](const std::vector<RUN>& runs) {
     const std::vector<std::string> all = Texts(runs);
     for (const std::string& run : all)
       EXPECT_TRUE(UnmarkedWords(run).empty())
@@ -212,11 +220,16 @@ void ExpectEveryTextInsideItsBox(const std::vector<RUN>& runs) {
 }
 
 TEST(EveryText, FitsItsBox) {
-  RunThroughTheBook(0, true, ExpectEveryTextInsideItsBox);
+  RunThroughTheBook({.longer = 0, .longPrinter = true}, ExpectEveryTextInsideItsBox);
 }
 
 TEST(EveryText, FitsItsBoxFortyPercentLonger) {
-  RunThroughTheBook(40, true, ExpectEveryTextInsideItsBox);
+  RunThroughTheBook({.longer = 40, .longPrinter = true}, ExpectEveryTextInsideItsBox);
+}
+
+TEST(EveryText, FitsItsBoxFortyPercentLongerReadRightToLeft) {
+  RunThroughTheBook({.longer = 40, .longPrinter = true, .rightToLeft = true},
+                    ExpectEveryTextInsideItsBox);
 }
 
 }  // namespace
