@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/core/utf8.h"
@@ -336,7 +337,7 @@ bool HasGlyph(SizedFont* font, char32_t code) {
   return font && FontFor(font, code)->has(code);
 }
 
-ShapedLine Shape(SizedFont* font, const char32_t* codes, int count, bool rightToLeft) {
+static ShapedLine ShapeNow(SizedFont* font, const char32_t* codes, int count, bool rightToLeft) {
   ShapedLine line;
   if (!font || !codes || count <= 0) return line;
   const std::size_t n = std::size_t(count);
@@ -447,6 +448,35 @@ ShapedLine Shape(SizedFont* font, const char32_t* codes, int count, bool rightTo
   }
   hb_buffer_destroy(buffer);
   line.width = int(std::lround(pen / 64.0));
+  return line;
+}
+
+ShapedLine Shape(SizedFont* font, const char32_t* codes, int count, bool rightToLeft) {
+  if (!font || !codes || count <= 0) return {};
+  // The same texts are drawn again and again (every paint of a dialog, every frame the chooser
+  // scrolls), and measured before they are drawn: each line is shaped once. The cache is
+  // emptied when it grows past what a few screens of texts need.
+  struct Key {
+    SizedFont* font;
+    bool rightToLeft;
+    std::u32string text;
+    bool operator==(const Key&) const = default;
+  };
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<std::u32string>()(k.text) ^ (std::hash<const void*>()(k.font) << 1) ^
+             std::size_t(k.rightToLeft);
+    }
+  };
+  static std::mutex mutex;
+  static std::unordered_map<Key, ShapedLine, Hash> cache;
+  constexpr std::size_t kMostLines = 2048;
+  Key key{font, rightToLeft, std::u32string(codes, std::size_t(count))};
+  std::lock_guard lock(mutex);
+  if (auto found = cache.find(key); found != cache.end()) return found->second;
+  if (cache.size() >= kMostLines) cache.clear();
+  ShapedLine line = ShapeNow(font, codes, count, rightToLeft);
+  cache.emplace(std::move(key), line);
   return line;
 }
 

@@ -51,10 +51,11 @@ struct ShapedLine {
   int width = 0;  // sum of the advances
 };
 
-// Shapes `codes` as one line: split into runs of one face and one direction (the Unicode
-// bidirectional algorithm, paragraph direction right to left when `rightToLeft`), each run
-// shaped by HarfBuzz, the runs put in the order they are read on screen. Measuring and drawing
-// both go through it, so a measured line is exactly the drawn one.
+// Shapes `codes` as one line (once: a line shaped before is answered from a cache): split into
+// runs of one face and one direction (the Unicode bidirectional algorithm, paragraph direction
+// right to left when `rightToLeft`), each run shaped by HarfBuzz, the runs put in the order
+// they are read on screen. Measuring and drawing both go through it, so a measured line is
+// exactly the drawn one.
 ShapedLine Shape(SizedFont* font, const char32_t* codes, int count, bool rightToLeft = false);
 int MeasureCodes(SizedFont* font, const char32_t* codes, int count, bool rightToLeft = false);
 

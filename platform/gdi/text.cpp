@@ -179,14 +179,23 @@ std::vector<Line> LayOut(gdi::SizedFont* font, const std::u32string& s, UINT for
       while (pos < e && s[pos] != ' ' && !(IsIdeograph(s[pos]) && !ClosesPhrase(s[pos]))) ++pos;
       return pos;
     };
+    // The widths of a paragraph's pieces from one shaping of the whole: the advances of each
+    // character's glyphs (a break at a space or an ideograph changes no glyph around it). A line
+    // so chosen is measured exactly once, and gives back words while it is still too wide.
+    const gdi::ShapedLine whole = gdi::Shape(font, s.data() + b, int(e - b), rtl);
+    std::vector<int> before(e - b + 1, 0);
+    for (const gdi::PlacedGlyph& g : whole.glyphs) before[std::size_t(g.cluster) + 1] += g.advance;
+    for (std::size_t i = 1; i < before.size(); ++i) before[i] += before[i - 1];
+    const auto estimate = [&](std::size_t x, std::size_t y) { return before[y - b] - before[x - b]; };
     std::size_t lineBegin = b;
     while (true) {
       // Grow the line word by word while it fits.
+      std::vector<std::size_t> wordEnds;
       std::size_t lineEnd = lineBegin;
       std::size_t pos = lineBegin;
       while (pos < e) {
         const std::size_t wordEnd = wordEndFrom(pos);
-        if (measure(lineBegin, wordEnd) > maxWidth) {
+        if (estimate(lineBegin, wordEnd) > maxWidth) {
           if (lineEnd > lineBegin) break;
           if (format & DT_EDITCONTROL) {
             // As many characters as fit, at least one, never parting a mark from its letter.
@@ -199,9 +208,16 @@ std::vector<Line> LayOut(gdi::SizedFont* font, const std::u32string& s, UINT for
           }
         }
         lineEnd = wordEnd;
+        wordEnds.push_back(wordEnd);
         pos = wordEnd;
       }
-      lines.push_back({lineBegin, lineEnd, measure(lineBegin, lineEnd)});
+      int width = measure(lineBegin, lineEnd);
+      while (width > maxWidth && wordEnds.size() > 1 && wordEnds.back() == lineEnd) {
+        wordEnds.pop_back();
+        lineEnd = wordEnds.back();
+        width = measure(lineBegin, lineEnd);
+      }
+      lines.push_back({lineBegin, lineEnd, width});
       std::size_t next = lineEnd;
       while (next < e && s[next] == ' ') ++next;  // spaces at a break are not drawn
       if (next >= e) break;
