@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/host/headless/network_namespace.h"
 #include "platform/printing/png/png.h"
 #include "tests/e2e/book_screen.h"
@@ -444,6 +445,84 @@ void ExpectSavedWithAreaFilled(const fs::path& file, const std::vector<std::pair
 }
 
 }  // namespace
+
+// A title in Chinese is lettered on the plate by the real program with the glyphs of a face
+// that has them (not the missing-glyph box): the plate on screen is, pixel for pixel, the
+// platform's shaped drawing of the title (which the platform's tests compare with HarfBuzz's own
+// shaping) in the plate's lettering, bold at 10 pixels, centred in its band.
+TEST(Book, AChineseTitleIsLetteredOnThePlateWithItsOwnGlyphs) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
+  const fs::path home = FreshFolder("chinese-title");
+  const fs::path data = home / "data", book = data / "paintwick";
+  std::ofstream(home / "cat.svg") << GridSvg(true);
+  const std::string title = "\xE5\xB0\x8F\xE7\x8C\xAB\xE7\x9A\x84\xE7\x94\xBB";  // 小猫的画
+  const std::string command = "XDG_DATA_HOME=" + data.string() + " " PW_IMPORT " " +
+                              (home / "cat.svg").string() + " --title '" + title + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto own = ReadPage(book / "own-001.pw7");
+  ASSERT_TRUE(own);
+
+  const pid_t pid =
+      x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", data.string()}});
+  ASSERT_GT(pid, 0);
+  KillOnLeaving ender{pid};
+  Image shot;
+  ASSERT_TRUE(WaitFor(x, 10, shot, ShowsIntro));
+  x.Key("Return");
+  const auto page0 = ReadPage(book / "compgam.pw7");
+  ASSERT_TRUE(page0);
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }));
+  x.Key("Prior");
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *own) == 0; }));
+  x.SavePng((ArtefactFolder("chinese-title") / "plate.png").string());
+
+  // The band of the plate the title is lettered in, drawn here by the platform alone.
+  constexpr int kLeft = 338, kTop = 559, kWidth = 124, kHeight = 14;
+  const Rgb plate = shot.at(kLeft, kTop);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  HBRUSH paper = CreateSolidBrush(RGB(plate.r, plate.g, plate.b));
+  RECT band{0, 0, kWidth, kHeight};
+  FillRect(dc, &band, paper);
+  HFONT font = CreateFontA(-10, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "arial bold");
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(77, 41, 15));
+  DrawTextA(dc, title.c_str(), -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  const platform::core::Surface& drawn = *platform::gdi::BitmapSurface(bitmap);
+  int differ = 0, ink = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x0 = 0; x0 < kWidth; ++x0) {
+      const std::uint32_t p = drawn.at(x0, y);
+      const Rgb& s = shot.at(kLeft + x0, kTop + y);
+      differ += s.r != ((p >> 16) & 0xFF) || s.g != ((p >> 8) & 0xFF) || s.b != (p & 0xFF);
+      ink += s.r != plate.r || s.g != plate.g || s.b != plate.b;
+    }
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  DeleteObject(paper);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  EXPECT_GT(ink, 60) << "four characters lettered";
+  EXPECT_EQ(differ, 0) << "the plate is not the platform's drawing of the title";
+  WORD glyphs[4] = {};
+  const std::u16string wide = u"\u5C0F\u732B\u7684\u753B";
+  HDC probe = CreateCompatibleDC(nullptr);
+  HFONT probeFont = CreateFontA(-10, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "arial bold");
+  HGDIOBJ oldProbe = SelectObject(probe, probeFont);
+  ASSERT_EQ(GetGlyphIndicesW(probe, reinterpret_cast<LPCWSTR>(wide.c_str()), 4, glyphs,
+                             GGI_MARK_NONEXISTING_GLYPHS),
+            4u);
+  SelectObject(probe, oldProbe);
+  DeleteObject(probeFont);
+  DeleteDC(probe);
+  for (const WORD g : glyphs) EXPECT_NE(g, 0xFFFF) << "a face with the characters was found";
+
+  EXPECT_EQ(Quit(x, ender), std::optional<int>(0)) << "no closing screen, or the book did not end";
+}
 
 // A parent imports two pictures with titles of their own; the child finds them by Page Up from
 // the first page, each with its title on the plate, colours the second one, and Quit keeps the
