@@ -157,10 +157,6 @@ Face* NamedFace(bool bold) {
   return lib.named[k];
 }
 
-bool IsHan(char32_t c) {
-  return (c >= 0x2E80 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00) ||
-         (c >= 0xFF00 && c < 0xFFF0) || (c >= 0x20000 && c < 0x32000);
-}
 
 // A sans-serif face of the same weight that has `code`: fontconfig's best match for a pattern
 // that asks for the character. Chinese characters ask for Simplified Chinese forms.
@@ -176,7 +172,7 @@ Face* FallbackFace(bool bold, char32_t code) {
   FcCharSetAddChar(chars, FcChar32(code));
   FcPatternAddCharSet(pattern, FC_CHARSET, chars);
   FcCharSetDestroy(chars);
-  if (IsHan(code)) {
+  if (IsIdeograph(code)) {
     FcLangSet* langs = FcLangSetCreate();
     FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("zh-cn"));
     FcPatternAddLangSet(pattern, FC_LANG, langs);
@@ -322,6 +318,22 @@ SizedFont* FindFont(bool bold, int height) {
 
 FontMetrics MetricsOf(SizedFont* font) {
   return font ? font->metrics() : FontMetrics{};
+}
+
+bool IsIdeograph(char32_t c) {
+  return (c >= 0x2E80 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00) ||
+         (c >= 0xFF00 && c < 0xFFF0) || (c >= 0x20000 && c < 0x32000);
+}
+
+bool IsMark(char32_t c) {
+  switch (hb_unicode_general_category(Unicode(), hb_codepoint_t(c))) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+      return true;
+    default:
+      return c == 0x200C || c == 0x200D;
+  }
 }
 
 std::string FileOf(SizedFont* font, int* index) {

@@ -59,6 +59,12 @@ struct ShapedLine {
 ShapedLine Shape(SizedFont* font, const char32_t* codes, int count, bool rightToLeft = false);
 int MeasureCodes(SizedFont* font, const char32_t* codes, int count, bool rightToLeft = false);
 
+// Chinese and Japanese characters (ideographs, kana, their punctuation and full-width forms):
+// written without spaces, a line may break around each.
+bool IsIdeograph(char32_t code);
+// A mark drawn on the letter before it (or a joiner): never parted from it by a line break.
+bool IsMark(char32_t code);
+
 // The file and face index `font` was loaded from (for checks against the file itself).
 std::string FileOf(SizedFont* font, int* index);
 int EmOf(SizedFont* font);

@@ -239,5 +239,50 @@ TEST(Shaping, DrawTextADrawsTheShapedUtf8Line) {
   DeleteObject(font);
 }
 
+std::vector<std::u32string> lines;
+std::vector<core::IRect> inks;
+void KeepLine(const gdi::DrawnText& drawn) {
+  lines.emplace_back(drawn.run);
+  inks.push_back(drawn.ink);
+}
+
+// Chinese has no spaces: a line breaks between any two characters, but never puts the comma or
+// full stop that closes a phrase at the start of a line; each line fits the box.
+TEST(Wrapping, ChineseBreaksBetweenCharactersButNotBeforeClosingPunctuation) {
+  gdi::TestCanvas canvas(200, 200, 0x00FFFFFF);
+  HFONT font = CreateFontA(-16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "arial");
+  HGDIOBJ old = SelectObject(canvas.dc, font);
+  SetBkMode(canvas.dc, TRANSPARENT);
+  // 小猫在花园里玩，小狗睡觉。: the comma falls where a line of five would break before it.
+  const char* text = "\xE5\xB0\x8F\xE7\x8C\xAB\xE5\x9C\xA8\xE8\x8A\xB1\xE5\x9B\xAD"
+                     "\xE9\x87\x8C\xE7\x8E\xA9\xEF\xBC\x8C\xE5\xB0\x8F\xE7\x8B\x97"
+                     "\xE7\x9D\xA1\xE8\xA7\x89\xE3\x80\x82";
+  SIZE one{};
+  GetTextExtentPoint32A(canvas.dc, "\xE5\xB0\x8F", 3, &one);
+  ASSERT_GT(one.cx, 8);
+  for (const int perLine : {5, 7}) {
+    SCOPED_TRACE(perLine);
+    lines.clear();
+    inks.clear();
+    gdi::WatchTextRuns(KeepLine);
+    RECT r{0, 0, perLine * one.cx, 200};
+    DrawTextA(canvas.dc, text, -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+    gdi::WatchTextRuns(nullptr);
+    ASSERT_GE(lines.size(), 2u);
+    std::u32string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      joined += lines[i];
+      EXPECT_LE(int(lines[i].size()), perLine + 1) << "a line holds what fits (and its comma)";
+      EXPECT_NE(lines[i].front(), U'\uFF0C') << "a comma begins a line";
+      EXPECT_NE(lines[i].front(), U'\u3002') << "a full stop begins a line";
+      EXPECT_LE(inks[i].right, r.right);
+    }
+    EXPECT_EQ(joined, U"\u5C0F\u732B\u5728\u82B1\u56ED\u91CC\u73A9\uFF0C\u5C0F\u72D7"
+                      U"\u7761\u89C9\u3002");
+  }
+  SelectObject(canvas.dc, old);
+  DeleteObject(font);
+}
+
 }  // namespace
 }  // namespace platform

@@ -122,22 +122,12 @@ struct Line {
   int width = 0;
 };
 
-// Chinese and Japanese are written without spaces: a line may break before and after each of
-// their characters, though not before the punctuation that closes a phrase.
-bool IsIdeograph(char32_t c) {
-  return (c >= 0x2E80 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00) ||
-         (c >= 0xFF00 && c < 0xFFF0) || (c >= 0x20000 && c < 0x32000);
-}
-
+// A line may break before and after an ideograph, though not before the punctuation that
+// closes a phrase.
 bool ClosesPhrase(char32_t c) {
   static constexpr char32_t kClosing[] = U"\u3001\u3002\uFF0C\uFF0E\uFF01\uFF1F\uFF1A\uFF1B"
                                          U"\uFF09\u300D\u300F\u3011\u00BB.,!?:;)";
   return std::u32string_view(kClosing).find(c) != std::u32string_view::npos;
-}
-
-bool IsMark(char32_t c) {
-  return (c >= 0x0300 && c < 0x0370) || (c >= 0x064B && c < 0x0660) || c == 0x0670 ||
-         (c >= 0x200C && c <= 0x200D) || (c >= 0xFE00 && c < 0xFE10);
 }
 
 // Splits text into the lines DrawTextA draws: at line breaks (unless single-line) and, with
@@ -171,12 +161,12 @@ std::vector<Line> LayOut(gdi::SizedFont* font, const std::u32string& s, UINT for
     // The end of the word that begins at `pos` (its leading spaces included).
     const auto wordEndFrom = [&](std::size_t pos) {
       while (pos < e && s[pos] == ' ') ++pos;
-      if (pos < e && IsIdeograph(s[pos])) {
+      if (pos < e && gdi::IsIdeograph(s[pos])) {
         ++pos;
         while (pos < e && ClosesPhrase(s[pos])) ++pos;
         return pos;
       }
-      while (pos < e && s[pos] != ' ' && !(IsIdeograph(s[pos]) && !ClosesPhrase(s[pos]))) ++pos;
+      while (pos < e && s[pos] != ' ' && !(gdi::IsIdeograph(s[pos]) && !ClosesPhrase(s[pos]))) ++pos;
       return pos;
     };
     // The widths of a paragraph's pieces from one shaping of the whole: the advances of each
@@ -201,8 +191,8 @@ std::vector<Line> LayOut(gdi::SizedFont* font, const std::u32string& s, UINT for
             // As many characters as fit, at least one, never parting a mark from its letter.
             std::size_t cut = lineBegin + 1;
             for (std::size_t k = lineBegin + 2; k < wordEnd; ++k)
-              if (!IsMark(s[k]) && measure(lineBegin, k) <= maxWidth) cut = k;
-            while (cut < wordEnd && IsMark(s[cut])) ++cut;
+              if (!gdi::IsMark(s[k]) && measure(lineBegin, k) <= maxWidth) cut = k;
+            while (cut < wordEnd && gdi::IsMark(s[cut])) ++cut;
             lineEnd = cut;
             break;
           }
