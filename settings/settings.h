@@ -19,6 +19,9 @@ struct SETTINGS {
   bool bScanning = false;
   bool bTwoSwitches = false;
   double dScanSeconds = 1.5;
+  // The book's language, a code such as de, pt_BR or zh_CN (or a pseudo-language, x-marker or
+  // x-long); empty follows the desktop's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+  std::string language;
   friend bool operator==(const SETTINGS&, const SETTINGS&) = default;
 };
 
