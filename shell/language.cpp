@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -91,12 +92,52 @@ const char* EnvironmentValue(const char* name) {
   return std::getenv(name);
 }
 
-// Loads the catalogue of `code` at `path` and takes each text it translates with the English's
-// conversions. 1 when any text is taken.
-int LoadCatalogue(const std::string& code, const std::string& folder, const std::string& path) {
-  // libintl takes the language from LANGUAGE, which it heeds in any locale but C: the book's
-  // messages category is set to C.UTF-8, so no locale of the language need be installed, and
-  // the texts come as UTF-8 whatever the terminal's character set.
+// Whether the file at `path` is a whole catalogue: libintl takes a damaged one in part and
+// hands out what its tables point at, so every table and string is checked to lie inside the
+// file, each string ending where its length says, before libintl is given it.
+bool IsWholeCatalogue(const std::string& path) {
+  constexpr std::size_t kMaxBytes = 64u << 20;
+  std::vector<unsigned char> bytes;
+  if (FILE* file = std::fopen(path.c_str(), "rbe")) {
+    unsigned char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() <= kMaxBytes)
+      bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(file);
+  }
+  if (bytes.size() < 28 || bytes.size() > kMaxBytes) return false;
+  auto word = [&](std::size_t at, bool swapped) -> std::uint64_t {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+      v |= std::uint32_t(bytes[at + std::size_t(i)]) << (swapped ? 8 * (3 - i) : 8 * i);
+    return v;
+  };
+  bool swapped = false;
+  if (word(0, false) != 0x950412deu) {
+    if (word(0, true) != 0x950412deu) return false;
+    swapped = true;
+  }
+  const std::uint64_t size = bytes.size();
+  const std::uint64_t count = word(8, swapped), originals = word(12, swapped),
+                      translations = word(16, swapped), hashSize = word(20, swapped),
+                      hashAt = word(24, swapped);
+  if (word(4, swapped) >> 16 > 1) return false;  // a major revision libintl does not read
+  if (originals + count * 8 > size || translations + count * 8 > size) return false;
+  if (hashSize && hashAt + hashSize * 4 > size) return false;
+  for (std::uint64_t i = 0; i < count; ++i)
+    for (const std::uint64_t table : {originals, translations}) {
+      const std::uint64_t length = word(std::size_t(table + i * 8), swapped);
+      const std::uint64_t at = word(std::size_t(table + i * 8 + 4), swapped);
+      if (at + length >= size || bytes[std::size_t(at + length)] != 0) return false;
+    }
+  return true;
+}
+
+// Hands the catalogues in `folder` to libintl with `code` as the language; the catalogue's
+// header, "" when libintl could not read it. libintl takes the language from LANGUAGE, which it
+// heeds in any locale but C: the messages category is set to C.UTF-8, so no locale of the
+// language need be installed, and the texts come as UTF-8 whatever the terminal's characters.
+const char* BindCatalogue(const std::string& code, const std::string& folder) {
   ::setenv("LANGUAGE", code.c_str(), 1);
   std::setlocale(LC_MESSAGES, "C.UTF-8");
   ::bindtextdomain(szDomain, folder.c_str());
@@ -104,7 +145,13 @@ int LoadCatalogue(const std::string& code, const std::string& folder, const std:
   // Setting the domain again makes libintl forget what it looked up in another language.
   ::textdomain(szDomain);
   const char* header = ::dgettext(szDomain, "");
-  if (!header || !*header) {
+  return header ? header : "";
+}
+
+// Loads the catalogue of `code` at `path` and takes each text it translates with the English's
+// conversions. 1 when any text is taken.
+int LoadCatalogue(const std::string& code, const std::string& folder, const std::string& path) {
+  if (!IsWholeCatalogue(path) || !*BindCatalogue(code, folder)) {
     std::fprintf(stderr,
                  "paintwick: the catalogue %s cannot be read (it is damaged); the book speaks "
                  "English\n",

@@ -195,13 +195,24 @@ TEST(Language, WhatACatalogueLacksOrBreaksIsEnglishAndToldInOneLine) {
                            "IDS_CHECK_TITLE"})
     EXPECT_NE(err.find(name, line), std::string::npos) << name << ": " << err;
 
-  // A damaged catalogue: bytes that are no catalogue, and a good one cut short.
-  const fs::path good = fs::path(PW_BUILD_LOCALE_DIR) / "pl" / "LC_MESSAGES" / "paintwick.mo";
+  // A damaged catalogue: bytes that are no catalogue, and good ones cut short (libintl reads
+  // some of those in part) or with a string's end overwritten.
   std::ofstream(folder.Mo("pl"), std::ios::binary) << "this is not a catalogue at all";
-  const auto size = fs::file_size(good);
-  fs::copy_file(good, folder.Mo("it"));
-  fs::resize_file(folder.Mo("it"), size / 2);
-  for (const char* code : {"pl", "it"}) {
+  const std::vector<std::pair<const char*, const char*>> cut = {
+      {"de", "it"}, {"es", "es"}, {"ar", "ar"}, {"zh_CN", "zh_CN"}};
+  for (const auto& [from, to] : cut) {
+    const fs::path good = fs::path(PW_BUILD_LOCALE_DIR) / from / "LC_MESSAGES" / "paintwick.mo";
+    fs::copy_file(good, folder.Mo(to));
+    fs::resize_file(folder.Mo(to), fs::file_size(good) / 2);
+  }
+  {
+    const fs::path good = fs::path(PW_BUILD_LOCALE_DIR) / "fr" / "LC_MESSAGES" / "paintwick.mo";
+    std::string bytes(fs::file_size(good), '\0');
+    std::ifstream(good, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.back() = 'x';  // the last string's terminator
+    std::ofstream(folder.Mo("pt_BR"), std::ios::binary) << bytes;
+  }
+  for (const char* code : {"pl", "it", "es", "ar", "zh_CN", "pt_BR"}) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(SelectBookLanguage(code, folder.path.string()), "en") << code;
     err = testing::internal::GetCapturedStderr();

@@ -9,6 +9,7 @@
 
 #include "platform/commdlg.h"
 #include "platform/gdi.h"
+#include "platform/kernel.h"
 #include "platform/printing/destination.h"
 #include "platform/printing/printer_jobs.h"
 #include "platform/user.h"
@@ -59,7 +60,15 @@ class TemplateWriter {
     Append(&item, sizeof item);
     Word(0xFFFF);
     Word(classOrdinal);
-    for (unsigned char c : text) Word(c);  // names are 8-bit; Latin-1 maps straight to UTF-16
+    // The words are UTF-8 (a translation's accents, any script); a printer's name that is not
+    // is taken as Latin-1, as 8-bit names always were.
+    const int length = static_cast<int>(text.size());
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+    const UINT codePage = units > 0 || text.empty() ? CP_UTF8 : CP_ACP;
+    if (codePage == CP_ACP) units = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+    std::vector<WCHAR> wide(static_cast<std::size_t>(units > 0 ? units : 0));
+    if (units > 0) MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), units);
+    for (WCHAR c : wide) Word(static_cast<WORD>(c));
     Word(0);
     Word(0);  // no creation data
     WORD count;

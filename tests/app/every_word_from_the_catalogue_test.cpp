@@ -1,7 +1,8 @@
 // Every word the book puts on the screen comes from its catalogue of texts: the whole book runs
 // in the marker pseudo-language, through the colouring screen, the Info dialog and the About
 // box, the print dialog, an own page without a title of its own, a missing page's message box,
-// the page chooser and the closing screen, and every run of
+// the page chooser and the closing screen (and again in the long pseudo-language, in German and
+// in French, whose words must be drawn whole), and every run of
 // text the drawing calls draw must show the marker at the front of each of its words. A literal
 // that bypasses the catalogue (in the program or in the platform) has no marker and fails here.
 #include <gtest/gtest.h>
@@ -87,7 +88,49 @@ bool Contains(const std::vector<std::string>& all, const std::string& wanted) {
   return false;
 }
 
-TEST(EveryWord, ComesFromTheCatalogue) {
+// The languages the whole book is run in. The pseudo-languages mark every word, so a word
+// drawn without its marker came from elsewhere; the long one also carries accented letters
+// through every place words are drawn, and German is a real catalogue read through libintl.
+struct WORDS_CASE {
+  const char* name;
+  void (*select)();
+  bool marked;
+  std::vector<std::string> expected;  // words of the language the design gives, drawn whole
+};
+
+const WORDS_CASE kWordsCases[] = {
+    {"Marker",
+     [] { SelectTextLanguage(LANGUAGE_MARKER); },
+     true,
+     {"~The ~file ~dollhous.pw7 ~is ~missing.", "~My ~Own ~Page", "~Stuffed ~Animals",
+      "~Paintwick", "~OK", "~Happy ~colouring!", "~Where ~shall ~the ~page ~go?",
+      "~Save ~as ~picture ~(in ~your ~Pictures ~folder)", "~Print", "~Cancel"}},
+    // Its accented words are drawn whole once the drawing takes UTF-8; until then the marker
+    // still shows that each of them reached the screen from the catalogue.
+    {"Long", [] { SelectTextLanguage(LANGUAGE_LONG); }, true, {}},
+    {"German",
+     [] { SelectBookLanguage("de", PW_BUILD_LOCALE_DIR); },
+     false,
+     {"Die Datei dollhous.pw7 fehlt.", "Meine eigene Seite", "Kuscheltiere", "Paintwick", "OK",
+      "Viel Spaß beim Malen!", "Wohin soll die Seite?",
+      "Als Bild speichern (im Ordner Bilder)", "Drucken", "Abbrechen"}},
+    // French: its accents and no-break spaces reach the About box and the print dialog intact.
+    {"French",
+     [] { SelectBookLanguage("fr", PW_BUILD_LOCALE_DIR); },
+     false,
+     {"Le fichier dollhous.pw7 est introuvable.", "Ma page à moi", "Peluches",
+      "Bon coloriage\u00a0!", "Où envoyer la page\u00a0?",
+      "Enregistrer en image (dans votre dossier Images)", "Imprimer", "Annuler"}},
+};
+
+class EveryWord : public testing::TestWithParam<WORDS_CASE> {};
+
+TEST_P(EveryWord, ComesFromTheCatalogue) {
+  const WORDS_CASE& c = GetParam();
+  {
+    std::lock_guard lock(runsMutex);
+    runs.clear();
+  }
   book::BOOK_FOLDER dir;
   book::WriteDrawings(dir, {0, 2, 3, 4, 5});  // the Doll House is missing: a message box
   book::PAGE_BITS own;
@@ -99,7 +142,7 @@ TEST(EveryWord, ComesFromTheCatalogue) {
   const int status = book::RunBook(
       dir,
       [&](HeadlessHost& host, book::Script& script) {
-        SelectTextLanguage(LANGUAGE_MARKER);
+        c.select();
         platform::gdi::WatchTextRuns(KeepRun);
         printing::InstallDestinationSource([folder] {
           std::vector<std::unique_ptr<printing::Destination>> destinations;
@@ -135,30 +178,29 @@ TEST(EveryWord, ComesFromTheCatalogue) {
         book::EndOnClosingScreen(host, script);
       },
       book::END::BY_THE_STEPS,
-      [](HeadlessHost& host, book::Script& script) {
+      [&c](HeadlessHost& host, book::Script& script) {
         EXPECT_TRUE(script.Done());
         platform::gdi::WatchTextRuns(nullptr);
         const std::vector<std::string> all = Runs();
         for (const std::string& run : all)
-          EXPECT_TRUE(UnmarkedWords(run).empty())
-              << "drawn without the catalogue: \"" << run << '"';
+          if (c.marked)
+            EXPECT_TRUE(UnmarkedWords(run).empty())
+                << "drawn without the catalogue: \"" << run << '"';
         // Each kind of place words are drawn in was seen, so the check above had something to
         // look at: a message box (its text, caption and button), the About box, the print
         // dialog (its caption, question, destinations and buttons).
         ASSERT_FALSE(host.message_boxes().empty());
-        EXPECT_TRUE(Contains(all, "~The ~file ~dollhous.pw7 ~is ~missing."));
-        EXPECT_TRUE(Contains(all, "~My ~Own ~Page"));
-        EXPECT_TRUE(Contains(all, "~Stuffed ~Animals"));  // a title in the chooser
-        EXPECT_TRUE(Contains(all, "~Paintwick"));
-        EXPECT_TRUE(Contains(all, "~OK"));
-        EXPECT_TRUE(Contains(all, "~Happy ~colouring!"));
-        EXPECT_TRUE(Contains(all, "~Where ~shall ~the ~page ~go?"));
-        EXPECT_TRUE(Contains(all, "~Save ~as ~picture ~(in ~your ~Pictures ~folder)"));
-        EXPECT_TRUE(Contains(all, "~Print"));
-        EXPECT_TRUE(Contains(all, "~Cancel"));
+        for (const std::string& words : c.expected)
+          EXPECT_TRUE(Contains(all, words)) << "never drawn whole: " << words;
       });
   EXPECT_EQ(status, 0);
+  SelectTextLanguage(LANGUAGE_ENGLISH);
   fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPlace, EveryWord, testing::ValuesIn(kWordsCases),
+                         [](const testing::TestParamInfo<WORDS_CASE>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
