@@ -244,6 +244,13 @@ TEST(Language, WhatACatalogueLacksOrBreaksIsEnglishAndToldInOneLine) {
   EXPECT_EQ(SelectBookLanguage("", PW_BUILD_LOCALE_DIR), "de");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_STREQ(Text(IDS_TITLE_CAT), "Katze");
+  // In the LANGUAGE list the first language the book speaks wins.
+  ::setenv("LANGUAGE", "tlh:it_CH:de", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SelectBookLanguage("", PW_BUILD_LOCALE_DIR), "it");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_STREQ(Text(IDS_TITLE_CAT), "Gatto");
+  ::unsetenv("LANGUAGE");
   ::unsetenv("LANG");
   SelectTextLanguage(LANGUAGE_ENGLISH);
 }
