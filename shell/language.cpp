@@ -1,5 +1,6 @@
 // The book's language: chosen as desktop programs choose theirs, or by the parent, and its
 // catalogue loaded through libintl, checked text by text before any of it is shown.
+#include <fcntl.h>
 #include <libintl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,13 +99,16 @@ const char* EnvironmentValue(const char* name) {
 bool IsWholeCatalogue(const std::string& path) {
   constexpr std::size_t kMaxBytes = 64u << 20;
   std::vector<unsigned char> bytes;
-  if (FILE* file = std::fopen(path.c_str(), "rbe")) {
+  // Only a regular file: a FIFO in its place would hold the book's start for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     unsigned char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() <= kMaxBytes)
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && bytes.size() <= kMaxBytes)
       bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(file);
   }
+  if (fd >= 0) ::close(fd);
   if (bytes.size() < 28 || bytes.size() > kMaxBytes) return false;
   auto word = [&](std::size_t at, bool swapped) -> std::uint64_t {
     std::uint32_t v = 0;

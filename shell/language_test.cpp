@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -212,7 +213,9 @@ TEST(Language, WhatACatalogueLacksOrBreaksIsEnglishAndToldInOneLine) {
     bytes.back() = 'x';  // the last string's terminator
     std::ofstream(folder.Mo("pt_BR"), std::ios::binary) << bytes;
   }
-  for (const char* code : {"pl", "it", "es", "ar", "zh_CN", "pt_BR"}) {
+  // A FIFO in a catalogue's place, which would never give its end.
+  ASSERT_EQ(::mkfifo(folder.Mo("de_CH").c_str(), 0644), 0);
+  for (const char* code : {"pl", "it", "es", "ar", "zh_CN", "pt_BR", "de_CH"}) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(SelectBookLanguage(code, folder.path.string()), "en") << code;
     err = testing::internal::GetCapturedStderr();
