@@ -1,10 +1,13 @@
 #!/bin/sh
-# check-catalogues-test.sh CHECK TEMPLATE CATALOGUE: the catalogue check fails, naming the text,
-# for each fault put into a copy of a complete catalogue, and passes the catalogue itself.
+# check-catalogues-test.sh CHECK TEMPLATE: the catalogue check fails, naming the text, for each
+# fault put into a copy of a complete catalogue (the template with its English as every
+# translation), and passes that catalogue itself.
 set -u
-check=$1 pot=$2 po=$3
+check=$1 pot=$2
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
+po=$work/de.po
+msgen --no-wrap -o "$po" "$pot" || exit 2
 failed=0
 "$check" "$pot" "$po" >"$work/out" 2>&1 || { echo "the complete catalogue fails:"; cat "$work/out"; failed=1; }
 # expect NAME FAULT SED-SCRIPT: the check of the catalogue changed by the script fails and says
