@@ -2,22 +2,6 @@
 
 #include "settings/settings_internal.h"
 
-const char szUsage[] =
-    "Usage: paintwick [OPTION]...\n"
-    "Paintwick, a colouring book for young children.\n"
-    "\n"
-    "  --no-music     no background music\n"
-    "  --no-sounds    no sounds while colouring\n"
-    "  --window       an 800 x 600 window (or a whole multiple of it) instead of full screen\n"
-    "  --language CODE  the book's language: de, fr, es, pt_BR, pl, ar, zh_CN, it or en\n"
-    "                 (else the desktop's, from LANGUAGE, LC_ALL, LC_MESSAGES or LANG)\n"
-    "  --help         show this help and end\n"
-    "  --version      show the version and end\n"
-    "\n"
-    "The same settings, and the scaling of the full screen, can be kept in\n"
-    "$XDG_CONFIG_HOME/paintwick/settings.ini (~/.config/paintwick/settings.ini), which the\n"
-    "book creates with an explanation of each setting the first time it starts.\n";
-
 COMMAND_LINE ParseCommandLine(const std::vector<std::string>& args, SETTINGS& settings) {
   COMMAND_LINE result;
   for (const std::string& arg : args) {

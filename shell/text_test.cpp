@@ -30,11 +30,13 @@ TEST(Text, MarkerLanguageMarksEveryWordAndKeepsConversions) {
   std::snprintf(text, sizeof text, Text(IDS_PAGE_MISSING), "farmset.pw7");
   EXPECT_STREQ(text, "~The ~file ~farmset.pw7 ~is ~missing.");
   EXPECT_STREQ(Text(TEXT_NONE), "");
-  // Every text of the catalogue, word by word.
+  // Every text of the catalogue, word by word: each word after a space or a line break (a run
+  // of spaces lines up the help's columns) begins with the marker.
   for (UINT i = 0; i < TEXT_COUNT; ++i) {
     const std::string marked = Text(static_cast<TEXT_ID>(i));
     for (std::size_t at = 0; at < marked.size(); ++at) {
-      if (at == 0 || marked[at - 1] == ' ') {
+      const bool starts = at == 0 || marked[at - 1] == ' ' || marked[at - 1] == '\n';
+      if (starts && marked[at] != ' ' && marked[at] != '\n') {
         EXPECT_EQ(marked[at], TEXT_MARKER) << marked;
       }
     }
