@@ -4,6 +4,8 @@
 # Keywords, and in the metainfo each summary, paragraph, list item and caption once for each
 # language, and its keywords. Names each thing missing, by language.
 set -u
+# The tools speak English here whatever the caller's language: their words are matched.
+export LC_ALL=C.UTF-8 LANGUAGE=
 linguas=${1:?usage: check-translated-entries.sh LINGUAS DESKTOP-ENTRY METAINFO}
 desktop=$2 metainfo=$3
 status=0

@@ -3,6 +3,8 @@
 # fault put into a copy of a complete catalogue (the template with its English as every
 # translation), and passes that catalogue itself.
 set -u
+# The tools speak English here whatever the caller's language: their words are matched.
+export LC_ALL=C.UTF-8 LANGUAGE=
 check=$1 pot=$2
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT

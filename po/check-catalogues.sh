@@ -3,6 +3,8 @@
 # template (made from shell/texts_en.def) and keeps its printf conversions. For each catalogue
 # that does not, one line for each kind of fault, naming the texts.
 set -u
+# The tools speak English here whatever the caller's language: their words are matched.
+export LC_ALL=C.UTF-8 LANGUAGE=
 pot=${1:?usage: check-catalogues.sh TEMPLATE CATALOGUE...}
 shift
 work=$(mktemp -d) || exit 2
