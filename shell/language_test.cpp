@@ -87,8 +87,8 @@ TEST(Language, IsChosenAsDesktopProgramsChooseAndThenByTheParent) {
 struct LOCALE_FOLDER {
   fs::path path;
   LOCALE_FOLDER() {
-    char name[] = "/tmp/pw-locale-XXXXXX";
-    path = ::mkdtemp(name);
+    std::string name = (fs::temp_directory_path() / "pw-locale-XXXXXX").string();
+    path = ::mkdtemp(name.data());
   }
   ~LOCALE_FOLDER() { fs::remove_all(path); }
   fs::path Mo(const std::string& code) const {
