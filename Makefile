@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-sanitize test-tsan bench install deb art-sheet clean
+.PHONY: all deps configure build run test test-sanitize test-tsan bench install deb art-sheet update-po clean
 
 all: build
 
@@ -88,6 +88,10 @@ deb: configure
 
 art-sheet: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target art-sheet
+
+# Every catalogue of po/ merged with the texts of shell/texts_en.def (po/README.md).
+update-po: configure
+	@cmake --build $(BUILD) --target update-po
 
 clean:
 	@rm -rf $(BUILD) build-asan build-tsan

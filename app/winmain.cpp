@@ -11,12 +11,21 @@ namespace {
 // Our own fixed value: every build that must recognise a running copy uses the same one.
 constexpr char szInstanceGuid[] = "6f3c2a1e-8b4d-4e7a-9c15-2d7e0b9a4f63";
 
-// The settings file and the command line first, then the display and the devices they choose.
+// The settings file and the command line first, then the language and the display and the
+// devices they choose.
 // -1 to go on, else the status the program ends with: --help, --version and a wrong option
 // answer here, without a display.
 int StartWithSettings() {
   SETTINGS settings;
-  if (const int status = ReadStartSettings(settings); status >= 0) return status;
+  const USAGE_TEXT usage = [](const std::string& language) {
+    SelectBookLanguage(language, CatalogueFolder());
+    return Text(IDS_USAGE);
+  };
+  if (const int status = ReadStartSettings(settings, usage); status >= 0) return status;
+  // The language before any word is handed out; a run without a settings file (a test host)
+  // keeps the one its test chose, as it keeps its switch access below.
+  if (!SettingsFilePath().empty()) SelectBookLanguage(settings.language, CatalogueFolder());
+  HandWordsToPlatform();
   const START_DEVICES devices = {settings.bWindow, settings.bSharp, settings.bMusic,
                                  settings.bSounds};
   // Switch access is the program's own to act on; a run without a settings file (a test host)
@@ -44,7 +53,6 @@ char* BuildMutexName(char* buffer) {
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-  HandWordsToPlatform();
   if (const int status = StartWithSettings(); status >= 0) return status;
   char szMutexName[64];
   BuildMutexName(szMutexName);

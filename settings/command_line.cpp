@@ -1,18 +1,6 @@
-#include "settings/settings_internal.h"
+#include <cstring>
 
-const char szUsage[] =
-    "Usage: paintwick [OPTION]...\n"
-    "Paintwick, a colouring book for young children.\n"
-    "\n"
-    "  --no-music     no background music\n"
-    "  --no-sounds    no sounds while colouring\n"
-    "  --window       an 800 x 600 window (or a whole multiple of it) instead of full screen\n"
-    "  --help         show this help and end\n"
-    "  --version      show the version and end\n"
-    "\n"
-    "The same settings, and the scaling of the full screen, can be kept in\n"
-    "$XDG_CONFIG_HOME/paintwick/settings.ini (~/.config/paintwick/settings.ini), which the\n"
-    "book creates with an explanation of each setting the first time it starts.\n";
+#include "settings/settings_internal.h"
 
 COMMAND_LINE ParseCommandLine(const std::vector<std::string>& args, SETTINGS& settings) {
   COMMAND_LINE result;
@@ -26,8 +14,24 @@ COMMAND_LINE ParseCommandLine(const std::vector<std::string>& args, SETTINGS& se
       return result;
     }
   }
-  for (const std::string& arg : args) {
-    if (arg == "--no-music") {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--language" || arg.rfind("--language=", 0) == 0) {
+      const bool joined = arg != "--language";
+      if (!joined && i + 1 == args.size()) {
+        result.nAction = ACTION_FAIL;
+        result.error = "--language needs a code, such as de or pt_BR";
+        return result;
+      }
+      const std::string code = joined ? arg.substr(std::strlen("--language=")) : args[++i];
+      if (code.empty() || !IsLanguageCodeText(code)) {
+        result.nAction = ACTION_FAIL;
+        result.error = "--language cannot be \"" + ShownOnTerminal(code) +
+                       "\" (a code such as de or pt_BR)";
+        return result;
+      }
+      settings.language = code;
+    } else if (arg == "--no-music") {
       settings.bMusic = false;
     } else if (arg == "--no-sounds") {
       settings.bSounds = false;

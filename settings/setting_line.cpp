@@ -34,6 +34,13 @@ const SETTING_CHOICE* FindSettingChoice(const std::string& key) {
   return nullptr;
 }
 
+int IsLanguageCodeText(const std::string& value) {
+  if (value.size() > 16) return 0;
+  for (unsigned char c : value)
+    if (!std::isalpha(c) && c != '_' && c != '-') return 0;
+  return 1;
+}
+
 int ParseScanSeconds(const std::string& value, double& seconds) {
   char* rest = nullptr;
   const double read = std::strtod(value.c_str(), &rest);

@@ -19,6 +19,9 @@ struct SETTINGS {
   bool bScanning = false;
   bool bTwoSwitches = false;
   double dScanSeconds = 1.5;
+  // The book's language, a code such as de, pt_BR or zh_CN (or a pseudo-language, x-marker or
+  // x-long); empty follows the desktop's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+  std::string language;
   friend bool operator==(const SETTINGS&, const SETTINGS&) = default;
 };
 
@@ -58,10 +61,11 @@ COMMAND_LINE ParseCommandLine(const std::vector<std::string>& args, SETTINGS& se
 inline constexpr double SCAN_SECONDS_FASTEST = 0.5;
 inline constexpr double SCAN_SECONDS_SLOWEST = 10.0;
 
-// What --help prints.
-extern const char szUsage[];
+// What --help prints, in the language of `language` (the --language option's code, or "" for
+// the desktop's): the program owns the words and hands them in.
+using USAGE_TEXT = const char* (*)(const std::string& language);
 
 // The start of the book: the command line the platform hands over, the settings file under it,
 // the warnings on the terminal; --help and --version answer before anything is read or made.
 // -1 to go on with `chosen`, else the status the program ends with.
-int ReadStartSettings(SETTINGS& chosen);
+int ReadStartSettings(SETTINGS& chosen, USAGE_TEXT usage);

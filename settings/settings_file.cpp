@@ -36,7 +36,11 @@ const char szDefaultSettings[] =
     "switches = one\n"
     "\n"
     "# Seconds each offer stays before the next one, from 0.5 to 10.\n"
-    "scanning speed = 1.5\n";
+    "scanning speed = 1.5\n"
+    "\n"
+    "# The book's language: a code such as de, fr, es, pt_BR, pl, ar, zh_CN or it, or nothing\n"
+    "# for the desktop's language (--language).\n"
+    "language =\n";
 
 namespace {
 
@@ -73,6 +77,16 @@ void ParseSettingsText(const std::string& text, const std::string& file, SETTING
         settings.dScanSeconds = SETTINGS{}.dScanSeconds;
         warn(number, "scanning speed cannot be \"" + ShownOnTerminal(line.value) +
                          "\" (seconds from 0.5 to 10); using the default, 1.5");
+      }
+      continue;
+    }
+    if (line.key == LANGUAGE_KEY) {
+      if (IsLanguageCodeText(line.value)) {
+        settings.language = line.value;
+      } else {
+        settings.language.clear();
+        warn(number, "language cannot be \"" + ShownOnTerminal(line.value) +
+                         "\" (a code such as de or pt_BR); using the desktop's language");
       }
       continue;
     }

@@ -19,6 +19,11 @@ struct SETTING_CHOICE {
 // The choice of a key (lower case), or null for a key the book does not know.
 const SETTING_CHOICE* FindSettingChoice(const std::string& key);
 
+// The key of the book's language; its value is a code of letters, '_' and '-' (at most 16),
+// or empty.
+inline constexpr char LANGUAGE_KEY[] = "language";
+int IsLanguageCodeText(const std::string& value);
+
 // The one key that takes a number rather than one of two words.
 inline constexpr char SCAN_SPEED_KEY[] = "scanning speed";
 // Seconds from SCAN_SECONDS_FASTEST to SCAN_SECONDS_SLOWEST, nothing after the number: 1 and

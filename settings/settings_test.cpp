@@ -52,13 +52,28 @@ fs::path TempFolder(const char* name) {
 
 }  // namespace
 
+// Lines of a file, what the book reads from them and the warnings it gives.
+struct LINES_CASE {
+  const char* text;
+  SETTINGS want;
+  std::vector<std::string> warnings;  // after "paintwick: <file>, line "
+};
+
+template <std::size_t N>
+void ExpectLines(const LINES_CASE (&cases)[N]) {
+  for (const LINES_CASE& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> warnings;
+    EXPECT_EQ(Parsed(c.text, warnings), c.want);
+    ASSERT_EQ(warnings.size(), c.warnings.size());
+    for (std::size_t i = 0; i < warnings.size(); ++i)
+      EXPECT_EQ(warnings[i],
+                "paintwick: /home/p/.config/paintwick/settings.ini, line " + c.warnings[i]);
+  }
+}
+
 TEST(SettingsFile, GoodAndBadLines) {
-  struct Case {
-    const char* text;
-    SETTINGS want;
-    std::vector<std::string> warnings;  // after "paintwick: <file>, line "
-  };
-  const Case cases[] = {
+  const LINES_CASE cases[] = {
       {"", kDefaults, {}},
       {"music = off\n", With(false, true, kFull, kSmooth), {}},
       {"sounds=off", With(true, false, kFull, kSmooth), {}},  // no newline at the end
@@ -89,15 +104,40 @@ TEST(SettingsFile, GoodAndBadLines) {
        kDefaults,
        {"1: music cannot be \"o??\" (on or off); using the default, on"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::vector<std::string> warnings;
-    EXPECT_EQ(Parsed(c.text, warnings), c.want);
-    ASSERT_EQ(warnings.size(), c.warnings.size());
-    for (std::size_t i = 0; i < warnings.size(); ++i)
-      EXPECT_EQ(warnings[i],
-                "paintwick: /home/p/.config/paintwick/settings.ini, line " + c.warnings[i]);
-  }
+  ExpectLines(cases);
+}
+
+SETTINGS InLanguage(const char* code) {
+  SETTINGS s;
+  s.language = code;
+  return s;
+}
+
+// The book's language: a code the shell looks up, or empty for the desktop's; a value that
+// could not be a code (it would name another folder) is refused with the reason.
+TEST(SettingsFile, LanguageIsACodeOrTheDesktops) {
+  const LINES_CASE cases[] = {
+      {"language = de\n", InLanguage("de"), {}},
+      {"Language = pt_BR\n", InLanguage("pt_br"), {}},  // the shell takes any case
+      {"language = zh-CN\n", InLanguage("zh-cn"), {}},
+      {"language = x-long\n", InLanguage("x-long"), {}},
+      {"language =\n", kDefaults, {}},
+      {"language = de\nlanguage =\n", kDefaults, {}},  // the last one holds
+      {"language = ../../etc\n",
+       kDefaults,
+       {"1: language cannot be \"../../etc\" (a code such as de or pt_BR); using the desktop's "
+        "language"}},
+      {"language = de\nlanguage = de fr\n",
+       kDefaults,
+       {"2: language cannot be \"de fr\" (a code such as de or pt_BR); using the desktop's "
+        "language"}},
+      {"language = abcdefghijklmnopq\n",
+       kDefaults,
+       {"1: language cannot be \"abcdefghijklmnopq\" (a code such as de or pt_BR); using the "
+        "desktop's language"}},
+      {"language = abcdefghijklmnop\n", InLanguage("abcdefghijklmnop"), {}},
+  };
+  ExpectLines(cases);
 }
 
 // Switch access: scanning on or off, one or two switches, and the speed within its range
@@ -164,7 +204,8 @@ TEST(SettingsFile, TheFileMadeOnTheFirstRunExplainsEveryKeyAndHoldsTheDefaults) 
   const std::string text = szDefaultSettings;
   for (const char* line : {"\nmusic = on\n", "\nsounds = on\n", "\ndisplay = fullscreen\n",
                            "\nscaling = smooth\n", "\nscanning = off\n", "\nswitches = one\n",
-                           "\nscanning speed = 1.5\n", "--no-music", "--no-sounds", "--window"})
+                           "\nscanning speed = 1.5\n", "\nlanguage =\n", "--no-music",
+                           "--no-sounds", "--window", "--language"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
@@ -284,6 +325,17 @@ TEST(CommandLine, OptionsOverTheFile) {
       {{"--no-music", "--version"}, ACTION_VERSION, fromFile, ""},
       {{"--bogus", "--help"}, ACTION_HELP, fromFile, ""},
       {{"--fast"}, ACTION_FAIL, fromFile, "unknown option \"--fast\""},
+      {{"--language", "de"}, ACTION_RUN, [&] { SETTINGS s = fromFile; s.language = "de"; return s; }(), ""},
+      {{"--language=pt_BR", "--no-music"},
+       ACTION_RUN,
+       [&] { SETTINGS s = With(false, true, kFull, kSharp); s.language = "pt_BR"; return s; }(),
+       ""},
+      {{"--language"}, ACTION_FAIL, fromFile, "--language needs a code, such as de or pt_BR"},
+      {{"--language", "../x"},
+       ACTION_FAIL,
+       fromFile,
+       "--language cannot be \"../x\" (a code such as de or pt_BR)"},
+      {{"--language="}, ACTION_FAIL, fromFile, "--language cannot be \"\" (a code such as de or pt_BR)"},
       {{"--no-music", "page.pw7"},
        ACTION_FAIL,
        With(false, true, kFull, kSharp),
@@ -328,6 +380,8 @@ TEST(SettingsFile, WritingAKeyKeepsEverythingElseOfTheFile) {
       {"Scanning Speed = 1.5\n", "scanning speed", "2.5", "scanning speed = 2.5\n"},
       {"switches = one\n", "scanning", "areas", "switches = one\nscanning = areas\n"},
       {nullptr, "music", "off", madeAndChanged},
+      {"# mine\nlanguage =\n", "language", "fr", "# mine\nlanguage = fr\n"},
+      {"music = on\n", "language", "zh_CN", "music = on\nlanguage = zh_CN\n"},
   };
   const fs::path dir = TempFolder("write");
   int n = 0;
@@ -375,6 +429,7 @@ TEST(SettingsFile, AWriteThatCannotBeDoneLeavesTheFileAlone) {
       {"an upper-case word", parents, "music", "OFF", false},
       {"a scanning speed past the slowest", parents, "scanning speed", "10.5", false},
       {"a scanning speed that is not a number", parents, "scanning speed", "fast", false},
+      {"a language that is no code", parents, "language", "../fr", false},
       {"a read-only file", parents, "music", "off", true},
       {"longer than 64 KiB", longFile, "music", "off", false},
   };

@@ -3,15 +3,22 @@
 #include "paintwick_version.h"
 #include "settings/settings_internal.h"
 
-int ReadStartSettings(SETTINGS& chosen) {
+int ReadStartSettings(SETTINGS& chosen, USAGE_TEXT usage) {
   std::vector<std::string> args;
   for (int i = 0; i < GetProgramArgCount(); ++i) args.emplace_back(GetProgramArg(i));
   SETTINGS unused;
   const COMMAND_LINE line = ParseCommandLine(args, unused);
   switch (line.nAction) {
-    case ACTION_HELP:
-      std::fputs(szUsage, stdout);
+    case ACTION_HELP: {
+      // The help in the language --language asks for, if any; the settings file is not read.
+      std::vector<std::string> options;
+      for (const std::string& arg : args)
+        if (arg != "--help" && arg != "-h") options.push_back(arg);
+      SETTINGS asked;
+      ParseCommandLine(options, asked);
+      std::fputs(usage(asked.language), stdout);
       return 0;
+    }
     case ACTION_VERSION:
       std::printf("paintwick %s\n", PAINTWICK_VERSION);
       return 0;

@@ -42,6 +42,7 @@ int IsSettingValue(const char* key, const char* value) {
   if (!key || !value) return 0;
   double seconds = 0;
   if (std::string(key) == SCAN_SPEED_KEY) return ParseScanSeconds(value, seconds);
+  if (std::string(key) == LANGUAGE_KEY) return IsLanguageCodeText(value);
   const SETTING_CHOICE* choice = FindSettingChoice(key);
   return choice && (std::string(value) == choice->yes || std::string(value) == choice->no);
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <source_location>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "shell/texts.h"
@@ -77,10 +79,42 @@ extern HBITMAP hbmTitles;
 const char* Text(TEXT_ID id);
 
 // The book's languages. MARKER is a pseudo-language for checks: every word of every text begins
-// with TEXT_MARKER, so a word on screen without it did not come from the catalogue.
-enum TEXT_LANGUAGE : int { LANGUAGE_ENGLISH = 0, LANGUAGE_MARKER = 1 };
+// with TEXT_MARKER, so a word on screen without it did not come from the catalogue. LONG is
+// MARKER with accented letters and every text at least 40 % longer than its English, for the
+// checks that every text fits its box. CATALOGUE is the translation SelectBookLanguage loaded.
+enum TEXT_LANGUAGE : int {
+  LANGUAGE_ENGLISH = 0,
+  LANGUAGE_MARKER = 1,
+  LANGUAGE_LONG = 2,
+  LANGUAGE_CATALOGUE = 3
+};
 inline constexpr char TEXT_MARKER = '~';
 void SelectTextLanguage(TEXT_LANGUAGE language);
+
+// The codes that name the pseudo-languages to --language and the settings file.
+inline constexpr char LANGUAGE_CODE_MARKER[] = "x-marker";
+inline constexpr char LANGUAGE_CODE_LONG[] = "x-long";
+
+// The language codes to try, best first, as desktop programs choose theirs: `chosen` (the
+// settings file's `language`, or --language over it) alone when it is not empty; else the list
+// in LANGUAGE, unless the locale (the first of LC_ALL, LC_MESSAGES, LANG that is set) is C or
+// POSIX, then the locale itself. "en" stands for English, the pseudo-languages for themselves;
+// a locale name gives its language with and without its territory ("pt_BR", "pt"). A code that
+// is not made of letters ("../x") is never a candidate. `getenv` is the environment's look-up.
+std::vector<std::string> LanguageCandidates(const std::string& chosen,
+                                            const char* (*getenv)(const char* name));
+
+// Chooses the book's language from `chosen` and the environment (LanguageCandidates) and loads
+// its catalogue from `localeFolder` (<folder>/<code>/LC_MESSAGES/paintwick.mo) through libintl.
+// A chosen language without a catalogue, a catalogue that cannot be read, one that lacks texts
+// or whose texts change their printf conversions: English for what is missing and one line on
+// stderr for each. Returns the code of the language the texts are in ("en" for English).
+std::string SelectBookLanguage(const std::string& chosen, const std::string& localeFolder);
+// The folder the catalogues are read from: `locale` beside the running program when there is
+// one (the build tree), else the installed share/locale.
+std::string CatalogueFolder();
+// Whether the texts are in a language written right to left (Arabic, Hebrew, Persian, Urdu...).
+bool IsRightToLeftLanguage();
 // Hands the catalogue to the platform for the words it shows itself (message-box buttons, the
 // print dialog): called first thing at start-up.
 void HandWordsToPlatform();

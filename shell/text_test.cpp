@@ -30,17 +30,57 @@ TEST(Text, MarkerLanguageMarksEveryWordAndKeepsConversions) {
   std::snprintf(text, sizeof text, Text(IDS_PAGE_MISSING), "farmset.pw7");
   EXPECT_STREQ(text, "~The ~file ~farmset.pw7 ~is ~missing.");
   EXPECT_STREQ(Text(TEXT_NONE), "");
-  // Every text of the catalogue, word by word.
+  // Every text of the catalogue, word by word: each word after a space or a line break (a run
+  // of spaces lines up the help's columns) begins with the marker.
   for (UINT i = 0; i < TEXT_COUNT; ++i) {
     const std::string marked = Text(static_cast<TEXT_ID>(i));
     for (std::size_t at = 0; at < marked.size(); ++at) {
-      if (at == 0 || marked[at - 1] == ' ') {
+      const bool starts = at == 0 || marked[at - 1] == ' ' || marked[at - 1] == '\n';
+      if (starts && marked[at] != ' ' && marked[at] != '\n') {
         EXPECT_EQ(marked[at], TEXT_MARKER) << marked;
       }
     }
   }
   SelectTextLanguage(LANGUAGE_ENGLISH);
   EXPECT_STREQ(Text(IDS_CAPTION), "Paintwick");
+}
+
+std::size_t Characters(const std::string& utf8) {
+  std::size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The printf conversions of a text, in order: what the long language must keep.
+std::string Places(const std::string& text) {
+  std::string places;
+  for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 2))
+    places += text.substr(at, 2);
+  return places;
+}
+
+// The fit checks' language: every text at least 40 % longer than its English, with accents
+// and the marker, and still usable by printf and as a mnemonic.
+TEST(Text, LongLanguageLengthensEveryTextByAtLeastFortyPercent) {
+  SelectTextLanguage(LANGUAGE_LONG);
+  EXPECT_STREQ(Text(IDS_TITLE_CAT), "~Çáţ ~");  // 3 letters: 4.2, so 5 at least; 6 here
+  EXPECT_STREQ(Text(IDS_BUTTON_DONE), "~&Döñé ~");  // 5: 7 at least
+  char text[128];
+  std::snprintf(text, sizeof text, Text(IDS_PAGE_MISSING), "farmset.pw7");
+  EXPECT_STREQ(text, "~Ţĥé ~ƒíĺé ~farmset.pw7 ~íš ~ɱíššíñĝ. ~ŵŵŵ");
+  EXPECT_STREQ(Text(TEXT_NONE), "");
+  for (UINT i = 0; i < TEXT_COUNT; ++i) {
+    const std::string english = EnglishText(static_cast<TEXT_ID>(i));
+    const std::string long_ = Text(static_cast<TEXT_ID>(i));
+    EXPECT_GE(Characters(long_) * 10, Characters(english) * 14) << english << " -> " << long_;
+    EXPECT_EQ(Places(long_), Places(english)) << long_;
+    EXPECT_EQ(long_[0], TEXT_MARKER) << long_;
+    // No plain ASCII letter is left outside the conversions and the mnemonics.
+    bool accented = false;
+    for (unsigned char c : long_) accented |= c >= 0x80;
+    EXPECT_TRUE(accented) << long_;
+  }
+  SelectTextLanguage(LANGUAGE_ENGLISH);
 }
 
 }  // namespace

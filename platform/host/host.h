@@ -98,6 +98,8 @@ class Host {
   // The picture the desktop shows for the window (its dock or task bar entry); hosts without
   // a desktop leave it.
   virtual void set_window_icon(const CursorImage& icon) { (void)icon; }
+  // The name the desktop shows for the window (UTF-8); hosts without a desktop leave it.
+  virtual void set_window_title(const std::string& title) { (void)title; }
 
   // A test policy may answer a message box at once (IDOK, IDCANCEL, IDRETRY); the real host
   // returns nothing and the box runs its own modal loop.

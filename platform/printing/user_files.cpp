@@ -90,13 +90,24 @@ std::string Utf8Of(const std::string& text) {
 
 }  // namespace
 
-std::string FileStemFor(const std::string& title) {
+namespace {
+
+std::string CleanStem(const std::string& title) {
   std::string stem;
   for (unsigned char c : Utf8Of(title)) stem += (c < 0x20 || c == 0x7F || c == '/') ? ' ' : char(c);
   const std::size_t first = stem.find_first_not_of(" .");
   stem = first == std::string::npos ? "" : stem.substr(first);
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  return stem.empty() ? WordText(Word::PageFileStem) : stem;
+  return stem;
+}
+
+}  // namespace
+
+std::string FileStemFor(const std::string& title) {
+  // The word for an untitled page is a translation, held to the same as any title.
+  for (const std::string& stem : {CleanStem(title), CleanStem(WordText(Word::PageFileStem))})
+    if (!stem.empty()) return stem;
+  return "Paintwick";
 }
 
 bool SaveNewFile(const std::string& folder, const std::string& stem, const std::string& extension,

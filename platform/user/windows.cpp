@@ -7,6 +7,7 @@
 
 #include "platform/core/surface.h"
 #include "platform/host/host.h"
+#include "platform/kernel.h"
 #include "platform/kernel/single_instance.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/wm.h"
@@ -84,6 +85,12 @@ void RepaintUncovered(const Window& w, const core::Region& area) {
   }
 }
 
+// Whether a window's text can name the host window: the desktop takes UTF-8 only.
+bool IsUtf8Text(const std::string& text) {
+  return !text.empty() && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                              int(text.size()), nullptr, 0) > 0;
+}
+
 void UpdateHostVisibility() {
   bool any = false;
   for (HWND h : T().top_levels)
@@ -91,6 +98,12 @@ void UpdateHostVisibility() {
   UiState& ui = T().ui;
   if (any != ui.host_shown) {
     ui.host_shown = any;
+    // The desktop names the host window after the program's own main window, in its language.
+    for (HWND h : T().top_levels)
+      if (const Window* w = Find(h); any && w->visible && !w->owner) {
+        if (IsUtf8Text(w->text)) host::current().set_window_title(w->text);
+        break;
+      }
     host::current().show_window(any);
   }
 }

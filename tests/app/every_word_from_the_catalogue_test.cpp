@@ -1,7 +1,8 @@
 // Every word the book puts on the screen comes from its catalogue of texts: the whole book runs
 // in the marker pseudo-language, through the colouring screen, the Info dialog and the About
 // box, the print dialog, an own page without a title of its own, a missing page's message box,
-// the page chooser and the closing screen, and every run of
+// the page chooser and the closing screen (and again in the long pseudo-language, in German and
+// in French, whose words must be drawn whole), and every run of
 // text the drawing calls draw must show the marker at the front of each of its words. A literal
 // that bypasses the catalogue (in the program or in the platform) has no marker and fails here.
 // The same walk, with every text as it is and 40 % longer, checks that every text drawn into a
@@ -86,6 +87,41 @@ bool Contains(const std::vector<std::string>& all, const std::string& wanted) {
   return false;
 }
 
+// The languages the whole book is run in. The pseudo-languages mark every word, so a word
+// drawn without its marker came from elsewhere; the long one also carries accented letters
+// through every place words are drawn, and German is a real catalogue read through libintl.
+struct WORDS_CASE {
+  const char* name;
+  void (*select)();
+  bool marked;
+  std::vector<std::string> expected;  // words of the language the design gives, drawn whole
+};
+
+const WORDS_CASE kWordsCases[] = {
+    {"Marker",
+     [] { SelectTextLanguage(LANGUAGE_MARKER); },
+     true,
+     {"~The ~file ~dollhous.pw7 ~is ~missing.", "~My ~Own ~Page", "~Stuffed ~Animals",
+      "~Paintwick", "~OK", "~Happy ~colouring!", "~Where ~shall ~the ~page ~go?",
+      "~Save ~as ~picture ~(in ~your ~Pictures ~folder)", "~Print", "~Cancel"}},
+    // Its accented words are drawn whole once the drawing takes UTF-8; until then the marker
+    // still shows that each of them reached the screen from the catalogue.
+    {"Long", [] { SelectTextLanguage(LANGUAGE_LONG); }, true, {}},
+    {"German",
+     [] { SelectBookLanguage("de", PW_BUILD_LOCALE_DIR); },
+     false,
+     {"Die Datei dollhous.pw7 fehlt.", "Meine eigene Seite", "Kuscheltiere", "Paintwick", "OK",
+      "Viel Spaß beim Malen!", "Wohin soll die Seite?",
+      "Als Bild speichern (im Ordner Bilder)", "Drucken", "Abbrechen"}},
+    // French: its accents and no-break spaces reach the About box and the print dialog intact.
+    {"French",
+     [] { SelectBookLanguage("fr", PW_BUILD_LOCALE_DIR); },
+     false,
+     {"Le fichier dollhous.pw7 est introuvable.", "Ma page à moi", "Peluches",
+      "Bon coloriage\u00a0!", "Où envoyer la page\u00a0?",
+      "Enregistrer en image (dans votre dossier Images)", "Imprimer", "Annuler"}},
+};
+
 // A printer whose name (the printing system's, not the book's) is longer than the print dialog
 // can show on one line even at its widest.
 class LongNamedPrinter final : public printing::Destination {
@@ -103,15 +139,16 @@ class LongNamedPrinter final : public printing::Destination {
   }
 };
 
-// How the book is walked through: every text `longer` percent longer, with a printer of a long
+// How the book is walked through: in which language, every text `longer` percent longer, with a printer of a long
 // name too, read right to left.
 struct WALK {
+  void (*select)() = [] { SelectTextLanguage(LANGUAGE_MARKER); };
   int longer = 0;
   bool longPrinter = false;
   bool rightToLeft = false;
 };
 
-// Runs the whole book in the marker pseudo-language through every place words are drawn in, and
+// Runs the whole book (in the marker pseudo-language unless told) through every place words are drawn in, and
 // hands every run of text drawn to `check`.
 void RunThroughTheBook(const WALK& walk, const std::function<void(const std::vector<RUN>&)>& check) {
   const bool longPrinter = walk.longPrinter;
@@ -130,7 +167,7 @@ void RunThroughTheBook(const WALK& walk, const std::function<void(const std::vec
   const int status = book::RunBook(
       dir,
       [&](HeadlessHost& host, book::Script& script) {
-        SelectTextLanguage(LANGUAGE_MARKER);
+        walk.select();
         SetTextReadingOrder(walk.rightToLeft);
         platform::gdi::LengthenTexts(walk.longer);
         platform::gdi::WatchTextRuns(KeepRun);
@@ -177,31 +214,34 @@ void RunThroughTheBook(const WALK& walk, const std::function<void(const std::vec
         check(Runs());
       });
   EXPECT_EQ(status, 0);
+  SelectTextLanguage(LANGUAGE_ENGLISH);
+  SetTextReadingOrder(false);
   fs::remove_all(dir);
 }
 
 
-TEST(EveryWord, ComesFromTheCatalogue) {
-  RunThroughTheBook({}, [](const std::vector<RUN>& runs) {
+class EveryWord : public testing::TestWithParam<WORDS_CASE> {};
+
+TEST_P(EveryWord, ComesFromTheCatalogue) {
+  const WORDS_CASE& c = GetParam();
+  RunThroughTheBook({.select = c.select}, [&c](const std::vector<RUN>& runs) {
     const std::vector<std::string> all = Texts(runs);
-    for (const std::string& run : all)
-      EXPECT_TRUE(UnmarkedWords(run).empty())
-          << "drawn without the catalogue: \"" << run << '"';
+    if (c.marked)
+      for (const std::string& run : all)
+        EXPECT_TRUE(UnmarkedWords(run).empty())
+            << "drawn without the catalogue: \"" << run << '"';
     // Each kind of place words are drawn in was seen, so the check above had something to
     // look at: a message box (its text, caption and button), the About box, the print
     // dialog (its caption, question, destinations and buttons).
-    EXPECT_TRUE(Contains(all, "~The ~file ~dollhous.pw7 ~is ~missing."));
-    EXPECT_TRUE(Contains(all, "~My ~Own ~Page"));
-    EXPECT_TRUE(Contains(all, "~Stuffed ~Animals"));  // a title in the chooser
-    EXPECT_TRUE(Contains(all, "~Paintwick"));
-    EXPECT_TRUE(Contains(all, "~OK"));
-    EXPECT_TRUE(Contains(all, "~Happy ~colouring!"));
-    EXPECT_TRUE(Contains(all, "~Where ~shall ~the ~page ~go?"));
-    EXPECT_TRUE(Contains(all, "~Save ~as ~picture ~(in ~your ~Pictures ~folder)"));
-    EXPECT_TRUE(Contains(all, "~Print"));
-    EXPECT_TRUE(Contains(all, "~Cancel"));
+    for (const std::string& words : c.expected)
+      EXPECT_TRUE(Contains(all, words)) << "never drawn whole: " << words;
   });
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPlace, EveryWord, testing::ValuesIn(kWordsCases),
+                         [](const testing::TestParamInfo<WORDS_CASE>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Every text drawn into a box has all its ink inside it: nothing cut, nothing spilling over, in
 // the marker pseudo-language and with every text 40 % longer, as a long language has them.
@@ -225,6 +265,12 @@ TEST(EveryText, FitsItsBox) {
 
 TEST(EveryText, FitsItsBoxFortyPercentLonger) {
   RunThroughTheBook({.longer = 40, .longPrinter = true}, ExpectEveryTextInsideItsBox);
+}
+
+// The long pseudo-language's own texts (40 % longer, accented), as a translation would be.
+TEST(EveryText, FitsItsBoxInTheLongLanguage) {
+  RunThroughTheBook({.select = [] { SelectTextLanguage(LANGUAGE_LONG); }, .longPrinter = true},
+                    ExpectEveryTextInsideItsBox);
 }
 
 TEST(EveryText, FitsItsBoxFortyPercentLongerReadRightToLeft) {

@@ -1127,18 +1127,23 @@ TEST(Book, HelpVersionAndAWrongOptionNeedNoDisplay) {
     const char* args;
     int status;
     std::string out, err;  // the first line of each
+    const char* vars = "";  // the environment's, over the test's own
   };
   const Case cases[] = {
       {"--version", 0, "paintwick " PW_VERSION, ""},
       {"--help", 0, "Usage: paintwick [OPTION]...", ""},
       {"--no-music --help", 0, "Usage: paintwick [OPTION]...", ""},
+      // The help speaks the language asked for, or the desktop's.
+      {"--help --language pl", 0, "Użycie: paintwick [OPCJA]...", ""},
+      {"--language=fr --help", 0, "Usage\u00a0: paintwick [OPTION]...", ""},
+      {"--help", 0, "Uso: paintwick [OPCIÓN]...", "", "LANG=es_ES.UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const fs::path home = FreshFolder("options");
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.string() + " " +
-                                Launcher() + " " + c.args + " >" + (home / "out.txt").string() +
-                                " 2>" + (home / "err.txt").string();
+                                c.vars + " " + Launcher() + " " + c.args + " >" +
+                                (home / "out.txt").string() + " 2>" + (home / "err.txt").string();
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.status);

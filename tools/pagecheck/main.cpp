@@ -40,6 +40,8 @@ std::string DescribePage(int bitDepth) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The parent's language, as the desktop gives it to every program.
+  SelectBookLanguage("", CatalogueFolder());
   if (argc < 2) {
     std::fprintf(stderr, "%s\n", Text(IDS_CHECK_USAGE));
     return 2;

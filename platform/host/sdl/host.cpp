@@ -618,6 +618,10 @@ void Host::set_cursor(const host::CursorImage& image) {
   SDL_SetCursor(it->second);
 }
 
+void Host::set_window_title(const std::string& title) {
+  if (m_window) SDL_SetWindowTitle(m_window, title.c_str());
+}
+
 void Host::set_window_icon(const host::CursorImage& icon) {
   if (display_gone() || !m_window || !icon.argb) return;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(

@@ -98,6 +98,7 @@ class Host final : public host::Host {
   POINT cursor_pos() const override;
   // On X as _NET_WM_ICON, which docks and task bars show.
   void set_window_icon(const host::CursorImage& icon) override;
+  void set_window_title(const std::string& title) override;
 
   bool open_audio(host::AudioCallback callback, void* user) override;
   void close_audio() override;

@@ -56,7 +56,8 @@ class SaveAsPdfDestination final : public Destination {
       return WritePdf(page, setup, fd, progress, why);
     };
     if (!SaveNewFile(folder,
-                     WordText(Word::PageFileStem) + " " + LocalTimeText("%Y-%m-%d %H-%M-%S"),
+                     FileStemFor(WordText(Word::PageFileStem)) + " " +
+                         LocalTimeText("%Y-%m-%d %H-%M-%S"),
                      ".pdf", write, path, error))
       return false;
     done = WordText(Word::SavedPdfAs, {path});

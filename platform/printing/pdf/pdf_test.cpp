@@ -100,3 +100,55 @@ TEST(SaveAsPdf, AFullDiskLeavesNoHalfFile) {
   EXPECT_NE(error.find("disk"), std::string::npos) << error;
   close(fd);
 }
+
+namespace {
+
+// A translation of the saved page's word as a careless or hostile catalogue might give it.
+const char* gStem = "";
+const char* HostileWords(platform::Word word) {
+  return word == platform::Word::PageFileStem ? gStem : "%s";
+}
+
+}  // namespace
+
+// The PDF is named after the translated word for a page: whatever the catalogue holds, the
+// file lands in the Documents folder itself, under a name of valid UTF-8 without slashes or
+// control characters.
+TEST(SaveAsPdf, ATranslatedNameStaysOneSafeFileInTheFolder) {
+  const fs::path folder = TempFolder("translated");
+  const auto setup = PageSetupForPaper(8.5, 11.0, 30);
+  platform::core::Surface page(setup.width, setup.height, 0x00FFFFFF);
+  struct Case {
+    const char* stem;
+    const char* starts;  // the name before the date
+  };
+  const Case cases[] = {
+      {"Seite/../../oben", "Seite .. .. oben "},
+      {"../../etc/passwd", "etc passwd "},
+      {"Strona\nPaintwick\x01\x7f", "Strona Paintwick "},
+      {"Caf\xe9", "Caf\xc3\xa9 "},  // 8-bit text is taken as Latin-1
+      {"\xd8\xb5\xd9\x81\xd8\xad\xd8\xa9", "\xd8\xb5\xd9\x81\xd8\xad\xd8\xa9 "},  // UTF-8 stays
+      {"/\n", "Paintwick "},  // nothing left of it: the book's name
+  };
+  platform::SetWordSource(HostileWords);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stem);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    gStem = c.stem;
+    auto destination = SaveAsPdf(folder.string());
+    std::string error, done;
+    ASSERT_TRUE(destination->submit(
+        page, setup, "Paintwick: Printing", [] {}, error, done))
+        << error;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].parent_path(), folder);
+    const std::string name = files[0].filename().string();
+    EXPECT_EQ(name.rfind(c.starts, 0), 0u) << name;
+    for (unsigned char ch : name) EXPECT_TRUE(ch >= 0x20 && ch != 0x7F && ch != '/') << name;
+  }
+  HandWordsToPlatform();
+  fs::remove_all(folder);
+}
