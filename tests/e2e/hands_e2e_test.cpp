@@ -98,7 +98,9 @@ TEST(Book, UndoAndRedoButtonsTakeBackFillsAndAClear) {
 // One click on a shade button (which takes the focus in the platform), then only keys with the
 // pointer still: Info, the print dialog cancelled, "Save as PDF" with the box that tells where
 // it went, page turns, Ctrl+Z and Ctrl+Y. Each key must change the screen; a key the book
-// ignores leaves the screen as it was and fails the run.
+// ignores leaves the screen as it was and fails the run. Each step waits for what it brings
+// on the page (the dialogs are centred over it, the buttons' flash lies outside it), and the
+// next begins once the screen has settled.
 TEST(Book, EveryKeyOfALongKeyboardOnlySessionActs) {
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed";
@@ -114,17 +116,21 @@ TEST(Book, EveryKeyOfALongKeyboardOnlySessionActs) {
   ASSERT_FALSE(area.empty());
   Image shot;
   ASSERT_TRUE(ColourArea(x, area, shot));
+  const Image coloured = shot;
   x.Click(12 + 22, 135 + 22);  // a shade button, then the pointer stays where it is
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 12, 84, coloured, 12, 84, 45, 45 + 51) > 0;
+  })) << "the click on a shade button did not choose it";
 
+  const auto pageDiffers = [](const Image& a, const Image& b) {
+    return RegionMismatches(a, kPageX, kPageY, b, kPageX, kPageY, kPageW, kPageH) > 200;
+  };
   std::mt19937 random(31);
   int page = 0;         // the page shown, by its place in the ring of six
   bool undone = false;  // page 0's fill is taken back
   for (int step = 0; step < 30; ++step) {
-    const Image before = x.Screenshot();
-    const auto changed = [&](const Image& s) {
-      return RegionMismatches(s, 0, 0, before, 0, 0, 800, 600) > 200;
-    };
+    const Image before = SettledScreenshot(x);
+    const auto changed = [&](const Image& s) { return pageDiffers(s, before); };
     const auto back = [&](const Image& s) {
       return RegionMismatches(s, 0, 0, before, 0, 0, 800, 600) == 0;
     };
@@ -147,12 +153,14 @@ TEST(Book, EveryKeyOfALongKeyboardOnlySessionActs) {
         const int files = Files(documents);
         x.Type("p");
         ASSERT_TRUE(WaitFor(x, 10, shot, changed)) << "p did not open the print dialog";
+        const Image dialog = SettledScreenshot(x);
         x.Key("Return");
-        for (int i = 0; i < 100 && Files(documents) == files; ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_EQ(Files(documents), files + 1) << "Return in the print dialog saved no PDF";
-        ASSERT_TRUE(WaitFor(x, 10, shot, changed)) << "no box after the PDF";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(WaitUntil(10, [&] { return Files(documents) == files + 1; }))
+            << "Return in the print dialog saved no PDF";
+        ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+          return pageDiffers(s, dialog) && pageDiffers(s, before);
+        })) << "no box after the PDF";
+        SettledScreenshot(x);
         x.Key("Return");
         ASSERT_TRUE(WaitFor(x, 10, shot, back)) << "Return did not close the box";
         break;
@@ -173,12 +181,18 @@ TEST(Book, EveryKeyOfALongKeyboardOnlySessionActs) {
           break;
         }
         x.Key(undone ? "ctrl+y" : "ctrl+z");
-        ASSERT_TRUE(WaitFor(x, 10, shot, changed))
+        ASSERT_TRUE(WaitFor(x, 10, shot,
+                            [&](const Image& s) {
+                              return undone ? ShowsColour29(s, area)
+                                            : std::all_of(area.begin(), area.end(), [&](auto p) {
+                                                return s.at(kPageX + p.first, kPageY + p.second) ==
+                                                       kPaper;
+                                              });
+                            }))
             << (undone ? "Ctrl+Y" : "Ctrl+Z") << " did nothing";
         undone = !undone;
         break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the flash and the redraw end
   }
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
 }
