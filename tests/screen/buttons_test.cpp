@@ -76,6 +76,66 @@ TEST(Palette, StartsOnFamilyOneShadeZeroAndFollowsTheChoice) {
   EXPECT_EQ(status, 0);
 }
 
+// Palette cells where the design puts them, 45 x 45: a click on a cell's first or last pixel
+// chooses it, one pixel beside it (frame or the gap to the next cell) chooses nothing.
+struct CELL_CASE {
+  const char* name;
+  bool family;  // a family button, else a shade button
+  int id;       // its command, which the choice takes
+  int x, y;
+};
+
+const CELL_CASE kCells[] = {
+    {"Shade1LeftColumn", false, 2009, 12, 135},
+    {"Shade9Corner", false, 2017, 12, 543},
+    {"Shade14BottomRow", false, 2022, 539, 543},
+    {"Shade27RightColumn", false, 2035, 743, 84},
+    {"Family4", true, 2004, 488, 12},
+    {"Family7", true, 2007, 641, 12},
+};
+
+void PrintTo(const CELL_CASE& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PaletteCells : public testing::TestWithParam<CELL_CASE> {};
+
+TEST_P(PaletteCells, EndAtTheirDesignedEdges) {
+  const CELL_CASE& c = GetParam();
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const auto chosen = [&] { return c.family ? nCurrentFamily : nCurrentShade; };
+  // The choice every run starts with: family 1, shade 0; clicking its cell's middle goes back.
+  const int start = c.family ? 2001 : 2008;
+  const int startX = c.family ? 165 + 22 : 12 + 22, startY = c.family ? 12 + 22 : 84 + 22;
+  const int beside[4][2] = {
+      {c.x - 1, c.y + 22}, {c.x + 45, c.y + 22}, {c.x + 22, c.y - 1}, {c.x + 22, c.y + 45}};
+  const int corners[2][2] = {{c.x, c.y}, {c.x + 44, c.y + 44}};
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    for (const auto& at : beside) {
+      host.then([&] { host.click(at[0], at[1]); });
+      host.then([&] {
+        EXPECT_EQ(chosen(), start) << "a click at " << at[0] << "," << at[1] << " chose a cell";
+      });
+    }
+    for (const auto& at : corners) {
+      host.then([&] { host.click(at[0], at[1]); });
+      host.then([&] {
+        EXPECT_EQ(chosen(), c.id) << "a click at " << at[0] << "," << at[1] << " missed the cell";
+        host.click(startX, startY);
+      });
+      host.then([&] { EXPECT_EQ(chosen(), start); });
+    }
+  });
+  EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Palette, PaletteCells, testing::ValuesIn(kCells),
+                         [](const testing::TestParamInfo<CELL_CASE>& info) {
+                           return std::string(info.param.name);
+                         });
+
 struct KEY_CASE {
   const char* name;
   bool typed;  // WM_CHAR (typed text) or WM_KEYDOWN (a key)
