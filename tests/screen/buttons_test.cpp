@@ -76,6 +76,36 @@ TEST(Palette, StartsOnFamilyOneShadeZeroAndFollowsTheChoice) {
   EXPECT_EQ(status, 0);
 }
 
+// A family or shade chosen by its key shows its chosen look, as a click on it would, and the
+// one chosen before its normal look: only one cell of each row shows the choice.
+TEST(Palette, AFamilyOrShadeChosenByAKeyShowsItsChosenLook) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    host.then([&] { host.key(VK_OEM_PERIOD); });
+    host.then([&] {
+      EXPECT_EQ(nCurrentShade, 2009);
+      ExpectButtonLook(host, aShadeButtons[1], 101 + 28 + 1, true);
+      ExpectButtonLook(host, aShadeButtons[0], 101 + 28, false);
+      host.type("3");
+    });
+    host.then([&] {
+      EXPECT_EQ(nCurrentFamily, 2002);
+      ExpectButtonLook(host, aFamilyButtons[2], 93, true);
+      ExpectButtonLook(host, aFamilyButtons[1], 92, false);
+      ExpectButtonLook(host, aShadeButtons[1], 101 + 56 + 1, true);
+      host.key(VK_OEM_COMMA);
+    });
+    host.then([&] {
+      EXPECT_EQ(nCurrentShade, 2008);
+      ExpectButtonLook(host, aShadeButtons[0], 101 + 56, true);
+      ExpectButtonLook(host, aShadeButtons[1], 101 + 56 + 1, false);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
 // Palette cells where the design puts them, 45 x 45: a click on a cell's first or last pixel
 // chooses it, one pixel beside it (frame or the gap to the next cell) chooses nothing.
 struct CELL_CASE {
