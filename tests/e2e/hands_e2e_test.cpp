@@ -501,7 +501,10 @@ TEST(Book, AResizedWindowLetterboxesThePictureAndClicksLandOnIt) {
     return RegionMismatches(s, 350 + 12, 200 + 12, quit, 0, 0, 96, 45) == 0;
   })) << "the click on OK did not reach it";
   x.Type("q");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const Image ending = Art("EndingScrn");
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 350, 200, ending, 0, 0, 800, 500) == 0;
+  })) << "no closing screen in the resized window";
   x.Key("Return");
   EXPECT_EQ(WaitExit(book.pid, 15), std::optional<int>(0));
   book.ended = true;
