@@ -266,7 +266,7 @@ bool OutlineOn(const Image& shot, const MarkedArea& area) {
 }
 
 // The page's 97 areas are coloured in this many parts, each by a book of its own, side by
-// side: one book would take half a minute for them.
+// side: one book would take over twenty seconds for them.
 constexpr int kKeyboardParts = 4;
 
 }  // namespace
