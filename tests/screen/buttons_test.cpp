@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "pages/pages.h"
@@ -165,6 +167,44 @@ INSTANTIATE_TEST_SUITE_P(Palette, PaletteCells, testing::ValuesIn(kCells),
                          [](const testing::TestParamInfo<CELL_CASE>& info) {
                            return std::string(info.param.name);
                          });
+
+// Up and Down where the design puts them, 53 x 45 at 267, 543 and 480, 543: a click on a
+// corner pixel turns the page, one pixel beside either button (frame, or the gaps to the shades
+// and to the title plate) does not.
+TEST(Buttons, UpAndDownEndAtTheirDesignedEdges) {
+  struct Turn {
+    const char* name;
+    int x, y, w, h, step;
+  };
+  struct Click {
+    std::string what;
+    int x, y, page;  // where, and the page shown afterwards
+  };
+  std::vector<Click> clicks;
+  int page = 0;
+  for (const Turn& t : {Turn{"Down", 480, 543, 53, 45, 1}, Turn{"Up", 267, 543, 53, 45, 5}}) {
+    const int beside[4][2] = {
+        {t.x - 1, t.y + 22}, {t.x + t.w, t.y + 22}, {t.x + 26, t.y - 1}, {t.x + 26, t.y + t.h}};
+    for (const auto& at : beside)
+      clicks.push_back({std::string("beside ") + t.name, at[0], at[1], page});
+    for (const auto& at : {std::pair{t.x, t.y}, std::pair{t.x + t.w - 1, t.y + t.h - 1}}) {
+      page = (page + t.step) % 6;
+      clicks.push_back({std::string("on ") + t.name, at.first, at.second, page});
+    }
+  }
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    for (const Click& c : clicks) {
+      host.then([&host, &c] { host.click(c.x, c.y); });
+      host.then([&c] {
+        EXPECT_EQ(nCurrentPage, c.page) << "a click " << c.what << " at " << c.x << "," << c.y;
+      });
+    }
+  });
+  EXPECT_EQ(status, 0);
+}
 
 struct KEY_CASE {
   const char* name;
