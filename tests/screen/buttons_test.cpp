@@ -176,32 +176,45 @@ TEST(Buttons, UpAndDownEndAtTheirDesignedEdges) {
     const char* name;
     int x, y, w, h, step;
   };
-  struct Click {
-    std::string what;
-    int x, y, page;  // where, and the page shown afterwards
-  };
-  std::vector<Click> clicks;
+  std::vector<CLICK_CHECK> clicks;
   int page = 0;
   for (const Turn& t : {Turn{"Down", 480, 543, 53, 45, 1}, Turn{"Up", 267, 543, 53, 45, 5}}) {
+    const auto shows = [](int p) { return [p] { return nCurrentPage == p; }; };
     const int beside[4][2] = {
         {t.x - 1, t.y + 22}, {t.x + t.w, t.y + 22}, {t.x + 26, t.y - 1}, {t.x + 26, t.y + t.h}};
     for (const auto& at : beside)
-      clicks.push_back({std::string("beside ") + t.name, at[0], at[1], page});
+      clicks.push_back({std::string("beside ") + t.name, at[0], at[1], shows(page)});
     for (const auto& at : {std::pair{t.x, t.y}, std::pair{t.x + t.w - 1, t.y + t.h - 1}}) {
       page = (page + t.step) % 6;
-      clicks.push_back({std::string("on ") + t.name, at.first, at.second, page});
+      clicks.push_back({std::string("on ") + t.name, at.first, at.second, shows(page)});
     }
   }
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
-    for (const Click& c : clicks) {
-      host.then([&host, &c] { host.click(c.x, c.y); });
-      host.then([&c] {
-        EXPECT_EQ(nCurrentPage, c.page) << "a click " << c.what << " at " << c.x << "," << c.y;
-      });
-    }
+    ClickInTurn(host, clicks);
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Clear where the design puts it, 79 x 45 at 403, 12: on a coloured page a click on a corner
+// pixel wipes it, one pixel beside the button (the gaps to Print and to family 4, the frame
+// above and below) does not.
+TEST(Buttons, ClearEndsAtItsDesignedEdges) {
+  const auto coloured = [] { return PageHeader.bfReserved1 == 0; };
+  const auto clean = [] { return PageHeader.bfReserved1 == 1; };
+  const std::vector<CLICK_CHECK> clicks = {
+      {"on the page", 70 + 300, 70 + 300, coloured}, {"beside Clear", 402, 34, coloured},
+      {"beside Clear", 482, 34, coloured},           {"beside Clear", 442, 11, coloured},
+      {"beside Clear", 442, 57, coloured},           {"on Clear", 403, 12, clean},
+      {"on the page", 70 + 300, 70 + 300, coloured}, {"on Clear", 481, 56, clean},
+  };
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder, 1);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    ClickInTurn(host, clicks);
   });
   EXPECT_EQ(status, 0);
 }

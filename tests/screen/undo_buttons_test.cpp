@@ -122,39 +122,30 @@ TEST(UndoButtons, GreyedWithNothingToDoAndTakeBackFillsAndAClear) {
 // The buttons end where they are drawn: a click on a corner pixel of either takes back or
 // brings again, one pixel beside it (the frame around it) does nothing.
 TEST(UndoButtons, EndAtTheirEdges) {
-  struct Click {
-    const char* what;
-    int x, y;
-    bool filled;  // the page afterwards
-  };
-  const Click clicks[] = {
-      {"the fill", 70 + 300, 70 + 300, true},
-      {"beside Undo", kUndoX - 1, 70, true},
-      {"beside Undo", kUndoX + kButtonW, 70, true},
-      {"beside Undo", kUndoX + 22, kButtonsY - 1, true},
-      {"beside Undo", kUndoX + 22, kButtonsY + kButtonH, true},
-      {"on Undo", kUndoX, kButtonsY, false},
-      {"beside Redo", kRedoX - 1, 70, false},
-      {"beside Redo", kRedoX + kButtonW, 70, false},
-      {"beside Redo", kRedoX + 22, kButtonsY - 1, false},
-      {"beside Redo", kRedoX + 22, kButtonsY + kButtonH, false},
-      {"on Redo", kRedoX + kButtonW - 1, kButtonsY + kButtonH - 1, true},
-      {"on Undo", kUndoX + kButtonW - 1, kButtonsY + kButtonH - 1, false},
-      {"on Redo", kRedoX, kButtonsY, true},
+  std::vector<BYTE> clean;
+  const auto filled = [&] { return PageNow() != clean; };
+  const auto taken = [&] { return PageNow() == clean; };
+  const std::vector<CLICK_CHECK> clicks = {
+      {"on the page", 70 + 300, 70 + 300, filled},
+      {"beside Undo", kUndoX - 1, 70, filled},
+      {"beside Undo", kUndoX + kButtonW, 70, filled},
+      {"beside Undo", kUndoX + 22, kButtonsY - 1, filled},
+      {"beside Undo", kUndoX + 22, kButtonsY + kButtonH, filled},
+      {"on Undo", kUndoX, kButtonsY, taken},
+      {"beside Redo", kRedoX - 1, 70, taken},
+      {"beside Redo", kRedoX + kButtonW, 70, taken},
+      {"beside Redo", kRedoX + 22, kButtonsY - 1, taken},
+      {"beside Redo", kRedoX + 22, kButtonsY + kButtonH, taken},
+      {"on Redo", kRedoX + kButtonW - 1, kButtonsY + kButtonH - 1, filled},
+      {"on Undo", kUndoX + kButtonW - 1, kButtonsY + kButtonH - 1, taken},
+      {"on Redo", kRedoX, kButtonsY, filled},
   };
   BOOK_FOLDER folder;
   WriteFixtureBook(folder, 1);
-  std::vector<BYTE> clean;
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
     LeaveIntroByEnter(host);
     host.then([&] { clean = PageNow(); });
-    for (const Click& c : clicks) {
-      host.then([&host, &c] { host.click(c.x, c.y); });
-      host.then([&c, &clean] {
-        EXPECT_EQ(PageNow() != clean, c.filled)
-            << "after a click " << c.what << " at " << c.x << "," << c.y;
-      });
-    }
+    ClickInTurn(host, clicks);
   });
   EXPECT_EQ(status, 0);
 }
