@@ -219,6 +219,28 @@ TEST(Buttons, ClearEndsAtItsDesignedEdges) {
   EXPECT_EQ(status, 0);
 }
 
+// Info where the design puts it, 96 x 45 at 692, 12: a click on a corner pixel opens its
+// dialog, one pixel beside the button (the gap to family 7, the frame around it) does not.
+TEST(Buttons, InfoEndsAtItsDesignedEdges) {
+  const auto dialogUp = [] { return GetActiveWindow() != hWndMain; };
+  const auto noDialog = [] { return GetActiveWindow() == hWndMain && !bBusy; };
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    ClickInTurn(host, {{"beside Info", 691, 34, noDialog},
+                       {"beside Info", 788, 34, noDialog},
+                       {"beside Info", 740, 11, noDialog},
+                       {"beside Info", 740, 57, noDialog},
+                       {"on Info", 692, 12, dialogUp}});
+    host.then([&host] { host.key(VK_ESCAPE); });
+    ClickInTurn(host, {{"on Info", 787, 56, dialogUp}});
+    host.then([&host] { host.key(VK_ESCAPE); });
+    host.then([&] { EXPECT_TRUE(noDialog()) << "Escape did not close Info"; });
+  });
+  EXPECT_EQ(status, 0);
+}
+
 struct KEY_CASE {
   const char* name;
   bool typed;  // WM_CHAR (typed text) or WM_KEYDOWN (a key)
