@@ -32,6 +32,12 @@ function(pw_library name)
   set_property(GLOBAL APPEND PROPERTY PW_LIBRARIES ${name})
 endfunction()
 
+# An end-to-end case (the book, its X server, xdotool and the looks at the screen) counts as one
+# processor for ctest -j: together they use about a third of a core over the case (measured:
+# 59 s of processor time for the 100 cases' 169 s, with 15 at once), since they mostly wait
+# for what the book shows. Counting more left cores idle and the suite waiting on them.
+set(PW_E2E_PROCESSORS 1)
+
 # Every test runs through pw-test-env, in a world of its own (tests/support/env/private_env.h),
 # however a folder registers it: gtest_discover_tests and add_test are wrapped here, so a new
 # test binary or command gets it without a line of its own. pw_test_env(<target>) is what the

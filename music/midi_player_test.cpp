@@ -109,6 +109,32 @@ TEST_F(PlayerTest, EventsComeDueByTheirDeltaTimes) {
   EXPECT_EQ(sent[2], std::make_pair(11, DWORD{0x003C80}));  // delta 10
 }
 
+// A tick is uPeriod x 1000 x division / tempo MIDI ticks (1 ms, the starting tempo of 500000).
+// An event is due once what is left of its delta-time is no longer greater than 0; the first
+// timer tick only reads the delta-time.
+TEST_F(PlayerTest, AnEventGoesOutInTheFirstTickThatLeavesNothingOfItsDeltaTime) {
+  struct Case {
+    int division;
+    Bytes delta;
+    int tick;
+  };
+  for (const Case& c : {
+           // 0.96 a tick: after 26 steps 0.04 of 25 is left, the 27th sends it.
+           Case{480, {0x19}, 28},
+           // 0.75 a tick, exact in binary: the 2000th step leaves exactly 0 of 1500.
+           Case{375, {0x8B, 0x5C}, 2001},
+       }) {
+    SCOPED_TRACE(testing::Message() << "division " << c.division);
+    Bytes events = c.delta;
+    Append(events, {0x90, 0x3C, 0x40});
+    player.PlayFile(Song("a" + std::to_string(c.division) + ".mid", c.division, {Track(events)}));
+    ASSERT_EQ(player.objFile.uPeriod, 1u);
+    const auto sent = Run(c.tick + 2);
+    ASSERT_GE(sent.size(), 1u);
+    EXPECT_EQ(sent[0], std::make_pair(c.tick, DWORD{0x403C90}));
+  }
+}
+
 TEST_F(PlayerTest, MessagesGoOutAsStoredUnderRunningStatus) {
   player.PlayFile(Song("a.mid", 96,
                        {Track({0x00, 0x3C, 0x40,             // before any status byte

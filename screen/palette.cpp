@@ -25,6 +25,9 @@ int ChooseFamily(HWND hwnd, int id) {
   nFamilyBase = 28 * (id - IDM_FIRST_FAMILY);
   nCurrentColour = nFamilyBase + nCurrentShade - 2007;  // the same shade of the new family
   RedrawButton(previous.hwnd);
+  // A click leaves the new button drawn pressed and holding the focus, which is its chosen look;
+  // a key or a switch presses no button, so it is drawn again as chosen here.
+  RedrawButton(aFamilyButtons[id - IDM_FIRST_FAMILY].hwnd);
   for (const BUTTON_DEF& shade : aShadeButtons) RedrawButton(shade.hwnd);
   return 0;
 }
@@ -36,5 +39,6 @@ int ChooseShade(HWND hwnd, int id) {
   nCurrentShade = id;
   nCurrentColour = id + nFamilyBase - 2007;
   RedrawButton(previous.hwnd);
+  RedrawButton(aShadeButtons[id - IDM_FIRST_SHADE].hwnd);  // as for the family above
   return 0;
 }

@@ -6,7 +6,8 @@
 # a caller's home, their XDG folders, their runtime folder or the temporary folders: every test
 # must keep to the private world pw-test-env gives it (tests/support/env/private_env.h).
 # Runs as root (CI); makes the normal user and their build folder when they are missing.
-# Usage: scripts/suite-everywhere.sh ROOT_BUILD_DIR [USER [USER_BUILD_DIR]]
+# Usage: [JOBS=N] scripts/suite-everywhere.sh ROOT_BUILD_DIR [USER [USER_BUILD_DIR]]
+# JOBS (the build's and each suite's -j) is the machine's processors unless given, as in make.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 root_build=$(cd "${1:?usage: scripts/suite-everywhere.sh ROOT_BUILD_DIR [USER [USER_BUILD_DIR]]}" && pwd)
@@ -14,7 +15,7 @@ user=${2:-paintwick-ci}
 user_build=${3:-/var/lib/$user/build}
 fail() { echo "suite-everywhere: $*" >&2; exit 1; }
 [[ $(id -u) -eq 0 ]] || fail "run as root: it makes a user and runs the suite as root and as that user"
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 # The normal user, with subordinate ids for the tests that need a second user (useradd gives
 # them), and a copy of the sources and a build folder of their own: the checkout may lie in a

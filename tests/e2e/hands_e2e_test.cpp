@@ -98,7 +98,9 @@ TEST(Book, UndoAndRedoButtonsTakeBackFillsAndAClear) {
 // One click on a shade button (which takes the focus in the platform), then only keys with the
 // pointer still: Info, the print dialog cancelled, "Save as PDF" with the box that tells where
 // it went, page turns, Ctrl+Z and Ctrl+Y. Each key must change the screen; a key the book
-// ignores leaves the screen as it was and fails the run.
+// ignores leaves the screen as it was and fails the run. Each step waits for what it brings
+// on the page (the dialogs are centred over it, the buttons' flash lies outside it), and the
+// next begins once the screen has settled.
 TEST(Book, EveryKeyOfALongKeyboardOnlySessionActs) {
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed";
@@ -114,17 +116,21 @@ TEST(Book, EveryKeyOfALongKeyboardOnlySessionActs) {
   ASSERT_FALSE(area.empty());
   Image shot;
   ASSERT_TRUE(ColourArea(x, area, shot));
+  const Image coloured = shot;
   x.Click(12 + 22, 135 + 22);  // a shade button, then the pointer stays where it is
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 12, 84, coloured, 12, 84, 45, 45 + 51) > 0;
+  })) << "the click on a shade button did not choose it";
 
+  const auto pageDiffers = [](const Image& a, const Image& b) {
+    return RegionMismatches(a, kPageX, kPageY, b, kPageX, kPageY, kPageW, kPageH) > 200;
+  };
   std::mt19937 random(31);
   int page = 0;         // the page shown, by its place in the ring of six
   bool undone = false;  // page 0's fill is taken back
   for (int step = 0; step < 30; ++step) {
-    const Image before = x.Screenshot();
-    const auto changed = [&](const Image& s) {
-      return RegionMismatches(s, 0, 0, before, 0, 0, 800, 600) > 200;
-    };
+    const Image before = SettledScreenshot(x);
+    const auto changed = [&](const Image& s) { return pageDiffers(s, before); };
     const auto back = [&](const Image& s) {
       return RegionMismatches(s, 0, 0, before, 0, 0, 800, 600) == 0;
     };
@@ -147,12 +153,14 @@ TEST(Book, EveryKeyOfALongKeyboardOnlySessionActs) {
         const int files = Files(documents);
         x.Type("p");
         ASSERT_TRUE(WaitFor(x, 10, shot, changed)) << "p did not open the print dialog";
+        const Image dialog = SettledScreenshot(x);
         x.Key("Return");
-        for (int i = 0; i < 100 && Files(documents) == files; ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_EQ(Files(documents), files + 1) << "Return in the print dialog saved no PDF";
-        ASSERT_TRUE(WaitFor(x, 10, shot, changed)) << "no box after the PDF";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(WaitUntil(10, [&] { return Files(documents) == files + 1; }))
+            << "Return in the print dialog saved no PDF";
+        ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+          return pageDiffers(s, dialog) && pageDiffers(s, before);
+        })) << "no box after the PDF";
+        SettledScreenshot(x);
         x.Key("Return");
         ASSERT_TRUE(WaitFor(x, 10, shot, back)) << "Return did not close the box";
         break;
@@ -173,12 +181,18 @@ TEST(Book, EveryKeyOfALongKeyboardOnlySessionActs) {
           break;
         }
         x.Key(undone ? "ctrl+y" : "ctrl+z");
-        ASSERT_TRUE(WaitFor(x, 10, shot, changed))
+        ASSERT_TRUE(WaitFor(x, 10, shot,
+                            [&](const Image& s) {
+                              return undone ? ShowsColour29(s, area)
+                                            : std::all_of(area.begin(), area.end(), [&](auto p) {
+                                                return s.at(kPageX + p.first, kPageY + p.second) ==
+                                                       kPaper;
+                                              });
+                            }))
             << (undone ? "Ctrl+Y" : "Ctrl+Z") << " did nothing";
         undone = !undone;
         break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the flash and the redraw end
   }
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
 }
@@ -214,44 +228,159 @@ double Share(const Image& shot, const std::vector<std::pair<int, int>>& area, Rg
   return area.empty() ? 0 : double(n) / double(area.size());
 }
 
+// The marker's outline lies on the marked area's edge and on the ink just beyond it, in one
+// of its two pulse colours, which no shade of the palette has.
+constexpr Rgb kPulse[2] = {{255, 214, 0}, {226, 0, 122}};
+
+bool IsPulse(const Rgb& p) {
+  return p == kPulse[0] || p == kPulse[1];
+}
+
+// An area as the marker shows it: its edge (its pixels beside one not of it, or beside the
+// page's border), which the outline covers, and the rest, which shows the area's own colour.
+// A thin area is all edge: while the marker is on it, the screen cannot show whether it is
+// filled.
+struct MarkedArea {
+  std::vector<std::pair<int, int>> edge, inside;
+};
+
+MarkedArea Split(const std::vector<std::pair<int, int>>& area) {
+  std::vector<std::uint8_t> in(std::size_t(kPageW) * kPageH);
+  for (auto [x, y] : area) in[std::size_t(y) * kPageW + std::size_t(x)] = 1;
+  MarkedArea out;
+  for (auto [x, y] : area) {
+    const int nx[4] = {x, x, x - 1, x + 1}, ny[4] = {y - 1, y + 1, y, y};
+    bool edge = false;
+    for (int i = 0; i < 4; ++i)
+      edge = edge || nx[i] < 0 || ny[i] < 0 || nx[i] >= kPageW || ny[i] >= kPageH ||
+             !in[std::size_t(ny[i]) * kPageW + std::size_t(nx[i])];
+    (edge ? out.edge : out.inside).push_back({x, y});
+  }
+  return out;
+}
+
+bool OutlineOn(const Image& shot, const MarkedArea& area) {
+  for (auto [ax, ay] : area.edge)
+    if (!IsPulse(shot.at(kPageX + ax, kPageY + ay))) return false;
+  return true;
+}
+
+// The page's 97 areas are coloured in this many parts, each by a book of its own, side by
+// side: one book would take over twenty seconds for them.
+constexpr int kKeyboardParts = 4;
+
 }  // namespace
 
 // The whole first page coloured with the keyboard alone: a family key, then for every area
-// Tab to it, a shade key and Space; the saved page has colour in every area and the screen
-// shows the page file's colours and no trace of the marker once the pointer moves.
-TEST(Book, AWholePageColouredWithTheKeyboardAlone) {
+// Tab to it, a shade key and Space (or Enter), pressed in one go as a quick hand would. Keys
+// pressed during a fill are dropped with it, so the next keys wait until the fill has ended:
+// the area's colour shows inside the marker's outline, which comes back once the fill is
+// over. A thin area is all outline: there the next Tab is pressed until the marker leaves it,
+// which it can only do once the fill has ended, and its colour shows. Each part Tabs past the
+// areas of the parts before it and colours its own; the saved page has colour in each of them and
+// in no area of another part, its ink is untouched, and once the pointer moves no trace of the
+// marker is left on the screen.
+class KeyboardPage : public testing::TestWithParam<int> {};
+
+TEST_P(KeyboardPage, AWholePageColouredWithTheKeyboardAlone) {
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed";
-  const fs::path home = FreshFolder("keyboard-page");
-  const fs::path artefacts = FreshFolder("keyboard-page-artefacts");
+  const std::string name = "keyboard-page-" + std::to_string(GetParam());
+  const fs::path home = FreshFolder(name);
   KillOnLeaving book{-1};
   const auto page0 = StartOnPage0(x, home, {}, {}, book);
   ASSERT_TRUE(page0);
   const auto areas = AreasInReadingOrder(*page0);
   ASSERT_GT(areas.size(), 20u);
+  const std::size_t first = areas.size() * std::size_t(GetParam()) / kKeyboardParts;
+  const std::size_t last = areas.size() * std::size_t(GetParam() + 1) / kKeyboardParts;
   x.Type("5");
-  Image shot;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
+  // The first Tab shows the marker on the first area, each further one moves it on by one.
+  std::vector<std::string> keys(first, "Tab");
+  Image shot = SettledScreenshot(x);
+  const auto failed = [&](const char* what) {
+    x.SavePng((ArtefactFolder(name) / "failed.png").string());
+    return std::string(what) + " (the screen: tests/e2e/artefacts/" + name + "/failed.png)";
+  };
+  bool markerThere = false;  // a Tab after the last thin area's fill brought the marker on
+  for (std::size_t i = first; i < last; ++i) {
     SCOPED_TRACE("area " + std::to_string(i));
-    x.Key("Tab");  // the first Tab shows the marker on the first area
-    x.Key(i % 3 == 0 ? "period" : "comma");
-    x.Key(i % 2 ? "space" : "Return");
-    ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) { return NoPaperIn(s, areas[i]); }))
-        << "the marked area did not fill";
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));  // the fill's end
+    const MarkedArea area = Split(areas[i]);
+    if (!markerThere) keys.push_back("Tab");
+    keys.insert(keys.end(), {i % 3 == 0 ? "period" : "comma", i % 2 ? "space" : "Return"});
+    x.Keys(keys);
+    keys.clear();
+    // Inside the outline the area's colour shows once it has been filled, and the outline
+    // comes back only once the fill has ended.
+    ASSERT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
+      return OutlineOn(s, area) && NoPaperIn(s, areas[i]);
+    })) << failed("the marker did not come to the area, or the area did not fill");
+    markerThere = false;
+    if (!area.inside.empty()) continue;
+    // A thin area is all outline: Tab, until the marker is on the next area, which can only
+    // happen once the fill has ended (a Tab pressed during it is dropped with it), and the
+    // area's own colour shows. A Tab taken late, after another was pressed, is taken back.
+    const MarkedArea next = Split(areas[(i + 1) % areas.size()]);
+    const MarkedArea beyond = Split(areas[(i + 2) % areas.size()]);
+    for (int press = 0; press < 20 && !markerThere; ++press) {
+      x.Key("Tab");
+      WaitFor(x, 0.5, shot,
+              [&](const Image& s) { return OutlineOn(s, next) || OutlineOn(s, beyond); });
+      if (OutlineOn(shot, beyond)) {
+        x.Key("shift+Tab");
+        WaitFor(x, 10, shot, [&](const Image& s) { return OutlineOn(s, next); });
+      }
+      markerThere = OutlineOn(shot, next);
+    }
+    ASSERT_TRUE(markerThere) << failed("Tab did not move the marker on after a thin area's fill");
+    for (auto [ax, ay] : areas[i]) {
+      const Rgb& p = shot.at(kPageX + ax, kPageY + ay);
+      ASSERT_FALSE(p == kPaper || IsPulse(p)) << failed("a thin area did not fill");
+    }
   }
-  x.SavePng((artefacts / "coloured-with-keys.png").string());
+  x.SavePng((ArtefactFolder(name) / "coloured-with-keys.png").string());
+  // The next move of the pointer takes the marker away: every ink pixel shows ink again, and
+  // every area of this part shows colour.
+  x.Run({"xdotool", "mousemove", "5", "5"});
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    for (int y = 0; y < kPageH; ++y)
+      for (int px = 0; px < kPageW; ++px)
+        if (page0->at(px, y) == 0 && !(s.at(kPageX + px, kPageY + y) == kInk)) return false;
+    for (std::size_t i = first; i < last; ++i)
+      for (auto [ax, ay] : areas[i]) {
+        const Rgb& p = s.at(kPageX + ax, kPageY + ay);
+        if (p == kPaper || IsPulse(p)) return false;
+      }
+    return true;
+  })) << failed("the marker stayed on the screen after the pointer moved, or an area is blank");
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
   const auto saved = ReadPage(home / "data" / "paintwick" / "compgam.pw7");
   ASSERT_TRUE(saved);
-  int paper = 0, inkChanged = 0;
-  for (std::size_t k = 0; k < saved->pixels.size(); ++k) {
+  int inkChanged = 0;
+  for (std::size_t k = 0; k < saved->pixels.size(); ++k)
     inkChanged += (page0->pixels[k] == 0) != (saved->pixels[k] == 0);
-    paper += saved->pixels[k] == 225;
-  }
   EXPECT_EQ(inkChanged, 0) << "the marker reached the page";
-  EXPECT_LT(paper, 200) << "paper left outside the areas of 12 pixels or more";
+  std::vector<std::uint8_t> others(saved->pixels.size());
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const bool own = i >= first && i < last;
+    int paper = 0;
+    for (auto [ax, ay] : areas[i]) {
+      const std::size_t k = std::size_t(ay) * kPageW + std::size_t(ax);
+      paper += saved->pixels[k] == 225;
+      if (!own) others[k] = 1;
+    }
+    if (own)
+      EXPECT_EQ(paper, 0) << "area " << i << " is not coloured all over in the saved page";
+    else
+      EXPECT_EQ(paper, int(areas[i].size())) << "area " << i << " of another part was coloured";
+  }
+  int paperLeft = 0;
+  for (std::size_t k = 0; k < saved->pixels.size(); ++k)
+    paperLeft += !others[k] && saved->pixels[k] == 225;
+  EXPECT_LT(paperLeft, 200) << "paper left outside the areas of 12 pixels or more";
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, KeyboardPage, testing::Range(0, kKeyboardParts));
 
 // One switch on the real program, set up in the settings file: the book shows the marker by
 // itself, Space chooses the area, the family and the shade offered, the area fills; after the
@@ -276,11 +405,10 @@ TEST(Book, OneSwitchFromTheSettingsColoursAreaAfterArea) {
   ASSERT_TRUE(page0);
   const auto areas = AreasInReadingOrder(*page0);
   ASSERT_GT(areas.size(), 3u);
-  const Rgb pulse[2] = {{255, 214, 0}, {226, 0, 122}};
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
     for (int y = kPageY; y < kPageY + kPageH; ++y)
       for (int x2 = kPageX; x2 < kPageX + kPageW; ++x2)
-        if (s.at(x2, y) == pulse[0] || s.at(x2, y) == pulse[1]) return true;
+        if (s.at(x2, y) == kPulse[0] || s.at(x2, y) == kPulse[1]) return true;
     return false;
   })) << "no marker came by itself";  // on the first area, for two seconds
   for (int area = 0; area < 2; ++area) {
@@ -373,7 +501,10 @@ TEST(Book, AResizedWindowLetterboxesThePictureAndClicksLandOnIt) {
     return RegionMismatches(s, 350 + 12, 200 + 12, quit, 0, 0, 96, 45) == 0;
   })) << "the click on OK did not reach it";
   x.Type("q");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const Image ending = Art("EndingScrn");
+  EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+    return RegionMismatches(s, 350, 200, ending, 0, 0, 800, 500) == 0;
+  })) << "no closing screen in the resized window";
   x.Key("Return");
   EXPECT_EQ(WaitExit(book.pid, 15), std::optional<int>(0));
   book.ended = true;

@@ -295,6 +295,11 @@ bool XSession::SavePng(const std::string& path) const {
 void XSession::Key(const std::string& keysym) const {
   Run({"xdotool", "key", "--clearmodifiers", keysym});
 }
+void XSession::Keys(const std::vector<std::string>& keysyms) const {
+  std::vector<std::string> argv{"xdotool", "key", "--clearmodifiers"};
+  argv.insert(argv.end(), keysyms.begin(), keysyms.end());
+  Run(argv);
+}
 void XSession::Type(const std::string& text) const {
   Run({"xdotool", "type", "--delay", "30", text});
 }

@@ -56,6 +56,8 @@ class XSession {
   Image Screenshot() const;
   bool SavePng(const std::string& path) const;
   void Key(const std::string& keysym) const;
+  // Several keys pressed one after another by one xdotool call, as fast as a quick hand.
+  void Keys(const std::vector<std::string>& keysyms) const;
   void Type(const std::string& text) const;
   void Click(int x, int y) const;
   // The X server ends at once (SIGKILL), as when the session it served goes away.

@@ -128,6 +128,52 @@ TEST(Fill, ClicksThatPaintNothingChangeNothing) {
   EXPECT_EQ(status, 0);
 }
 
+// The page lies at 70, 70 of the window and is 660 x 460 pixels: a click on its first or last
+// column or row fills, one pixel beyond it does nothing. Each edge has a pocket of paper of its
+// own in a page of ink, so each click's effect shows on its own.
+TEST(Fill, TheClickablePageEndsAtItsFirstAndLastRowsAndColumns) {
+  struct Edge {
+    const char* name;
+    int outsideX, outsideY, insideX, insideY;  // window positions
+    int pocketX, pocketY;                      // the pocket's top-left page pixel, 5 x 5
+  };
+  const Edge edges[] = {
+      {"left", 69, 300, 70, 300, 0, 228},
+      {"right", 730, 300, 729, 300, 655, 228},
+      {"top", 400, 69, 400, 70, 328, 0},
+      {"bottom", 400, 530, 400, 529, 328, 455},
+  };
+  PAGE_BITS page;
+  std::fill(page.pixels.begin(), page.pixels.end(), kInk);
+  for (const Edge& e : edges)
+    for (int y = e.pocketY; y < e.pocketY + 5; ++y)
+      for (int x = e.pocketX; x < e.pocketX + 5; ++x) page.at(x, y) = kPaper;
+  const auto filled = [&](const Edge& e) {
+    int n = 0;
+    for (int y = e.pocketY; y < e.pocketY + 5; ++y)
+      for (int x = e.pocketX; x < e.pocketX + 5; ++x) n += PageByte(x, y) == 29;
+    return n;
+  };
+  // All the clicks beside the page first, while every pocket is paper: one the book took
+  // for a page pixel would fill a pocket (a column past the right edge is the next row's
+  // first pixel in the page's memory).
+  const int status = RunOnPage(page, [&](HeadlessHost& host) {
+    host.then([&] {
+      for (const Edge& e : edges) host.click(e.outsideX, e.outsideY);
+    });
+    host.then([&] {
+      EXPECT_TRUE(PageEquals(page)) << "a click beside the page changed it";
+      EXPECT_EQ(PageHeader.bfReserved1, 1);
+    });
+    // One at a time: a fill drops the clicks that wait behind it.
+    for (const Edge& e : edges) {
+      host.then([&] { host.click(e.insideX, e.insideY); });
+      host.then([&] { EXPECT_EQ(filled(e), 25) << "a click on the " << e.name << " edge"; });
+    }
+  });
+  EXPECT_EQ(status, 0);
+}
+
 TEST(Fill, ALonePixelKeepsItsColourButThePageCountsAsColoured) {
   const PAGE_BITS before = TestPage();
   const int status = RunOnPage(before, [&](HeadlessHost& host) {

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "pages/pages.h"
@@ -72,6 +74,169 @@ TEST(Palette, StartsOnFamilyOneShadeZeroAndFollowsTheChoice) {
       host.click(70 + 300, 70 + 300);  // a fill paints with the colour chosen
     });
     host.then([&] { EXPECT_EQ(*PagePixel(300, 300), 28); });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// A family or shade chosen by its key shows its chosen look, as a click on it would, and the
+// one chosen before its normal look: only one cell of each row shows the choice.
+TEST(Palette, AFamilyOrShadeChosenByAKeyShowsItsChosenLook) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    host.then([&] { host.key(VK_OEM_PERIOD); });
+    host.then([&] {
+      EXPECT_EQ(nCurrentShade, 2009);
+      ExpectButtonLook(host, aShadeButtons[1], 101 + 28 + 1, true);
+      ExpectButtonLook(host, aShadeButtons[0], 101 + 28, false);
+      host.type("3");
+    });
+    host.then([&] {
+      EXPECT_EQ(nCurrentFamily, 2002);
+      ExpectButtonLook(host, aFamilyButtons[2], 93, true);
+      ExpectButtonLook(host, aFamilyButtons[1], 92, false);
+      ExpectButtonLook(host, aShadeButtons[1], 101 + 56 + 1, true);
+      host.key(VK_OEM_COMMA);
+    });
+    host.then([&] {
+      EXPECT_EQ(nCurrentShade, 2008);
+      ExpectButtonLook(host, aShadeButtons[0], 101 + 56, true);
+      ExpectButtonLook(host, aShadeButtons[1], 101 + 56 + 1, false);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Palette cells where the design puts them, 45 x 45: a click on a cell's first or last pixel
+// chooses it, one pixel beside it (frame or the gap to the next cell) chooses nothing.
+struct CELL_CASE {
+  const char* name;
+  bool family;  // a family button, else a shade button
+  int id;       // its command, which the choice takes
+  int x, y;
+};
+
+const CELL_CASE kCells[] = {
+    {"Shade1LeftColumn", false, 2009, 12, 135},
+    {"Shade9Corner", false, 2017, 12, 543},
+    {"Shade14BottomRow", false, 2022, 539, 543},
+    {"Shade27RightColumn", false, 2035, 743, 84},
+    {"Family4", true, 2004, 488, 12},
+    {"Family7", true, 2007, 641, 12},
+};
+
+void PrintTo(const CELL_CASE& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PaletteCells : public testing::TestWithParam<CELL_CASE> {};
+
+TEST_P(PaletteCells, EndAtTheirDesignedEdges) {
+  const CELL_CASE& c = GetParam();
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const auto chosen = [&] { return c.family ? nCurrentFamily : nCurrentShade; };
+  // The choice every run starts with: family 1, shade 0; clicking its cell's middle goes back.
+  const int start = c.family ? 2001 : 2008;
+  const int startX = c.family ? 165 + 22 : 12 + 22, startY = c.family ? 12 + 22 : 84 + 22;
+  const int beside[4][2] = {
+      {c.x - 1, c.y + 22}, {c.x + 45, c.y + 22}, {c.x + 22, c.y - 1}, {c.x + 22, c.y + 45}};
+  const int corners[2][2] = {{c.x, c.y}, {c.x + 44, c.y + 44}};
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    for (const auto& at : beside) {
+      host.then([&] { host.click(at[0], at[1]); });
+      host.then([&] {
+        EXPECT_EQ(chosen(), start) << "a click at " << at[0] << "," << at[1] << " chose a cell";
+      });
+    }
+    for (const auto& at : corners) {
+      host.then([&] { host.click(at[0], at[1]); });
+      host.then([&] {
+        EXPECT_EQ(chosen(), c.id) << "a click at " << at[0] << "," << at[1] << " missed the cell";
+        host.click(startX, startY);
+      });
+      host.then([&] { EXPECT_EQ(chosen(), start); });
+    }
+  });
+  EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Palette, PaletteCells, testing::ValuesIn(kCells),
+                         [](const testing::TestParamInfo<CELL_CASE>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Up and Down where the design puts them, 53 x 45 at 267, 543 and 480, 543: a click on a
+// corner pixel turns the page, one pixel beside either button (frame, or the gaps to the shades
+// and to the title plate) does not.
+TEST(Buttons, UpAndDownEndAtTheirDesignedEdges) {
+  struct Turn {
+    const char* name;
+    int x, y, w, h, step;
+  };
+  std::vector<CLICK_CHECK> clicks;
+  int page = 0;
+  for (const Turn& t : {Turn{"Down", 480, 543, 53, 45, 1}, Turn{"Up", 267, 543, 53, 45, 5}}) {
+    const auto shows = [](int p) { return [p] { return nCurrentPage == p; }; };
+    const int beside[4][2] = {
+        {t.x - 1, t.y + 22}, {t.x + t.w, t.y + 22}, {t.x + 26, t.y - 1}, {t.x + 26, t.y + t.h}};
+    for (const auto& at : beside)
+      clicks.push_back({std::string("beside ") + t.name, at[0], at[1], shows(page)});
+    for (const auto& at : {std::pair{t.x, t.y}, std::pair{t.x + t.w - 1, t.y + t.h - 1}}) {
+      page = (page + t.step) % 6;
+      clicks.push_back({std::string("on ") + t.name, at.first, at.second, shows(page)});
+    }
+  }
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    ClickInTurn(host, clicks);
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Clear where the design puts it, 79 x 45 at 403, 12: on a coloured page a click on a corner
+// pixel wipes it, one pixel beside the button (the gaps to Print and to family 4, the frame
+// above and below) does not.
+TEST(Buttons, ClearEndsAtItsDesignedEdges) {
+  const auto coloured = [] { return PageHeader.bfReserved1 == 0; };
+  const auto clean = [] { return PageHeader.bfReserved1 == 1; };
+  const std::vector<CLICK_CHECK> clicks = {
+      {"on the page", 70 + 300, 70 + 300, coloured}, {"beside Clear", 402, 34, coloured},
+      {"beside Clear", 482, 34, coloured},           {"beside Clear", 442, 11, coloured},
+      {"beside Clear", 442, 57, coloured},           {"on Clear", 403, 12, clean},
+      {"on the page", 70 + 300, 70 + 300, coloured}, {"on Clear", 481, 56, clean},
+  };
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder, 1);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    ClickInTurn(host, clicks);
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Info where the design puts it, 96 x 45 at 692, 12: a click on a corner pixel opens its
+// dialog, one pixel beside the button (the gap to family 7, the frame around it) does not.
+TEST(Buttons, InfoEndsAtItsDesignedEdges) {
+  const auto dialogUp = [] { return GetActiveWindow() != hWndMain; };
+  const auto noDialog = [] { return GetActiveWindow() == hWndMain && !bBusy; };
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    ClickInTurn(host, {{"beside Info", 691, 34, noDialog},
+                       {"beside Info", 788, 34, noDialog},
+                       {"beside Info", 740, 11, noDialog},
+                       {"beside Info", 740, 57, noDialog},
+                       {"on Info", 692, 12, dialogUp}});
+    host.then([&host] { host.key(VK_ESCAPE); });
+    ClickInTurn(host, {{"on Info", 787, 56, dialogUp}});
+    host.then([&host] { host.key(VK_ESCAPE); });
+    host.then([&] { EXPECT_TRUE(noDialog()) << "Escape did not close Info"; });
   });
   EXPECT_EQ(status, 0);
 }

@@ -80,6 +80,21 @@ TEST(PageAreas, FoundInReadingOrderWithCentresAndSpecksLeftOut) {
   EXPECT_EQ(FindPageAreas(nullptr, kWidth, kHeight, areas, labels), 0);
 }
 
+// An area a key can mark has 12 pixels or more: in a page of ink, a row of 12 paper pixels is
+// one, a row of 11 is a speck between lines.
+TEST(PageAreas, TwelvePixelsMakeAnAreaAndElevenASpeck) {
+  PAGE_BITS page;
+  std::fill(page.pixels.begin(), page.pixels.end(), BYTE{0});
+  for (int x = 100; x < 111; ++x) page.at(x, 100) = INDEX_PAPER;  // 11
+  for (int x = 100; x < 112; ++x) page.at(x, 200) = INDEX_PAPER;  // 12
+  const std::vector<BYTE> dib = BottomUp(page);
+  std::vector<PAGE_AREA> areas;
+  std::vector<int> labels;
+  ASSERT_EQ(FindPageAreas(dib.data(), kWidth, kHeight, areas, labels), 1);
+  EXPECT_EQ(areas[0].y, 200);
+  EXPECT_EQ(labels[std::size_t(100 * kWidth + 105)], -1) << "the speck was given an area";
+}
+
 TEST(PageAreas, TheNearestAreaInEachDirectionWrapsAtTheEdges) {
   const std::vector<BYTE> dib = BottomUp(GridPage());
   std::vector<PAGE_AREA> areas;

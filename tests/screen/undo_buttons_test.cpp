@@ -119,5 +119,36 @@ TEST(UndoButtons, GreyedWithNothingToDoAndTakeBackFillsAndAClear) {
   EXPECT_EQ(status, 0);
 }
 
+// The buttons end where they are drawn: a click on a corner pixel of either takes back or
+// brings again, one pixel beside it (the frame around it) does nothing.
+TEST(UndoButtons, EndAtTheirEdges) {
+  std::vector<BYTE> clean;
+  const auto filled = [&] { return PageNow() != clean; };
+  const auto taken = [&] { return PageNow() == clean; };
+  const std::vector<CLICK_CHECK> clicks = {
+      {"on the page", 70 + 300, 70 + 300, filled},
+      {"beside Undo", kUndoX - 1, 70, filled},
+      {"beside Undo", kUndoX + kButtonW, 70, filled},
+      {"beside Undo", kUndoX + 22, kButtonsY - 1, filled},
+      {"beside Undo", kUndoX + 22, kButtonsY + kButtonH, filled},
+      {"on Undo", kUndoX, kButtonsY, taken},
+      {"beside Redo", kRedoX - 1, 70, taken},
+      {"beside Redo", kRedoX + kButtonW, 70, taken},
+      {"beside Redo", kRedoX + 22, kButtonsY - 1, taken},
+      {"beside Redo", kRedoX + 22, kButtonsY + kButtonH, taken},
+      {"on Redo", kRedoX + kButtonW - 1, kButtonsY + kButtonH - 1, filled},
+      {"on Undo", kUndoX + kButtonW - 1, kButtonsY + kButtonH - 1, taken},
+      {"on Redo", kRedoX, kButtonsY, filled},
+  };
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder, 1);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    host.then([&] { clean = PageNow(); });
+    ClickInTurn(host, clicks);
+  });
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
 }  // namespace book

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
+#include <utility>
+
 #include "app/app.h"
 #include "pages/pages.h"
 
@@ -26,6 +29,17 @@ void LeaveTheIntro() {
 
 void LeaveIntroByEnter(HeadlessHost& host) {
   host.then([&host] { host.key(VK_RETURN); });
+}
+
+void ClickInTurn(HeadlessHost& host, std::vector<CLICK_CHECK> clicks) {
+  const auto all = std::make_shared<std::vector<CLICK_CHECK>>(std::move(clicks));
+  for (std::size_t i = 0; i < all->size(); ++i) {
+    host.then([&host, all, i] { host.click((*all)[i].x, (*all)[i].y); });
+    host.then([all, i] {
+      const CLICK_CHECK& c = (*all)[i];
+      EXPECT_TRUE(c.holds()) << "after a click " << c.what << " at " << c.x << "," << c.y;
+    });
+  }
 }
 
 int RunBook(const std::filesystem::path& folder, const STEPS& steps, END end, const STEPS& after) {

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/host/headless/host.h"
 #include "tests/support/book_folder.h"
@@ -23,6 +25,16 @@ bool ClosingScreenUp();
 // Inputs most runs begin with: OK on the intro as a command, or as the Enter key.
 void LeaveTheIntro();
 void LeaveIntroByEnter(HeadlessHost& host);
+
+// A click at x, y, and what it must leave behind (`holds` is looked at in the step after it).
+struct CLICK_CHECK {
+  std::string what;
+  int x, y;
+  std::function<bool()> holds;
+};
+// Each click in a step of its own (a fill drops the clicks waiting behind it), each checked in
+// the step after it.
+void ClickInTurn(HeadlessHost& host, std::vector<CLICK_CHECK> clicks);
 
 // How a run ends.
 enum class END {
