@@ -12,6 +12,7 @@ packages=(
   libcups2-dev libcairo2-dev librsvg2-dev libgdk-pixbuf-2.0-dev libpng-dev libjpeg-dev zlib1g-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   dpkg-dev lintian appstream desktop-file-utils man-db xdg-utils libglib2.0-bin gettext
+  pulseaudio pulseaudio-utils  # a private sound server with a null sink: the music as heard (tests/e2e/sound_server.h)
   uidmap  # newuidmap: tests of a second user, run by a normal user (tests/support/env/other_user.h)
 )
 

@@ -9,9 +9,18 @@
 
 namespace platform::core {
 
-// The deadline of the timer callback running on this thread, on clock(); clock().now_us() when
-// none runs.
+// The deadline of the timer callback running on this thread, on the music's time; music_now_us()
+// when none runs.
 std::uint64_t due_now_us();
+
+// The music's time: clock() plus what the audio output's own clock has gained on it since the
+// start (a sound card's clock runs some hundreds of a million off the system's). The
+// synthesizer, which sees the output's frames, adds the gain as it finds it; the multimedia
+// timer keeps its deadlines on this time, so a song's time runs at the pace of the output that
+// plays it and never drifts from it. 0 gain without an output.
+std::uint64_t music_now_us();
+std::int64_t music_gain_us();
+void add_music_gain_us(std::int64_t us);
 
 // Publishes `us` as this thread's due time for as long as it lives.
 class DueTime {

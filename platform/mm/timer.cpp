@@ -1,5 +1,6 @@
-// Multimedia timers: one timer thread runs every callback at absolute deadlines on the real
-// monotonic clock. It never uses the replaceable clock: under the headless host the
+// Multimedia timers: one timer thread runs every callback at absolute deadlines on the music's
+// time (the real monotonic clock plus what the audio output's clock gained on it,
+// core/due_time.h). It never uses the replaceable clock: under the headless host the
 // user-interface thread's virtual clock must not be driven from here.
 //
 // The thread wakes at the earliest deadline and then runs every callback due within one batch
@@ -30,6 +31,11 @@ constexpr Nanos kMs = 1'000'000;
 // About one audio block (512 frames at 44.1 kHz are 11.6 ms): the synthesizer holds what comes
 // early until the block it belongs to.
 constexpr Nanos kBatch = 10 * kMs;
+// A thread woken late (a busy machine) still runs the ticks it missed within this much, at
+// once and in order, each with its own deadline: the synthesizer places what they send where it
+// was due, so the song neither loses time nor stumbles. Older ticks are skipped, never fired in
+// a burst.
+constexpr Nanos kCatchUp = 20 * kMs;
 
 thread_local bool t_onTimerThread = false;
 
@@ -37,6 +43,12 @@ Nanos MonotonicNow() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<Nanos>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The music's time (core::music_now_us) on this thread's clock: the deadlines are kept on it,
+// so the song's callbacks come at the pace of the audio output that plays it.
+Nanos MusicNow() {
+  return MonotonicNow() + core::music_gain_us() * 1000;
 }
 
 struct Timer {
@@ -155,7 +167,7 @@ class TimerService {
   }
 
   // With the lock held: the time the deadlines are kept on.
-  Nanos Now() const { return m_manual ? m_manualNow : MonotonicNow(); }
+  Nanos Now() const { return m_manual ? m_manualNow : MusicNow(); }
 
   Timer* Earliest() {
     Timer* next = nullptr;
@@ -184,7 +196,7 @@ class TimerService {
       // from its now.
       std::int64_t dueUs = due / 1000;
       if (core::clock_replaced())
-        dueUs = static_cast<std::int64_t>(core::clock().now_us()) + (due - MonotonicNow()) / 1000;
+        dueUs = static_cast<std::int64_t>(core::music_now_us()) + (due - MusicNow()) / 1000;
       core::DueTime published(static_cast<std::uint64_t>(dueUs > 0 ? dueUs : 0));
       callback(id, 0, user, 0, 0);
     } else {
@@ -202,9 +214,9 @@ class TimerService {
     }
     if (!schedule) return;
     timer->deadline += timer->period;
-    // More than a period late: skip the missed ticks instead of firing them in a burst.
-    Nanos late = Now() - timer->deadline;
-    if (late > timer->period) timer->deadline += (late / timer->period) * timer->period;
+    const Nanos late = Now() - timer->deadline;
+    if (late > kCatchUp)
+      timer->deadline += (late - kCatchUp + timer->period - 1) / timer->period * timer->period;
   }
 
   void Run() {
@@ -224,11 +236,12 @@ class TimerService {
         Fire(next->id, lock, true, deadline);
         continue;
       }
-      Nanos now = MonotonicNow();
+      Nanos now = MusicNow();
       if (deadline > now) {
         // Stays interruptible, so a new or killed timer is seen at once. The wait ends on the
         // monotonic clock, as precisely as a sleep would: one wake-up a batch.
-        auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline));
+        auto until = std::chrono::steady_clock::time_point(
+            std::chrono::nanoseconds(deadline - (now - MonotonicNow())));
         m_wake.wait_until(lock, until);
         ++m_wakeups;
         continue;

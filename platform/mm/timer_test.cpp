@@ -154,9 +154,9 @@ TEST(MultimediaTimer, TicksRunInBatchesEachWithItsOwnDueTime) {
 }
 
 // A period of 4 ms on the manual time: the second tick (at 8 ms) takes `slowMs`; the ticks
-// after it come at `then`, and from `gridFrom` every 4 ms again, up to 60 ms. A tick late by up
-// to a period comes at once and the grid goes on; later than that, one tick comes at once and
-// the missed ones are skipped, never fired in a burst.
+// after it come at `then`, and from `gridFrom` every 4 ms again, up to 60 ms. The ticks missed
+// within the last 20 ms come at once, in order (each with its own deadline); older ones are
+// skipped, never fired in a burst.
 struct LateCase {
   const char* name;
   int slowMs;
@@ -181,9 +181,11 @@ TEST(MultimediaTimer, LateTickSkipsTheMissedOnes) {
       {"on time", 0, {}, 12},
       {"within its period", 3, {}, 12},
       {"late by less than a period", 6, {14}, 16},
-      {"late by exactly a period: nothing to skip", 8, {16}, 16},
-      {"late by four periods and a bit", 17, {25}, 28},
-      {"ten periods missed", 40, {48}, 52},
+      {"late by exactly a period", 8, {16}, 16},
+      {"four ticks missed, all within 20 ms", 17, {25, 25, 25, 25}, 28},
+      {"five ticks missed, the oldest 20 ms late", 24, {32, 32, 32, 32, 32}, 32},
+      {"six ticks missed, the oldest 21 ms late: skipped", 25, {33, 33, 33, 33, 33}, 36},
+      {"ten ticks missed: the four oldest skipped", 40, {48, 48, 48, 48, 48}, 48},
   };
   mm::SetManualTimers(true);
   for (const LateCase& c : cases) {

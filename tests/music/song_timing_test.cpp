@@ -1,7 +1,7 @@
 // Every note of the song, rendered offline through the built-in synthesizer as the audio device
 // would run it (512-frame blocks on the clock, each message arriving at its time or ahead of it
 // with its time as the due time), starts within a millisecond of the time the song gives it,
-// one block later.
+// one block and 1024 frames later.
 //
 // A note's onset is found by rendering it alone: after a reset, with its channel's controller
 // and program messages up to its time, so the first sample that sounds is its own. What the
@@ -31,6 +31,9 @@ const std::string kSong = std::string(PW_BOOK_DIR) + "/pwick7.mid";
 constexpr double kRate = 44100;
 constexpr int kBlock = 512;
 constexpr double kBlockUs = 1e6 * kBlock / kRate;
+// What the synthesizer holds a message for: one block and 1024 frames (23 ms), for renders
+// that come unevenly and a timer thread woken late.
+constexpr double kLatencyUs = 1e6 * (kBlock + 1024) / kRate;
 
 struct TIMED {
   double us;
@@ -125,12 +128,17 @@ SOLO RenderAlone(SynthDevice& synth, ManualClock& clock, const std::vector<DWORD
   synth.reset();
   const long firstBlock = long(noteUs / kBlockUs) + (first ? 1 : -1);
   const double firstRenderUs = double(firstBlock) * kBlockUs;
+  // The voices the reset cut fade out within the next render: that one comes well before the
+  // solo's, so the device sees the gap between them and starts its time line again.
+  clock.now = std::uint64_t(std::llround(firstRenderUs - 20 * kBlockUs));
+  std::vector<float> fade(2 * kBlock, 0.0f);
+  synth.source()->render(fade.data(), kBlock);
   // Older than the first block, or with the note.
   clock.now = std::uint64_t(first ? std::llround(noteUs) : firstRenderUs - 2 * kBlockUs);
   for (DWORD m : setup) synth.short_message(m);
   std::vector<float> out;
   bool noteSent = false;
-  for (long block = firstBlock; block < firstBlock + 5; ++block) {
+  for (long block = firstBlock; block < firstBlock + 8; ++block) {
     const double renderUs = double(block) * kBlockUs;
     if (!noteSent && noteUs - aheadUs <= renderUs) {
       clock.now = std::uint64_t(std::llround(noteUs - aheadUs));
@@ -143,8 +151,8 @@ SOLO RenderAlone(SynthDevice& synth, ManualClock& clock, const std::vector<DWORD
     synth.source()->render(stereo.data(), kBlock);
     out.insert(out.end(), stereo.begin(), stereo.end());
   }
-  // The first block rendered at firstRenderUs holds the messages from one block before it.
-  const double due = (std::llround(noteUs) - (firstRenderUs - kBlockUs)) * kRate / 1e6;
+  // The first block rendered at firstRenderUs holds the messages from kLatencyUs before it.
+  const double due = (std::llround(noteUs) - (firstRenderUs - kLatencyUs)) * kRate / 1e6;
   long onset = -1;
   for (std::size_t i = 0; i < out.size(); ++i) {
     if (std::fabs(out[i]) > 1e-5f) {

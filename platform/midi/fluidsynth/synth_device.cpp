@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -36,14 +37,37 @@ constexpr int kBankOffset = 1000;
 // 2 MB of voice buffers that never sound.
 constexpr int kPolyphony = 64;
 
-// Timing. A message is stamped with the time it is due (when it arrives, or the deadline of the
-// timer callback that sends it ahead of time) and sounds one audio block after that, at its own
-// place in its block: the block rendered at time T holds the messages of
-// [T - one block, T). FluidSynth renders in blocks of 64 frames and a message applied between
-// two of them starts with the next, so a message goes to the nearest such boundary (at most 32
-// frames, 0.73 ms, from its time).
+// Timing. A message is stamped with the music's time at which it is due (core::due_now_us: when
+// it arrives, or the deadline of the timer callback that sends it ahead of time) and sounds
+// kLatencyUs after that, at its own place on the output's sample clock: the time line of the
+// blocks runs on by the frames rendered, never by when the renders happen to run, so the notes
+// keep the song's distances exactly. Renders that keep coming early or late against the line
+// (the output's clock runs off the system's) move the music's time instead, a little at a time
+// (core::add_music_gain_us), so the song itself follows the output. FluidSynth renders in
+// blocks of 64 frames and a message applied between two of them starts with the next, so a
+// message goes to the nearest such boundary (at most 32 frames, 0.73 ms, from its place).
 constexpr int kFluidBlock = 64;
-constexpr double kLatencyUs = 1e6 * 512.0 / audio::kSampleRate;
+// Renders come up to a few milliseconds off the output's steady pace (the sound server asks for
+// blocks in bursts); that much either way changes nothing.
+constexpr double kSlackUs = 4000;
+constexpr double kBlockUs = 1e6 * 512.0 / audio::kSampleRate;
+// A message sounds one block and 1024 frames (23.2 ms) after its time: beside the slack, room
+// for a timer thread woken late (a busy machine), whose messages up to 19 ms late still find
+// their block not yet rendered. A whole number of FluidSynth's steps, so a message due on a
+// block's boundary sounds exactly on one.
+constexpr double kLatencyUs = 1e6 * (512.0 + 1024.0) / audio::kSampleRate;
+// Beyond the slack the music's time gains or loses at most this much a render: 430 parts in a
+// million, more than a sound card's clock is off, too little for a late render to be heard.
+constexpr double kMostGainUs = 5;
+// Renders this much beyond the slack, kJumpAfter in a row (the output's own delay changed), move
+// the line by what lies beyond the slack; this far off the line the output stopped (its start,
+// an underrun, renders by hand) and the line starts again.
+constexpr double kJumpUs = 10000;
+constexpr int kJumpAfter = 8;
+constexpr double kGapUs = 50000;
+// Notes that waited for the output's start (or restart) keep their distances to the notes after
+// them: the line starts that much later, up to this much.
+constexpr double kMostWaitedUs = 2e6;
 // Messages kept for the next render; beyond this (no audio output runs the renders) a message
 // is applied at once, as if it were late.
 constexpr std::size_t kMaxPending = 4096;
@@ -70,6 +94,8 @@ struct SynthDevice::Impl : audio::Source {
     int program = 0;
     bool chosen = false;
   };
+  // channels, and ready's turning true: the caller's thread and the loader.
+  std::mutex channelMutex;
   Channel channels[kChannels];
   float left[kChunkFrames] = {};
   float right[kChunkFrames] = {};
@@ -84,9 +110,13 @@ struct SynthDevice::Impl : audio::Source {
   std::vector<EVENT> taken;    // audio thread: this render's messages, then the next's
   std::atomic<unsigned> generation{0};
   // Audio thread: the time line of the blocks. blockStartUs is the clock time whose messages
-  // go to the block's first frame; framesOut counts every frame FluidSynth has rendered.
+  // go to the block's first frame; waitedUs how much later than kLatencyUs the line runs since
+  // it last started; framesOut counts every frame FluidSynth has rendered.
   bool timeLineKnown = false;
   double blockStartUs = 0;
+  double waitedUs = 0;
+  double gainOwedUs = 0;  // of the music's time, less than a microsecond
+  int farRenders = 0;     // in a row, beyond kJumpUs
   std::uint64_t framesOut = 0;
 
   // Loader thread: the library, the synthesizer and the SoundFont, all off the user-interface
@@ -131,7 +161,16 @@ struct SynthDevice::Impl : audio::Source {
       if (id != FLUID_FAILED) {
         api->set_bank_offset(synth, id, kBankOffset);
         sfontId = id;
+        // The notes that came while the SoundFont loaded wait for the first render with the
+        // rest; their instruments are chosen here, off the audio thread, as short_message
+        // chooses them once the synthesizer is ready.
+        std::lock_guard channelLock(channelMutex);
         std::lock_guard lock(eventsMutex);
+        for (const EVENT& e : pending) {
+          const int channel = static_cast<int>(e.message & 0x0F);
+          const bool note = (e.message & 0xF0) == 0x90 && ((e.message >> 16) & 0x7F) != 0;
+          if (note && !channels[channel].chosen) Choose(channel);
+        }
         ready = true;
         return;
       }
@@ -204,24 +243,43 @@ struct SynthDevice::Impl : audio::Source {
     }
   }
 
-  // Audio thread: where this block starts on the clock. The renders come at the pace of the
-  // audio device, so the time line simply runs on by the frames rendered, following the clock
-  // slowly; after a gap (the first render, an underrun, renders by hand) it starts again from
-  // the clock, one block back. A message that waited longer than a block sounds at once; the
-  // song's first notes, waiting at the first render, sound one block after their time as every
-  // later note does (starting the line at the first of them would put it, and every note that
-  // follows until the line has caught up, up to a block early).
-  void PlaceBlock(int frames) {
-    const double now = static_cast<double>(core::clock().now_us());
-    const double measured = now - kLatencyUs;
-    const double blockUs = 1e6 * frames / audio::kSampleRate;
-    if (timeLineKnown && measured - blockStartUs < 2 * blockUs &&
-        blockStartUs - measured < 2 * blockUs) {
-      blockStartUs += (measured - blockStartUs) / 32;
+  // Audio thread: where this block starts on the music's time (see kSlackUs). After a gap the
+  // line starts again kLatencyUs behind the music's time, or as far back as the oldest note that
+  // waited for this render, so that the song's first notes sound at their distances from the
+  // rest.
+  void PlaceBlock() {
+    const double fresh = static_cast<double>(core::music_now_us()) - kLatencyUs;
+    // Positive: this render came early for the line (the output runs ahead of the music).
+    const double ahead = blockStartUs - (fresh - waitedUs);
+    if (timeLineKnown && std::fabs(ahead) < kGapUs) {
+      const double beyond = ahead > 0 ? std::max(0.0, ahead - kSlackUs)
+                                      : std::min(0.0, ahead + kSlackUs);
+      if (std::fabs(beyond) > kJumpUs) {
+        if (++farRenders >= kJumpAfter) {
+          blockStartUs -= beyond;
+          farRenders = 0;
+        }
+        return;
+      }
+      farRenders = 0;
+      gainOwedUs += std::clamp(beyond, -kMostGainUs, kMostGainUs);
+      const auto whole = static_cast<std::int64_t>(gainOwedUs);
+      if (whole != 0) {
+        core::add_music_gain_us(whole);
+        gainOwedUs -= static_cast<double>(whole);
+      }
       return;
     }
     timeLineKnown = true;
-    blockStartUs = measured;
+    farRenders = 0;
+    double start = fresh;
+    for (const EVENT& e : taken) {
+      const bool note = (e.message & 0xF0) == 0x90 && ((e.message >> 16) & 0x7F) != 0;
+      if (note && e.generation == generation.load())
+        start = std::min(start, static_cast<double>(e.stampUs));
+    }
+    waitedUs = std::min(kMostWaitedUs, fresh - start);
+    blockStartUs = fresh - waitedUs;
   }
 
   // Audio thread. Nothing plays until the SoundFont is in, and the loader is the only user of
@@ -233,7 +291,7 @@ struct SynthDevice::Impl : audio::Source {
       taken.insert(taken.end(), pending.begin(), pending.end());
       pending.clear();
     }
-    PlaceBlock(frames);
+    PlaceBlock();
     const double framesPerUs = audio::kSampleRate / 1e6;
     const std::uint64_t blockFirst = framesOut;
     const std::uint64_t blockEnd = blockFirst + static_cast<std::uint64_t>(frames);
@@ -327,24 +385,32 @@ void SynthDevice::short_message(DWORD message) {
   const int data1 = static_cast<int>((message >> 8) & 0x7F);
   const int data2 = static_cast<int>((message >> 16) & 0x7F);
   const int channel = status & 0x0F;
+  std::lock_guard channelLock(impl.channelMutex);
   // The instrument a channel asks for while the SoundFont still loads is kept, so a song that
-  // starts early still plays its own instruments; everything else is dropped until then.
+  // starts early still plays its own instruments, and every other message waits with its stamp
+  // for the first render, so its first notes are heard at their places too.
   if ((status & 0xF0) == 0xC0) impl.channels[channel].program = data1;
   if ((status & 0xF0) == 0xB0 && data1 == 0) impl.channels[channel].bank = data2;
-  if (!impl.ready || status < 0x80) return;  // no status byte: nothing to play
-  // Choosing an instrument may read its samples: that happens here, on the caller's thread,
-  // never in the audio thread's render, and at once (a program change reaches the notes that
-  // follow it, which sound a block later).
-  if ((status & 0xF0) == 0xC0) {
-    // A channel that has not sounded since the last reset takes its instrument at its first
-    // note: a song sets up all sixteen channels and plays on a few.
-    if (impl.channels[channel].chosen) impl.Choose(channel);
-    return;
+  if (status < 0x80) return;  // no status byte: nothing to play
+  if (impl.ready) {
+    // Choosing an instrument may read its samples: that happens here, on the caller's thread,
+    // never in the audio thread's render, and at once (a program change reaches the notes that
+    // follow it, which sound a block later).
+    if ((status & 0xF0) == 0xC0) {
+      // A channel that has not sounded since the last reset takes its instrument at its first
+      // note: a song sets up all sixteen channels and plays on a few.
+      if (impl.channels[channel].chosen) impl.Choose(channel);
+      return;
+    }
+    if ((status & 0xF0) == 0x90 && data2 != 0 && !impl.channels[channel].chosen)
+      impl.Choose(channel);
+  } else if ((status & 0xF0) == 0xC0) {
+    return;  // taken when its channel first sounds
   }
-  if ((status & 0xF0) == 0x90 && data2 != 0 && !impl.channels[channel].chosen) impl.Choose(channel);
   std::lock_guard lock(impl.eventsMutex);
   if (impl.pending.size() >= kMaxPending) {
-    impl.Apply(message);  // nobody renders: late is all it can be
+    // Nobody renders: late is all it can be, and before the SoundFont nothing at all.
+    if (impl.ready) impl.Apply(message);
     return;
   }
   impl.pending.push_back({stamp, message, impl.generation.load()});
@@ -352,8 +418,13 @@ void SynthDevice::short_message(DWORD message) {
 
 void SynthDevice::reset() {
   Impl& impl = *m_impl;
+  std::lock_guard channelLock(impl.channelMutex);
   impl.ForgetPrograms();
-  if (!impl.ready) return;
+  if (!impl.ready) {
+    std::lock_guard lock(impl.eventsMutex);
+    impl.pending.clear();  // what waited for the SoundFont came before the reset
+    return;
+  }
   // A system reset alone lets sounding voices ring on through their release, and one that
   // follows an all-sounds-off cancels it (FluidSynth 2.3 keeps those voices playing). Reset first
   // (controllers, programs, the reverb and chorus lines), then cut every voice.

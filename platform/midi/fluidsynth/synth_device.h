@@ -1,11 +1,13 @@
 // The built-in synthesizer, MIDI out device 0: FluidSynth rendering into the audio mixer.
 // Implements: open (returns at once; libfluidsynth, the synthesizer and the SoundFont load on a
-// thread of its own, and messages that arrive before it is ready are dropped, except the bank
-// and program a channel asks for),
+// thread of its own, and the messages that arrive meanwhile wait for it with their stamps),
 // every channel message, each stamped with the time it is due (core::due_now_us: the clock as it
-// arrives, or the deadline of the timer callback that sends it early) and applied one audio block
-// later at its own place in the block (to the nearest of FluidSynth's 64-frame steps, within
-// 0.73 ms; a program change, which may read samples, is applied at once), reset (a system reset,
+// arrives, or the deadline of the timer callback that sends it early) and placed one audio block
+// and 1024 frames (23 ms) later on the output's sample clock (the frames rendered, not when the renders run;
+// to the nearest of FluidSynth's 64-frame steps, within 0.73 ms; a program change, which may
+// read samples, is applied at once); notes that waited for the output's first render keep their
+// distances to the notes after them (the song then starts up to 2 s late, whole),
+// reset (a system reset,
 // then all sounds off, so no voice rings on), close (leaves the mix; the loaded SoundFont is kept,
 // so the next open is instant). Memory: only the samples of instruments that sound are read. A
 // channel takes its instrument at its first note after a reset (the General MIDI default when it
