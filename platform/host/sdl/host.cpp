@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/core/clock.h"
 #include "platform/core/thread_name.h"
@@ -100,7 +102,20 @@ Host::Host(DisplayMode displayMode, Scaling scaling)
   // Without a Wayland session, probing for one only prints libwayland's complaint on stderr.
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!wayland || !*wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  // The book takes no typed text, only keys, yet SDL's start opens Xlib's input method, which
+  // reads the locale's whole Compose table (thousands of lines, some 15 ms of the start) before
+  // the first picture. Xlib reads the file XCOMPOSEFILE names instead when it is set: an empty
+  // one for SDL's start, and the caller's value back for anything the book starts later.
+  const char* compose = std::getenv("XCOMPOSEFILE");
+  const std::optional<std::string> callersCompose =
+      compose ? std::optional<std::string>(compose) : std::nullopt;
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (callersCompose)
+    setenv("XCOMPOSEFILE", callersCompose->c_str(), 1);
+  else
+    unsetenv("XCOMPOSEFILE");
+  if (started != 0) {
     const char* display = std::getenv("DISPLAY");
     m_error = std::string("cannot reach the graphical display") +
               (display && *display ? std::string(" ") + display : "") +
