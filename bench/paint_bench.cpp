@@ -116,7 +116,7 @@ BENCHMARK(BM_SpreadWholeEmptyPage)->Unit(benchmark::kMillisecond)->Iterations(30
 // main window) but no wait for a fresh tick: the work of one frame.
 struct FRAME_STEPS : FILL_WINDOW_STEPS {
   DWORD WaitTick(DWORD tick) const { return tick; }
-  void DrawFrame(DWORD) const { RedrawPageOnWindow(); }
+  void DrawFrame(DWORD) const { RedrawChangedOnWindow(FillChanges); }
 };
 
 // One fill frame as the fill does it: 2501 points, each with its tick read and its message

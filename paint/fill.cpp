@@ -33,16 +33,19 @@ int OnPageClick(HWND hwnd, LPARAM position) {
   return 0;
 }
 
+CHANGED_TILES FillChanges;
+
 void DrawFillFrame(DWORD tick) {
   TickEffectSound(tick, SOUND_FILL_LOOP);
-  RedrawPageOnWindow();
+  RedrawChangedOnWindow(FillChanges);
 }
 
 void FillRegion(int x, int y, int colour) {
   const DWORD startTick = BeginEffectSound(PickFillSound());
   PointQueue queue;
+  FillChanges = CHANGED_TILES{};  // the screen shows the page as it is now
   SpreadFill(lpDib, PageInfo.bmiHeader.biWidth, PageInfo.bmiHeader.biHeight, x, y,
              static_cast<BYTE>(colour), startTick, FILL_WINDOW_STEPS{lpDib}, queue);
-  RedrawPageOnWindow();
+  RedrawChangedOnWindow(FillChanges);
   EndEffectSound();
 }

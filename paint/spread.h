@@ -4,6 +4,7 @@
 // measured without a window.
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 
 #include "pages/pages.h"
@@ -34,13 +35,33 @@ inline int PageOffset(int x, int y, int width, int height) {
   return (height - 1 - y) * width + x;
 }
 
+// The page's tiles of 16 x 8 pixels that the fill painted since its last redraw: the redraw
+// draws those and nothing else, handed to the platform as one clip region, so no frame
+// compares the page with what the screen shows.
+struct CHANGED_TILES {
+  static constexpr int kTileWidth = 16;
+  static constexpr int kTileHeight = 8;
+  static constexpr int kRows = (PAGE_HEIGHT + kTileHeight - 1) / kTileHeight;
+  static_assert((PAGE_WIDTH + kTileWidth - 1) / kTileWidth <= 64, "a row of tiles is one word");
+  std::uint64_t rows[kRows] = {};
+  // (x, y) inside the page, y from the top.
+  void Mark(int x, int y) { rows[y / kTileHeight] |= std::uint64_t{1} << (x / kTileWidth); }
+};
+// What the running fill painted since its last redraw (fill.cpp).
+extern CHANGED_TILES FillChanges;
+
+// Steps that want to know every pixel the spread paints give Painted(x, y).
+template <typename STEPS>
+concept MARKS_PAINTED = requires(const STEPS& steps) { steps.Painted(0, 0); };
+
 // The steps of the fill around the spread itself. A type STEPS gives
 //   static constexpr bool kPaced: false only for a spread with no clock at all (measurements);
 //   DWORD ReadTick(): once per processed point;
 //   DWORD WaitTick(DWORD tick): sleeps until the tick count reaches `tick` and returns it, so a
 //     frame due within the tick of the last one waits without burning the processor;
 //   void DrawFrame(DWORD tick): after every 2501 points, on a fresh tick;
-//   bool AfterPoint(): the per-point message check; false stops the spread at once.
+//   bool AfterPoint(): the per-point message check; false stops the spread at once;
+//   and, optionally, void Painted(int x, int y): each pixel as it is painted.
 // The spread is a template over it so that the per-point steps, a few loads each, inline into
 // its loop: they run some 300,000 times a fill.
 
@@ -58,6 +79,7 @@ long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DW
   // Held locally: every pixel written could otherwise, as far as the compiler knows, change
   // the caller's steps.
   const std::remove_cvref_t<STEPS> local = steps;
+  constexpr bool kMarks = MARKS_PAINTED<std::remove_cvref_t<STEPS>>;
   // Inlined whole into the queue's loop, so that the queue's cursors stay in registers.
   queue.Drain([&](PointQueue::POINT p, PointQueue::TAIL & tail) __attribute__((always_inline)) {
     bool poolFull = false;
@@ -71,6 +93,7 @@ long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DW
         const BYTE pixel = bits[offset];
         if (pixel == INDEX_INK || pixel == colour) return;
         bits[offset] = colour;
+        if constexpr (kMarks) local.Painted(n.x(), n.y());
         tail.Put(n);
       };
       put(p.Moved(0, -1), at + width);
@@ -88,6 +111,7 @@ long SpreadFill(BYTE* bits, int width, int height, int x, int y, BYTE colour, DW
           return;
         }
         bits[offset] = colour;
+        if constexpr (kMarks) local.Painted(nx, ny);
       });
     }
     ++points;
@@ -132,6 +156,9 @@ int SpreadClear(BYTE* bits, BYTE* visited, int width, int height, int centreX, i
 // Window side shared by the fill and the clear (between_frames.cpp).
 // Draws the page straight onto the main window.
 void RedrawPageOnWindow();
+// Draws the page's tiles `changed` marks onto the main window, in one clip region, and clears
+// the marks.
+void RedrawChangedOnWindow(CHANGED_TILES& changed);
 // Lets one waiting message of this thread through. False when the animation must stop at once:
 // the quit message came (posted again for the loop outside), or the message ended the book
 // (the assertion box's Cancel destroys the main window and frees the page buffer `bits`).
@@ -154,4 +181,5 @@ struct FILL_WINDOW_STEPS {
   DWORD WaitTick(DWORD tick) const { return SleepUntilTick(tick); }
   void DrawFrame(DWORD tick) const { DrawFillFrame(tick); }
   bool AfterPoint() const { return PumpOneMessage(bits); }
+  void Painted(int x, int y) const { FillChanges.Mark(x, y); }
 };

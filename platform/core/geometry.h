@@ -94,6 +94,11 @@ class Region {
     m_rects.swap(out);
   }
 
+  // Adds `r` as it is: for rectangles known not to overlap the others (unite makes sure).
+  void add(const IRect& r) {
+    if (!r.empty()) m_rects.push_back(r);
+  }
+
   void unite(const IRect& add) {
     if (add.empty()) return;
     Region extra(add);

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/objects.h"
 #include "platform/gdi/pixel_pool.h"
+#include "platform/gdi/raster.h"
 
 namespace platform {
 
@@ -196,6 +197,42 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
   return static_cast<HBRUSH>(gdi::AddObject({BrushObject{false, colour & 0x00FFFFFF}}));
 }
 
+HRGN ExtCreateRegion(const XFORM* xform, DWORD count, const RGNDATA* data) {
+  if (xform || !data || count < sizeof(RGNDATAHEADER)) return nullptr;
+  const RGNDATAHEADER& h = data->rdh;
+  if (h.dwSize != sizeof(RGNDATAHEADER) || h.iType != RDH_RECTANGLES) return nullptr;
+  if (h.nCount > (count - sizeof(RGNDATAHEADER)) / sizeof(RECT)) return nullptr;
+  gdi::RegionObject region;
+  for (DWORD i = 0; i < h.nCount; ++i) {
+    RECT r;
+    std::memcpy(&r, data->Buffer + i * sizeof(RECT), sizeof r);
+    if (!gdi::SaneCoordinates({r.left, r.top, r.right, r.bottom})) return nullptr;
+    region.region.add({int(r.left), int(r.top), int(r.right), int(r.bottom)});
+  }
+  return static_cast<HRGN>(gdi::AddObject({std::move(region)}));
+}
+
+int SelectClipRgn(HDC hdc, HRGN region) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return RGN_ERROR;
+  const bool window = dc->kind == DcKind::Window || dc->kind == DcKind::Screen;
+  if (!region) {
+    dc->selected.reset();
+    dc->clip = window ? dc->visible : core::Region();
+  } else {
+    GdiObject* o = FindObject(region);
+    gdi::RegionObject* r = o ? o->region() : nullptr;
+    if (!r) return RGN_ERROR;
+    const core::Region selected =
+        window ? r->region.offset(dc->origin.x, dc->origin.y) : r->region;
+    dc->selected = selected;
+    dc->clip = window ? dc->visible : selected;
+    if (window) dc->clip.intersect(selected);
+  }
+  const std::size_t n = dc->selected ? dc->clip.rects().size() : 1;
+  return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
 int GdiLiveObjectCount() {
   return gdi::LiveObjects();
 }
@@ -208,17 +245,22 @@ HDC CreateWindowDc(HWND owner, POINT origin, const core::Region& clip) {
   dc->kind = owner ? DcKind::Window : DcKind::Screen;
   dc->owner = owner;
   dc->origin = origin;
-  dc->clip = clip;
-  dc->clip.intersect(core::screen().surface.bounds());
+  dc->visible = clip;
+  dc->visible.intersect(core::screen().surface.bounds());
+  dc->clip = dc->visible;
   return NewDc(std::move(dc));
 }
 
 void SetWindowDcClip(HDC hdc, POINT origin, const core::Region& clip) {
   Dc* dc = FindDc(hdc);
   if (!dc || (dc->kind != DcKind::Window && dc->kind != DcKind::Screen)) return;
+  // A selected region moves with the window it was given for.
+  if (dc->selected) dc->selected = dc->selected->offset(origin.x - dc->origin.x, origin.y - dc->origin.y);
   dc->origin = origin;
-  dc->clip = clip;
-  dc->clip.intersect(core::screen().surface.bounds());
+  dc->visible = clip;
+  dc->visible.intersect(core::screen().surface.bounds());
+  dc->clip = dc->visible;
+  if (dc->selected) dc->clip.intersect(*dc->selected);
 }
 
 HWND WindowDcOwner(HDC hdc) {

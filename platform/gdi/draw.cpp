@@ -44,9 +44,17 @@ int Overlap(std::int64_t lo, std::int64_t count, std::int64_t first, std::int64_
   return b > a ? int(b - a) : 0;
 }
 
-// A DIB onto the DC's surface; on the screen the drawing marks what it changed itself.
+// A DIB onto the DC's surface; on the screen the drawing marks what it changed itself, by
+// comparing with what it drew there last, unless the caller selected a clip region: then the
+// region says what changed, and it is drawn and marked without looking.
 void DrawDibOn(const Target& t, int x, int y, int width, int height, const gdi::DibSource& dib,
                int srcX, int srcY, int srcWidth, int srcHeight, const IRect& touched) {
+  if (t.regionSelected) {
+    t.each(touched, [&](const IRect& clip) {
+      gdi::DrawDib(*t.surface, x, y, width, height, dib, srcX, srcY, srcWidth, srcHeight, clip);
+    });
+    return;
+  }
   t.each(
       touched,
       [&](const IRect& clip) {

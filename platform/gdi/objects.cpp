@@ -148,12 +148,15 @@ Target TargetOf(HDC hdc) {
   Target t;
   Dc* dc = FindDc(hdc);
   if (!dc) return t;
+  t.regionSelected = dc->selected.has_value();
   switch (dc->kind) {
     case DcKind::Memory:
       if (BitmapObject* b = FindBitmap(dc->bitmap)) t.surface = &b->surface;
+      if (dc->selected) t.region = &dc->clip;
       break;
     case DcKind::Printer:
       t.surface = dc->page.get();
+      if (dc->selected) t.region = &dc->clip;
       break;
     case DcKind::Window:
     case DcKind::Screen:

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -35,8 +36,12 @@ struct FontObject {
   std::string face;
 };
 
+struct RegionObject {
+  core::Region region;
+};
+
 struct GdiObject {
-  std::variant<BitmapObject, PenObject, BrushObject, FontObject> data;
+  std::variant<BitmapObject, PenObject, BrushObject, FontObject, RegionObject> data;
   bool stock = false;
   int selections = 0;  // DCs that hold this pen, brush or font
 
@@ -44,13 +49,18 @@ struct GdiObject {
   PenObject* pen() { return std::get_if<PenObject>(&data); }
   BrushObject* brush() { return std::get_if<BrushObject>(&data); }
   FontObject* font() { return std::get_if<FontObject>(&data); }
+  RegionObject* region() { return std::get_if<RegionObject>(&data); }
 };
 
 struct Dc {
   DcKind kind = DcKind::Memory;
   HWND owner = nullptr;
   POINT origin{0, 0};                   // window DCs: client origin on the screen
-  core::Region clip;                    // window DCs: where they may draw, screen coordinates
+  // Where the DC may draw, in its surface's coordinates: for a window DC the window's visible
+  // part (`visible`) within the selected clip region, for others the selected region.
+  core::Region clip;
+  core::Region visible;  // window DCs
+  std::optional<core::Region> selected;  // SelectClipRgn's, in surface coordinates
   std::unique_ptr<core::Surface> page;  // printer DCs
   int dpi = 96;
   // The device a DC draws for (GetDeviceCaps): the screen, or the printer's page; a memory DC
@@ -95,6 +105,7 @@ struct Target {
   int dy = 0;
   const core::Region* region = nullptr;  // window DCs; otherwise the whole surface
   bool onScreen = false;
+  bool regionSelected = false;  // SelectClipRgn's: the caller says where the drawing changes
 
   explicit operator bool() const { return surface != nullptr; }
   // Calls f(clipRect) for each rectangle the DC may draw in that meets `touched` (surface

@@ -2,7 +2,9 @@
 // and window DCs on the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -240,6 +242,118 @@ TEST(WindowDc, DrawsOffsetByTheOriginClippedToTheRegionAndMarksTheScreen) {
   EXPECT_EQ(GetPixel(dc, 2, 3), RGB(255, 0, 0));
   EXPECT_EQ(SetPixel(dc, 20, 3, RGB(255, 0, 0)), COLORREF(0xFFFFFFFF)) << "outside the clip";
   EXPECT_EQ(screen.dirty.bounds(), (core::IRect{302, 303, 303, 304}));
+  DeleteDC(dc);
+}
+
+// A region of the rectangles given, in the DC's own coordinates.
+HRGN RegionOf(const std::vector<RECT>& rects) {
+  std::vector<char> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+  RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, DWORD(rects.size()),
+                       DWORD(rects.size() * sizeof(RECT)), RECT{0, 0, 0, 0}};
+  std::memcpy(data.data(), &header, sizeof header);
+  if (!rects.empty())
+    std::memcpy(data.data() + sizeof header, rects.data(), rects.size() * sizeof(RECT));
+  return ExtCreateRegion(nullptr, DWORD(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
+}
+
+// An 8-bit DIB of 40 x 20 in one colour, drawn 1:1 through a window DC at 100,50 with two
+// stretches selected as its clip region: exactly those stretches change on the screen, inside
+// the window's visible part, and exactly they are marked (the drawing does not look for what
+// changed); without a region the whole DIB is drawn again.
+TEST(SelectClipRgn, ADrawingChangesAndMarksOnlyTheRegionsStretchesInsideTheWindow) {
+  core::Screen& screen = core::screen();
+  std::fill(screen.surface.pixels.begin(), screen.surface.pixels.end(), 0x123456u);
+  screen.dirty = {};
+  HWND owner = reinterpret_cast<HWND>(std::uintptr_t(0x98));
+  core::Region visible({100, 50, 140, 70});
+  visible.subtract({130, 50, 140, 60});  // the window's top right corner is covered
+  HDC dc = gdi::CreateWindowDc(owner, {100, 50}, visible);
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+  } info{};
+  info.header = {sizeof(BITMAPINFOHEADER), 40, 20, 1, 8, BI_RGB, 0, 0, 0, 256, 0};
+  info.colours[7] = RGBQUAD{0x30, 0x20, 0x10, 0};
+  const std::vector<BYTE> bits(40 * 20, 7);
+  auto draw = [&] {
+    return StretchDIBits(dc, 0, 0, 40, 20, 0, 0, 40, 20, bits.data(),
+                         reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+  };
+  HRGN region = RegionOf({{2, 3, 10, 5}, {25, 1, 38, 12}});
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(SelectClipRgn(dc, region), COMPLEXREGION);
+  EXPECT_TRUE(DeleteObject(region)) << "the DC keeps a copy of its own";
+  EXPECT_EQ(draw(), 20);
+  core::Region expected({102, 53, 110, 55});
+  expected.add({125, 51, 130, 60});  // the covered corner cuts the second stretch
+  expected.add({125, 60, 138, 62});
+  for (int y = 45; y < 75; ++y)
+    for (int x = 95; x < 145; ++x)
+      EXPECT_EQ(screen.surface.at(x, y) == 0x102030u, expected.contains(x, y)) << x << "," << y;
+  std::vector<core::IRect> marked;
+  screen.dirty.rects(marked);
+  core::Region dirty;
+  for (const core::IRect& r : marked) dirty.add(r);
+  // The screen keeps its marks in tiles of 16 x 8: every changed pixel is marked, and nothing
+  // outside the tiles the stretches touch.
+  auto tileTouched = [&](int x, int y) {
+    for (int j = y / 8 * 8; j < y / 8 * 8 + 8; ++j)
+      for (int i = x / 16 * 16; i < x / 16 * 16 + 16; ++i)
+        if (expected.contains(i, j)) return true;
+    return false;
+  };
+  for (int y = 40; y < 80; ++y)
+    for (int x = 80; x < 160; ++x) {
+      if (expected.contains(x, y)) EXPECT_TRUE(dirty.contains(x, y)) << x << "," << y;
+      if (dirty.contains(x, y)) EXPECT_TRUE(tileTouched(x, y)) << x << "," << y;
+    }
+
+  // No region: the whole visible DIB again.
+  std::fill(screen.surface.pixels.begin(), screen.surface.pixels.end(), 0x123456u);
+  EXPECT_EQ(SelectClipRgn(dc, nullptr), SIMPLEREGION);
+  EXPECT_EQ(draw(), 20);
+  for (int y = 45; y < 75; ++y)
+    for (int x = 95; x < 145; ++x)
+      EXPECT_EQ(screen.surface.at(x, y) == 0x102030u, visible.contains(x, y)) << x << "," << y;
+  // An empty region: nothing.
+  std::fill(screen.surface.pixels.begin(), screen.surface.pixels.end(), 0x123456u);
+  HRGN empty = RegionOf({});
+  EXPECT_EQ(SelectClipRgn(dc, empty), NULLREGION);
+  draw();
+  EXPECT_EQ(std::count(screen.surface.pixels.begin(), screen.surface.pixels.end(), 0x102030u), 0);
+  DeleteObject(empty);
+  DeleteDC(dc);
+}
+
+// What ExtCreateRegion refuses: a transform, a header of another size or kind, more rectangles
+// than the data holds, absurd coordinates; and SelectClipRgn anything but a region.
+TEST(ExtCreateRegion, RefusesWhatItCannotTake) {
+  struct {
+    RGNDATAHEADER header;
+    RECT rects[2];
+  } data{{sizeof(RGNDATAHEADER), RDH_RECTANGLES, 2, 0, RECT{}}, {{0, 0, 4, 4}, {5, 5, 8, 8}}};
+  const auto* rgn = reinterpret_cast<const RGNDATA*>(&data);
+  HRGN good = ExtCreateRegion(nullptr, sizeof data, rgn);
+  EXPECT_NE(good, nullptr);
+  DeleteObject(good);
+  EXPECT_EQ(ExtCreateRegion(nullptr, sizeof data - 1, rgn), nullptr) << "the last rectangle cut";
+  EXPECT_EQ(ExtCreateRegion(reinterpret_cast<const XFORM*>(&data), sizeof data, rgn), nullptr);
+  EXPECT_EQ(ExtCreateRegion(nullptr, sizeof data, nullptr), nullptr);
+  EXPECT_EQ(ExtCreateRegion(nullptr, sizeof(RGNDATAHEADER) - 1, rgn), nullptr);
+  data.header.iType = 2;
+  EXPECT_EQ(ExtCreateRegion(nullptr, sizeof data, rgn), nullptr);
+  data.header.iType = RDH_RECTANGLES;
+  data.header.dwSize = sizeof(RGNDATAHEADER) + 4;
+  EXPECT_EQ(ExtCreateRegion(nullptr, sizeof data, rgn), nullptr);
+  data.header.dwSize = sizeof(RGNDATAHEADER);
+  data.header.nCount = 0xFFFFFFFF;
+  EXPECT_EQ(ExtCreateRegion(nullptr, sizeof data, rgn), nullptr);
+  data.header.nCount = 2;
+  data.rects[1] = RECT{0, 0, LONG(INT_MAX), 4};
+  EXPECT_EQ(ExtCreateRegion(nullptr, sizeof data, rgn), nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(SelectClipRgn(dc, reinterpret_cast<HRGN>(GetStockObject(BLACK_BRUSH))), RGN_ERROR);
+  EXPECT_EQ(SelectClipRgn(nullptr, nullptr), RGN_ERROR);
   DeleteDC(dc);
 }
 

@@ -174,6 +174,33 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX
                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
                       UINT usage);
 
+// ---- Regions --------------------------------------------------------------------------------
+// A region made of rectangles (logical coordinates), given at once: what a drawing that changed
+// many separate stretches hands over in one call. The rectangles should not overlap (what they
+// share is drawn twice). No transform (xform must be null); RDH_RECTANGLES only; `count` is the
+// size of `data` in bytes. SelectClipRgn keeps its own copy: drawings on the DC then stay
+// inside the region (and inside the window's visible part for a window DC); a null region
+// takes the clip away. It returns NULLREGION, SIMPLEREGION, COMPLEXREGION or RGN_ERROR.
+inline constexpr DWORD RDH_RECTANGLES = 1;
+inline constexpr int RGN_ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+struct RGNDATAHEADER {
+  DWORD dwSize;  // sizeof(RGNDATAHEADER)
+  DWORD iType;   // RDH_RECTANGLES
+  DWORD nCount;  // rectangles in Buffer
+  DWORD nRgnSize;
+  RECT rcBound;
+};
+struct RGNDATA {
+  RGNDATAHEADER rdh;
+  char Buffer[1];  // nCount RECTs
+};
+struct XFORM;
+HRGN ExtCreateRegion(const XFORM* xform, DWORD count, const RGNDATA* data);
+int SelectClipRgn(HDC hdc, HRGN region);
+
 // ---- Text -----------------------------------------------------------------------------------
 // A negative height is the character height in pixels. "arial" is Liberation Sans, "arial bold"
 // Liberation Sans Bold; other faces fall back to Liberation Sans.
