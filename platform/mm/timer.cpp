@@ -33,9 +33,10 @@ constexpr Nanos kMs = 1'000'000;
 constexpr Nanos kBatch = 10 * kMs;
 // A thread woken late (a busy machine) still runs the ticks it missed within this much, at
 // once and in order, each with its own deadline: the synthesizer places what they send where it
-// was due, so the song neither loses time nor stumbles. Older ticks are skipped, never fired in
-// a burst.
-constexpr Nanos kCatchUp = 20 * kMs;
+// was due (up to 19 ms late; later, as soon as it can), so the song never loses the time, which
+// would put every note after it late. Older ticks (the process was stopped) are skipped, never
+// fired in a burst.
+constexpr Nanos kCatchUp = 200 * kMs;
 
 thread_local bool t_onTimerThread = false;
 

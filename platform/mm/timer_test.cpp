@@ -153,14 +153,14 @@ TEST(MultimediaTimer, TicksRunInBatchesEachWithItsOwnDueTime) {
   EXPECT_LT(core::due_now_us(), now + 1'000'000);
 }
 
-// A period of 4 ms on the manual time: the second tick (at 8 ms) takes `slowMs`; the ticks
-// after it come at `then`, and from `gridFrom` every 4 ms again, up to 60 ms. The ticks missed
-// within the last 20 ms come at once, in order (each with its own deadline); older ones are
-// skipped, never fired in a burst.
+// A period of 4 ms on the manual time: the second tick (at 8 ms) takes `slowMs`; then
+// `caughtUp` ticks come at once (at 8 + slowMs), and from `gridFrom` every 4 ms again, up to
+// 300 ms. The ticks missed within the last 200 ms come at once, in order (each with its own
+// deadline); older ones are skipped, never fired in a burst.
 struct LateCase {
   const char* name;
   int slowMs;
-  std::vector<std::int64_t> then;
+  int caughtUp;
   std::int64_t gridFrom;
 };
 
@@ -176,29 +176,28 @@ void SlowCallback(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
   if (ticks.times.size() == 2) mm::PassTimerTime(ticks.slowMs);
 }
 
-TEST(MultimediaTimer, LateTickSkipsTheMissedOnes) {
+TEST(MultimediaTimer, LateTicksComeAtOnceUpTo200MsAndOlderOnesAreSkipped) {
   const LateCase cases[] = {
-      {"on time", 0, {}, 12},
-      {"within its period", 3, {}, 12},
-      {"late by less than a period", 6, {14}, 16},
-      {"late by exactly a period", 8, {16}, 16},
-      {"four ticks missed, all within 20 ms", 17, {25, 25, 25, 25}, 28},
-      {"five ticks missed, the oldest 20 ms late", 24, {32, 32, 32, 32, 32}, 32},
-      {"six ticks missed, the oldest 21 ms late: skipped", 25, {33, 33, 33, 33, 33}, 36},
-      {"ten ticks missed: the four oldest skipped", 40, {48, 48, 48, 48, 48}, 48},
+      {"on time", 0, 0, 12},
+      {"within its period", 3, 0, 12},
+      {"late by less than a period", 6, 1, 16},
+      {"late by exactly a period", 8, 1, 16},
+      {"nine ticks missed", 40, 9, 48},
+      {"fifty ticks missed, the oldest 200 ms late", 204, 50, 212},
+      {"fifty-one ticks missed, the oldest 201 ms late: skipped", 205, 50, 216},
   };
   mm::SetManualTimers(true);
   for (const LateCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::int64_t> expected = {4, 8};
-    expected.insert(expected.end(), c.then.begin(), c.then.end());
-    for (std::int64_t t = c.gridFrom; t <= 60; t += 4) expected.push_back(t);
+    expected.insert(expected.end(), std::size_t(c.caughtUp), 8 + c.slowMs);
+    for (std::int64_t t = c.gridFrom; t <= 300; t += 4) expected.push_back(t);
     SlowTicks ticks;
     ticks.slowMs = c.slowMs;
     ticks.start = mm::TimerTimeMs();
     UINT id = timeSetEvent(4, 0, SlowCallback, reinterpret_cast<DWORD_PTR>(&ticks), TIME_PERIODIC);
     ASSERT_NE(id, 0u);
-    EXPECT_EQ(mm::AdvanceTimers(60), static_cast<int>(expected.size()));
+    EXPECT_EQ(mm::AdvanceTimers(300), static_cast<int>(expected.size()));
     EXPECT_EQ(ticks.times, expected);
     EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
   }
