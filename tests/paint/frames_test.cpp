@@ -12,33 +12,30 @@
 namespace book {
 namespace {
 
-// Counts the redraws of the page that reach the screen. A mark no page colour has is put on
-// the page's first screen pixel, as a drawing of its own (the screen is told, so the page
-// drawn next is drawn whole over it); a redraw of the page covers it. A timer, dispatched by
-// the animations' own message pump between their frames, counts a covered mark and puts it
-// back.
+// Counts the redraws of the page that reach the screen: every drawing on the screen moves its
+// count of drawings, and only the animation draws while it runs (a fill frame draws just the
+// stretches it painted, so no pixel of the page tells). A timer, dispatched by the animations'
+// own message pump between their frames, counts a moved count, then marks a pixel of the page
+// as changed (a drawing of its own, so a redraw that compares draws the page whole) and notes
+// where the count stands.
 // It stands in for the main window's timer 1 (whose ticks do nothing), so that no other timer
 // takes the one message a frame of the clear lets through.
-constexpr std::uint32_t kMark = 0x00FEDCBA;
 constexpr UINT_PTR kMainTimer = 1;
 int nRedrawsSeen = 0;
+std::uint64_t nDrawingsSeen = 0;
 
-std::uint32_t& MarkPixel() {
-  return platform::core::screen().surface.at(70, 70);
-}
-
-void PutMark() {
-  MarkPixel() = kMark;
+void NoteDrawings() {
   platform::core::screen().mark({70, 70, 71, 71});
+  nDrawingsSeen = platform::core::screen().drawings;
 }
 
-void LookAtMark() {
-  if ((MarkPixel() & 0xFFFFFF) != kMark) ++nRedrawsSeen;
-  PutMark();
+void LookAtDrawings() {
+  if (platform::core::screen().drawings != nDrawingsSeen) ++nRedrawsSeen;
+  NoteDrawings();
 }
 
 void CountRedraws(HWND, UINT, UINT_PTR, DWORD) {
-  LookAtMark();
+  LookAtDrawings();
 }
 
 // A page coloured on both sides of its lines: the clear has something to remove.
@@ -88,13 +85,13 @@ TEST(Animations, DrawTheirFramesOntoTheWindow) {
     const int status = RunOnPage(c.page, c.cleanMark, [&](HeadlessHost& host) {
       host.then([&] {
         nRedrawsSeen = 0;
-        PutMark();
+        NoteDrawings();
         SetTimer(hWndMain, kMainTimer, 1, CountRedraws);
         c.start(host);
       });
       host.then([&] {
         SetTimer(hWndMain, kMainTimer, 50, nullptr);  // the program's own again
-        LookAtMark();  // the last redraw, if the timer has not come round since
+        LookAtDrawings();  // the last redraw, if the timer has not come round since
         EXPECT_EQ(nRedrawsSeen, c.redraws);
         EXPECT_TRUE(IsWindowEnabled(hWndMain));  // the animation has ended
         EXPECT_NE(PageHeader.bfReserved1, c.cleanMark);
