@@ -79,12 +79,14 @@ SoundServer::SoundServer(const fs::path& folder) : m_folder(folder) {
   fs::permissions(folder, fs::perms::owner_all, error);
   const fs::path script = folder / "server.pa";
   std::ofstream(script) << Configuration(folder / "socket");
-  // No autospawn, no idle exit, no real-time scheduling asked of a bus that is not there; as
-  // root the server says it should not run as root, and runs.
+  // No autospawn, no idle exit. The server stands in for a sound card, which no busy machine
+  // ever keeps waiting: it asks for real-time scheduling and a high priority where the user may
+  // have them (root may; others go on without, as the server says in its log). As root it says
+  // it should not run as root, and runs.
   m_server = SpawnIn(folder,
                      {"pulseaudio", "--daemonize=no", "-n", "-F", script.string(),
-                      "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=no",
-                      "--high-priority=no", "--log-target=stderr"},
+                      "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=yes",
+                      "--high-priority=yes", "--log-target=stderr"},
                      folder / "server.log");
   if (m_server < 0) {
     m_why = "pulseaudio cannot be started (install pulseaudio and pulseaudio-utils)";
