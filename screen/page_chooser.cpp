@@ -400,6 +400,7 @@ int PageChooserShown() {
 int OpenPageChooser(HWND hwnd) {
   if (nScreenState != SCREEN_COLOURING || bChooserShown || !bPageLoaded) return 0;
   bChooserShown = true;
+  FindBookPages();  // the pages of the book folder as they are now, the page shown among them
   aThumbnails.erase(PageFileName(nCurrentPage));  // its colouring may have changed since
   ShowPagesOf(nFilter, nCurrentPage);  // pages may have come and gone since it was last up
   bPressed = bDragging = false;

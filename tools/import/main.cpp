@@ -16,7 +16,7 @@
 #include "tools/import/picture.h"
 #include "tools/import/preview.h"
 #include "tools/import/title.h"
-#include "tools/import/trash.h"
+#include "bookfolder/trash.h"
 
 namespace {
 
