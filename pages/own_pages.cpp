@@ -126,6 +126,15 @@ int Characters(const std::string& text) {
   }));
 }
 
+unsigned CodePointOf(const std::string& utf8) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.c_str());
+  if (s[0] < 0x80) return s[0];
+  const int more = s[0] >= 0xF0 ? 3 : s[0] >= 0xE0 ? 2 : 1;
+  unsigned code = s[0] & (0x3F >> more);
+  for (int k = 1; k <= more && k < static_cast<int>(utf8.size()); ++k) code = code << 6 | (s[k] & 0x3F);
+  return code;
+}
+
 }  // namespace
 
 int IsOwnPage(int page) {
@@ -184,7 +193,7 @@ int RetitleOwnPage(int page, const char* typed) {
     return 0;
   }
   if (const std::string missing = FirstUnletterable(title); !missing.empty()) {
-    TellText(IDS_OWN_TITLE_NO_LETTER, missing.c_str());
+    TellText(IDS_OWN_TITLE_NO_LETTER, missing.c_str(), CodePointOf(missing));
     return 0;
   }
   // The title goes into the file as it is, the page's colouring with it when it is on screen.

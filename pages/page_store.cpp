@@ -75,7 +75,7 @@ bool ReadPageHeaders(HFILE file, BITMAPFILEHEADER& header, PAGE_INFO& info) {
 
 }  // namespace
 
-int PeekPage(const char* fileName, BYTE* pixels, char* title) {
+int PeekPage(const char* fileName, BYTE* pixels, char* title, int* clean) {
   title[0] = '\0';
   HFILE file = _lopen(fileName, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) return 0;
@@ -85,6 +85,7 @@ int PeekPage(const char* fileName, BYTE* pixels, char* title) {
   _lclose(file);
   // A short colour table means the block read after the header holds pixels, not a title.
   if (ok && header.bfOffBits >= sizeof header + sizeof info) ReadPageTitle(info, title);
+  if (ok && clean) *clean = header.bfReserved1 == 1 ? 1 : 0;
   return ok ? 1 : 0;
 }
 

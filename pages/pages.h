@@ -70,7 +70,8 @@ const EXTRA_PAGE* ExtraPageOf(int page);  // the further page shown as `page`, o
 // The colour indices a page file holds, as the page image keeps them (rows bottom-up), into
 // `pixels` (PAGE_BYTES), and the title it stores into `title` (PAGE_TITLE_MAX + 1 bytes, ""
 // for none), telling nobody anything: 1, or 0 when it cannot be read as a page.
-int PeekPage(const char* fileName, BYTE* pixels, char* title);
+// `clean` (when given) takes the file's clean mark: 1 for a page nobody has coloured.
+int PeekPage(const char* fileName, BYTE* pixels, char* title, int* clean = nullptr);
 
 // The title of the page on screen, as UTF-8 text: one of aPageTitles, a further page's title,
 // or an own page's stored title, or IDS_TITLE_OWN_PAGE's for an own page without one. Valid

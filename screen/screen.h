@@ -67,6 +67,9 @@ int PageChooserShown();
 // and while it is up its painting and all input. 1 when the chooser took the message.
 int PageChooserMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void FlashButton(HWND button, int id, BOOL isQuit);
+// Hides (0) or shows again (1) the frame's buttons, the family and shade buttons and Undo and
+// Redo, so that nothing of the colouring screen can act under a full screen of the book's own.
+void ShowFrameButtons(int show);
 
 // The Undo and Redo buttons. PageCanUndo: whether the page shown has a step that way.
 // RefreshUndoButtons redraws a button whose greyed look no longer matches, after anything that

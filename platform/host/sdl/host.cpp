@@ -55,8 +55,16 @@ UINT VirtualKeyOf(SDL_Keycode key) {
       return VK_HOME;
     case SDLK_END:
       return VK_END;
+    case SDLK_F2:
+      return VK_F2;
     case SDLK_F4:
       return VK_F4;
+    case SDLK_F12:
+      return VK_F12;
+    case SDLK_INSERT:
+      return VK_INSERT;
+    case SDLK_DELETE:
+      return VK_DELETE;
     case SDLK_EQUALS:
     case SDLK_PLUS:
     case SDLK_KP_PLUS:
@@ -496,6 +504,35 @@ void Host::translate(const SDL_Event& e) {
         m_events.push_back(mouse);
       }
       if (!m_touch_events.empty()) set_events_waiting(true);
+      return;
+    }
+    case SDL_TEXTINPUT: {
+      // UTF-8 from the input method: one Text event a character; bytes that start none are
+      // passed over.
+      const auto* text = reinterpret_cast<const unsigned char*>(e.text.text);
+      bool any = false;
+      for (std::size_t i = 0; text[i] != 0;) {
+        const unsigned lead = text[i];
+        const std::size_t more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 9;
+        if (more == 9) {
+          ++i;
+          continue;
+        }
+        unsigned code = more == 0 ? lead : lead & (0x3F >> more);
+        std::size_t k = 1;
+        for (; k <= more && (text[i + k] & 0xC0) == 0x80; ++k) code = code << 6 | (text[i + k] & 0x3F);
+        if (k <= more) {
+          i += k;
+          continue;
+        }
+        i += more + 1;
+        host::Event typed = out;
+        typed.kind = host::EventKind::Text;
+        typed.character = code;
+        m_events.push_back(typed);
+        any = true;
+      }
+      if (any) set_events_waiting(true);
       return;
     }
     case SDL_KEYDOWN:
