@@ -209,15 +209,18 @@ TEST(OwnPagesCorner, APageIsRenamedMovedRemovedAndBroughtBackFromTheTrash) {
   b.x.Key("Next");
   EXPECT_TRUE(b.Shows(b.book / "compgam.pw7"));
 
+  // Gone from the ring: back from page 0, the own pages end at own-001, before the book's
+  // last further page.
+  for (const char* file : {"own-003.pw7", "own-001.pw7", "tower.pw7"}) {
+    b.x.Key("Prior");
+    EXPECT_TRUE(b.Shows(b.book / file)) << file;
+  }
+
   // Brought back as the trash does it: the file moved back, its info file deleted; the next
-  // turn finds it, at the place the order gives it, its new title with it.
+  // turn finds it, at the place the order gives it (the first own page), its new title with it.
   fs::rename(trash / "files" / "own-002.pw7", b.book / "own-002.pw7");
   fs::remove(trash / "info" / "own-002.pw7.trashinfo");
-  b.x.Key("Prior");
-  EXPECT_TRUE(b.Shows(b.book / "own-003.pw7"));
-  b.x.Key("Prior");
-  EXPECT_TRUE(b.Shows(b.book / "own-001.pw7"));
-  b.x.Key("Prior");
+  b.x.Key("Next");
   EXPECT_TRUE(b.Shows(b.book / "own-002.pw7"));
   EXPECT_EQ(StoredTitle(b.book / "own-002.pw7"), "Zo\xC3\xAB\xE2\x80\x99s fish");
   EXPECT_EQ(Quit(b.x, b.ender), std::optional<int>(0));
