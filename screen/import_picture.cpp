@@ -37,16 +37,20 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+std::string CannotRun(const std::string& program, int error) {
+  char text[1024];
+  std::snprintf(text, sizeof text, Text(IDS_IMPORT_CANNOT_RUN), program.c_str(),
+                std::strerror(error));
+  return text;
+}
+
 }  // namespace
 
 int ImportPicture(const char* picture, std::string& told) {
   const std::string program = ImportProgram();
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) {
-    char text[1024];
-    std::snprintf(text, sizeof text, Text(IDS_IMPORT_CANNOT_RUN), program.c_str(),
-                  std::strerror(errno));
-    told = text;
+    told = CannotRun(program, errno);
     return -1;
   }
   posix_spawn_file_actions_t actions;
@@ -73,21 +77,15 @@ int ImportPicture(const char* picture, std::string& told) {
   ::close(out[0]);
   int status = 0;
   if (failed) {
-    char text[1024];
-    std::snprintf(text, sizeof text, Text(IDS_IMPORT_CANNOT_RUN), program.c_str(),
-                  std::strerror(failed));
-    told = text;
+    told = CannotRun(program, failed);
     return -1;
   }
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   told = Trimmed(answer);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 1;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-    char text[1024];
-    std::snprintf(text, sizeof text, Text(IDS_IMPORT_CANNOT_RUN), program.c_str(),
-                  std::strerror(ENOENT));
-    told = text;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {  // the program was not found
+    told = CannotRun(program, ENOENT);
     return -1;
   }
   return 0;

@@ -89,24 +89,6 @@ void Redraw(HWND hwnd) {
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-// Shrinks a page image (rows bottom-up) keeping every line, as the chooser's pictures do.
-void ShrinkPage(const BYTE* page, std::vector<std::uint32_t>& out) {
-  out.assign(std::size_t(kThumbWidth) * kThumbHeight, 0);
-  for (int ty = 0; ty < kThumbHeight; ++ty) {
-    const int y0 = ty * PAGE_HEIGHT / kThumbHeight, y1 = (ty + 1) * PAGE_HEIGHT / kThumbHeight;
-    for (int tx = 0; tx < kThumbWidth; ++tx) {
-      const int x0 = tx * PAGE_WIDTH / kThumbWidth, x1 = (tx + 1) * PAGE_WIDTH / kThumbWidth;
-      BYTE index = page[(PAGE_HEIGHT - 1 - y0) * PAGE_WIDTH + x0];
-      for (int y = y0; y < y1 && index != INDEX_INK; ++y)
-        for (int x = x0; x < x1; ++x)
-          if (page[(PAGE_HEIGHT - 1 - y) * PAGE_WIDTH + x] == INDEX_INK) index = INDEX_INK;
-      const PALETTE_ENTRY& c = MasterPalette[index];
-      out[std::size_t(ty) * kThumbWidth + tx] =
-          std::uint32_t(c.red) << 16 | std::uint32_t(c.green) << 8 | c.blue;
-    }
-  }
-}
-
 // The own pages as the folder holds them now; the one of `keepFile` stays marked.
 void ListOwnPages(const std::string& keepFile) {
   aEntries.clear();
@@ -119,12 +101,12 @@ void ListOwnPages(const std::string& keepFile) {
     entry.fileName = PageFileName(page);
     char stored[PAGE_TITLE_BYTES + 1] = "";
     if (page == nCurrentPage && bPageLoaded && lpDib) {  // the colouring as it is now
-      ShrinkPage(lpDib, entry.pixels);
+      ShrinkPageImage(lpDib, kThumbWidth, kThumbHeight, entry.pixels);
       ReadPageTitle(PageInfo, stored);
       entry.clean = PageHeader.bfReserved1 == 1 ? 1 : 0;
       entry.readable = true;
     } else if (PeekPage(entry.fileName.c_str(), pixels.data(), stored, &entry.clean)) {
-      ShrinkPage(pixels.data(), entry.pixels);
+      ShrinkPageImage(pixels.data(), kThumbWidth, kThumbHeight, entry.pixels);
       entry.readable = true;
     }
     entry.title = PageTitleOf(page, stored);
@@ -189,24 +171,13 @@ RECT PlateRect(int index, int count) {
   return {left, kPlateTop, left + width, kPlateTop + kPlateHeight};
 }
 
-void Blit(HDC hdc, int x, int y, int width, int height, const void* pixels) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(hdc, x, y, width, height, 0, 0, 0, height, pixels, &info, DIB_RGB_COLORS);
-}
-
 void DrawPageRow(HDC hdc, int slot, const OWN_ENTRY& entry, bool marked) {
   const int top = slot * kRowHeight;
   if (marked) FillBox(hdc, {4, top + 4, PAGE_WIDTH - 4, top + kRowHeight - 4}, kInk);
   FillBox(hdc, {8, top + 8, PAGE_WIDTH - 8, top + kRowHeight - 8}, kCream);
   const int tx = 20, ty = top + (kRowHeight - kThumbHeight) / 2;
   if (entry.readable)
-    Blit(hdc, tx, ty, kThumbWidth, kThumbHeight, entry.pixels.data());
+    DrawPixels32(hdc, tx, ty, kThumbWidth, kThumbHeight, entry.pixels.data());
   else
     FillBox(hdc, {tx, ty, tx + kThumbWidth, ty + kThumbHeight}, RGB(255, 255, 255));
   const bool typing = marked && nView == VIEW_RENAME;
@@ -243,7 +214,7 @@ void DrawPictureCell(HDC hdc, int slot, PICTURE& picture, bool marked) {
                                           &picture.height) == TRUE;
   }
   if (picture.shown)
-    Blit(hdc, x + (kPictureWidth - picture.width) / 2, y + (kPictureHeight - picture.height) / 2,
+    DrawPixels32(hdc, x + (kPictureWidth - picture.width) / 2, y + (kPictureHeight - picture.height) / 2,
          picture.width, picture.height, picture.pixels.data());
   HFONT font = MakeFont(13, true);
   HGDIOBJ old = SelectObject(hdc, font);

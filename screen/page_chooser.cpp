@@ -145,25 +145,6 @@ void ClampScroll() {
   nScroll = std::clamp(nScroll, 0, MaxScroll());
 }
 
-// Shrinks a page image (rows bottom-up) so that every line stays: a picture pixel is ink when
-// any page pixel under it is, and otherwise has the colour of the first one.
-void Shrink(const BYTE* page, std::vector<std::uint32_t>& out) {
-  out.assign(std::size_t(kThumbWidth) * kThumbHeight, 0);
-  for (int ty = 0; ty < kThumbHeight; ++ty) {
-    const int y0 = ty * PAGE_HEIGHT / kThumbHeight, y1 = (ty + 1) * PAGE_HEIGHT / kThumbHeight;
-    for (int tx = 0; tx < kThumbWidth; ++tx) {
-      const int x0 = tx * PAGE_WIDTH / kThumbWidth, x1 = (tx + 1) * PAGE_WIDTH / kThumbWidth;
-      BYTE index = page[(PAGE_HEIGHT - 1 - y0) * PAGE_WIDTH + x0];
-      for (int y = y0; y < y1 && index != INDEX_INK; ++y)
-        for (int x = x0; x < x1; ++x)
-          if (page[(PAGE_HEIGHT - 1 - y) * PAGE_WIDTH + x] == INDEX_INK) index = INDEX_INK;
-      const PALETTE_ENTRY& c = MasterPalette[index];
-      out[std::size_t(ty) * kThumbWidth + tx] =
-          std::uint32_t(c.red) << 16 | std::uint32_t(c.green) << 8 | c.blue;
-    }
-  }
-}
-
 const THUMBNAIL& ThumbnailOf(int page) {
   const std::string file = PageFileName(page);
   auto found = aThumbnails.find(file);
@@ -171,13 +152,13 @@ const THUMBNAIL& ThumbnailOf(int page) {
   THUMBNAIL& thumb = aThumbnails[file];
   char stored[PAGE_TITLE_MAX + 1] = "";
   if (page == nCurrentPage && bPageLoaded && lpDib) {  // the colouring as it is now
-    Shrink(lpDib, thumb.pixels);
+    ShrinkPageImage(lpDib, kThumbWidth, kThumbHeight, thumb.pixels);
     ReadPageTitle(PageInfo, stored);
     thumb.readable = true;
   } else {
     std::vector<BYTE> pixels(PAGE_BYTES);
     thumb.readable = PeekPage(file.c_str(), pixels.data(), stored) == 1;
-    if (thumb.readable) Shrink(pixels.data(), thumb.pixels);
+    if (thumb.readable) ShrinkPageImage(pixels.data(), kThumbWidth, kThumbHeight, thumb.pixels);
   }
   thumb.title = PageTitleOf(page, stored);
   return thumb;
@@ -201,15 +182,7 @@ void DrawThumbnail(HDC hdc, int slot) {
     DeleteObject(mark);
   }
   if (thumb.readable) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kThumbWidth;
-    info.bmiHeader.biHeight = -kThumbHeight;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(hdc, x, y, kThumbWidth, kThumbHeight, 0, 0, 0, kThumbHeight,
-                      thumb.pixels.data(), &info, DIB_RGB_COLORS);
+    DrawPixels32(hdc, x, y, kThumbWidth, kThumbHeight, thumb.pixels.data());
   } else {
     const RECT blank = {x, y, x + kThumbWidth, y + kThumbHeight};
     FillRect(hdc, &blank, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

@@ -2,6 +2,7 @@
 // screen and page turning.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "pages/pages.h"
@@ -119,6 +120,13 @@ int MarkedPoint(POINT* point);
 void PulseMarker();
 void RefreshMarker();
 void DrawMarker(HDC hdc);
+
+// Small pictures of pages (page_picture.cpp). ShrinkPageImage makes a page image (rows bottom-
+// up) width x height, rows top-down of 0x00RRGGBB, keeping every line: a picture pixel is ink
+// when any page pixel under it is, and otherwise has the colour of the first one. DrawPixels32
+// draws such rows at x, y.
+void ShrinkPageImage(const BYTE* page, int width, int height, std::vector<std::uint32_t>& out);
+void DrawPixels32(HDC hdc, int x, int y, int width, int height, const void* pixels);
 
 // Pictures from the resources, loaded for each draw. CopyWholeBitmap copies all of `bitmap`
 // to x, y of `target` through the memory context `source`, which it leaves as it found it.
