@@ -68,7 +68,7 @@ int OwnPageFileExists(int page);
 const char* PageFileName(int page);
 const EXTRA_PAGE* ExtraPageOf(int page);  // the further page shown as `page`, or nullptr
 // The colour indices a page file holds, as the page image keeps them (rows bottom-up), into
-// `pixels` (PAGE_BYTES), and the title it stores into `title` (PAGE_TITLE_MAX + 1 bytes, ""
+// `pixels` (PAGE_BYTES), and the title it stores into `title` (PAGE_TITLE_BYTES + 1 bytes, ""
 // for none), telling nobody anything: 1, or 0 when it cannot be read as a page.
 // `clean` (when given) takes the file's clean mark: 1 for a page nobody has coloured.
 int PeekPage(const char* fileName, BYTE* pixels, char* title, int* clean = nullptr);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <string>
@@ -52,10 +53,27 @@ constexpr int kTabCount = static_cast<int>(std::size(kTabs));
 constexpr int kTabTop = 22, kTabHeight = 32, kTabGap = 8;
 constexpr int kTabWidth = (PAGE_WIDTH - (kTabCount - 1) * kTabGap) / kTabCount;
 
+// When a page file was written and how long it is: a picture made of it is the file's as long
+// as both stay, whatever program wrote the file.
+struct FILE_STAMP {
+  std::filesystem::file_time_type written{};
+  std::uintmax_t size = 0;
+  friend bool operator==(const FILE_STAMP&, const FILE_STAMP&) = default;
+};
+
+FILE_STAMP StampOf(const std::string& file) {
+  std::error_code error;
+  FILE_STAMP stamp;
+  stamp.written = std::filesystem::last_write_time(file, error);
+  if (!error) stamp.size = std::filesystem::file_size(file, error);
+  return error ? FILE_STAMP{} : stamp;
+}
+
 struct THUMBNAIL {
   std::vector<std::uint32_t> pixels;  // kThumbWidth x kThumbHeight, rows top-down, 0x00RRGGBB
   std::string title;
   bool readable = false;
+  FILE_STAMP stamp;  // the file as it was when the picture was made of it
 };
 
 bool bChooserShown = false;
@@ -150,7 +168,8 @@ const THUMBNAIL& ThumbnailOf(int page) {
   auto found = aThumbnails.find(file);
   if (found != aThumbnails.end()) return found->second;
   THUMBNAIL& thumb = aThumbnails[file];
-  char stored[PAGE_TITLE_MAX + 1] = "";
+  thumb.stamp = StampOf(file);
+  char stored[PAGE_TITLE_BYTES + 1] = "";  // a title of 40 letters takes up to 160 bytes
   if (page == nCurrentPage && bPageLoaded && lpDib) {  // the colouring as it is now
     ShrinkPageImage(lpDib, kThumbWidth, kThumbHeight, thumb.pixels);
     ReadPageTitle(PageInfo, stored);
@@ -363,6 +382,9 @@ int OpenPageChooser(HWND hwnd) {
   bChooserShown = true;
   FindBookPages();  // the pages of the book folder as they are now, the page shown among them
   aThumbnails.erase(PageFileName(nCurrentPage));  // its colouring may have changed since
+  // Files another program wrote or took away meanwhile are pictured anew.
+  std::erase_if(aThumbnails,
+                [](const auto& entry) { return StampOf(entry.first) != entry.second.stamp; });
   ShowPagesOf(nFilter, nCurrentPage);  // pages may have come and gone since it was last up
   bPressed = bDragging = false;
   ShowMarked();
