@@ -14,10 +14,10 @@ namespace {
 
 // Where a command or a key acts.
 enum COMMAND_SCREENS : int {
-  ON_COLOURING = 1,  // the colouring screen
-  ON_INTRO = 2,      // the intro, until the colouring screen is up
-  ON_MARKER = 4,     // the colouring screen with the marker shown
-  ON_SCANNING = 8,   // the colouring screen with switch access set up
+  ON_COLOURING = 1,   // the colouring screen
+  ON_INTRO = 2,       // the intro, until the colouring screen is up
+  ON_MARKER = 4,      // the colouring screen with the marker shown
+  ON_SCANNING = 8,    // the colouring screen with switch access set up
   ON_OWN_PAGES = 16,  // the parent's own pages, over the colouring screen
 };
 

@@ -207,7 +207,8 @@ TEST(PageFile, ARetitledPageKeepsEverythingButItsTitle) {
     std::string title;
   };
   const Refused refused[] = {{"41 characters", std::string(41, 'a')},
-                             {"41 two-byte characters", [] {
+                             {"41 two-byte characters",
+                              [] {
                                 std::string s;
                                 for (int i = 0; i < 41; ++i) s += "\xC3\xAB";
                                 return s;

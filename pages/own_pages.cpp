@@ -106,9 +106,9 @@ std::string FirstUnletterable(const std::string& title) {
     WORD index = 0;
     // A character beyond the first plane takes two units; the lettering has none of them.
     const bool pair = wide[std::size_t(i)] >= 0xD800 && wide[std::size_t(i)] < 0xDC00;
-    if (pair || (GetGlyphIndicesW(dc, &wide[std::size_t(i)], 1, &index,
-                                  GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
-                 index == 0xFFFF))
+    if (pair ||
+        (GetGlyphIndicesW(dc, &wide[std::size_t(i)], 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
+         index == 0xFFFF))
       missing = title.substr(byte, length);
     if (pair) ++i;
     byte += length;
@@ -127,12 +127,10 @@ int Characters(const std::string& text) {
 }
 
 unsigned CodePointOf(const std::string& utf8) {
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8.c_str());
-  if (s[0] < 0x80) return s[0];
-  const int more = s[0] >= 0xF0 ? 3 : s[0] >= 0xE0 ? 2 : 1;
-  unsigned code = s[0] & (0x3F >> more);
-  for (int k = 1; k <= more && k < static_cast<int>(utf8.size()); ++k) code = code << 6 | (s[k] & 0x3F);
-  return code;
+  WCHAR units[2] = {0, 0};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), units, 2);
+  if (n == 2) return 0x10000 + ((unsigned(units[0]) - 0xD800) << 10) + (unsigned(units[1]) - 0xDC00);
+  return n == 1 ? unsigned(units[0]) : 0;
 }
 
 }  // namespace

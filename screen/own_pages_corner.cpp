@@ -23,8 +23,8 @@
 namespace {
 
 constexpr int kRowHeight = 92;
-constexpr int kRows = PAGE_HEIGHT / kRowHeight;             // 5 rows in the opening
-constexpr int kThumbWidth = 99, kThumbHeight = 69;          // the page at 15 %
+constexpr int kRows = PAGE_HEIGHT / kRowHeight;     // 5 rows in the opening
+constexpr int kThumbWidth = 99, kThumbHeight = 69;  // the page at 15 %
 constexpr int kPictureColumns = 4, kPictureRows = 3;
 constexpr int kPictureCellWidth = PAGE_WIDTH / kPictureColumns;  // 165
 constexpr int kPictureCellHeight = PAGE_HEIGHT / kPictureRows;   // 153
@@ -56,7 +56,8 @@ struct PLATE {
 constexpr PLATE kPagePlates[] = {{ACT_EARLIER, IDS_OWN_EARLIER}, {ACT_LATER, IDS_OWN_LATER},
                                  {ACT_RENAME, IDS_OWN_RENAME},   {ACT_REMOVE, IDS_OWN_REMOVE},
                                  {ACT_ADD, IDS_OWN_ADD},         {ACT_DONE, IDS_OWN_DONE}};
-constexpr PLATE kPicturePlates[] = {{ACT_ADD_THIS, IDS_IMPORT_ADD_THIS}, {ACT_BACK, IDS_IMPORT_BACK}};
+constexpr PLATE kPicturePlates[] = {{ACT_ADD_THIS, IDS_IMPORT_ADD_THIS},
+                                    {ACT_BACK, IDS_IMPORT_BACK}};
 
 struct OWN_ENTRY {
   int page;  // ring number
@@ -134,8 +135,8 @@ HFONT MakeFont(int height, bool bold) {
 
 // UTF-8 text drawn as the platform letters it, in one line.
 void DrawLine(HDC hdc, const std::string& utf8, RECT rect, UINT align) {
-  const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()),
-                                        nullptr, 0);
+  const int units =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), nullptr, 0);
   if (units <= 0) return;
   std::vector<WCHAR> wide(static_cast<std::size_t>(units));
   MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), wide.data(), units);
@@ -209,19 +210,21 @@ void DrawPictureCell(HDC hdc, int slot, PICTURE& picture, bool marked) {
   if (!picture.tried) {
     picture.tried = true;
     picture.pixels.assign(std::size_t(kPictureWidth) * kPictureHeight, 0);
-    picture.shown = ReadPictureThumbnailA(picture.path.c_str(), kPictureWidth, kPictureHeight,
-                                          picture.pixels.data(), &picture.width,
-                                          &picture.height) == TRUE;
+    picture.shown =
+        ReadPictureThumbnailA(picture.path.c_str(), kPictureWidth, kPictureHeight,
+                              picture.pixels.data(), &picture.width, &picture.height) == TRUE;
   }
   if (picture.shown)
-    DrawPixels32(hdc, x + (kPictureWidth - picture.width) / 2, y + (kPictureHeight - picture.height) / 2,
-         picture.width, picture.height, picture.pixels.data());
+    DrawPixels32(hdc, x + (kPictureWidth - picture.width) / 2,
+                 y + (kPictureHeight - picture.height) / 2, picture.width, picture.height,
+                 picture.pixels.data());
   HFONT font = MakeFont(13, true);
   HGDIOBJ old = SelectObject(hdc, font);
   SetTextColor(hdc, kInk);
-  DrawLine(hdc, picture.name, {left + 4, y + kPictureHeight + 8, left + kPictureCellWidth - 4,
-                               y + kPictureHeight + 28},
-           DT_CENTER);
+  DrawLine(
+      hdc, picture.name,
+      {left + 4, y + kPictureHeight + 8, left + kPictureCellWidth - 4, y + kPictureHeight + 28},
+      DT_CENTER);
   SelectObject(hdc, old);
   DeleteObject(font);
 }
@@ -261,8 +264,8 @@ void Paint(HWND hwnd) {
         DrawMessage(opening.Dc(), text);
       }
       const int first = nPictureFirstRow * kPictureColumns;
-      const int last = std::min(static_cast<int>(aPictures.size()),
-                                first + kPictureColumns * kPictureRows);
+      const int last =
+          std::min(static_cast<int>(aPictures.size()), first + kPictureColumns * kPictureRows);
       for (int i = first; i < last; ++i)
         DrawPictureCell(opening.Dc(), i - first, aPictures[std::size_t(i)], i == nPictureMarked);
     } else {
@@ -364,8 +367,8 @@ void Remove(HWND hwnd) {
   const int place = nMarked;
   const std::string after = place + 1 < static_cast<int>(aEntries.size())
                                 ? aEntries[std::size_t(place) + 1].fileName
-                                : place > 0 ? aEntries[std::size_t(place) - 1].fileName
-                                            : std::string();
+                            : place > 0 ? aEntries[std::size_t(place) - 1].fileName
+                                        : std::string();
   if (RemoveOwnPage(entry.page))
     ListOwnPages(after);
   else
@@ -553,8 +556,8 @@ void OnClick(HWND hwnd, int x, int y) {
   }
   if (!Inside({PAGE_LEFT, PAGE_TOP, PAGE_LEFT + PAGE_WIDTH, PAGE_TOP + PAGE_HEIGHT}, x, y)) return;
   if (nView == VIEW_PICTURES) {
-    const int slot = (y - PAGE_TOP) / kPictureCellHeight * kPictureColumns +
-                     (x - PAGE_LEFT) / kPictureCellWidth;
+    const int slot =
+        (y - PAGE_TOP) / kPictureCellHeight * kPictureColumns + (x - PAGE_LEFT) / kPictureCellWidth;
     const int index = nPictureFirstRow * kPictureColumns + slot;
     if (index < static_cast<int>(aPictures.size())) MarkPicture(hwnd, index);
     return;
@@ -571,8 +574,8 @@ void OnWheel(HWND hwnd, WPARAM wParam) {
     const int rows = (static_cast<int>(aPictures.size()) + kPictureColumns - 1) / kPictureColumns;
     nPictureFirstRow = std::clamp(nPictureFirstRow + step, 0, std::max(0, rows - kPictureRows));
   } else {
-    nFirstRow = std::clamp(nFirstRow + step, 0,
-                           std::max(0, static_cast<int>(aEntries.size()) - kRows));
+    nFirstRow =
+        std::clamp(nFirstRow + step, 0, std::max(0, static_cast<int>(aEntries.size()) - kRows));
   }
   Redraw(hwnd);
 }

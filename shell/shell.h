@@ -4,8 +4,6 @@
 // calls no subsystem, so any of them may include it.
 #pragma once
 
-#include <string>
-
 #include <source_location>
 #include <string>
 #include <vector>

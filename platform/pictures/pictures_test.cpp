@@ -73,8 +73,8 @@ TEST_F(Thumbnails, WhatCouldCostTooMuchOrIsNoPictureFileIsNeverDecoded) {
   std::ofstream(dir / "text.png") << "not a picture at all";
   ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
   fs::create_directory(dir / "folder.png");
-  for (const char* name : {"bomb.png", "drawing.svg", "text.png", "fifo.png", "folder.png",
-                           "missing.png"})
+  for (const char* name :
+       {"bomb.png", "drawing.svg", "text.png", "fifo.png", "folder.png", "missing.png"})
     EXPECT_EQ(ReadPictureThumbnailA((dir / name).c_str(), 150, 112, pixels.data(), &width, &height),
               FALSE)
         << name;

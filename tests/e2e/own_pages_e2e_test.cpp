@@ -126,7 +126,8 @@ struct Book {
   }
   bool Shows(const fs::path& file) {
     const auto page = ReadPage(file);
-    return page && WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page) == 0; });
+    return page &&
+           WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page) == 0; });
   }
   // Which own page (its bar) each row of the list shows, from the top, as long as rows show one.
   std::vector<int> Rows() {
@@ -225,7 +226,6 @@ TEST(OwnPagesCorner, APageIsRenamedMovedRemovedAndBroughtBackFromTheTrash) {
   EXPECT_EQ(StoredTitle(b.book / "own-002.pw7"), "Zo\xC3\xAB\xE2\x80\x99s fish");
   EXPECT_EQ(Quit(b.x, b.ender), std::optional<int>(0));
 }
-
 
 // A picture of the Pictures folder becomes the last page without a restart; one the import
 // refuses is told and adds nothing. Both are shown as small pictures first.

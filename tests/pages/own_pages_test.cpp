@@ -88,8 +88,8 @@ TEST_F(OwnPageChanges, TheRingFoundAnewKeepsThePageOnScreenWhereverItsFileWent) 
   fs::remove(dir / "own-002.pw7");
   fs::remove(dir / "own-000.pw7");
   FindBookPages();
-  EXPECT_EQ(Ring(), (std::vector<std::string>{"own-001.pw7", "own-002.pw7", "own-003.pw7",
-                                              "own-004.pw7"}));
+  EXPECT_EQ(Ring(),
+            (std::vector<std::string>{"own-001.pw7", "own-002.pw7", "own-003.pw7", "own-004.pw7"}));
   EXPECT_STREQ(PageFileName(nCurrentPage), "own-002.pw7");
   EXPECT_EQ(OwnPageFileExists(nCurrentPage), 0);
   // Once another page is shown, it is gone from the ring too.
@@ -181,16 +181,15 @@ TEST_F(OwnPageChanges, ATrashThatCannotBeUsedLeavesThePageAndSaysWhy) {
     const char* what;
     std::function<void()> spoil;
   };
-  const Case cases[] = {
-      {"a file where the trash should be",
-       [&] {
-         fs::create_directories(dir / "data");
-         std::ofstream(dir / "data" / "Trash") << "x";
-       }},
-      {"no home to find a trash in", [&] {
-         unsetenv("XDG_DATA_HOME");
-         unsetenv("HOME");
-       }}};
+  const Case cases[] = {{"a file where the trash should be",
+                         [&] {
+                           fs::create_directories(dir / "data");
+                           std::ofstream(dir / "data" / "Trash") << "x";
+                         }},
+                        {"no home to find a trash in", [&] {
+                           unsetenv("XDG_DATA_HOME");
+                           unsetenv("HOME");
+                         }}};
   const char* home = std::getenv("HOME");
   const std::string oldHome = home ? home : "";
   for (const Case& c : cases) {

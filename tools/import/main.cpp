@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bookfolder/own_page_order.h"
+#include "bookfolder/trash.h"
 #include "pages/pages.h"
 #include "platform/host/headless/host.h"
 #include "tools/import/book_file.h"
 #include "tools/import/picture.h"
 #include "tools/import/preview.h"
 #include "tools/import/title.h"
-#include "bookfolder/own_page_order.h"
-#include "bookfolder/trash.h"
 
 namespace {
 

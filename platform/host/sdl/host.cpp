@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/core/clock.h"
 #include "platform/core/thread_name.h"
@@ -16,6 +18,7 @@
 #include "platform/host/sdl/letterbox.h"
 #include "platform/host/sdl/touch_taps.h"
 #include "platform/host/sdl/x_picture.h"
+#include "platform/kernel.h"
 #include "platform/user.h"
 
 namespace platform::sdl_host {
@@ -507,32 +510,21 @@ void Host::translate(const SDL_Event& e) {
       return;
     }
     case SDL_TEXTINPUT: {
-      // UTF-8 from the input method: one Text event a character; bytes that start none are
-      // passed over.
-      const auto* text = reinterpret_cast<const unsigned char*>(e.text.text);
-      bool any = false;
-      for (std::size_t i = 0; text[i] != 0;) {
-        const unsigned lead = text[i];
-        const std::size_t more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 9;
-        if (more == 9) {
-          ++i;
-          continue;
-        }
-        unsigned code = more == 0 ? lead : lead & (0x3F >> more);
-        std::size_t k = 1;
-        for (; k <= more && (text[i + k] & 0xC0) == 0x80; ++k) code = code << 6 | (text[i + k] & 0x3F);
-        if (k <= more) {
-          i += k;
-          continue;
-        }
-        i += more + 1;
+      // UTF-8 from the input method: one Text event a character (a byte that starts none
+      // becomes U+FFFD, as the code-page call makes it).
+      std::u16string units(SDL_TEXTINPUTEVENT_TEXT_SIZE, u'\0');
+      const int n = MultiByteToWideChar(CP_UTF8, 0, e.text.text, int(std::strlen(e.text.text)),
+                                        reinterpret_cast<LPWSTR>(units.data()), int(units.size()));
+      for (int i = 0; i < n; ++i) {
         host::Event typed = out;
         typed.kind = host::EventKind::Text;
-        typed.character = code;
+        typed.character = units[std::size_t(i)];
+        if (typed.character >= 0xD800 && typed.character < 0xDC00 && i + 1 < n)
+          typed.character = 0x10000 + ((typed.character - 0xD800) << 10) +
+                            (units[std::size_t(++i)] - 0xDC00);
         m_events.push_back(typed);
-        any = true;
       }
-      if (any) set_events_waiting(true);
+      if (n > 0) set_events_waiting(true);
       return;
     }
     case SDL_KEYDOWN:
