@@ -110,7 +110,8 @@ const WORDS_CASE kWordsCases[] = {
      true,
      {"~The ~file ~dollhous.pw7 ~is ~missing.", "~My ~Own ~Page", "~Stuffed ~Animals",
       "~Paintwick", "~OK", "~Happy ~colouring!", "~Where ~shall ~the ~page ~go?",
-      "~Save ~as ~picture ~(in ~your ~Pictures ~folder)", "~Print", "~Cancel"}},
+      "~Save ~as ~picture ~(in ~your ~Pictures ~folder)", "~Print", "~Cancel", "~Our ~own ~pages",
+      "~not ~coloured ~yet", "~Add ~a ~picture", "~Add ~this ~picture"}},
     // Its accented words are drawn whole once the drawing takes UTF-8; until then the marker
     // still shows that each of them reached the screen from the catalogue.
     {"Long", [] { SelectTextLanguage(LANGUAGE_LONG); }, true, {}},
@@ -247,7 +248,7 @@ class EveryWord : public testing::TestWithParam<WORDS_CASE> {};
 
 TEST_P(EveryWord, ComesFromTheCatalogue) {
   const WORDS_CASE& c = GetParam();
-  RunThroughTheBook({.select = c.select}, [&c](const std::vector<RUN>& runs) {
+  RunThroughTheBook({.select = c.select, .ownPages = true}, [&c](const std::vector<RUN>& runs) {
     const std::vector<std::string> all = Texts(runs);
     if (c.marked)
       for (const std::string& run : all)
