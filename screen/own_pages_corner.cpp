@@ -127,20 +127,10 @@ std::string MarkedFile() {
              : std::string();
 }
 
-HFONT MakeFont(int height, bool bold) {
-  return CreateFontA(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                     bold ? "arial bold" : "arial");
-}
-
-// UTF-8 text drawn as the platform letters it, in one line.
-void DrawLine(HDC hdc, const std::string& utf8, RECT rect, UINT align) {
-  const int units =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), nullptr, 0);
-  if (units <= 0) return;
-  std::vector<WCHAR> wide(static_cast<std::size_t>(units));
-  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), wide.data(), units);
-  DrawTextW(hdc, wide.data(), units, &rect, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+// UTF-8 text in one of the screen's places, fitted into it by the book's one fitting helper.
+void DrawLine(HDC hdc, const std::string& utf8, RECT rect, UINT align, int height, bool bold) {
+  DrawFittedText(hdc, utf8.c_str(), rect, align | DT_VCENTER, height, bold ? FW_BOLD : FW_NORMAL,
+                 std::max(8, height * 2 / 3));
 }
 
 void FillBox(HDC hdc, RECT rect, COLORREF colour) {
@@ -153,12 +143,9 @@ void FillBox(HDC hdc, RECT rect, COLORREF colour) {
 void DrawPlate(HDC hdc, RECT rect, const char* text, int fontHeight) {
   FillBox(hdc, rect, kInk);
   FillBox(hdc, {rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2}, kCream);
-  HFONT font = MakeFont(fontHeight, true);
-  HGDIOBJ old = SelectObject(hdc, font);
   SetTextColor(hdc, kInk);
-  DrawLine(hdc, text, rect, DT_CENTER);
-  SelectObject(hdc, old);
-  DeleteObject(font);
+  DrawLine(hdc, text, {rect.left + 4, rect.top + 2, rect.right - 4, rect.bottom - 2}, DT_CENTER,
+           fontHeight, true);
 }
 
 std::vector<PLATE> Plates() {
@@ -182,22 +169,16 @@ void DrawPageRow(HDC hdc, int slot, const OWN_ENTRY& entry, bool marked) {
   else
     FillBox(hdc, {tx, ty, tx + kThumbWidth, ty + kThumbHeight}, RGB(255, 255, 255));
   const bool typing = marked && nView == VIEW_RENAME;
-  HFONT titleFont = MakeFont(20, true), small = MakeFont(14, false);
-  HGDIOBJ old = SelectObject(hdc, titleFont);
   SetTextColor(hdc, kInk);
   // While a title is typed it shows with a bar where the next letter goes.
   DrawLine(hdc, typing ? sTyped + "|" : entry.title, {140, top + 14, PAGE_WIDTH - 16, top + 42},
-           DT_LEFT);
-  SelectObject(hdc, small);
+           DT_LEFT, 20, true);
   SetTextColor(hdc, kGreyInk);
   const TEXT_ID state = !entry.readable ? IDS_OWN_UNREADABLE
                         : entry.clean   ? IDS_OWN_NOT_COLOURED
                                         : IDS_OWN_COLOURED;
-  DrawLine(hdc, Text(state), {140, top + 46, PAGE_WIDTH - 16, top + 64}, DT_LEFT);
-  DrawLine(hdc, entry.fileName, {140, top + 64, PAGE_WIDTH - 16, top + 82}, DT_LEFT);
-  SelectObject(hdc, old);
-  DeleteObject(titleFont);
-  DeleteObject(small);
+  DrawLine(hdc, Text(state), {140, top + 46, PAGE_WIDTH - 16, top + 64}, DT_LEFT, 14, false);
+  DrawLine(hdc, entry.fileName, {140, top + 64, PAGE_WIDTH - 16, top + 82}, DT_LEFT, 14, false);
 }
 
 void DrawPictureCell(HDC hdc, int slot, PICTURE& picture, bool marked) {
@@ -218,25 +199,16 @@ void DrawPictureCell(HDC hdc, int slot, PICTURE& picture, bool marked) {
     DrawPixels32(hdc, x + (kPictureWidth - picture.width) / 2,
                  y + (kPictureHeight - picture.height) / 2, picture.width, picture.height,
                  picture.pixels.data());
-  HFONT font = MakeFont(13, true);
-  HGDIOBJ old = SelectObject(hdc, font);
   SetTextColor(hdc, kInk);
   DrawLine(
       hdc, picture.name,
       {left + 4, y + kPictureHeight + 8, left + kPictureCellWidth - 4, y + kPictureHeight + 28},
-      DT_CENTER);
-  SelectObject(hdc, old);
-  DeleteObject(font);
+      DT_CENTER, 13, true);
 }
 
 void DrawMessage(HDC hdc, const char* text) {
-  HFONT font = MakeFont(18, true);
-  HGDIOBJ old = SelectObject(hdc, font);
   SetTextColor(hdc, kInk);
-  RECT r = {30, 30, PAGE_WIDTH - 30, PAGE_HEIGHT - 30};
-  DrawTextA(hdc, text, -1, &r, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
-  SelectObject(hdc, old);
-  DeleteObject(font);
+  DrawFittedText(hdc, text, {30, 30, PAGE_WIDTH - 30, 130}, DT_CENTER, 18, FW_BOLD, 12);
 }
 
 void Paint(HWND hwnd) {
@@ -280,15 +252,11 @@ void Paint(HWND hwnd) {
       DrawPlate(buffer.Dc(), PlateRect(static_cast<int>(i), static_cast<int>(plates.size())),
                 Text(plates[i].label), 14);
     FillBox(buffer.Dc(), kKeysLine, kCream);
-    HFONT font = MakeFont(12, false);
-    HGDIOBJ old = SelectObject(buffer.Dc(), font);
     SetTextColor(buffer.Dc(), kInk);
     const TEXT_ID keys = nView == VIEW_RENAME     ? IDS_OWN_RENAME_KEYS
                          : nView == VIEW_PICTURES ? IDS_IMPORT_KEYS
                                                   : IDS_OWN_KEYS;
-    DrawLine(buffer.Dc(), Text(keys), kKeysLine, DT_CENTER);
-    SelectObject(buffer.Dc(), old);
-    DeleteObject(font);
+    DrawLine(buffer.Dc(), Text(keys), kKeysLine, DT_CENTER, 12, false);
     SetBkMode(buffer.Dc(), oldMode);
     buffer.CopyTo(hdc, 0, 0);
   }

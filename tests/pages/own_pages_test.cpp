@@ -225,7 +225,8 @@ TEST_F(OwnPageChanges, TitlesAreTrimmedKeptAndRefusedByTheirCause) {
   const Refused refused[] = {
       {std::string(41, 'a'), "The title has 41 characters: a page's title may have at most 40."},
       {fortyOne, "The title has 41 characters: a page's title may have at most 40."},
-      {"Cat \xE2\x98\x83", "The title cannot have the character \"\xE2\x98\x83\" (U+2603): the "
+      // A character of the private use area: no face the book finds has a letter for it.
+      {"Cat \xEE\x80\x80", "The title cannot have the character \"\xEE\x80\x80\" (U+E000): the "
                            "book has no letter for it."},
       {"Cat \xF0\x9F\x90\xB1", "The title cannot have the character \"\xF0\x9F\x90\xB1\" "
                                "(U+1F431): the book has no letter for it."},
