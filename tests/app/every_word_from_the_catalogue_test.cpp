@@ -250,10 +250,11 @@ TEST_P(EveryWord, ComesFromTheCatalogue) {
   const WORDS_CASE& c = GetParam();
   RunThroughTheBook({.select = c.select, .ownPages = true}, [&c](const std::vector<RUN>& runs) {
     const std::vector<std::string> all = Texts(runs);
-    if (c.marked)
+    if (c.marked) {
       for (const std::string& run : all)
         EXPECT_TRUE(UnmarkedWords(run).empty())
             << "drawn without the catalogue: \"" << run << '"';
+    }
     // Each kind of place words are drawn in was seen, so the check above had something to
     // look at: a message box (its text, caption and button), the About box, the print
     // dialog (its caption, question, destinations and buttons).
