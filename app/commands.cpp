@@ -7,16 +7,18 @@
 #include "music/music.h"
 #include "paint/paint.h"
 #include "print/print.h"
+#include "screen/own_pages_corner.h"
 #include "screen/screen.h"
 
 namespace {
 
 // Where a command or a key acts.
 enum COMMAND_SCREENS : int {
-  ON_COLOURING = 1,  // the colouring screen
-  ON_INTRO = 2,      // the intro, until the colouring screen is up
-  ON_MARKER = 4,     // the colouring screen with the marker shown
-  ON_SCANNING = 8,   // the colouring screen with switch access set up
+  ON_COLOURING = 1,   // the colouring screen
+  ON_INTRO = 2,       // the intro, until the colouring screen is up
+  ON_MARKER = 4,      // the colouring screen with the marker shown
+  ON_SCANNING = 8,    // the colouring screen with switch access set up
+  ON_OWN_PAGES = 16,  // the parent's own pages, over the colouring screen
 };
 
 struct COMMAND_DEF {
@@ -98,6 +100,18 @@ LRESULT RunScanStep(HWND hwnd, int) {
   return ScanStep(hwnd);
 }
 
+// The parent's own pages: opened from the parent's corner only (no key, no button of the
+// child's screen), and left by the screen's Done or Escape.
+LRESULT RunOpenOwnPages(HWND hwnd, int) {
+  OpenOwnPagesCorner(hwnd, nullptr);
+  return 1;
+}
+
+LRESULT RunLeaveOwnPages(HWND hwnd, int) {
+  LeaveOwnPagesCorner(hwnd);
+  return 1;
+}
+
 LRESULT RunChooseFamily(HWND hwnd, int id) {
   return ChooseFamily(hwnd, id);
 }
@@ -122,6 +136,8 @@ const COMMAND_DEF aCommands[] = {
     {IDM_PREVIOUS_FAMILY, IDM_NEXT_SHADE, ON_COLOURING, nullptr, FALSE, RunStepColour},
     {IDM_SCAN_CHOOSE, IDM_SCAN_CHOOSE, ON_SCANNING, nullptr, FALSE, RunScanChoose},
     {IDM_SCAN_STEP, IDM_SCAN_STEP, ON_SCANNING, nullptr, FALSE, RunScanStep},
+    {IDM_OPEN_OWN_PAGES, IDM_OPEN_OWN_PAGES, ON_COLOURING, nullptr, FALSE, RunOpenOwnPages},
+    {IDM_LEAVE_OWN_PAGES, IDM_LEAVE_OWN_PAGES, ON_OWN_PAGES, nullptr, FALSE, RunLeaveOwnPages},
     {IDM_FIRST_FAMILY, IDM_LAST_FAMILY, ON_COLOURING, aFamilyButtons, FALSE, RunChooseFamily},
     {IDM_FIRST_SHADE, IDM_LAST_SHADE, ON_COLOURING, aShadeButtons, FALSE, RunChooseShade},
 };
@@ -204,6 +220,7 @@ const KEY_DEF aKeys[] = {
 
 int ScreensNow() {
   if (nScreenState != SCREEN_COLOURING) return ON_INTRO;
+  if (OwnPagesCornerShown()) return ON_OWN_PAGES;
   int screens = ON_COLOURING;
   if (MarkerShown()) screens |= ON_MARKER;
   if (ScanningOn()) screens |= ON_SCANNING;

@@ -8,9 +8,11 @@
 #include "pages/pages.h"
 #include "paint/paint.h"
 #include "print/print.h"
+#include "screen/own_pages_corner.h"
 #include "screen/screen.h"
 
 int bSavedForClose = 0;
+int (*pfnBuildKey)(HWND hwnd, UINT vk) = nullptr;
 
 namespace {
 
@@ -103,6 +105,7 @@ void UpdatePointerCursor(LPARAM position) {
 }
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (OwnPagesCornerMessage(hwnd, msg, wParam, lParam)) return 0;
   if (PageChooserMessage(hwnd, msg, wParam, lParam)) return 0;
   switch (msg) {
     case WM_CREATE:
@@ -132,6 +135,9 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       return DrawButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_KEYDOWN:
+      if (pfnBuildKey && nScreenState == SCREEN_COLOURING && !bBusy &&
+          pfnBuildKey(hwnd, static_cast<UINT>(wParam)))
+        return 0;
       OnCommandKey(hwnd, KEY_VIRTUAL, static_cast<UINT>(wParam));
       return 0;
     case WM_TIMER:

@@ -5,6 +5,7 @@
 #include "app/scanning.h"
 
 #include "app/commands.h"
+#include "screen/own_pages_corner.h"
 #include "screen/screen.h"
 
 namespace {
@@ -30,8 +31,10 @@ void OfferNext(HWND hwnd) {
 }
 
 int Ready(HWND hwnd) {
+  // A full screen over the colouring screen (the page chooser, the parent's own pages) has no
+  // areas to offer: the offers wait until it has gone.
   return ScanningOn() && nScreenState == SCREEN_COLOURING && bPageLoaded && !bBusy &&
-         IsWindowEnabled(hwnd);
+         IsWindowEnabled(hwnd) && !PageChooserShown() && !OwnPagesCornerShown();
 }
 
 }  // namespace

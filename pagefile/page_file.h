@@ -85,3 +85,9 @@ int WritePageTitle(PAGE_INFO& info, const char* title);
 // The stored title, in UTF-8, into `title` (at least PAGE_TITLE_BYTES + 1 bytes); "" and 0 when
 // there is none.
 int ReadPageTitle(const PAGE_INFO& info, char* title);
+// Gives the page file `bytes` the title `title` (UTF-8 as WritePageTitle takes it; "" takes the
+// title away), changing nothing else of a file whose colour table is whole: its pixels, colours
+// and clean mark stay as they were. A line drawing with the short table of ink and paper has
+// no room for a title and is written anew with the whole table (it is clean, as every line
+// drawing is). 0, with `bytes` as they were, when they are no page or the title is not one.
+int RetitlePageFile(std::vector<BYTE>& bytes, const char* title);

@@ -162,3 +162,70 @@ TEST(PageFile, ALineDrawingBecomesAWorkingPage) {
     EXPECT_STREQ(read, title ? title : "");
   }
 }
+
+// A new title changes the title's bytes and nothing else; a drawing without room gets the
+// whole table; a title the format cannot hold leaves the file as it was.
+TEST(PageFile, ARetitledPageKeepsEverythingButItsTitle) {
+  const std::vector<BYTE> pixels = Drawing();
+  auto titleOf = [](const std::vector<BYTE>& f) {
+    BITMAPFILEHEADER header;
+    PAGE_INFO info;
+    std::vector<BYTE> back(PAGE_BYTES);
+    EXPECT_EQ(DecodePageFile(f.data(), f.size(), header, info, back.data()), 1);
+    char title[PAGE_TITLE_BYTES + 1];
+    ReadPageTitle(info, title);
+    return std::string(title);
+  };
+  // The pixels and the clean mark of a coloured page stay: only the fourth bytes change.
+  std::vector<BYTE> f = EncodeLineDrawing(pixels.data(), "Rocket");
+  f[6] = 0;  // coloured
+  const std::vector<BYTE> before = f;
+  ASSERT_EQ(RetitlePageFile(f, "Zo\xC3\xAB\xE2\x80\x99s rocket"), 1);
+  EXPECT_EQ(titleOf(f), "Zo\xC3\xAB\xE2\x80\x99s rocket");
+  ASSERT_EQ(f.size(), before.size());
+  for (std::size_t at = 0; at < f.size(); ++at) {
+    const bool titleByte = at >= 54 && at < 54 + 1024 && (at - 54) % 4 == 3;
+    if (!titleByte) {
+      ASSERT_EQ(f[at], before[at]) << "byte " << at;
+    }
+  }
+  // Taken away: no title is read, and no leftover of the old one either.
+  ASSERT_EQ(RetitlePageFile(f, ""), 1);
+  EXPECT_EQ(titleOf(f), "");
+  for (int entry = 0; entry < 256; ++entry) EXPECT_EQ(f[54 + entry * 4 + 3], 0);
+
+  // A drawing with the short table is written with the whole one.
+  std::vector<BYTE> shortTable = EncodeLineDrawing(pixels.data(), nullptr);
+  ASSERT_EQ(Le32(shortTable, 10), 62u);
+  ASSERT_EQ(RetitlePageFile(shortTable, "Ball"), 1);
+  EXPECT_EQ(Le32(shortTable, 10), 1078u);
+  EXPECT_EQ(titleOf(shortTable), "Ball");
+
+  // Titles the format refuses, at its limit and one past it, and bytes that are no page.
+  struct Refused {
+    const char* what;
+    std::string title;
+  };
+  const Refused refused[] = {{"41 characters", std::string(41, 'a')},
+                             {"41 two-byte characters",
+                              [] {
+                                std::string s;
+                                for (int i = 0; i < 41; ++i) s += "\xC3\xAB";
+                                return s;
+                              }()},
+                             {"a control character", "Ball\tgame"},
+                             {"no UTF-8", "Caf\xE9"}};
+  for (const Refused& r : refused) {
+    std::vector<BYTE> g = EncodeLineDrawing(pixels.data(), "Rocket");
+    const std::vector<BYTE> kept = g;
+    EXPECT_EQ(RetitlePageFile(g, r.title.c_str()), 0) << r.what;
+    EXPECT_EQ(g, kept) << r.what;
+  }
+  std::string forty;
+  for (int i = 0; i < 40; ++i) forty += "\xC3\xAB";
+  std::vector<BYTE> g = EncodeLineDrawing(pixels.data(), "Rocket");
+  EXPECT_EQ(RetitlePageFile(g, forty.c_str()), 1) << "40 characters of two bytes fit";
+  std::vector<BYTE> notAPage(100, 'x');
+  EXPECT_EQ(RetitlePageFile(notAPage, "Ball"), 0);
+  EXPECT_EQ(notAPage, std::vector<BYTE>(100, 'x'));
+}

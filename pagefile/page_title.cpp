@@ -104,3 +104,26 @@ int ReadPageTitle(const PAGE_INFO& info, char* title) {
   }
   return 0;  // no end within the longest title
 }
+
+int RetitlePageFile(std::vector<BYTE>& bytes, const char* title) {
+  BITMAPFILEHEADER header;
+  PAGE_INFO info;
+  std::vector<BYTE> pixels(PAGE_BYTES);
+  if (!DecodePageFile(bytes.data(), bytes.size(), header, info, pixels.data())) return 0;
+  if (header.bfOffBits < std::size_t(PAGE_HEADERS_BYTES)) {
+    if (info.bmiHeader.biBitCount != 1) return 0;  // pixels inside the table: no room anywhere
+    std::vector<BYTE> drawn = EncodeLineDrawing(pixels.data(), title);
+    if (drawn.empty()) return 0;
+    bytes = std::move(drawn);
+    return 1;
+  }
+  if (*title) {
+    if (!WritePageTitle(info, title)) return 0;
+  } else {
+    // No mark, no title; the bytes after the mark are cleared too, so nothing of the old
+    // title can be read back as one.
+    for (RGBQUAD& entry : info.bmiColors) entry.rgbReserved = 0;
+  }
+  std::memcpy(bytes.data() + sizeof header, &info, sizeof info);
+  return 1;
+}

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bookfolder/own_page_order.h"
 #include "pages/pages_internal.h"
 #include "shell/shell.h"
 
@@ -74,7 +75,7 @@ bool ReadPageHeaders(HFILE file, BITMAPFILEHEADER& header, PAGE_INFO& info) {
 
 }  // namespace
 
-int PeekPage(const char* fileName, BYTE* pixels, char* title) {
+int PeekPage(const char* fileName, BYTE* pixels, char* title, int* clean) {
   title[0] = '\0';
   HFILE file = _lopen(fileName, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) return 0;
@@ -84,6 +85,7 @@ int PeekPage(const char* fileName, BYTE* pixels, char* title) {
   _lclose(file);
   // A short colour table means the block read after the header holds pixels, not a title.
   if (ok && header.bfOffBits >= sizeof header + sizeof info) ReadPageTitle(info, title);
+  if (ok && clean) *clean = header.bfReserved1 == 1 ? 1 : 0;
   return ok ? 1 : 0;
 }
 
@@ -166,6 +168,11 @@ void RemoveStaleSaves() {
 }
 
 int FindBookPages() {
+  // The page on screen stays in the ring, at its place, even when its file has gone meanwhile:
+  // its colouring is still the child's, and a page turn leaves it in order.
+  const std::string shown = bPageLoaded && nCurrentPage >= PAGE_COUNT && nCurrentPage < nPageCount
+                                ? PageFileName(nCurrentPage)
+                                : std::string();
   std::set<std::string> files;
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA("*.pw7", &found);
@@ -175,19 +182,29 @@ int FindBookPages() {
     } while (FindNextFileA(search, &found));
     FindClose(search);
   }
+  if (!shown.empty()) files.insert(shown);
   aLaterPages.clear();
   for (const EXTRA_PAGE& extra : aExtraPages) {
     std::string fileName = std::string(extra.lpszName) + ".pw7";
     if (files.count(fileName)) aLaterPages.push_back({std::move(fileName), &extra});
   }
-  int own = 0;
-  // The set is in byte order: own-002 before own-010.
-  for (const std::string& name : files) {
-    if (!IsOwnPageName(name) || own == MAX_OWN_PAGES) continue;
-    aLaterPages.push_back({name, nullptr});
-    ++own;
+  std::vector<std::string> own;
+  for (const std::string& name : files)
+    if (IsOwnPageName(name)) own.push_back(name);
+  own = OrderOwnPages(std::move(own), ReadOwnPageOrder("."));
+  // At most MAX_OWN_PAGES: those beyond it by name stay out, wherever the order puts them.
+  if (own.size() > std::size_t(MAX_OWN_PAGES)) {
+    std::vector<std::string> byName = own;
+    std::sort(byName.begin(), byName.end());
+    const std::string& lastIn = byName[std::size_t(MAX_OWN_PAGES) - 1];
+    std::erase_if(own, [&](const std::string& name) { return name > lastIn && name != shown; });
   }
+  for (const std::string& name : own) aLaterPages.push_back({name, nullptr});
   nPageCount = PAGE_COUNT + static_cast<int>(aLaterPages.size());
+  if (!shown.empty()) {
+    for (std::size_t i = 0; i < aLaterPages.size(); ++i)
+      if (aLaterPages[i].fileName == shown) nCurrentPage = PAGE_COUNT + static_cast<int>(i);
+  }
   if (nCurrentPage >= nPageCount) nCurrentPage = 0;
   return static_cast<int>(aLaterPages.size());
 }

@@ -38,17 +38,40 @@ void RemoveStaleSaves();
 
 // The ring after the six, as pages PAGE_COUNT and on: first the further pages of aExtraPages
 // whose files are in the book folder (the launcher puts them there), in the table's order, then
-// a parent's own pages, the files own-*.pw7, in name order. A book folder without them has the
-// six pages alone.
+// a parent's own pages, the files own-*.pw7, in the order the parent gave them (name order for
+// pages never moved, bookfolder/own_page_order.h). A book folder without them has the six pages
+// alone. The folder is looked at again at every page turn, so pages added, removed or changed
+// meanwhile (by paintwick-import, a file manager, the parent's corner) are there at the next
+// turn; the page on screen keeps its place in the ring until it is left, even when its file has
+// gone, and nCurrentPage follows it wherever the new ring puts it.
 inline constexpr int MAX_OWN_PAGES = 999;
 extern int nPageCount;  // PAGE_COUNT and the pages found after them
 int FindBookPages();    // looks in the current directory once more; returns how many follow the six
+
+// A parent's own pages, as the parent's corner changes them. Each tells the parent itself (a
+// box) when it cannot do what was asked, and then leaves the page, its file and the ring as they
+// were. Pages are ring numbers of own pages (page >= PAGE_COUNT and ExtraPageOf(page) null).
+int IsOwnPage(int page);
+// One place earlier (step -1) or later (+1) among the own pages, kept in the order file; the
+// ring is found anew. The page's new ring number, or -1.
+int MoveOwnPage(int page, int step);
+// Into the desktop's trash (freedesktop trash rules: the trash can put it back, and the book
+// shows it again at the next turn). The page on screen is saved first, so the trash holds the
+// colouring. 1 when it went.
+int RemoveOwnPage(int page);
+// Gives the page the title `title` (UTF-8 as typed; trimmed; blank takes the title away, the
+// page is then "My Own Page"). A title the plate cannot letter is refused naming its first
+// character that stands in the way. 1 when the page's file holds the new title.
+int RetitleOwnPage(int page, const char* title);
+// The own page's file is still in the book folder (the page on screen may have lost it).
+int OwnPageFileExists(int page);
 const char* PageFileName(int page);
 const EXTRA_PAGE* ExtraPageOf(int page);  // the further page shown as `page`, or nullptr
 // The colour indices a page file holds, as the page image keeps them (rows bottom-up), into
-// `pixels` (PAGE_BYTES), and the title it stores into `title` (PAGE_TITLE_MAX + 1 bytes, ""
+// `pixels` (PAGE_BYTES), and the title it stores into `title` (PAGE_TITLE_BYTES + 1 bytes, ""
 // for none), telling nobody anything: 1, or 0 when it cannot be read as a page.
-int PeekPage(const char* fileName, BYTE* pixels, char* title);
+// `clean` (when given) takes the file's clean mark: 1 for a page nobody has coloured.
+int PeekPage(const char* fileName, BYTE* pixels, char* title, int* clean = nullptr);
 
 // The title of the page on screen, as UTF-8 text: one of aPageTitles, a further page's title,
 // or an own page's stored title, or IDS_TITLE_OWN_PAGE's for an own page without one. Valid

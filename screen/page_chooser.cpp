@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <string>
@@ -52,10 +53,27 @@ constexpr int kTabCount = static_cast<int>(std::size(kTabs));
 constexpr int kTabTop = 22, kTabHeight = 32, kTabGap = 8;
 constexpr int kTabWidth = (PAGE_WIDTH - (kTabCount - 1) * kTabGap) / kTabCount;
 
+// When a page file was written and how long it is: a picture made of it is the file's as long
+// as both stay, whatever program wrote the file.
+struct FILE_STAMP {
+  std::filesystem::file_time_type written{};
+  std::uintmax_t size = 0;
+  friend bool operator==(const FILE_STAMP&, const FILE_STAMP&) = default;
+};
+
+FILE_STAMP StampOf(const std::string& file) {
+  std::error_code error;
+  FILE_STAMP stamp;
+  stamp.written = std::filesystem::last_write_time(file, error);
+  if (!error) stamp.size = std::filesystem::file_size(file, error);
+  return error ? FILE_STAMP{} : stamp;
+}
+
 struct THUMBNAIL {
   std::vector<std::uint32_t> pixels;  // kThumbWidth x kThumbHeight, rows top-down, 0x00RRGGBB
   std::string title;
   bool readable = false;
+  FILE_STAMP stamp;  // the file as it was when the picture was made of it
 };
 
 bool bChooserShown = false;
@@ -145,39 +163,21 @@ void ClampScroll() {
   nScroll = std::clamp(nScroll, 0, MaxScroll());
 }
 
-// Shrinks a page image (rows bottom-up) so that every line stays: a picture pixel is ink when
-// any page pixel under it is, and otherwise has the colour of the first one.
-void Shrink(const BYTE* page, std::vector<std::uint32_t>& out) {
-  out.assign(std::size_t(kThumbWidth) * kThumbHeight, 0);
-  for (int ty = 0; ty < kThumbHeight; ++ty) {
-    const int y0 = ty * PAGE_HEIGHT / kThumbHeight, y1 = (ty + 1) * PAGE_HEIGHT / kThumbHeight;
-    for (int tx = 0; tx < kThumbWidth; ++tx) {
-      const int x0 = tx * PAGE_WIDTH / kThumbWidth, x1 = (tx + 1) * PAGE_WIDTH / kThumbWidth;
-      BYTE index = page[(PAGE_HEIGHT - 1 - y0) * PAGE_WIDTH + x0];
-      for (int y = y0; y < y1 && index != INDEX_INK; ++y)
-        for (int x = x0; x < x1; ++x)
-          if (page[(PAGE_HEIGHT - 1 - y) * PAGE_WIDTH + x] == INDEX_INK) index = INDEX_INK;
-      const PALETTE_ENTRY& c = MasterPalette[index];
-      out[std::size_t(ty) * kThumbWidth + tx] =
-          std::uint32_t(c.red) << 16 | std::uint32_t(c.green) << 8 | c.blue;
-    }
-  }
-}
-
 const THUMBNAIL& ThumbnailOf(int page) {
   const std::string file = PageFileName(page);
   auto found = aThumbnails.find(file);
   if (found != aThumbnails.end()) return found->second;
   THUMBNAIL& thumb = aThumbnails[file];
-  char stored[PAGE_TITLE_MAX + 1] = "";
+  thumb.stamp = StampOf(file);
+  char stored[PAGE_TITLE_BYTES + 1] = "";  // a title of 40 letters takes up to 160 bytes
   if (page == nCurrentPage && bPageLoaded && lpDib) {  // the colouring as it is now
-    Shrink(lpDib, thumb.pixels);
+    ShrinkPageImage(lpDib, kThumbWidth, kThumbHeight, thumb.pixels);
     ReadPageTitle(PageInfo, stored);
     thumb.readable = true;
   } else {
     std::vector<BYTE> pixels(PAGE_BYTES);
     thumb.readable = PeekPage(file.c_str(), pixels.data(), stored) == 1;
-    if (thumb.readable) Shrink(pixels.data(), thumb.pixels);
+    if (thumb.readable) ShrinkPageImage(pixels.data(), kThumbWidth, kThumbHeight, thumb.pixels);
   }
   thumb.title = PageTitleOf(page, stored);
   return thumb;
@@ -201,15 +201,7 @@ void DrawThumbnail(HDC hdc, int slot) {
     DeleteObject(mark);
   }
   if (thumb.readable) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kThumbWidth;
-    info.bmiHeader.biHeight = -kThumbHeight;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(hdc, x, y, kThumbWidth, kThumbHeight, 0, 0, 0, kThumbHeight,
-                      thumb.pixels.data(), &info, DIB_RGB_COLORS);
+    DrawPixels32(hdc, x, y, kThumbWidth, kThumbHeight, thumb.pixels.data());
   } else {
     const RECT blank = {x, y, x + kThumbWidth, y + kThumbHeight};
     FillRect(hdc, &blank, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -244,18 +236,6 @@ void Paint(HWND hwnd) {
     buffer.CopyTo(hdc, 0, 0);
   }
   EndPaint(hwnd, &ps);
-}
-
-void ShowFrameButtons(int show) {
-  auto each = [show](BUTTON_DEF* buttons, int count) {
-    for (int i = 0; i < count; ++i)
-      if (buttons[i].hwnd && IsWindow(buttons[i].hwnd))
-        ShowWindow(buttons[i].hwnd, show ? SW_SHOW : SW_HIDE);
-  };
-  each(aCommandButtons + 1, 6);  // entry 0 is the intro's OK button
-  each(aFamilyButtons, 8);
-  each(aShadeButtons, 28);
-  each(aUndoButtons, 2);
 }
 
 void Redraw(HWND hwnd) {
@@ -400,7 +380,11 @@ int PageChooserShown() {
 int OpenPageChooser(HWND hwnd) {
   if (nScreenState != SCREEN_COLOURING || bChooserShown || !bPageLoaded) return 0;
   bChooserShown = true;
+  FindBookPages();  // the pages of the book folder as they are now, the page shown among them
   aThumbnails.erase(PageFileName(nCurrentPage));  // its colouring may have changed since
+  // Files another program wrote or took away meanwhile are pictured anew.
+  std::erase_if(aThumbnails,
+                [](const auto& entry) { return StampOf(entry.first) != entry.second.stamp; });
   ShowPagesOf(nFilter, nCurrentPage);  // pages may have come and gone since it was last up
   bPressed = bDragging = false;
   ShowMarked();

@@ -14,6 +14,9 @@ int Neighbour(int page, TURN_DIRECTION direction) {
 
 int TurnPage(HWND hwnd, TURN_DIRECTION direction) {
   StorePage(PageFileName(nCurrentPage));  // a page that cannot be saved stays in memory
+  // Pages added, removed or changed in the book folder meanwhile take their places now; the
+  // page left keeps its own until the turn has taken the child elsewhere.
+  FindBookPages();
   // At most one pass round the ring, the page just saved being the last candidate. When nothing
   // loads, the pass ends where it began: a failed load leaves the page image alone, so the page
   // left is still there to show. nCurrentPage names the page in memory throughout: the book may

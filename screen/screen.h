@@ -2,6 +2,7 @@
 // screen and page turning.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "pages/pages.h"
@@ -67,6 +68,9 @@ int PageChooserShown();
 // and while it is up its painting and all input. 1 when the chooser took the message.
 int PageChooserMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void FlashButton(HWND button, int id, BOOL isQuit);
+// Hides (0) or shows again (1) the frame's buttons, the family and shade buttons and Undo and
+// Redo, so that nothing of the colouring screen can act under a full screen of the book's own.
+void ShowFrameButtons(int show);
 
 // The Undo and Redo buttons. PageCanUndo: whether the page shown has a step that way.
 // RefreshUndoButtons redraws a button whose greyed look no longer matches, after anything that
@@ -116,6 +120,13 @@ int MarkedPoint(POINT* point);
 void PulseMarker();
 void RefreshMarker();
 void DrawMarker(HDC hdc);
+
+// Small pictures of pages (page_picture.cpp). ShrinkPageImage makes a page image (rows bottom-
+// up) width x height, rows top-down of 0x00RRGGBB, keeping every line: a picture pixel is ink
+// when any page pixel under it is, and otherwise has the colour of the first one. DrawPixels32
+// draws such rows at x, y.
+void ShrinkPageImage(const BYTE* page, int width, int height, std::vector<std::uint32_t>& out);
+void DrawPixels32(HDC hdc, int x, int y, int width, int height, const void* pixels);
 
 // Pictures from the resources, loaded for each draw. CopyWholeBitmap copies all of `bitmap`
 // to x, y of `target` through the memory context `source`, which it leaves as it found it.

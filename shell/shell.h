@@ -39,6 +39,9 @@ inline constexpr int IDM_NEXT_SHADE = 1020;
 // Switch access: the switch chooses what is offered, the second switch moves the offer on.
 inline constexpr int IDM_SCAN_CHOOSE = 1021;
 inline constexpr int IDM_SCAN_STEP = 1022;
+// The parent's own pages (screen/own_pages_corner.h): in from the parent's corner, and out again.
+inline constexpr int IDM_OPEN_OWN_PAGES = 1040;
+inline constexpr int IDM_LEAVE_OWN_PAGES = 1041;
 inline constexpr int IDM_FIRST_FAMILY = 2000;
 inline constexpr int IDM_LAST_FAMILY = 2007;
 inline constexpr int IDM_FIRST_SHADE = 2008;

@@ -30,6 +30,7 @@ enum class EventKind {
   Restored,
   Exposed,  // the host lost what it showed: present the whole screen again
   Wheel,    // the mouse wheel turned by `wheel` notches at x, y
+  Text,     // a character typed, as the keyboard's layout and input method gave it
 };
 
 struct Event {
@@ -38,6 +39,7 @@ struct Event {
   int y = 0;
   UINT vk = 0;    // virtual-key code for KeyDown/KeyUp
   int wheel = 0;  // Wheel: notches, positive turned away from the user
+  unsigned character = 0;  // Text: its Unicode code point
   bool shift = false;
   bool ctrl = false;
   bool alt = false;

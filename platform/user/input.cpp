@@ -73,6 +73,14 @@ void Key(const host::Event& e) {
   QueueInput(MSG{target, message, WPARAM(e.vk), lp, 0, {}}, KeysOf(e));
 }
 
+void Typed(const host::Event& e) {
+  UiState& ui = Ui();
+  const HWND target = Find(ui.focus) ? ui.focus : ui.active;
+  Window* w = Find(target);
+  if (!w || !ReallyEnabled(*w)) return;
+  QueueInput(MSG{target, WM_UNICHAR, WPARAM(e.character), 1, 0, {}}, KeysOf(e));
+}
+
 void Wheel(const host::Event& e) {
   UiState& ui = Ui();
   const HWND target = Find(ui.focus) ? ui.focus : ui.active;
@@ -123,6 +131,9 @@ void TranslateHostEvent(const host::Event& e) {
       break;
     case host::EventKind::Wheel:
       Wheel(e);
+      break;
+    case host::EventKind::Text:
+      Typed(e);
       break;
     case host::EventKind::Activate:
       if (!ui.app_active) {

@@ -9,6 +9,8 @@
 // box stays inside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "platform/printing/destination.h"
 #include "platform/printing/pdf/pdf.h"
 #include "platform/printing/png/png.h"
+#include "screen/own_pages_corner.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 #include "tests/support/book_folder.h"
@@ -63,6 +66,9 @@ std::vector<std::string> Texts(const std::vector<RUN>& all) {
   return texts;
 }
 
+// Names that are the book's data, not its words: they are drawn as they are.
+std::vector<std::string> dataWords;
+
 // The words of `run` that do not begin with the marker.
 std::vector<std::string> UnmarkedWords(const std::string& run) {
   std::vector<std::string> unmarked;
@@ -70,7 +76,8 @@ std::vector<std::string> UnmarkedWords(const std::string& run) {
   while (at < run.size()) {
     const std::size_t end = run.find_first_of(" \n", at);
     const std::string word = run.substr(at, end == std::string::npos ? end : end - at);
-    if (!word.empty() && word[0] != TEXT_MARKER) unmarked.push_back(word);
+    const bool data = std::find(dataWords.begin(), dataWords.end(), word) != dataWords.end();
+    if (!word.empty() && word[0] != TEXT_MARKER && !data) unmarked.push_back(word);
     if (end == std::string::npos) break;
     at = end + 1;
   }
@@ -103,7 +110,8 @@ const WORDS_CASE kWordsCases[] = {
      true,
      {"~The ~file ~dollhous.pw7 ~is ~missing.", "~My ~Own ~Page", "~Stuffed ~Animals",
       "~Paintwick", "~OK", "~Happy ~colouring!", "~Where ~shall ~the ~page ~go?",
-      "~Save ~as ~picture ~(in ~your ~Pictures ~folder)", "~Print", "~Cancel"}},
+      "~Save ~as ~picture ~(in ~your ~Pictures ~folder)", "~Print", "~Cancel", "~Our ~own ~pages",
+      "~not ~coloured ~yet", "~Add ~a ~picture", "~Add ~this ~picture"}},
     // Its accented words are drawn whole once the drawing takes UTF-8; until then the marker
     // still shows that each of them reached the screen from the catalogue.
     {"Long", [] { SelectTextLanguage(LANGUAGE_LONG); }, true, {}},
@@ -146,6 +154,7 @@ struct WALK {
   int longer = 0;
   bool longPrinter = false;
   bool rightToLeft = false;
+  bool ownPages = false;  // through the parent's own pages and their pictures view too
 };
 
 // Runs the whole book (in the marker pseudo-language unless told) through every place words are drawn in, and
@@ -163,6 +172,12 @@ void RunThroughTheBook(const WALK& walk, const std::function<void(const std::vec
   book::WritePage(dir / "own-001.pw7", own, 1);  // no title: the plate says the catalogue's
   const fs::path folder = dir / "Saved";
   fs::create_directories(folder);
+  // The own pages' screen shows the page's file name, and the Pictures folder (empty) by name.
+  const fs::path pictures = dir / "Pictures";
+  fs::create_directories(pictures);
+  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  dataWords = {"own-001.pw7", pictures.string(), pictures.string() + "."};
+  const bool ownPages = walk.ownPages;
 
   const int status = book::RunBook(
       dir,
@@ -200,9 +215,18 @@ void RunThroughTheBook(const WALK& walk, const std::function<void(const std::vec
                   [&host] { host.key(VK_NEXT); })  // the Doll House's box, then the Farm Set
             .When([] { return book::OnColouringScreen() && nCurrentPage == 2; },
                   [&host] { host.key(VK_HOME); })  // the page chooser, every title drawn
-            .When([] { return PageChooserShown() != 0; }, [&host] { host.key(VK_ESCAPE); })
-            .When([] { return book::OnColouringScreen() && !PageChooserShown(); },
-                  [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); });
+            .When([] { return PageChooserShown() != 0; }, [&host] { host.key(VK_ESCAPE); });
+        if (ownPages)
+          script
+              .When([] { return book::OnColouringScreen() && !PageChooserShown(); },
+                    [] { PostMessageA(hWndMain, WM_COMMAND, IDM_OPEN_OWN_PAGES, 0); })
+              .When([] { return OwnPagesCornerShown() != 0; },
+                    [&host] { host.key(VK_INSERT); })  // the pictures, of which there are none
+              .When([] { return OwnPagesCornerShown() != 0; }, [&host] { host.key(VK_ESCAPE); })
+              .When([] { return OwnPagesCornerShown() != 0; }, [&host] { host.key(VK_ESCAPE); });
+        script.When(
+            [] { return book::OnColouringScreen() && !PageChooserShown() && !OwnPagesCornerShown(); },
+            [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); });
         book::EndOnClosingScreen(host, script);
       },
       book::END::BY_THE_STEPS,
@@ -224,12 +248,13 @@ class EveryWord : public testing::TestWithParam<WORDS_CASE> {};
 
 TEST_P(EveryWord, ComesFromTheCatalogue) {
   const WORDS_CASE& c = GetParam();
-  RunThroughTheBook({.select = c.select}, [&c](const std::vector<RUN>& runs) {
+  RunThroughTheBook({.select = c.select, .ownPages = true}, [&c](const std::vector<RUN>& runs) {
     const std::vector<std::string> all = Texts(runs);
-    if (c.marked)
+    if (c.marked) {
       for (const std::string& run : all)
         EXPECT_TRUE(UnmarkedWords(run).empty())
             << "drawn without the catalogue: \"" << run << '"';
+    }
     // Each kind of place words are drawn in was seen, so the check above had something to
     // look at: a message box (its text, caption and button), the About box, the print
     // dialog (its caption, question, destinations and buttons).

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The layers of the program: only the platform layer (and the build-time tools) may include the
-# headers of SDL, FluidSynth, ALSA, FreeType, fontconfig, CUPS, cairo or librsvg. The program's
+# headers of SDL, FluidSynth, ALSA, FreeType, fontconfig, CUPS, cairo, librsvg or gdk-pixbuf. The program's
 # subsystems, its tests and benchmarks reach them only through the platform's own calls.
 set -u
 root=${1:?usage: third_party_headers.sh REPOSITORY}
 cd "$root" || exit 2
-pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|fluidsynth|alsa/|ft2build|freetype|fontconfig|cups/|cairo|librsvg)'
+pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|fluidsynth|alsa/|ft2build|freetype|fontconfig|cups/|cairo|librsvg|gdk-pixbuf)'
 hits=$(grep -rnE "$pattern" --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' --include='*.c' \
          --exclude-dir=platform --exclude-dir=tools --exclude-dir='build*' --exclude-dir=.git . || true)
 if [ -n "$hits" ]; then
@@ -15,7 +15,7 @@ if [ -n "$hits" ]; then
 fi
 # Inside platform/, only the backends that link a library include its headers.
 misplaced=$(grep -rnE "$pattern" platform --include='*.h' --include='*.cpp' |
-            grep -vE '^platform/(host/sdl|midi/fluidsynth|midi/alsa|printing/cups|printing/pdf|printing/png|entry|gdi)/' || true)
+            grep -vE '^platform/(host/sdl|midi/fluidsynth|midi/alsa|printing/cups|printing/pdf|printing/png|entry|gdi|pictures)/' || true)
 if [ -n "$misplaced" ]; then
   echo "Third-party headers outside the platform backend that links them:"
   echo "$misplaced"

@@ -245,3 +245,39 @@ TEST(PageChooser, TabsShowTheAgeBandsAndTheOwnPages) {
 
 }  // namespace
 }  // namespace book
+
+namespace book {
+namespace {
+
+// A page file another program wrote while the book is open is pictured as it is now when the
+// chooser opens again; a title of 40 letters beyond ASCII (80 bytes of UTF-8) is read whole.
+TEST(PageChooser, PicturesAFileWrittenMeanwhileAsItIsNow) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  WritePage(folder / "own-001.pw7", MarkedPage(200), 1, std::string(40, '\xEB'));  // ë, Latin-1
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    host.then([&] { host.key(VK_HOME); });
+    host.then([&] {
+      ASSERT_TRUE(PageChooserShown());
+      const POINT box = SeenAt(6, 200, 340, 0);
+      EXPECT_EQ(host.pixel(box.x, box.y) & 0xFFFFFF, Rgb(INDEX_INK)) << "own-001's box";
+      host.key(VK_ESCAPE);
+    });
+    host.then([&] {
+      WritePage(folder / "own-001.pw7", MarkedPage(400), 1);  // a file manager's copy
+      host.key(VK_HOME);
+    });
+    host.then([&] {
+      ASSERT_TRUE(PageChooserShown());
+      const POINT moved = SeenAt(6, 400, 340, 0), gone = SeenAt(6, 200, 340, 0);
+      EXPECT_EQ(host.pixel(moved.x, moved.y) & 0xFFFFFF, Rgb(INDEX_INK)) << "the new file's box";
+      EXPECT_NE(host.pixel(gone.x, gone.y) & 0xFFFFFF, Rgb(INDEX_INK)) << "the old file's box";
+      host.key(VK_ESCAPE);
+    });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace book

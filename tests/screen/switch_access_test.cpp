@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/scanning.h"
 #include "pages/pages.h"
+#include "screen/own_pages_corner.h"
 #include "screen/screen.h"
 #include "tests/support/book_run.h"
 
@@ -120,6 +121,41 @@ TEST(SwitchAccess, WithTwoSwitchesOnlyTheSecondMovesTheOffer) {
                     EXPECT_EQ(AreaColour(0), INDEX_PAPER);
                     PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
                   });
+        EndOnClosingScreen(host, script);
+      },
+      END::BY_THE_STEPS, [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });
+  EXPECT_EQ(status, 0);
+}
+
+// Over the page chooser and the parent's own pages nothing is offered: the marker stays away
+// however long they are up, and comes back with the colouring screen.
+TEST(SwitchAccess, NothingIsOfferedOverAFullScreenOfTheBooksOwn) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  WritePage(folder / kPageFiles[0], BoxesPage(), 1);
+  static DWORD since = 0;
+  const int status = RunBook(
+      folder,
+      [&](HeadlessHost& host, Script& script) {
+        SetScanningInfo({TRUE, FALSE, 500});
+        script.When(OnIntro, [&host] { host.key(VK_SPACE); })
+            .When(MarkerShown, [] { PostMessageA(hWndMain, WM_COMMAND, IDM_OPEN_OWN_PAGES, 0); })
+            .When(OwnPagesCornerShown, [] { since = GetTickCount(); })
+            .When([] { return GetTickCount() - since > 1600 || MarkerShown(); },
+                  [&host] {
+                    EXPECT_FALSE(MarkerShown()) << "offered over the own pages";
+                    host.key(VK_ESCAPE);
+                  })
+            .When([] { return !OwnPagesCornerShown() && MarkerShown(); },
+                  [&host] { host.key(VK_HOME); })
+            .When(PageChooserShown, [] { since = GetTickCount(); })
+            .When([] { return GetTickCount() - since > 1600 || MarkerShown(); },
+                  [&host] {
+                    EXPECT_FALSE(MarkerShown()) << "offered over the page chooser";
+                    host.key(VK_ESCAPE);
+                  })
+            .When([] { return !PageChooserShown() && MarkerShown(); },
+                  [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); });
         EndOnClosingScreen(host, script);
       },
       END::BY_THE_STEPS, [](HeadlessHost&, Script& script) { EXPECT_TRUE(script.Done()); });

@@ -656,6 +656,11 @@ TEST_F(ImportTool, ListTellsEachPagesTitleAreasAndWhetherItIsColoured) {
             "own-003  does not load: This is not a Paintwick page.\n")
       << r.out;
   EXPECT_EQ(r.status, 1) << "a page that does not load";
+  // Pages a parent moved inside the book are listed in the ring's order.
+  std::ofstream(book / ".own-pages.order") << "own-002.pw7\nown-003.pw7\n";
+  const std::string listed = Import({"--list"}).out;
+  EXPECT_LT(listed.find("own-002  "), listed.find("own-003  ")) << listed;
+  EXPECT_LT(listed.find("own-003  "), listed.find("own-001  ")) << listed;
 }
 
 TEST_F(ImportTool, RemoveMovesThePageToTheTrashWithWhereItCameFrom) {

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bookfolder/own_page_order.h"
+#include "bookfolder/trash.h"
 #include "pages/pages.h"
 #include "platform/host/headless/host.h"
 #include "tools/import/book_file.h"
 #include "tools/import/picture.h"
 #include "tools/import/preview.h"
 #include "tools/import/title.h"
-#include "tools/import/trash.h"
 
 namespace {
 
@@ -213,9 +214,10 @@ int ImportOne(const std::string& picture, const Options& options, const std::str
   return 0;
 }
 
-// One line a page: its name, title, areas and whether it is coloured.
+// One line a page, in the ring's order: its name, title, areas and whether it is coloured.
 int List(const std::string& folder, platform::headless::HeadlessHost& host) {
-  const std::vector<std::string> pages = import::ownPages(folder);
+  const std::vector<std::string> pages =
+      OrderOwnPages(import::ownPages(folder), ReadOwnPageOrder(folder));
   if (pages.empty()) {
     std::printf("The book in %s has no own pages.\n", folder.c_str());
     return 0;

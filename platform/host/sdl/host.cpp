@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "platform/host/sdl/letterbox.h"
 #include "platform/host/sdl/touch_taps.h"
 #include "platform/host/sdl/x_picture.h"
+#include "platform/kernel.h"
 #include "platform/user.h"
 
 namespace platform::sdl_host {
@@ -57,8 +59,16 @@ UINT VirtualKeyOf(SDL_Keycode key) {
       return VK_HOME;
     case SDLK_END:
       return VK_END;
+    case SDLK_F2:
+      return VK_F2;
     case SDLK_F4:
       return VK_F4;
+    case SDLK_F12:
+      return VK_F12;
+    case SDLK_INSERT:
+      return VK_INSERT;
+    case SDLK_DELETE:
+      return VK_DELETE;
     case SDLK_EQUALS:
     case SDLK_PLUS:
     case SDLK_KP_PLUS:
@@ -511,6 +521,24 @@ void Host::translate(const SDL_Event& e) {
         m_events.push_back(mouse);
       }
       if (!m_touch_events.empty()) set_events_waiting(true);
+      return;
+    }
+    case SDL_TEXTINPUT: {
+      // UTF-8 from the input method: one Text event a character (a byte that starts none
+      // becomes U+FFFD, as the code-page call makes it).
+      std::u16string units(SDL_TEXTINPUTEVENT_TEXT_SIZE, u'\0');
+      const int n = MultiByteToWideChar(CP_UTF8, 0, e.text.text, int(std::strlen(e.text.text)),
+                                        reinterpret_cast<LPWSTR>(units.data()), int(units.size()));
+      for (int i = 0; i < n; ++i) {
+        host::Event typed = out;
+        typed.kind = host::EventKind::Text;
+        typed.character = units[std::size_t(i)];
+        if (typed.character >= 0xD800 && typed.character < 0xDC00 && i + 1 < n)
+          typed.character = 0x10000 + ((typed.character - 0xD800) << 10) +
+                            (units[std::size_t(++i)] - 0xDC00);
+        m_events.push_back(typed);
+      }
+      if (n > 0) set_events_waiting(true);
       return;
     }
     case SDL_KEYDOWN:

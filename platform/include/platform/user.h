@@ -34,6 +34,11 @@ inline constexpr UINT WM_KEYFIRST = 0x0100;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
+// A character typed, as text (wParam: its Unicode code point), whatever the key: the keyboard's
+// layout and input method made it. It comes beside WM_KEYDOWN and WM_CHAR, never instead of
+// them; a window that takes typed text reads it here and the keys' other meanings from
+// WM_KEYDOWN.
+inline constexpr UINT WM_UNICHAR = 0x0109;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
 inline constexpr UINT WM_SYSCHAR = 0x0106;
@@ -200,7 +205,11 @@ inline constexpr UINT VK_LEFT = 0x25;
 inline constexpr UINT VK_UP = 0x26;
 inline constexpr UINT VK_RIGHT = 0x27;
 inline constexpr UINT VK_DOWN = 0x28;
+inline constexpr UINT VK_INSERT = 0x2D;
+inline constexpr UINT VK_DELETE = 0x2E;
+inline constexpr UINT VK_F2 = 0x71;
 inline constexpr UINT VK_F4 = 0x73;
+inline constexpr UINT VK_F12 = 0x7B;
 inline constexpr UINT VK_OEM_PLUS = 0xBB;  // = and + on most layouts
 inline constexpr UINT VK_OEM_COMMA = 0xBC;
 inline constexpr UINT VK_OEM_MINUS = 0xBD;

@@ -1,4 +1,4 @@
-#include "tools/import/trash.h"
+#include "bookfolder/trash.h"
 
 #include <fcntl.h>
 #include <stdio.h>  // renameat2

@@ -1,6 +1,6 @@
 // Moving a file to the freedesktop.org trash: files/ and info/, the info file's contents, names
 // made unique, and a trash that cannot be used leaving the file where it was.
-#include "tools/import/trash.h"
+#include "bookfolder/trash.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // home trash $XDG_DATA_HOME/Trash (~/.local/share/Trash), the file under files/ and beside it
 // under info/ a NAME.trashinfo telling where it came from and when, so that the file manager's
 // trash can put it back. Needs only the C++ library and POSIX, so that any part of Paintwick
-// (the import tool now, the parent's corner of the book later) can use it.
+// (the import tool, the parent's corner of the book) can use it.
 #pragma once
 
 #include <string>
