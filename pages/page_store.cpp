@@ -14,8 +14,7 @@
 
 const char* const aPageFiles[PAGE_COUNT] = {"compgam.pw7", "dollhous.pw7", "farmset.pw7",
                                             "stuffed.pw7", "tricycle.pw7", "buy_me7.pw7"};
-const int TitleRow[PAGE_COUNT] = {11, 13, 17, 38, 45, 0};
-// What the title strip's rows show, as text, for a file named after the page.
+// The six pages' titles, lettered on the plate, and the names of their files in a picture's name.
 const TEXT_ID aPageTitles[PAGE_COUNT] = {IDS_TITLE_COMPUTER_GAME, IDS_TITLE_DOLL_HOUSE,
                                          IDS_TITLE_FARM_SET,      IDS_TITLE_STUFFED_ANIMALS,
                                          IDS_TITLE_TRICYCLE,      IDS_TITLE_TOY_TRAIN};

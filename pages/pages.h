@@ -21,7 +21,6 @@ extern PALETTE_ENTRY MasterPalette[256];
 
 // Page store.
 extern const char* const aPageFiles[PAGE_COUNT];
-extern const int TitleRow[PAGE_COUNT];
 extern const TEXT_ID aPageTitles[PAGE_COUNT];
 extern int nCurrentPage;
 extern int bPageLoaded;  // 1 once a page has loaded: the page image then holds the child's page

@@ -90,8 +90,9 @@ int DrawButton(const DRAWITEMSTRUCT* item) {
   HDC hdcPicture = CreateCompatibleDC(item->hDC);
   int sourceRow = 0;
   const bool focused = (item->itemState & ODS_FOCUS) != 0;
-  if (id >= IDM_QUIT && id <= IDM_NEXT_PAGE) {
-    const bool pressed = (item->itemState & ODS_SELECTED) != 0;
+  const bool pressed = (item->itemState & ODS_SELECTED) != 0;
+  const bool command = id >= IDM_QUIT && id <= IDM_NEXT_PAGE;
+  if (command) {
     SelectObject(hdcPicture, pressed ? hbmDown[id - IDM_QUIT] : hbmUp[id - IDM_QUIT]);
   } else if (id >= IDM_FIRST_FAMILY && id <= IDM_LAST_FAMILY) {
     SelectObject(hdcPicture, hbmFamily[id - IDM_FIRST_FAMILY]);
@@ -104,6 +105,7 @@ int DrawButton(const DRAWITEMSTRUCT* item) {
   BitBlt(item->hDC, item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom,
          hdcPicture, 0, sourceRow, SRCCOPY);
   DeleteDC(hdcPicture);
+  if (command) LetterArtWords(item->hDC, kCommandPictures[id - IDM_QUIT][pressed ? 1 : 0], 0, 0);
   return 1;
 }
 

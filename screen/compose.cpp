@@ -11,49 +11,26 @@ constexpr int kTitleY = 561;
 constexpr int kTitleWidth = 140;
 constexpr int kTitleHeight = 10;
 
-// A further page or an own page has no row in the titles artwork: its title is written on the plate
-// in the artwork's lettering (bold, dark brown) at the largest size that fits. It gets a band of
-// the plate taller than a row, so that letters below the line (g, p, y) show whole; the band stays
-// inside the plate's cream face, which is one flat colour.
+// Every page's title, from the text table or its own file, is lettered on the plate (bold, dark
+// brown) at the largest size that fits. It gets a band of the plate taller than the lettering's
+// row, so that letters below the line (g, p, y) show whole; the band stays inside the plate's
+// cream face, which is one flat colour.
 constexpr COLORREF kTitleInk = RGB(77, 41, 15);
-constexpr RECT kOwnTitleBand = {338, 559, 462, 573};
-constexpr int kTitleSmallest = 6;  // pixels; a longer title is wrapped in the band
-bool bOwnTitleShown = false;       // the window's plate has lettering outside the artwork's row
-
-// Every row of the strip begins with plate colour: stretched, its first pixel clears the plate.
-void ClearPlate(HDC hdc, HDC hdcTitles) {
-  const RECT& band = kOwnTitleBand;
-  StretchBlt(hdc, kTitleX, kTitleY, kTitleWidth, kTitleHeight, hdcTitles, 0, 0, 1, 1, SRCCOPY);
-  StretchBlt(hdc, band.left, band.top, band.right - band.left, band.bottom - band.top, hdcTitles, 0,
-             0, 1, 1, SRCCOPY);
-}
-
-void DrawOwnPageTitle(HDC hdc, HDC hdcTitles) {
-  ClearPlate(hdc, hdcTitles);
-  const RECT band = kOwnTitleBand;
-  const int oldMode = SetBkMode(hdc, TRANSPARENT);
-  const COLORREF oldInk = SetTextColor(hdc, kTitleInk);
-  // Fitted inside the band: a page turn redraws only the plate, so nothing may fall outside it.
-  DrawFittedText(hdc, CurrentPageTitle(), band, DT_CENTER | DT_VCENTER, kTitleHeight, FW_BOLD, kTitleSmallest);
-  SetTextColor(hdc, oldInk);
-  SetBkMode(hdc, oldMode);
-}
+constexpr RECT kTitleBand = {338, 559, 462, 573};
 
 }  // namespace
 
 void DrawPageTitle(HDC hdc) {
-  HDC hdcTitles = CreateCompatibleDC(hdc);
-  SelectObject(hdcTitles, hbmTitles);
-  if (nCurrentPage < PAGE_COUNT) {
-    if (bOwnTitleShown) ClearPlate(hdc, hdcTitles);  // the lettering below and above the row
-    bOwnTitleShown = false;
-    BitBlt(hdc, kTitleX, kTitleY, kTitleWidth, kTitleHeight, hdcTitles, 0,
-           kTitleHeight * TitleRow[nCurrentPage], SRCCOPY);
-  } else {
-    DrawOwnPageTitle(hdc, hdcTitles);
-    bOwnTitleShown = true;
-  }
-  DeleteDC(hdcTitles);
+  // The Titles picture is the plate's bare face: stretched, it clears the row and the band.
+  HDC hdcPlate = CreateCompatibleDC(hdc);
+  SelectObject(hdcPlate, hbmTitles);
+  const RECT& band = kTitleBand;
+  StretchBlt(hdc, kTitleX, kTitleY, kTitleWidth, kTitleHeight, hdcPlate, 0, 0, 1, 1, SRCCOPY);
+  StretchBlt(hdc, band.left, band.top, band.right - band.left, band.bottom - band.top, hdcPlate, 0,
+             0, 1, 1, SRCCOPY);
+  DeleteDC(hdcPlate);
+  // Fitted inside the band: a page turn redraws only the plate, so nothing may fall outside it.
+  LetterTitle(hdc, CurrentPageTitle(), band, kTitleHeight, kTitleInk);
 }
 
 void ComposeMainScreen(HDC hdc) {

@@ -33,14 +33,8 @@ void PaintIntroScreen(HDC hdc) {
 
   DrawNamedBitmap(buffer.Dc(), "IntroBackGrd", kPanelX, kPanelY);
 
-  HBITMAP hbmTitle = LoadBitmapA(hInst, "IntroScr");
-  HBITMAP hbmNotice = LoadBitmapA(hInst, "CopyRight");
-  HDC hdcPictures = CreateCompatibleDC(buffer.Dc());
-  CopyWholeBitmap(buffer.Dc(), hdcPictures, hbmTitle, kPanelX + 14, kPanelY + 14);
-  CopyWholeBitmap(buffer.Dc(), hdcPictures, hbmNotice, kPanelX + 19, kPanelY + 234);
-  DeleteDC(hdcPictures);
-  DeleteObject(hbmTitle);
-  DeleteObject(hbmNotice);
+  DrawNamedBitmap(buffer.Dc(), "IntroScr", kPanelX + 14, kPanelY + 14);
+  DrawNamedBitmap(buffer.Dc(), "CopyRight", kPanelX + 19, kPanelY + 234);
 
   // The OK button is a child window and paints itself over the finished picture.
   buffer.CopyTo(hdc, 0, 0);

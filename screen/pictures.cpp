@@ -14,6 +14,10 @@ void CopyWholeBitmap(HDC target, HDC source, HBITMAP bitmap, int x, int y) {
 int DrawNamedBitmap(HDC hdc, LPCSTR name, int x, int y) {
   HBITMAP bitmap = LoadBitmapA(hInst, name);
   HDC hdcBitmap = CreateCompatibleDC(hdc);
+  // Its words go onto the picture first, so the screen gets it whole in one copy.
+  HGDIOBJ previous = SelectObject(hdcBitmap, bitmap);
+  LetterArtWords(hdcBitmap, name, 0, 0);
+  SelectObject(hdcBitmap, previous);
   CopyWholeBitmap(hdc, hdcBitmap, bitmap, x, y);
   DeleteDC(hdcBitmap);
   DeleteObject(bitmap);
@@ -28,5 +32,6 @@ int DrawPictureButton(const DRAWITEMSTRUCT* item, LPCSTR pressed, LPCSTR raised)
   CopyWholeBitmap(item->hDC, hdcPicture, picture, 0, 0);
   DeleteDC(hdcPicture);
   DeleteObject(picture);
+  LetterArtWords(item->hDC, held ? pressed : raised, 0, 0);
   return 0;
 }

@@ -133,6 +133,14 @@ void DrawPixels32(HDC hdc, int x, int y, int width, int height, const void* pixe
 void CopyWholeBitmap(HDC target, HDC source, HBITMAP bitmap, int x, int y);
 int DrawNamedBitmap(HDC hdc, LPCSTR name, int x, int y);
 int DrawPictureButton(const DRAWITEMSTRUCT* item, LPCSTR pressed, LPCSTR raised);
+// Letters the UTF-8 `title` centred in `box`, bold, `height` pixels or smaller until it fits.
+void LetterTitle(HDC hdc, const char* title, const RECT& box, int height, COLORREF ink);
+// Letters the words that lie on the picture `picture` (screen/art_words.h) over it, drawn with
+// its top left corner at (x, y); nothing for a picture without words.
+void LetterArtWords(HDC hdc, LPCSTR picture, int x, int y);
+// Letters one entry of that table, on the raised or the pressed picture at (x, y).
+struct ART_WORDS;
+void LetterArtWord(HDC hdc, const ART_WORDS& words, bool pressed, int x, int y);
 
 // Intro screen.
 void PaintIntroScreen(HDC hdc);

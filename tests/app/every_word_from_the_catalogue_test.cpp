@@ -1,8 +1,9 @@
 // Every word the book puts on the screen comes from its catalogue of texts: the whole book runs
 // in the marker pseudo-language, through the colouring screen, the Info dialog and the About
 // box, the print dialog, an own page without a title of its own, a missing page's message box,
-// the page chooser and the closing screen (and again in the long pseudo-language, in German and
-// in French, whose words must be drawn whole), and every run of
+// the page chooser and the closing screen, the words lettered on the artwork among them (the
+// buttons', the intro's notice, the title plate's, the goodbye's) (and again in the long
+// pseudo-language, in German and in French, whose words must be drawn whole), and every run of
 // text the drawing calls draw must show the marker at the front of each of its words. A literal
 // that bypasses the catalogue (in the program or in the platform) has no marker and fails here.
 // The same walk, with every text as it is and 40 % longer, checks that every text drawn into a
@@ -111,7 +112,12 @@ const WORDS_CASE kWordsCases[] = {
      {"~The ~file ~dollhous.pw7 ~is ~missing.", "~My ~Own ~Page", "~Stuffed ~Animals",
       "~Paintwick", "~OK", "~Happy ~colouring!", "~Where ~shall ~the ~page ~go?",
       "~Save ~as ~picture ~(in ~your ~Pictures ~folder)", "~Print", "~Cancel", "~Our ~own ~pages",
-      "~not ~coloured ~yet", "~Add ~a ~picture", "~Add ~this ~picture"}},
+      "~not ~coloured ~yet", "~Add ~a ~picture", "~Add ~this ~picture",
+      // The words lettered on the artwork: the buttons' (a dialog button's without its key
+      // mark), the intro's notice, the title plate's and the closing screen's.
+      "~Quit", "~Clear", "~Info", "~Up", "~Down", "~About", "~Printing ~Options", "~Done",
+      "~Bye!", "~Computer ~Game", "~\u00a9 ~2026 ~The ~Paintwick ~team. ~Happy ~colouring!",
+      "~Bye-bye!", "~Come ~back ~soon ~and ~colour ~again!"}},
     // Its accented words are drawn whole once the drawing takes UTF-8; until then the marker
     // still shows that each of them reached the screen from the catalogue.
     {"Long", [] { SelectTextLanguage(LANGUAGE_LONG); }, true, {}},

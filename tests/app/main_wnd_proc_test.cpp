@@ -37,7 +37,7 @@ TEST(FirstPage, SearchSkipsMissingPages) {
       [](HeadlessHost& host, Script& script) {
         script.When(OnIntro, LeaveTheIntro).When(OnColouringScreen, [&host] {
           EXPECT_EQ(nCurrentPage, 2);
-          EXPECT_EQ(TitleRow[nCurrentPage], 17);
+          EXPECT_STREQ(CurrentPageTitle(), "Farm Set");
           EXPECT_EQ(hCurCurrent, hCurEdit);
           host.request_close();
         });

@@ -67,7 +67,7 @@ std::map<std::string, Shape> requiredPictures() {
   std::map<std::string, Shape> r = {
       {"TopBottomBorder", {800, 140, 24}}, {"LeftRightBorder", {140, 460, 24}},
       {"DotPattern", {8, 8, 24}},          {"DotPatternShadow", {8, 8, 24}},
-      {"Titles", {140, 510, 8}},           {"IntroBackGrd", {360, 360, 8}},
+      {"Titles", {140, 10, 8}},            {"IntroBackGrd", {360, 360, 8}},
       {"IntroScr", {332, 212, 24}},        {"CopyRight", {320, 55, 24}},
       {"EndingScrn", {800, 600, 24}},      {"AboutTextFrame", {324, 265, 8}},
       {"PrintOptions", {248, 133, 8}},     {"QuitBtn", {96, 45, 24}},

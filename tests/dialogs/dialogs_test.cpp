@@ -14,6 +14,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/user/wm.h"
 #include "print/print.h"
+#include "screen/screen.h"
 #include "tests/support/book_run.h"
 #include "tests/support/designed_dialogs.h"
 
@@ -242,8 +243,14 @@ TEST(Dialogs, PrintingOptionsStoresTheChoice) {
 }
 
 // Counts the screen pixels of a control that match a named bitmap.
+// How many pixels of the control show the picture `name` with its words lettered on it.
 int Matching(HeadlessHost& host, HWND control, const char* name) {
   HBITMAP bitmap = LoadBitmapA(hInst, name);
+  HDC hdc = CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = SelectObject(hdc, bitmap);
+  LetterArtWords(hdc, name, 0, 0);
+  SelectObject(hdc, previous);
+  DeleteDC(hdc);
   const auto* surface = platform::gdi::BitmapSurface(bitmap);
   RECT r = Rect(control);
   int same = 0;

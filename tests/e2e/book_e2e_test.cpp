@@ -147,7 +147,7 @@ TEST_P(ScaledBook, FillsTheScreenAndClicksLandOnWhatIsShown) {
   const fs::path artefacts = ArtefactFolder(name);
   const std::map<std::string, std::string> env = {{"HOME", home.string()},
                                                   {"XDG_DATA_HOME", (home / "data").string()}};
-  const Image ok = Art("OKButtonUp");
+  const Image ok = Shown("OKButtonUp");
   const Image frame = Art("TopBottomBorder");
   ASSERT_FALSE(ok.empty() || frame.empty()) << "art missing in " PW_ART_DIR;
   const ScaledScreen s = ScaledFor(screenW, screenH);
@@ -237,7 +237,7 @@ TEST(Book, AWholeSessionPrintsNothing) {
   ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const fs::path home = FreshFolder("quiet");
   const fs::path output = home / "terminal.txt";
-  const Image ok = Art("OKButtonUp");
+  const Image ok = Shown("OKButtonUp");
   ASSERT_FALSE(ok.empty()) << "art missing in " PW_ART_DIR;
   const pid_t book =
       x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}},
@@ -314,10 +314,11 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
                                                   {"XDG_DATA_HOME", (home / "data").string()}};
   const fs::path book = home / "data" / "paintwick";
 
-  const Image ok = Art("OKButtonUp");
+  const Image ok = Shown("OKButtonUp");
   const Image frame = Art("TopBottomBorder");
-  const Image titles = Art("Titles");
-  ASSERT_FALSE(ok.empty() || frame.empty() || titles.empty()) << "art missing in " PW_ART_DIR;
+  const Image title0 = Shown("title-compgam"), title1 = Shown("title-dollhous");
+  ASSERT_FALSE(ok.empty() || frame.empty() || title0.empty() || title1.empty())
+      << "art missing in " PW_ART_DIR " or " PW_E2E_SHOWN_DIR;
 
   // The intro appears within 2 seconds with its OK button at 344, 420.
   const auto started = std::chrono::steady_clock::now();
@@ -346,7 +347,9 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
       << PageMismatches(shot, *page0) << " page pixels differ";
   EXPECT_EQ(RegionMismatches(shot, 0, 0, frame, 0, 0, 800, 12), 0) << "top frame";
   EXPECT_EQ(RegionMismatches(shot, 0, 590, frame, 0, 130, 800, 10), 0) << "bottom frame";
-  EXPECT_EQ(RegionMismatches(shot, 330, 561, titles, 0, 110, 140, 10), 0) << "title row 11";
+  EXPECT_EQ(RegionMismatches(shot, kTitleBandX, kTitleBandY, title0, 0, 0, kTitleBandW, kTitleBandH),
+            0)
+      << "the title of page 0";
 
   // A click inside a known area paints exactly that area in colour 29.
   const auto area = PickArea(*page0);
@@ -363,7 +366,9 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   // Page Down shows page 1 with its title (row 13).
   x.Key("Next");
   EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page1) == 0; }));
-  EXPECT_EQ(RegionMismatches(shot, 330, 561, titles, 0, 130, 140, 10), 0) << "title row 13";
+  EXPECT_EQ(RegionMismatches(shot, kTitleBandX, kTitleBandY, title1, 0, 0, kTitleBandW, kTitleBandH),
+            0)
+      << "the title of page 1";
 
   // A second copy started meanwhile ends with 0 and opens no second window.
   const pid_t second = x.Spawn({Launcher()}, env);
@@ -420,10 +425,12 @@ std::vector<Rgb> TitleRowOnScreen(const Image& shot) {
   return row;
 }
 
-// An own page's title is lettering on the plate, and none of the artwork's rows.
-bool ShowsLetteringOfItsOwn(const Image& shot, const Image& titles) {
-  for (int row = 0; row < 51; ++row)
-    if (RegionMismatches(shot, 330, 561, titles, 0, 10 * row, 140, 10) == 0) return false;
+// A page after the six has its title lettered on the plate, and not the first pages' titles.
+bool ShowsLetteringOfItsOwn(const Image& shot) {
+  for (const char* title : {"title-compgam", "title-dollhous"})
+    if (RegionMismatches(shot, kTitleBandX, kTitleBandY, Shown(title), 0, 0, kTitleBandW,
+                         kTitleBandH) == 0)
+      return false;
   int dark = 0;
   for (const Rgb& p : TitleRowOnScreen(shot)) dark += p.r < 140 && p.g < 100 && p.b < 60;
   return dark > 20;
@@ -532,9 +539,8 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const fs::path home = FreshFolder("own-pages");
   const fs::path data = home / "data", book = data / "paintwick";
-  const Image titles = Art("Titles");
-  const Image ok = Art("OKButtonUp");
-  ASSERT_FALSE(titles.empty() || ok.empty()) << "art missing in " PW_ART_DIR;
+  const Image ok = Shown("OKButtonUp");
+  ASSERT_FALSE(ok.empty()) << "missing in " PW_E2E_SHOWN_DIR;
   std::ofstream(home / "cat.svg") << GridSvg(true);
   std::ofstream(home / "dog.svg") << GridSvg(false);
   // Titles in UTF-8 beyond Latin-1: the plate letters "Zoë’s cat" and "Łukasz’s dog".
@@ -563,7 +569,7 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   x.Key("Prior");
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *own2) == 0; }))
       << PageMismatches(shot, *own2) << " pixels differ from own-002.pw7";
-  EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
+  EXPECT_TRUE(ShowsLetteringOfItsOwn(shot));
   const std::vector<Rgb> dogTitle = TitleRowOnScreen(shot);
 
   const auto area = PickArea(*own2);
@@ -575,7 +581,7 @@ TEST(Book, PagesImportedByAParentJoinTheBook) {
   // Up once more: the first own page and the other title; Down: back to the coloured page.
   x.Key("Prior");
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *own1) == 0; }));
-  EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
+  EXPECT_TRUE(ShowsLetteringOfItsOwn(shot));
   EXPECT_NE(TitleRowOnScreen(shot), dogTitle) << "both own pages show the same title";
   x.Key("Next");
   ASSERT_TRUE(WaitFor(x, 10, shot, filled));
@@ -614,8 +620,6 @@ TEST(Book, TheFurtherPagesFollowTheSixAndKeepTheirColouring) {
   ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const fs::path home = FreshFolder("further-pages");
   const fs::path book = home / "data" / "paintwick";
-  const Image titles = Art("Titles");
-  ASSERT_FALSE(titles.empty()) << "art missing in " PW_ART_DIR;
   auto shows = [](const Page& page) {
     return [&page](const Image& s) { return PageMismatches(s, page) == 0; };
   };
@@ -631,14 +635,14 @@ TEST(Book, TheFurtherPagesFollowTheSixAndKeepTheirColouring) {
     for (int turn = 0; turn < 6; ++turn) x.Key("Next");
     ASSERT_TRUE(WaitFor(x, 10, shot, shows(*whale)))
         << PageMismatches(shot, *whale) << " pixels differ from whale.pw7";
-    EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
+    EXPECT_TRUE(ShowsLetteringOfItsOwn(shot));
     const std::vector<Rgb> whaleTitle = TitleRowOnScreen(shot);
     for (int turn = 0; turn < 6; ++turn) x.Key("Prior");
     ASSERT_TRUE(WaitFor(x, 10, shot, shows(*page0)));
     x.Key("Prior");
     ASSERT_TRUE(WaitFor(x, 10, shot, shows(*tower)))
         << PageMismatches(shot, *tower) << " pixels differ from tower.pw7";
-    EXPECT_TRUE(ShowsLetteringOfItsOwn(shot, titles));
+    EXPECT_TRUE(ShowsLetteringOfItsOwn(shot));
     EXPECT_NE(TitleRowOnScreen(shot), whaleTitle);
     area = PickArea(*tower);
     ASSERT_FALSE(area.empty());
@@ -850,8 +854,8 @@ TEST_P(BookWindow, AWindowOfWholeMultiplesFromTheOptionOrTheSettingsFile) {
               return false;
     return true;
   };
-  const Image ok = Art("OKButtonUp");
-  const Image ending = Art("EndingScrn");
+  const Image ok = Shown("OKButtonUp");
+  const Image ending = Shown("EndingScrn");
   const Image frame = Art("TopBottomBorder");
   ASSERT_FALSE(ok.empty() || ending.empty() || frame.empty()) << "art missing in " PW_ART_DIR;
   Image shot;
@@ -1248,7 +1252,7 @@ TEST(Book, OnAFullDiskAFailedSaveIsToldAndNothingIsLost) {
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   const fs::path artefacts = ArtefactFolder("full-disk");
-  const Image ok = Art("OKButtonUp");
+  const Image ok = Shown("OKButtonUp");
   ASSERT_FALSE(ok.empty()) << "art missing in " PW_ART_DIR;
   const pid_t pid =
       x.Spawn({Launcher()}, {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}});

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -111,7 +113,7 @@ bool WaitUntil(double seconds, const std::function<bool()>& ready) {
 }
 
 bool ShowsIntro(const Image& shot) {
-  static const Image ok = Art("OKButtonUp");
+  static const Image ok = Shown("OKButtonUp");
   return RegionMismatches(shot, 344, 420, ok, 0, 0, 96, 46) == 0;
 }
 
@@ -139,8 +141,21 @@ Image Art(const std::string& name) {
   return image ? *image : Image{};
 }
 
+Image Shown(const std::string& name) {
+  // Read once each: the predicates that wait for a screen ask for them at every screenshot.
+  static std::mutex mutex;
+  static std::map<std::string, Image> kept;
+  std::lock_guard lock(mutex);
+  auto [at, added] = kept.try_emplace(name);
+  if (added) {
+    auto image = ReadPng(std::string(PW_E2E_SHOWN_DIR) + "/" + name + ".png");
+    if (image) at->second = *image;
+  }
+  return at->second;
+}
+
 bool ClosingScreenUp(const Image& shot) {
-  static const Image ending = Art("EndingScrn");
+  static const Image ending = Shown("EndingScrn");
   return !ending.empty() && RegionMismatches(shot, 0, 0, ending, 0, 0, 800, 500) == 0;
 }
 
@@ -182,7 +197,7 @@ std::optional<Page> StartOnPage0(const XSession& x, const std::filesystem::path&
   std::vector<std::string> argv{Launcher()};
   argv.insert(argv.end(), args.begin(), args.end());
   book.pid = x.Spawn(argv, env, output);
-  const Image ok = Art("OKButtonUp");
+  const Image ok = Shown("OKButtonUp");
   Image shot;
   if (book.pid <= 0 || ok.empty() || !WaitFor(x, 10, shot, ShowsIntro)) return std::nullopt;
   x.Key("Return");

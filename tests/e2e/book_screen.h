@@ -63,6 +63,12 @@ struct KillOnLeaving {
 
 // A bitmap of the book's artwork, by resource name.
 Image Art(const std::string& name);
+// A picture as the book shows it, by name: the artwork with the words the program letters on it,
+// as the real program put it on the screen (kept in tests/e2e/shown/; README.md there says how
+// they were made). Also the title plate's band (338, 559, 124 x 14) of page 0 and page 1,
+// "title-compgam" and "title-dollhous".
+Image Shown(const std::string& name);
+inline constexpr int kTitleBandX = 338, kTitleBandY = 559, kTitleBandW = 124, kTitleBandH = 14;
 
 // Whether the closing screen is up.
 bool ClosingScreenUp(const Image& shot);

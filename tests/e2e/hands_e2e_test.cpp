@@ -472,7 +472,7 @@ TEST(Book, AResizedWindowLetterboxesThePictureAndClicksLandOnIt) {
   book.pid = x.Spawn({Launcher(), "--window"}, {{"HOME", home.string()},
                                                 {"XDG_DATA_HOME", (home / "data").string()},
                                                 {"XDG_CONFIG_HOME", (home / ".config").string()}});
-  const Image ok = Art("OKButtonUp");
+  const Image ok = Shown("OKButtonUp");
   const auto okAt = [&](int left, int top) {
     return [&, left, top](const Image& s) {
       return RegionMismatches(s, left + 344, top + 420, ok, 0, 0, 96, 46) == 0;
@@ -496,7 +496,7 @@ TEST(Book, AResizedWindowLetterboxesThePictureAndClicksLandOnIt) {
   ASSERT_TRUE(WaitFor(x, 10, shot, okAt(200 + 150, 150 + 50))) << "not letterboxed after resizing";
   x.SavePng((FreshFolder("resized-window-artefacts") / "resized.png").string());
   x.Click(200 + 150 + 344 + 48, 150 + 50 + 420 + 23);
-  const Image quit = Art("QuitBtn");
+  const Image quit = Shown("QuitBtn");
   EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
     return RegionMismatches(s, 350 + 12, 200 + 12, quit, 0, 0, 96, 45) == 0;
   })) << "the click on OK did not reach it";

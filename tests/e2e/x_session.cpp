@@ -108,7 +108,43 @@ Image ParseXwd(const std::string& data) {
   return image;
 }
 
+// What the command prints, run with DISPLAY set to `display`.
+std::string OutputOf(const std::vector<std::string>& args, const std::string& display) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> flat;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0) flat.push_back(*e);
+  flat.push_back("DISPLAY=" + display);
+  auto argv = Argv(args);
+  auto envp = Argv(flat);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string out;
+  if (rc == 0) {
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, std::size_t(n));
+    WaitExit(pid, 30);
+  }
+  close(fds[0]);
+  return out;
+}
+
 }  // namespace
+
+std::optional<Image> ReadPng(const std::string& path) {
+  Image image = ParsePpm(OutputOf({"convert", path, "-depth", "8", "ppm:-"}, ""));
+  if (image.empty()) return std::nullopt;
+  return image;
+}
 
 std::optional<Image> ReadBmp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -252,32 +288,7 @@ int XSession::Run(const std::vector<std::string>& args) const {
 }
 
 std::string XSession::Output(const std::vector<std::string>& args) const {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> flat;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0) flat.push_back(*e);
-  flat.push_back("DISPLAY=" + m_display);
-  auto argv = Argv(args);
-  auto envp = Argv(flat);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  if (rc == 0) {
-    char buffer[65536];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, std::size_t(n));
-    WaitExit(pid, 30);
-  }
-  close(fds[0]);
-  return out;
+  return OutputOf(args, m_display);
 }
 
 // xwd takes a look in about 12 ms, ImageMagick's import in about 45; import is the fallback.

@@ -30,6 +30,8 @@ struct Image {
 
 // A BMP file (8- or 24-bit, uncompressed) as an image, for comparing the screen with the art.
 std::optional<Image> ReadBmp(const std::string& path);
+// A PNG file as an image (through ImageMagick), for the screens the tests keep as references.
+std::optional<Image> ReadPng(const std::string& path);
 bool WritePpm(const Image& image, const std::string& path);
 
 class XSession {

@@ -152,7 +152,7 @@ TEST_P(LeavingTheIntro, LeadsToPageZeroWithAllButtons) {
       EXPECT_FALSE(IsWindow(okButton));
       EXPECT_TRUE(IsWindowEnabled(hWndMain));
       EXPECT_EQ(nCurrentPage, 0);
-      EXPECT_EQ(ScreenDiffersFromBitmap(host, "Titles", 330, 561, 140, 10, 0, 110), 0);
+      EXPECT_EQ(ScreenDiffersFromTitle(host, "Computer Game"), 0);
       for (int i = 1; i < 7; ++i) EXPECT_TRUE(IsWindow(aCommandButtons[i].hwnd)) << i;
       for (const BUTTON_DEF& b : aFamilyButtons) EXPECT_TRUE(IsWindow(b.hwnd)) << b.id;
       for (const BUTTON_DEF& b : aShadeButtons) EXPECT_TRUE(IsWindow(b.hwnd)) << b.id;

@@ -35,12 +35,11 @@ int LetteringPixels(const HeadlessHost& host) {
   return dark;
 }
 
-// The row matches none of the 51 rows of the titles artwork.
-bool MatchesAnyArtworkRow(const HeadlessHost& host) {
-  for (int row = 0; row < 51; ++row)
-    if (ScreenDiffersFromBitmap(host, "Titles", kTitleX, kTitleY, kTitleW, kTitleH, 0,
-                                kTitleH * row) == 0)
-      return true;
+// The plate shows one of the six pages' titles.
+bool ShowsATitleOfTheSix(const HeadlessHost& host) {
+  for (const char* title :
+       {"Computer Game", "Doll House", "Farm Set", "Stuffed Animals", "Tricycle", "Toy Train"})
+    if (ScreenDiffersFromTitle(host, title) == 0) return true;
   return false;
 }
 
@@ -85,13 +84,11 @@ TEST(OwnPages, JoinTheRingAfterTheSixInNameOrder) {
     });
     host.then([&] {
       EXPECT_EQ(nCurrentPage, 5);
-      EXPECT_EQ(ScreenDiffersFromBitmap(host, "Titles", kTitleX, kTitleY, kTitleW, kTitleH, 0, 0),
-                0)
-          << "page 5 shows title row 0 again";
-      // Nothing of the own page's lettering is left above or below the row: the plate is as
-      // the frame's artwork has it (the bottom frame is its rows 70 to 139).
-      EXPECT_EQ(ScreenDiffersFromBitmap(host, "TopBottomBorder", 330, 555, 140, 6, 330, 95), 0);
-      EXPECT_EQ(ScreenDiffersFromBitmap(host, "TopBottomBorder", 330, 571, 140, 6, 330, 111), 0);
+      EXPECT_EQ(ScreenDiffersFromTitle(host, "Toy Train"), 0) << "page 5 shows its title again";
+      // Nothing of the own page's lettering is left above or below the title's band: the plate
+      // is as the frame's artwork has it (the bottom frame is its rows 70 to 139).
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, "TopBottomBorder", 330, 555, 140, 4, 330, 95), 0);
+      EXPECT_EQ(ScreenDiffersFromBitmap(host, "TopBottomBorder", 330, 573, 140, 4, 330, 113), 0);
       PageDown(host);
     });
     host.then([&] {
@@ -105,9 +102,7 @@ TEST(OwnPages, JoinTheRingAfterTheSixInNameOrder) {
     // Down from the last own page comes round to page 0 with its own title.
     host.then([&] {
       EXPECT_EQ(nCurrentPage, 0);
-      EXPECT_EQ(ScreenDiffersFromBitmap(host, "Titles", kTitleX, kTitleY, kTitleW, kTitleH, 0,
-                                        kTitleH * 11),
-                0);
+      EXPECT_EQ(ScreenDiffersFromTitle(host, "Computer Game"), 0);
       EXPECT_TRUE(host.message_boxes().empty()) << host.message_boxes()[0].text;
     });
   });
@@ -132,7 +127,7 @@ TEST(OwnPages, ShowTheirOwnTitleOnThePlate) {
       host.then([&host, &rows, page] {
         EXPECT_EQ(nCurrentPage, page);
         rows[std::size_t(page)] = TitleRowShown(host);
-        EXPECT_FALSE(MatchesAnyArtworkRow(host)) << "page " << page;
+        EXPECT_FALSE(ShowsATitleOfTheSix(host)) << "page " << page;
         EXPECT_GT(LetteringPixels(host), 20) << "no lettering on page " << page;
         // The row stays plate colour at both ends, like the artwork's rows.
         const std::uint32_t plate = rows[std::size_t(page)][0];
@@ -238,7 +233,7 @@ TEST(OwnPages, ABookOfOwnPagesAloneStartsOnTheFirstOfThem) {
       EXPECT_EQ(host.message_boxes().size(), 6u) << "the six missing pages are reported";
       EXPECT_EQ(nCurrentPage, 6);
       EXPECT_EQ(ShownIndex(host, 400, 340), INDEX_INK);
-      EXPECT_FALSE(MatchesAnyArtworkRow(host));
+      EXPECT_FALSE(ShowsATitleOfTheSix(host));
       PageDown(host);
     });
     // The ring holds the six (all missing) and this page: a turn comes back to it.

@@ -17,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTitleRows[6] = {11, 13, 17, 38, 45, 0};
+constexpr const char* kTitles[6] = {"Computer Game",   "Doll House", "Farm Set",
+                                    "Stuffed Animals", "Tricycle",   "Toy Train"};
 
 void ClickUp(HeadlessHost& host) {
   host.click(267 + 26, 543 + 22);
@@ -29,8 +30,7 @@ void ClickDown(HeadlessHost& host) {
 // Page n of the fixture book has boxes 0..n along the top; box k's ink starts at x 20 + 60k.
 void ExpectPageShown(const HeadlessHost& host, int page) {
   EXPECT_EQ(nCurrentPage, page);
-  EXPECT_EQ(ScreenDiffersFromBitmap(host, "Titles", 330, 561, 140, 10, 0, 10 * kTitleRows[page]), 0)
-      << "title of page " << page;
+  EXPECT_EQ(ScreenDiffersFromTitle(host, kTitles[page]), 0) << "title of page " << page;
   EXPECT_EQ(ShownIndex(host, 20 + 60 * page, 40), INDEX_INK) << "page " << page;
   if (page < 5) {
     EXPECT_NE(ShownIndex(host, 20 + 60 * (page + 1), 40), INDEX_INK) << page;
@@ -232,7 +232,7 @@ TEST(PageTurning, StopsAfterOnePassWhenNoPageLoadsAndKeepsThePageLeft) {
       EXPECT_EQ(*PagePixel(300, 300), 29);  // the page left is still in memory and shown
       EXPECT_EQ(ShownIndex(host, 300, 300), 29);
       EXPECT_EQ(ShownIndex(host, 20, 40), INDEX_INK);
-      EXPECT_EQ(ScreenDiffersFromBitmap(host, "Titles", 330, 561, 140, 10, 0, 110), 0);
+      EXPECT_EQ(ScreenDiffersFromTitle(host, "Computer Game"), 0);
       fs::remove(folder / kPageFiles[0]);
     });
   });

@@ -5,27 +5,72 @@
 #include "app/app.h"
 #include "platform/audio/sound_log.h"
 #include "platform/core/surface.h"
+#include "screen/screen.h"
 
 using namespace platform;
 
 namespace book {
 
+namespace {
+
+// The picture `name` as the book shows it, selected into a fresh memory DC.
+struct SHOWN_PICTURE {
+  explicit SHOWN_PICTURE(LPCSTR name)
+      : bitmap(LoadBitmapA(nullptr, name)), hdc(CreateCompatibleDC(nullptr)) {
+    previous = SelectObject(hdc, bitmap);
+    LetterArtWords(hdc, name, 0, 0);
+  }
+  ~SHOWN_PICTURE() {
+    SelectObject(hdc, previous);
+    DeleteDC(hdc);
+    DeleteObject(bitmap);
+  }
+  SHOWN_PICTURE(const SHOWN_PICTURE&) = delete;
+  SHOWN_PICTURE& operator=(const SHOWN_PICTURE&) = delete;
+  HBITMAP bitmap;
+  HDC hdc;
+  HGDIOBJ previous = nullptr;
+};
+
+}  // namespace
+
 int ScreenDiffersFromBitmap(const HeadlessHost& host, LPCSTR name, int x, int y, int width,
                             int height, int srcX, int srcY) {
-  HBITMAP bitmap = LoadBitmapA(nullptr, name);
-  if (bitmap == nullptr) return width * height;
-  HDC hdc = CreateCompatibleDC(nullptr);
-  HGDIOBJ previous = SelectObject(hdc, bitmap);
+  const SHOWN_PICTURE picture(name);
+  if (picture.bitmap == nullptr) return width * height;
   int differing = 0;
   for (int j = 0; j < height; ++j) {
     for (int i = 0; i < width; ++i) {
-      const std::uint32_t want = core::PixelFromColorref(GetPixel(hdc, srcX + i, srcY + j));
+      const std::uint32_t want =
+          core::PixelFromColorref(GetPixel(picture.hdc, srcX + i, srcY + j));
       if ((host.pixel(x + i, y + j) & 0xFFFFFF) != (want & 0xFFFFFF)) ++differing;
     }
   }
+  return differing;
+}
+
+int ScreenDiffersFromTitle(const HeadlessHost& host, const char* title) {
+  constexpr RECT kBand = {338, 559, 462, 573};
+  constexpr int kWidth = kBand.right - kBand.left, kHeight = kBand.bottom - kBand.top;
+  HDC screen = GetDC(nullptr);
+  HDC hdc = CreateCompatibleDC(screen);
+  HBITMAP plate = CreateCompatibleBitmap(screen, kWidth, kHeight);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ previous = SelectObject(hdc, plate);
+  HBRUSH cream = CreateSolidBrush(RGB(0xFF, 0xF3, 0xD0));
+  RECT all = {0, 0, kWidth, kHeight};
+  FillRect(hdc, &all, cream);
+  DeleteObject(cream);
+  LetterTitle(hdc, title, all, 10, RGB(77, 41, 15));
+  int differing = 0;
+  for (int j = 0; j < kHeight; ++j)
+    for (int i = 0; i < kWidth; ++i) {
+      const std::uint32_t want = core::PixelFromColorref(GetPixel(hdc, i, j));
+      if ((host.pixel(kBand.left + i, kBand.top + j) & 0xFFFFFF) != (want & 0xFFFFFF)) ++differing;
+    }
   SelectObject(hdc, previous);
+  DeleteObject(plate);
   DeleteDC(hdc);
-  DeleteObject(bitmap);
   return differing;
 }
 
@@ -58,15 +103,11 @@ void CLOCK_SPY::sleep_until_us(std::uint64_t deadline) {
 SCREEN_WATCH::SCREEN_WATCH(HeadlessHost& host, LPCSTR name, int x, int y, int width, int height,
                            int srcX, int srcY)
     : m_host(host), m_x(x), m_y(y), m_width(width), m_height(height) {
-  HBITMAP bitmap = LoadBitmapA(nullptr, name);
-  HDC hdc = CreateCompatibleDC(nullptr);
-  HGDIOBJ previous = SelectObject(hdc, bitmap);
+  const SHOWN_PICTURE picture(name);
   for (int j = 0; j < height; ++j)
     for (int i = 0; i < width; ++i)
-      m_picture.push_back(core::PixelFromColorref(GetPixel(hdc, srcX + i, srcY + j)) & 0xFFFFFF);
-  SelectObject(hdc, previous);
-  DeleteDC(hdc);
-  DeleteObject(bitmap);
+      m_picture.push_back(core::PixelFromColorref(GetPixel(picture.hdc, srcX + i, srcY + j)) &
+                          0xFFFFFF);
   m_last_us = host.clock().peek_us();
   m_spy.emplace(host, [this] { look(); });
 }

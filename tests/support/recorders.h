@@ -20,10 +20,15 @@ namespace book {
 
 using platform::headless::HeadlessHost;
 
-// How many pixels of the screen rectangle x, y, width x height differ from the bitmap
-// resource `name` read from srcX, srcY.
+// How many pixels of the screen rectangle x, y, width x height differ from the picture `name`
+// as the book shows it, read from srcX, srcY: the bitmap resource with the words that lie on it
+// lettered over it (their lettering itself is held to its places by screen/lettering_test.cpp).
 int ScreenDiffersFromBitmap(const HeadlessHost& host, platform::LPCSTR name, int x, int y,
                             int width, int height, int srcX = 0, int srcY = 0);
+
+// How many pixels of the title plate's band differ from `title` lettered there as designed: bold,
+// 10 pixels high or smaller until it fits the band, dark brown, centred on the plate's cream.
+int ScreenDiffersFromTitle(const HeadlessHost& host, const char* title);
 
 // Runs `on_read` at every read of the clock made on the thread that installed it, so that a test
 // sees (and acts in) the moments when the program holds the thread without waiting for input:
@@ -47,7 +52,7 @@ class CLOCK_SPY final : public platform::core::Clock {
 };
 
 // Adds up the virtual microseconds during which the screen rectangle x, y, width x height showed
-// the bitmap resource `name` (from srcX, srcY), looking at every read of the clock.
+// the picture `name` as the book shows it (from srcX, srcY), looking at every read of the clock.
 class SCREEN_WATCH {
  public:
   SCREEN_WATCH(HeadlessHost& host, platform::LPCSTR name, int x, int y, int width, int height,

@@ -12,7 +12,7 @@ namespace artgen {
 // The colouring screen's wooden frame, 800x600 with the page opening left empty; the command
 // buttons take their corners from it so they sit on the wood seamlessly.
 std::unique_ptr<Canvas> drawFrame();
-// TopBottomBorder, LeftRightBorder and Titles.
+// TopBottomBorder, LeftRightBorder and Titles (the title plate's bare face).
 void writeFrame(const Canvas& frame, const std::string& artDir);
 
 // The 360x360 wooden panel of the intro and the small dialogs (IntroBackGrd).
@@ -48,7 +48,7 @@ void writeSheets(const std::string& rcPath, const std::string& artDir, const std
 
 // The cream of the About frame, shared by PrintOptions which lies on it.
 inline const uint32_t kPanelCream = 0xFFF8E6;
-// The cream of the title plate, shared by the Titles strip drawn on it.
+// The cream of the title plate, which Titles carries for the program to clear the plate with.
 inline const uint32_t kPlateCream = 0xFFF3D0;
 
 inline Rgb fromHex(uint32_t c) {

@@ -1,9 +1,11 @@
 // The command buttons on the frame and the buttons of the dialogs: a rounded, glossy candy
-// button with a picture beside its word, raised and pressed. Each button's corners show the
+// button with a little drawing beside the place of its word, raised and pressed. The program
+// letters the word there (screen/art_words.h names the place). Each button's corners show the
 // very background it lies on, so it sits on the wood without a seam.
 #include <algorithm>
 #include <cmath>
 
+#include "screen/art_words.h"
 #include "tools/artgen/art.h"
 #include "tools/artgen/bmp_file.h"
 #include "tools/artgen/icons.h"
@@ -17,7 +19,6 @@ struct ButtonSpec {
   const char* up;
   const char* down;
   int x, y, w, h;  // where it lies on its background
-  const char* word;
   Icon icon;
   Rgb colour;
 };
@@ -66,26 +67,16 @@ void drawButton(Canvas& out, const Canvas& background, const ButtonSpec& spec, L
   }
 
   const double cy = top + bodyH / 2;
-  const Rgb ink = rgb255(255, 255, 255), edge = shade(spec.colour, 0.35);
-  if (!spec.word[0]) {
-    // Small buttons: the picture alone.
+  const ART_WORDS* words = ButtonWordsOf(spec.up);
+  if (!words) {
+    // Small buttons: the drawing alone.
     drawIcon(cr, spec.icon, w / 2.0, cy, bodyH * 0.8);
-    return;
-  }
-  if (w < 60) {
-    // Narrow buttons: the picture above the word.
+  } else if (words->drawingX == 0) {
+    // Narrow buttons: the drawing above the word.
     drawIcon(cr, spec.icon, w / 2.0, top + 13, 17);
-    outlinedText(cr, spec.word, w / 2.0, top + bodyH - 9, 11, ink, edge, 2.5);
-    return;
+  } else {
+    drawIcon(cr, spec.icon, words->drawingX, cy, std::min(26.0, h * 0.56));
   }
-  double size = h >= 46 && w > 150 ? 17 : 14;
-  const double iconSize = std::min(26.0, h * 0.56);
-  double textW = textWidth(cr, spec.word, size, Weight::Bold);
-  while (iconSize + 6 + textW > w - 14 && size > 9)
-    textW = textWidth(cr, spec.word, size -= 0.5, Weight::Bold);
-  const double start = (w - (iconSize + 6 + textW)) / 2;
-  drawIcon(cr, spec.icon, start + iconSize / 2, cy, iconSize);
-  outlinedText(cr, spec.word, start + iconSize + 6 + textW / 2, cy, size, ink, edge, 3);
 }
 
 // A button that cannot act now: its raised picture faded towards the wood it lies on, so it
@@ -124,18 +115,18 @@ const Rgb kRed = rgb255(236, 84, 72), kBlue = rgb255(66, 146, 232), kGreen = rgb
 void writeButtons(const Canvas& frame, const Canvas& panel, const Canvas& ending,
                   const std::string& artDir) {
   const ButtonSpec onFrame[] = {
-      {"QuitBtn", "QuitBtnDn", 12, 12, 96, 45, "Quit", Icon::Door, kRed},
-      {"PrintBtn", "PrintBtnDn", 318, 12, 79, 45, "Print", Icon::Printer, kBlue},
-      {"ClearBtn", "ClearBtnDn", 403, 12, 79, 45, "Clear", Icon::Eraser, kGreen},
-      {"InfoBtn", "InfoBtnDn", 692, 12, 96, 45, "Info", Icon::Info, kPurple},
-      {"UpBtn", "UpBtnDn", 267, 543, 53, 45, "Up", Icon::ArrowUp, kOrange},
-      {"DownBtn", "DownBtnDn", 480, 543, 53, 45, "Down", Icon::ArrowDown, kOrange},
+      {"QuitBtn", "QuitBtnDn", 12, 12, 96, 45, Icon::Door, kRed},
+      {"PrintBtn", "PrintBtnDn", 318, 12, 79, 45, Icon::Printer, kBlue},
+      {"ClearBtn", "ClearBtnDn", 403, 12, 79, 45, Icon::Eraser, kGreen},
+      {"InfoBtn", "InfoBtnDn", 692, 12, 96, 45, Icon::Info, kPurple},
+      {"UpBtn", "UpBtnDn", 267, 543, 53, 45, Icon::ArrowUp, kOrange},
+      {"DownBtn", "DownBtnDn", 480, 543, 53, 45, Icon::ArrowDown, kOrange},
   };
   for (const ButtonSpec& spec : onFrame) writePair(frame, spec, Depth::Rgb24, artDir);
   // Undo and Redo in the frame's top corners, small enough to leave the wood round them.
   const ButtonSpec undoRedo[] = {
-      {"UndoBtn", "UndoBtnDn", 12, 59, 45, 24, "", Icon::TurnBack, kGold},
-      {"RedoBtn", "RedoBtnDn", 743, 59, 45, 24, "", Icon::TurnForward, kGold},
+      {"UndoBtn", "UndoBtnDn", 12, 59, 45, 24, Icon::TurnBack, kGold},
+      {"RedoBtn", "RedoBtnDn", 743, 59, 45, 24, Icon::TurnForward, kGold},
   };
   for (const ButtonSpec& spec : undoRedo) {
     writePair(frame, spec, Depth::Rgb24, artDir);
@@ -144,13 +135,13 @@ void writeButtons(const Canvas& frame, const Canvas& panel, const Canvas& ending
 
   // The intro's OK and the About and Printing Options OK share one place on the panel.
   const ButtonSpec onPanel[] = {
-      {"OKButtonUp", "OKButtonDown", 128, 300, 96, 46, "OK", Icon::Check, kGreen},
-      {"AboutUp", "AboutDown", 78, 70, 208, 46, "About", Icon::Star, kGold},
-      {"PrintOptUp", "PrintOptDown", 78, 136, 208, 46, "Printing Options", Icon::PrinterCog, kBlue},
-      {"DoneBtnUp", "DoneBtnDown", 78, 248, 208, 46, "Done", Icon::Check, kGreen},
+      {"OKButtonUp", "OKButtonDown", 128, 300, 96, 46, Icon::Check, kGreen},
+      {"AboutUp", "AboutDown", 78, 70, 208, 46, Icon::Star, kGold},
+      {"PrintOptUp", "PrintOptDown", 78, 136, 208, 46, Icon::PrinterCog, kBlue},
+      {"DoneBtnUp", "DoneBtnDown", 78, 248, 208, 46, Icon::Check, kGreen},
   };
   for (const ButtonSpec& spec : onPanel) writePair(panel, spec, Depth::Indexed8, artDir);
-  writePair(ending, {"QuitBtnUpEnd", "QuitBtnDnEnd", 354, 544, 96, 46, "Bye!", Icon::Door, kRed},
+  writePair(ending, {"QuitBtnUpEnd", "QuitBtnDnEnd", 354, 544, 96, 46, Icon::Door, kRed},
             Depth::Indexed8, artDir);
 }
 

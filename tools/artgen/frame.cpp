@@ -78,24 +78,6 @@ void drawPlate(cairo_t* cr) {
   }
 }
 
-// The page titles: rows 11, 13, 17, 38 and 45 and 0 name the six pages; the others are
-// further toys.
-const char* const kTitles[51] = {
-    "Toy Train",     "Building Blocks", "Rocking Horse",   "Kite",
-    "Spinning Top",  "Yo-Yo",           "Teddy Bear",      "Jack-in-the-Box",
-    "Toy Robot",     "Race Car",        "Sailboat",        "Computer Game",
-    "Rubber Duck",   "Doll House",      "Jump Rope",       "Beach Ball",
-    "Puppet Show",   "Farm Set",        "Xylophone",       "Drum Set",
-    "Toy Rocket",    "Marbles",         "Jigsaw Puzzle",   "Dinosaur",
-    "Fire Truck",    "Airplane",        "Castle",          "Pirate Ship",
-    "Toy Piano",     "Hula Hoop",       "Skateboard",      "Roller Skates",
-    "Sand Castle",   "Tea Party",       "Music Box",       "Magic Wand",
-    "Robot Dog",     "Helicopter",      "Stuffed Animals", "Dump Truck",
-    "Wagon",         "Scooter",         "Toy Soldier",     "Bouncy Ball",
-    "Finger Paints", "Tricycle",        "Paper Boat",      "Pinwheel",
-    "Tugboat",       "Dragon Kite",     "Bubble Wand",
-};
-
 }  // namespace
 
 std::unique_ptr<Canvas> drawFrame() {
@@ -141,27 +123,10 @@ void writeFrame(const Canvas& frame, const std::string& artDir) {
   leftRight.blit(frame, 730, 70, 70, 460, 70, 0);
   writeBmp(leftRight, artDir + "/bitmaps/LeftRightBorder.bmp", Depth::Rgb24);
 
-  Canvas titles(140, 510);
-  cairo_t* cr = titles.cr();
-  setColour(cr, fromHex(kPlateCream));
-  cairo_paint(cr);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
-  for (int row = 0; row < 51; ++row) {
-    cairo_save(cr);
-    cairo_rectangle(cr, 0, row * 10, 140, 10);
-    cairo_clip(cr);
-    double size = 10;
-    while (textWidth(cr, kTitles[row], size, Weight::Bold) > 134) size -= 0.5;
-    cairo_set_source_rgb(cr, 0.30, 0.16, 0.06);
-    double w = textWidth(cr, kTitles[row], size, Weight::Bold);
-    cairo_move_to(cr, std::round(70 - w / 2), row * 10 + 8);
-    cairo_show_text(cr, kTitles[row]);
-    cairo_restore(cr);
-  }
+  // The title plate's face, one flat colour: the program letters the page's title on it.
+  Canvas titles(140, 10);
+  setColour(titles.cr(), fromHex(kPlateCream));
+  cairo_paint(titles.cr());
   writeBmp(titles, artDir + "/bitmaps/Titles.bmp", Depth::Indexed8, {kPlateCream});
 }
 

@@ -1,7 +1,9 @@
-// The intro screen's pictures, the dialogs' panels and the goodbye picture.
+// The intro screen's pictures, the dialogs' panels and the goodbye picture. Their words (but the
+// book's name on the intro's picture) are lettered by the program over them: screen/art_words.h
+// says where.
 #include <cmath>
 
-#include "paintwick_version.h"
+#include "screen/art_words.h"
 #include "tools/artgen/art.h"
 #include "tools/artgen/bmp_file.h"
 #include "tools/artgen/icons.h"
@@ -196,11 +198,6 @@ void drawNotice(Canvas& c, const Canvas& panel) {
   setColour(cr, rgb255(180, 120, 60));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  setColour(cr, kBrown);
-  centredText(cr, "Paintwick 7  \xE2\x80\xA2  Version " PAINTWICK_VERSION, 160, 18, 13,
-              Weight::Bold);
-  centredText(cr, "\xC2\xA9 2026 The Paintwick team. Happy colouring!", 160, 37, 11,
-              Weight::Regular);
 }
 
 void drawAboutFrame(Canvas& c, const Canvas& panel) {
@@ -238,10 +235,9 @@ void drawPrintOptions(Canvas& c) {
   cairo_t* cr = c.cr();
   setColour(cr, fromHex(kPanelCream));
   cairo_paint(cr);
-  // The group frame, broken at the top for its title.
+  // The group frame, open at the top round its title's place.
   const double left = 6.5, top = 10.5, right = 241.5, bottom = 126.5, r = 8;
-  const char* title = "Printing Options";
-  const double titleW = textWidth(cr, title, 12, Weight::Bold);
+  const ART_WORD_BOX& title = WordsOn("PrintOptions", IDS_PRINT_OPTIONS_TITLE)->box;
   cairo_move_to(cr, 18, top);
   cairo_line_to(cr, left + r, top);
   cairo_arc_negative(cr, left + r, top + r, r, -M_PI / 2, -M_PI);
@@ -251,21 +247,10 @@ void drawPrintOptions(Canvas& c) {
   cairo_arc_negative(cr, right - r, bottom - r, r, M_PI / 2, 0);
   cairo_line_to(cr, right, top + r);
   cairo_arc_negative(cr, right - r, top + r, r, 0, -M_PI / 2);
-  cairo_line_to(cr, 30 + titleW, top);
+  cairo_line_to(cr, title.right + 6, top);
   setColour(cr, rgb255(190, 130, 70));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  setColour(cr, kBrown);
-  leftText(cr, title, 24, top, 12, Weight::Bold);
-  // Labels right of the three radio buttons (at x 24, y 24, 58 and 92, 24 high).
-  const char* labels[3] = {"Default", "Alternate 1 (if Default fails)",
-                           "Alternate 2 (if all else fails)"};
-  for (int i = 0; i < 3; ++i) {
-    setColour(cr, rgb255(20, 20, 20));
-    double size = 12;
-    while (44 + textWidth(cr, labels[i], size, Weight::Regular) > 236 && size > 8) size -= 0.5;
-    leftText(cr, labels[i], 44, 24 + 34 * i + 12, size, Weight::Regular);
-  }
 }
 
 }  // namespace
@@ -344,12 +329,6 @@ std::unique_ptr<Canvas> drawEnding() {
     setColour(cr, rgb255(255, 230, 90));
     cairo_fill(cr);
   }
-  bouncyTitle(cr, "Bye-bye!", 400, 190, 96);
-  outlinedText(cr, "Come back soon and colour again!", 400, 290, 34, rgb255(255, 255, 255), kBrown,
-               6);
-  cairo_move_to(cr, 0, 0);
-  outlinedText(cr, "Come back soon and colour again!", 400, 290, 34, rgb255(70, 150, 230),
-               rgb255(255, 255, 255), 0.1);
   for (int i = 0; i < 6; ++i)
     drawCrayon(cr, 60 + i * 22, 470 - i * 3, -M_PI / 2 - 0.3 + 0.12 * i, 70, 18, kRainbow[i]);
   for (int i = 0; i < 6; ++i)

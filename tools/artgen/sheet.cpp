@@ -201,7 +201,7 @@ void writeScreenMockups(const std::string& artDir, const std::string& bookDir,
   for (int y = 0; y < kPageH; ++y)
     for (int x = 0; x < kPageW; ++x)
       sheet.setPixel(70 + x, 70 + y, page.ink[size_t(y) * kPageW + x] ? 0xFF000000u : 0xFFEFEFEFu);
-  put(*titles, 0, 110, 140, 10, 330, 561);
+  put(*titles, 0, 0, 140, 10, 330, 561);
   const struct {
     const char* name;
     int x, y, sy;

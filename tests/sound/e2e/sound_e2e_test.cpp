@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -93,9 +95,13 @@ bool WaitFor(const XSession& x, double seconds, const std::function<bool(const I
 }
 
 // The intro's OK button, the colouring screen's Quit button and the closing screen (its first
-// `rows`), where the program draws them.
+// `rows`), where the program draws them, as the real program shows them with their words
+// (tests/e2e/shown/).
 bool Shows(const Image& shot, const std::string& art, int x, int y, int rows = 0) {
-  const auto picture = e2e::ReadBmp(std::string(PW_ART_DIR) + "/bitmaps/" + art + ".bmp");
+  static std::map<std::string, std::optional<Image>> shown;
+  auto [kept, added] = shown.try_emplace(art);
+  if (added) kept->second = e2e::ReadPng(std::string(PW_E2E_SHOWN_DIR) + "/" + art + ".png");
+  const auto& picture = kept->second;
   if (!picture) return false;
   for (int j = 0; j < (rows ? rows : picture->height); ++j)
     for (int i = 0; i < picture->width; ++i)
