@@ -91,3 +91,25 @@ int ReadPageTitle(const PAGE_INFO& info, char* title);
 // no room for a title and is written anew with the whole table (it is clean, as every line
 // drawing is). 0, with `bytes` as they were, when they are no page or the title is not one.
 int RetitlePageFile(std::vector<BYTE>& bytes, const char* title);
+
+// The same for a page as read from its file: a file whose colour table is short has pixels
+// where a title would be, so it has none.
+int ReadFileTitle(const BITMAPFILEHEADER& header, const PAGE_INFO& info, char* title);
+
+// A page file read whole from the disk by a program beside the book (its tools): what the book
+// would make of it. The book itself reads through the platform (pages/page_store.cpp).
+enum PAGE_READ {
+  PAGE_READ_OK,
+  PAGE_READ_MISSING,     // no file of that name
+  PAGE_READ_NOT_A_FILE,  // a folder or a special file has the name
+  PAGE_READ_UNREADABLE,  // the file may not be read
+  PAGE_READ_NOT_A_PAGE,  // read, but no page the book reads
+};
+struct PAGE_FILE {
+  BITMAPFILEHEADER header;
+  PAGE_INFO info;
+  std::vector<BYTE> pixels;  // PAGE_BYTES, as DecodePageFile gives them
+};
+// Never opens what is not a plain file (a pipe or a device could block or act when opened),
+// and refuses a file larger than any page could plausibly be without reading it.
+PAGE_READ ReadPageFileFromDisk(const char* path, PAGE_FILE& page);

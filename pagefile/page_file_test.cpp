@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -228,4 +233,69 @@ TEST(PageFile, ARetitledPageKeepsEverythingButItsTitle) {
   std::vector<BYTE> notAPage(100, 'x');
   EXPECT_EQ(RetitlePageFile(notAPage, "Ball"), 0);
   EXPECT_EQ(notAPage, std::vector<BYTE>(100, 'x'));
+
+// A page read whole from the disk by a tool: each kind of file gets the book's judgement, and
+// what is no plain file is never opened (a pipe would block the read for ever).
+class PageFileOnDisk : public testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/pagefile-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    m_folder = folder;
+  }
+  void TearDown() override { std::filesystem::remove_all(m_folder); }
+  std::string Write(const std::string& name, const std::vector<BYTE>& bytes) {
+    const std::string path = m_folder + "/" + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+  }
+  std::string m_folder;
+};
+
+TEST_F(PageFileOnDisk, EachKindOfFileGetsTheBooksJudgement) {
+  std::vector<BYTE> pixels(PAGE_BYTES, INDEX_PAPER);
+  pixels[5] = INDEX_INK;
+  const std::string titled = Write("titled.pw7", EncodeLineDrawing(pixels.data(), "Zo\xC3\xAB"));
+  const std::string plain = Write("plain.pw7", EncodeLineDrawing(pixels.data(), nullptr));
+  std::vector<BYTE> cut = EncodeLineDrawing(pixels.data(), nullptr);
+  cut.pop_back();
+  const std::string short_ = Write("short.pw7", cut);
+  const std::string folder = m_folder + "/folder.pw7";
+  std::filesystem::create_directory(folder);
+  const std::string pipe = m_folder + "/pipe.pw7";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // Larger than any page could be, though it starts as one: refused unread.
+  std::vector<BYTE> huge = EncodeLineDrawing(pixels.data(), nullptr);
+  const std::string large = Write("large.pw7", huge);
+  std::filesystem::resize_file(large, 4 * 1024 * 1024 + 1);
+  const std::string justFits = Write("fits.pw7", huge);
+  std::filesystem::resize_file(justFits, 4 * 1024 * 1024);
+  const struct {
+    std::string path;
+    PAGE_READ read;
+    const char* title;
+  } cases[] = {
+      {titled, PAGE_READ_OK, "Zo\xC3\xAB"},
+      {plain, PAGE_READ_OK, ""},  // its short table holds pixels, not a title
+      {justFits, PAGE_READ_OK, ""},
+      {m_folder + "/nothere.pw7", PAGE_READ_MISSING, nullptr},
+      {m_folder + "/nothere/page.pw7", PAGE_READ_MISSING, nullptr},
+      {titled + "/page.pw7", PAGE_READ_MISSING, nullptr},  // a file where a folder should be
+      {folder, PAGE_READ_NOT_A_FILE, nullptr},
+      {pipe, PAGE_READ_NOT_A_FILE, nullptr},
+      {"/dev/null", PAGE_READ_NOT_A_FILE, nullptr},
+      {short_, PAGE_READ_NOT_A_PAGE, nullptr},
+      {large, PAGE_READ_NOT_A_PAGE, nullptr},
+  };
+  for (const auto& c : cases) {
+    PAGE_FILE page;
+    EXPECT_EQ(ReadPageFileFromDisk(c.path.c_str(), page), c.read) << c.path;
+    if (c.read != PAGE_READ_OK) continue;
+    EXPECT_EQ(page.pixels, pixels) << c.path;
+    EXPECT_EQ(page.header.bfReserved1, 1) << c.path;
+    char title[PAGE_TITLE_BYTES + 1];
+    ReadFileTitle(page.header, page.info, title);
+    EXPECT_STREQ(title, c.title) << c.path;
+  }
 }

@@ -83,10 +83,8 @@ std::vector<BYTE> EncodeLineDrawing(const BYTE* pixels, const char* title) {
 
 void ConvertToWorkingPage(const BITMAPFILEHEADER& header, PAGE_INFO& info,
                           const PALETTE_ENTRY* palette) {
-  // A short colour table means the block read after the header holds pixels, not a title.
   char title[PAGE_TITLE_BYTES + 1];
-  const bool wholeTable = header.bfOffBits >= sizeof header + sizeof info;
-  const bool titled = wholeTable && ReadPageTitle(info, title);
+  const bool titled = ReadFileTitle(header, info, title);
   for (int i = 0; i < 256; ++i)
     info.bmiColors[i] = {palette[i].blue, palette[i].green, palette[i].red, 0};
   BITMAPINFOHEADER& bi = info.bmiHeader;

@@ -126,4 +126,12 @@ int RetitlePageFile(std::vector<BYTE>& bytes, const char* title) {
   }
   std::memcpy(bytes.data() + sizeof header, &info, sizeof info);
   return 1;
+
+int ReadFileTitle(const BITMAPFILEHEADER& header, const PAGE_INFO& info, char* title) {
+  // A short colour table means the block read after the header holds pixels, not a title.
+  if (header.bfOffBits < sizeof header + sizeof info) {
+    title[0] = '\0';
+    return 0;
+  }
+  return ReadPageTitle(info, title);
 }

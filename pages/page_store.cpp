@@ -85,6 +85,8 @@ int PeekPage(const char* fileName, BYTE* pixels, char* title, int* clean) {
   // A short colour table means the block read after the header holds pixels, not a title.
   if (ok && header.bfOffBits >= sizeof header + sizeof info) ReadPageTitle(info, title);
   if (ok && clean) *clean = header.bfReserved1 == 1 ? 1 : 0;
+
+  if (ok) ReadFileTitle(header, info, title);
   return ok ? 1 : 0;
 }
 
@@ -125,6 +127,16 @@ int ReadPageFile(const char* fileName) {
   bPageLoaded = 1;
   RememberFiledPage(fileName);
   return 1;
+}
+
+std::string PageReadMessage(PAGE_READ read, const char* fileName) {
+  TEXT_ID words = IDS_NOT_A_PAGE;
+  if (read == PAGE_READ_MISSING) words = IDS_PAGE_MISSING;
+  if (read == PAGE_READ_NOT_A_FILE) words = IDS_PAGE_NOT_A_FILE;
+  if (read == PAGE_READ_UNREADABLE) words = IDS_PAGE_UNREADABLE;
+  char text[1024];
+  std::snprintf(text, sizeof text, Text(words), fileName);  // the name is data in its %s
+  return text;
 }
 
 TEXT_ID PageOpenFailureText(const char* fileName) {

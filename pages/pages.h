@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "pagefile/page_file.h"
 #include "pages/extra_pages.h"
@@ -71,6 +72,11 @@ const EXTRA_PAGE* ExtraPageOf(int page);  // the further page shown as `page`, o
 // for none), telling nobody anything: 1, or 0 when it cannot be read as a page.
 // `clean` (when given) takes the file's clean mark: 1 for a page nobody has coloured.
 int PeekPage(const char* fileName, BYTE* pixels, char* title, int* clean = nullptr);
+
+int PeekPage(const char* fileName, BYTE* pixels, char* title);
+// What the book says of a page file that did not read so beside it (ReadPageFileFromDisk, for
+// its tools): its own message for that file, naming it where the message does.
+std::string PageReadMessage(PAGE_READ read, const char* fileName);
 
 // The title of the page on screen, as UTF-8 text: one of aPageTitles, a further page's title,
 // or an own page's stored title, or IDS_TITLE_OWN_PAGE's for an own page without one. Valid

@@ -4,8 +4,7 @@
 #  2. no tool's file includes a header private to another folder (its *_internal.h).
 # Usage: tools.sh REPOSITORY TOOL...  where each TOOL is NAME=FOLDER=LINKS=KIND, LINKS the
 # target's link list joined with "+", KIND "tool", "test" (a tool's tests, which may reach
-# further), "book" (runs the whole book under the headless host, like the screenshots) or
-# "pending" (known to break a rule until it moves; listed by name in tests/layers/CMakeLists.txt).
+# further) or "book" (runs the whole book under the headless host, like the screenshots).
 set -u
 export LC_ALL=C
 source "$(dirname "$0")/sources.sh"
@@ -16,10 +15,8 @@ fail() {
   echo "$*"
   failures=$((failures + 1))
 }
-declare -A pending_folder
 for spec in "$@"; do
   IFS='=' read -r name folder links kind <<<"$spec"
-  [[ $kind == pending ]] && pending_folder[$folder]=1
   [[ $kind != tool ]] && continue
   for link in ${links//+/ }; do
     [[ $link == platform_headless ]] &&
@@ -29,7 +26,6 @@ done
 cd "$root" || exit 2
 for dir in tools/*/; do
   folder=${dir%/}
-  [[ -n ${pending_folder[$folder]:-} ]] && continue
   for file in $(own_sources "$folder"); do
     while IFS= read -r included; do
       [[ $included == */*_internal.h ]] || continue

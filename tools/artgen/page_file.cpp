@@ -111,16 +111,8 @@ std::vector<BYTE> FilePixels(const Page& page) {
 
 }  // namespace
 
-std::vector<uint8_t> encodeRows(const Page& page) {
-  const std::vector<BYTE> pixels = FilePixels(page);
-  std::vector<uint8_t> rows(size_t(PAGE_ROW_BYTES_1BIT) * kPageH);
-  for (int y = 0; y < kPageH; ++y)
-    Pack1BitRow(&pixels[size_t(y) * kPageW], &rows[size_t(y) * PAGE_ROW_BYTES_1BIT], kPageW);
-  return rows;
-}
-
-std::vector<uint8_t> encodePage(const Page& page) {
-  return EncodeLineDrawing(FilePixels(page).data(), nullptr);
+std::vector<uint8_t> encodePage(const Page& page, const char* title) {
+  return EncodeLineDrawing(FilePixels(page).data(), title);
 }
 
 Page readPageFile(const std::string& path) {

@@ -33,9 +33,9 @@ std::vector<int> regionSizes(const Page& page, std::vector<int>* labels = nullpt
 std::vector<int> labelRegions(const std::vector<uint8_t>& ink, int width, int height,
                               std::vector<int>* labels = nullptr);
 
-// The 1-bit pixel rows of the page file, bottom row first, each padded to 84 bytes.
-std::vector<uint8_t> encodeRows(const Page& page);
-std::vector<uint8_t> encodePage(const Page& page);
+// The page as a 1-bit line drawing file; with a `title` ("" for none) its whole colour table,
+// which can hold one (EncodeLineDrawing). Empty when the title is not one a page can hold.
+std::vector<uint8_t> encodePage(const Page& page, const char* title = nullptr);
 // Reads back a 1-bit page written by encodePage; throws std::runtime_error if it cannot.
 Page readPageFile(const std::string& path);
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pages/pages_internal.h"
+#include "pages/pages.h"
 
 namespace import {
 namespace {
@@ -105,32 +105,8 @@ std::string nextOwnName(const std::vector<std::string>& pages, int after, std::s
 }
 
 std::vector<uint8_t> encodeOwnPage(const Page& page, const std::string& title) {
-  const std::vector<uint8_t> rows = artgen::encodeRows(page);
-  // The whole 256-entry table is there, so the loader can find the title in it; only entries
-  // 0 (ink) and 1 (paper) are colours of a 1-bit picture.
-  BITMAPFILEHEADER header{};
-  PAGE_INFO info{};
-  header.bfType = PAGE_MAGIC;
-  header.bfOffBits = sizeof header + sizeof info;
-  header.bfSize = header.bfOffBits + DWORD(rows.size());
-  header.bfReserved1 = 1;  // clean: nothing coloured yet
-  BITMAPINFOHEADER& bi = info.bmiHeader;
-  bi.biSize = sizeof bi;
-  bi.biWidth = PAGE_WIDTH;
-  bi.biHeight = PAGE_HEIGHT;
-  bi.biPlanes = 1;
-  bi.biBitCount = 1;
-  bi.biCompression = BI_RGB;
-  bi.biSizeImage = DWORD(rows.size());
-  bi.biXPelsPerMeter = bi.biYPelsPerMeter = 2835;  // 72 dots an inch
-  bi.biClrUsed = bi.biClrImportant = 2;
-  info.bmiColors[1] = {255, 255, 255, 0};
-  if (!title.empty()) WritePageTitle(info, title.c_str());
-  std::vector<uint8_t> bytes(header.bfSize);
-  std::memcpy(bytes.data(), &header, sizeof header);
-  std::memcpy(bytes.data() + sizeof header, &info, sizeof info);
-  std::memcpy(bytes.data() + header.bfOffBits, rows.data(), rows.size());
-  return bytes;
+  // The whole 256-entry table is there, so the book can find the title in it.
+  return artgen::encodePage(page, title.c_str());
 }
 
 std::string addToBook(const std::string& folder, const std::vector<uint8_t>& bytes,

@@ -1,7 +1,7 @@
 // paintwick-import PICTURE... [--title TEXT] [--preview OUT.png] [--force] [--desktop]: makes a
 // colouring page of each picture (PNG, JPEG or SVG) and adds it to the book folder as
 // own-NNN.pw7, where the book finds it after its six pages, always as the last page. Every page
-// is loaded back with the book's own loader before it is added.
+// is read back as the book reads it (pagefile/) before it is added.
 // paintwick-import --list: the own pages, with their titles, areas and whether they are
 // coloured. paintwick-import --remove N: moves own-N.pw7 to the desktop's trash.
 #include <cstdio>
@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "bookfolder/own_page_order.h"
 #include "bookfolder/trash.h"
 #include "pages/pages.h"
-#include "platform/host/headless/host.h"
 #include "tools/import/book_file.h"
 #include "tools/import/picture.h"
 #include "tools/import/preview.h"
@@ -128,39 +126,45 @@ int ParseOptions(int argc, char** argv, Options* options) {
   return 0;
 }
 
-bool SameInk(const import::Page& page) {
+// The ink of a page as read from its file, as the import makes pages (row 0 at the top).
+import::Page InkOf(const PAGE_FILE& file) {
+  import::Page page;
+  page.ink.resize(size_t(PAGE_WIDTH) * PAGE_HEIGHT);
   for (int y = 0; y < PAGE_HEIGHT; ++y)
     for (int x = 0; x < PAGE_WIDTH; ++x)
-      if ((*PagePixel(x, y) == INDEX_INK) != (page.ink[size_t(y) * PAGE_WIDTH + x] != 0))
-        return false;
+      page.ink[size_t(y) * PAGE_WIDTH + x] =
+          file.pixels[size_t(PAGE_HEIGHT - 1 - y) * PAGE_WIDTH + x] == INDEX_INK;
+  return page;
+}
+
+bool SameInk(const import::Page& page, const PAGE_FILE& file) {
+  const import::Page read = InkOf(file);
+  for (size_t i = 0; i < read.ink.size(); ++i)
+    if ((read.ink[i] != 0) != (page.ink[i] != 0)) return false;
   return true;
 }
 
-std::string StoredTitle() {
+std::string StoredTitle(const PAGE_FILE& file) {
   char stored[PAGE_TITLE_BYTES + 1];
-  ReadPageTitle(PageInfo, stored);
+  ReadFileTitle(file.header, file.info, stored);
   return stored;
 }
 
-// The book's own loader reads the file back, and it must hold exactly the page and title made.
-bool LoadsAsMade(const std::string& path, const import::Page& page, const std::string& title) {
-  if (!LoadPage(path.c_str())) return false;
-  return SameInk(page) && PageHeader.bfReserved1 == 1 && title == StoredTitle();
+// The book's way of reading reads the file back, and it must hold exactly the page and title
+// made.
+bool ReadsAsMade(const std::string& path, const import::Page& page, const std::string& title) {
+  PAGE_FILE file;
+  if (ReadPageFileFromDisk(path.c_str(), file) != PAGE_READ_OK) return false;
+  return SameInk(page, file) && file.header.bfReserved1 == 1 && title == StoredTitle(file);
 }
-
-// The ink of the page in memory, as the import makes pages.
-import::Page InkInMemory(){import::Page page;
-page.ink.resize(size_t(PAGE_WIDTH) * PAGE_HEIGHT);
-for (int y = 0; y < PAGE_HEIGHT; ++y)
-  for (int x = 0; x < PAGE_WIDTH; ++x)
-    page.ink[size_t(y) * PAGE_WIDTH + x] = *PagePixel(x, y) == INDEX_INK;
-return page;
-}  // namespace
 
 // The own page that holds the same lines already, or "".
 std::string SamePageInBook(const std::string& folder, const import::Page& page) {
+  PAGE_FILE file;
   for (const std::string& name : import::ownPages(folder))
-    if (LoadPage((folder + "/" + name).c_str()) && SameInk(page)) return name;
+    if (ReadPageFileFromDisk((folder + "/" + name).c_str(), file) == PAGE_READ_OK &&
+        SameInk(page, file))
+      return name;
   return "";
 }
 
@@ -195,7 +199,7 @@ int ImportOne(const std::string& picture, const Options& options, const std::str
   std::string error;
   const std::string placed = import::addToBook(
       folder, bytes,
-      [&](const std::string& path) { return LoadsAsMade(path, made.page, options.title); }, &error);
+      [&](const std::string& path) { return ReadsAsMade(path, made.page, options.title); }, &error);
   if (placed.empty()) return Refuse(options, picture, error, Fault::Book);
   if (!options.preview.empty()) {
     const std::string failed = import::writePreview(made.page, options.preview);
@@ -215,7 +219,7 @@ int ImportOne(const std::string& picture, const Options& options, const std::str
 }
 
 // One line a page, in the ring's order: its name, title, areas and whether it is coloured.
-int List(const std::string& folder, platform::headless::HeadlessHost& host) {
+int List(const std::string& folder) {
   const std::vector<std::string> pages =
       OrderOwnPages(import::ownPages(folder), ReadOwnPageOrder(folder));
   if (pages.empty()) {
@@ -223,23 +227,23 @@ int List(const std::string& folder, platform::headless::HeadlessHost& host) {
     return 0;
   }
   int failures = 0;
+  PAGE_FILE file;
   for (const std::string& name : pages) {
     const std::string number = name.substr(0, name.size() - 4);
-    const size_t boxes = host.message_boxes().size();
-    if (!LoadPage((folder + "/" + name).c_str())) {
+    const std::string path = folder + "/" + name;
+    if (const PAGE_READ read = ReadPageFileFromDisk(path.c_str(), file); read != PAGE_READ_OK) {
       ++failures;
-      const auto shown = host.message_boxes();
       std::printf("%s  does not load: %s\n", number.c_str(),
-                  shown.size() > boxes ? shown.back().text.c_str() : "it cannot be read");
+                  PageReadMessage(read, path.c_str()).c_str());
       continue;
     }
-    const std::string title = StoredTitle();
-    const int areas = import::countAreas(InkInMemory());
+    const std::string title = StoredTitle(file);
+    const int areas = import::countAreas(InkOf(file));
     std::printf(
         "%s  %s  %d area%s  %s\n", number.c_str(),
         title.empty() ? "(no title: \xE2\x80\x9CMy Own Page\xE2\x80\x9D)" : Quoted(title).c_str(),
         areas, areas == 1 ? "" : "s",
-        PageHeader.bfReserved1 == 1 ? "not coloured yet" : "coloured");
+        file.header.bfReserved1 == 1 ? "not coloured yet" : "coloured");
   }
   return failures ? 1 : 0;
 }
@@ -266,7 +270,9 @@ int Remove(const std::string& folder, const std::string& given) {
     return Fail(
         "", (name.empty() ? given : name) + " is not an own page of the book (--list shows them)");
   const std::string path = folder + "/" + name;
-  const std::string title = LoadPage(path.c_str()) ? StoredTitle() : "";
+  PAGE_FILE file;
+  const std::string title =
+      ReadPageFileFromDisk(path.c_str(), file) == PAGE_READ_OK ? StoredTitle(file) : "";
   const trash::Result moved = trash::MoveToTrash(path);
   if (!moved.moved)
     return Fail("",
@@ -287,13 +293,9 @@ int main(int argc, char** argv) {
   const std::string folder = import::bookFolder(&error);
   if (folder.empty()) return Fail("", error);
 
-  platform::headless::HeadlessHost host;  // the loader's message boxes go nowhere
-  hInst = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(1));
-  BuildPalette();
-  if (!AllocPageBuffers()) return Fail("", "not enough memory");
   int status = 0;
   if (options.list) {
-    status = List(folder, host);
+    status = List(folder);
   } else if (!options.remove.empty()) {
     status = Remove(folder, options.remove);
   } else {
@@ -302,6 +304,5 @@ int main(int argc, char** argv) {
       failures += ImportOne(picture, options, folder);
     status = failures ? 1 : 0;
   }
-  ReleasePageBuffers();
   return status;
 }
