@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kSmallestLetters = 6;  // pixels; a longer word is cut at its box's ends
 // The goodbye's letters, in turn, and the rings round them.
-constexpr COLORREF kRainbow[6] = {RGB(240, 70, 60),  RGB(250, 150, 40), RGB(252, 214, 50),
-                                  RGB(90, 190, 80),  RGB(70, 150, 230), RGB(150, 100, 210)};
+constexpr COLORREF kRainbow[6] = {RGB(240, 70, 60), RGB(250, 150, 40), RGB(252, 214, 50),
+                                  RGB(90, 190, 80), RGB(70, 150, 230), RGB(150, 100, 210)};
 constexpr COLORREF kBouncyOuterRing = RGB(255, 255, 255);
 constexpr COLORREF kBouncyInnerRing = RGB(84, 48, 22);
 
@@ -139,8 +139,7 @@ void LetterInBox(HDC hdc, std::u16string_view word, const RECT& box, int height,
   if (word.empty()) return;
   HFONT font = LetteringFont(height, look.bold);
   HGDIOBJ oldFont = SelectObject(hdc, font);
-  while (height > kSmallestLetters &&
-         LetteredWidth(hdc, word, look.look) > box.right - box.left) {
+  while (height > kSmallestLetters && LetteredWidth(hdc, word, look.look) > box.right - box.left) {
     SelectObject(hdc, oldFont);
     DeleteObject(font);
     font = LetteringFont(--height, look.bold);
