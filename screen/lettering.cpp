@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kSmallestLetters = 6;  // pixels; a longer word is cut at its box's ends
+constexpr int kSmallestLetters = 6;  // pixels; a longer text is wrapped, then broken
 // The goodbye's letters, in turn, and the rings round them.
 constexpr COLORREF kRainbow[6] = {RGB(240, 70, 60), RGB(250, 150, 40), RGB(252, 214, 50),
                                   RGB(90, 190, 80), RGB(70, 150, 230), RGB(150, 100, 210)};
@@ -36,19 +36,22 @@ int WidthOf(HDC hdc, std::u16string_view word) {
 }
 
 // A dialog button's name marks its key with '&' ("&&" is a '&' itself); the picture shows none.
-std::u16string WideWord(const std::string& utf8, bool keyMarks) {
+std::string WithoutKeyMarks(const std::string& utf8) {
+  std::string shown;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '&' && i + 1 < utf8.size()) ++i;
+    shown += utf8[i];
+  }
+  return shown;
+}
+
+std::u16string WideWord(const std::string& utf8) {
   std::u16string wide(utf8.size() + 1, u'\0');
   const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(),
                                          static_cast<int>(wide.size())) -
                      1;
-  wide.resize(length > 0 ? static_cast<size_t>(length) : 0);
-  if (!keyMarks) return wide;
-  std::u16string shown;
-  for (size_t i = 0; i < wide.size(); ++i) {
-    if (wide[i] == u'&' && i + 1 < wide.size()) ++i;
-    shown += wide[i];
-  }
-  return shown;
+  wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return wide;
 }
 
 // The word with its %s filled in as data: a '%' in the fill is a letter like any other.
@@ -135,34 +138,72 @@ struct LOOK {
   int outline = 0;
 };
 
-void LetterInBox(HDC hdc, std::u16string_view word, const RECT& box, int height, const LOOK& look) {
-  if (word.empty()) return;
-  HFONT font = LetteringFont(height, look.bold);
-  HGDIOBJ oldFont = SelectObject(hdc, font);
-  while (height > kSmallestLetters && LetteredWidth(hdc, word, look.look) > box.right - box.left) {
-    SelectObject(hdc, oldFont);
+// The fit helper fits a text's advance to its box, and a glyph's ink may stand a pixel past the
+// advance at either end; a word fills its box to the edges (the box is the English word's
+// place), so its size is chosen for the box less a pixel each side. When none from `height`
+// down fits on one line, the helper wraps it.
+int SizeFor(HDC hdc, const std::string& word, const RECT& box, int height, bool bold) {
+  for (int size = height; size > kSmallestLetters; --size) {
+    HFONT font = LetteringFont(size, bold);
+    HGDIOBJ old = SelectObject(hdc, font);
+    SIZE extent{};
+    GetTextExtentPoint32A(hdc, word.c_str(), static_cast<int>(word.size()), &extent);
+    SelectObject(hdc, old);
     DeleteObject(font);
-    font = LetteringFont(--height, look.bold);
-    SelectObject(hdc, font);
+    if (extent.cx <= box.right - box.left - 2) return size;
   }
+  return kSmallestLetters;
+}
+
+// Each copy of the word goes through the fit helper at that size; the rings' copies, in boxes
+// moved by their offsets, fit the same way.
+void Fitted(HDC hdc, const std::string& word, const RECT& box, const LOOK& look, int size,
+            COLORREF colour) {
+  SetTextColor(hdc, colour);
+  DrawFittedText(hdc, word.c_str(), box, look.align | DT_VCENTER, size,
+                 look.bold ? FW_BOLD : FW_NORMAL, size);
+}
+
+void LetterInBox(HDC hdc, const std::string& word, const RECT& box, int height, const LOOK& look) {
+  if (word.empty()) return;
   const int oldMode = SetBkMode(hdc, TRANSPARENT);
   const COLORREF oldInk = SetTextColor(hdc, look.ink);
   if (look.look == LETTERS_BOUNCY) {
-    LetterBouncy(hdc, font, word, box, height);
+    // Letter by letter: the fit helper places whole texts, so the goodbye measures its own.
+    const std::u16string wide = WideWord(word);
+    HFONT font = LetteringFont(height, look.bold);
+    HGDIOBJ oldFont = SelectObject(hdc, font);
+    while (height > kSmallestLetters &&
+           LetteredWidth(hdc, wide, LETTERS_BOUNCY) > box.right - box.left) {
+      SelectObject(hdc, oldFont);
+      DeleteObject(font);
+      font = LetteringFont(--height, look.bold);
+      SelectObject(hdc, font);
+    }
+    LetterBouncy(hdc, font, wide, box, height);
+    SelectObject(hdc, oldFont);
+    DeleteObject(font);
   } else {
-    if (look.look == LETTERS_OUTLINED) Ring(hdc, word, box, look.align, look.outline, look.edge);
-    Letter(hdc, word, box, look.align, look.ink);
+    height = SizeFor(hdc, word, box, height, look.bold);
+    if (look.look == LETTERS_OUTLINED) {
+      // The outline: the word in the edge colour at every offset of a round pen as wide as the
+      // outline, the letters over it.
+      const int width = look.outline;
+      for (int dy = -width; dy <= width; ++dy)
+        for (int dx = -width; dx <= width; ++dx)
+          if ((dx || dy) && dx * dx + dy * dy <= width * width)
+            Fitted(hdc, word, Moved(box, dx, dy), look, height, look.edge);
+    }
+    Fitted(hdc, word, box, look, height, look.ink);
   }
   SetTextColor(hdc, oldInk);
   SetBkMode(hdc, oldMode);
-  SelectObject(hdc, oldFont);
-  DeleteObject(font);
 }
 
 }  // namespace
 
 void LetterTitle(HDC hdc, const char* utf8, const RECT& box, int height, COLORREF ink) {
-  LetterInBox(hdc, WideWord(utf8, false), box, height, {.ink = ink});
+  LetterInBox(hdc, utf8, box, height, {.ink = ink});
 }
 
 void LetterArtWord(HDC hdc, const ART_WORDS& words, bool pressed, int x, int y) {
@@ -175,8 +216,8 @@ void LetterArtWord(HDC hdc, const ART_WORDS& words, bool pressed, int x, int y) 
                      .ink = Colour(words.ink),
                      .edge = Colour(words.edge),
                      .outline = words.outline};
-  LetterInBox(hdc, WideWord(Filled(Text(words.word), words.fill), words.pressed != nullptr), box,
-              words.size, look);
+  const std::string word = Filled(Text(words.word), words.fill);
+  LetterInBox(hdc, words.pressed ? WithoutKeyMarks(word) : word, box, words.size, look);
 }
 
 void LetterArtWords(HDC hdc, LPCSTR picture, int x, int y) {

@@ -194,8 +194,8 @@ TEST(Lettering, APressedButtonsWordLiesTwoPixelsLower) {
 }
 
 std::vector<std::u32string> seen;
-void Keep(std::u32string_view run) {
-  seen.emplace_back(run);
+void Keep(const platform::gdi::DrawnText& text) {
+  seen.emplace_back(text.run);
 }
 
 TEST(Lettering, ButtonsShowTheirNamesWithoutKeyMarksAndTheNoticeItsVersion) {
