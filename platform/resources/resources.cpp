@@ -25,8 +25,6 @@ const char* TypeName(LPCSTR type) {
       return "BITMAP";
     case 3:
       return "ICON";
-    case 6:
-      return "STRING";
     default:
       return nullptr;
   }
@@ -129,22 +127,6 @@ HBITMAP LoadBitmapA(HINSTANCE, LPCSTR name) {
     return nullptr;
   }
   return gdi::CreateBitmapFromPixels(img.width, img.height, img.pixels.data());
-}
-
-int LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int capacity) {
-  if (buffer == nullptr || capacity <= 0) return 0;
-  buffer[0] = '\0';
-  if (id > 0xFFFF) return 0;
-  const RESOURCE_ENTRY* e =
-      resources::FindModuleResource("STRING", MAKEINTRESOURCE(static_cast<WORD>(id)));
-  if (!e) {
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return 0;
-  }
-  const std::size_t n = std::min<std::size_t>(e->size, static_cast<std::size_t>(capacity) - 1);
-  std::memcpy(buffer, e->data, n);
-  buffer[n] = '\0';
-  return static_cast<int>(n);
 }
 
 }  // namespace platform

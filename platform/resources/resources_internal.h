@@ -26,7 +26,7 @@ struct DecodedImage {
 // 16384 pixels a side or 2^25 pixels in all. It never reads outside [data, data + size).
 bool DecodeBmp(const BYTE* data, std::size_t size, DecodedImage& out);
 
-// The table entry of `type` ("BITMAP", "WAVE", "CURSOR", "ICON", "STRING", compared without
+// The table entry of `type` ("BITMAP", "WAVE", "CURSOR", "ICON", compared without
 // regard to case; or RT_BITMAP and the other classic integer types) and `name` (a string,
 // compared without regard to case, "#123", or MAKEINTRESOURCE(123)); null when there is none.
 const RESOURCE_ENTRY* FindModuleResource(LPCSTR type, LPCSTR name);

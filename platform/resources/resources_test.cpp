@@ -19,7 +19,6 @@ const std::vector<std::uint32_t> kPicture = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
 const std::vector<BYTE> kBmp8 = testbmp::Bmp(2, 2, 8, false).Encode(kPicture);
 const std::vector<BYTE> kBmp24 = testbmp::Bmp(2, 2, 24, false).Encode(kPicture);
 const BYTE kWave[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
-const char kText[] = "The file %s is missing.";
 const BYTE kBroken[] = {'B', 'M', 1, 2, 3};
 
 const std::vector<RESOURCE_ENTRY>& Table() {
@@ -28,7 +27,6 @@ const std::vector<RESOURCE_ENTRY>& Table() {
       {"BITMAP", nullptr, 101, kBmp24.data(), static_cast<DWORD>(kBmp24.size()), 0, 0},
       {"BITMAP", "Broken", 0, kBroken, sizeof kBroken, 0, 0},
       {"WAVE", nullptr, 35, kWave, sizeof kWave, 0, 0},
-      {"STRING", nullptr, 8, reinterpret_cast<const BYTE*>(kText), sizeof kText - 1, 0, 0},
       {"CURSOR", "EditCursor", 0, kBmp8.data(), static_cast<DWORD>(kBmp8.size()), 2, 29},
   };
   return table;
@@ -56,7 +54,7 @@ TEST(Resources, FindsByNameIdAndType) {
       {MAKEINTRESOURCE(101), RT_BITMAP, 1},
       {"#101", "BITMAP", 1},
       {MAKEINTRESOURCE(35), "WAVE", 3},
-      {"EditCursor", "CURSOR", 5},
+      {"EditCursor", "CURSOR", 4},
       {"QuitBtn", "WAVE", -1},  // the right name of the wrong type
       {MAKEINTRESOURCE(36), "WAVE", -1},
       {MAKEINTRESOURCE(101), "WAVE", -1},
@@ -64,7 +62,6 @@ TEST(Resources, FindsByNameIdAndType) {
       {"#", "BITMAP", -1},
       {"#70000", "BITMAP", -1},
       {"QuitBtn", nullptr, -1},
-      {MAKEINTRESOURCE(8), "STRING", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -86,22 +83,6 @@ TEST(Resources, FindsByNameIdAndType) {
   ASSERT_NE(cursor, nullptr);
   EXPECT_EQ(cursor->hotX, 2);
   EXPECT_EQ(cursor->hotY, 29);
-}
-
-TEST(Resources, LoadStringCopiesAndTruncates) {
-  char buf[64];
-  EXPECT_EQ(LoadStringA(nullptr, 8, buf, sizeof buf), 23);
-  EXPECT_STREQ(buf, "The file %s is missing.");
-  std::memset(buf, '#', sizeof buf);
-  EXPECT_EQ(LoadStringA(nullptr, 8, buf, 9), 8);  // capacity - 1 characters and the terminator
-  EXPECT_STREQ(buf, "The file");
-  EXPECT_EQ(LoadStringA(nullptr, 8, buf, 1), 0);
-  EXPECT_STREQ(buf, "");
-  std::strcpy(buf, "old");
-  EXPECT_EQ(LoadStringA(nullptr, 3, buf, sizeof buf), 0);  // no entry 3
-  EXPECT_STREQ(buf, "");
-  EXPECT_EQ(LoadStringA(nullptr, 8, nullptr, 10), 0);
-  EXPECT_EQ(LoadStringA(nullptr, 8, buf, 0), 0);
 }
 
 TEST(Resources, LoadBitmapGivesThe32BitPicture) {

@@ -40,7 +40,7 @@ std::vector<Resource> readScript() {
   for (int line = 1; std::getline(in, text); ++line) {
     std::istringstream words(text);
     std::string type, name, file;
-    if (!(words >> type) || type[0] == '#' || type == "STRING") continue;
+    if (!(words >> type) || type[0] == '#') continue;
     words >> name >> file;
     const size_t dots = name.find("..");
     if (dots == std::string::npos) {

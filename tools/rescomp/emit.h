@@ -12,14 +12,10 @@ namespace rescomp {
 
 struct ResolvedItem {
   Item item;
-  std::string path;  // absolute path of the file; empty for STRING
+  std::string path;  // absolute path of the file
   std::uint64_t size = 0;
 };
 
 std::string EmitTable(const std::vector<ResolvedItem>& items, const std::string& scriptName);
-
-// Writes the C++ header of the string ids that carry a constant name, one
-// `inline constexpr unsigned int NAME = ID;` each, in script order.
-std::string EmitStringIds(const std::vector<Item>& items, const std::string& scriptName);
 
 }  // namespace rescomp

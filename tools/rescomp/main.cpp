@@ -52,10 +52,8 @@ bool WriteWhole(const std::string& output, const std::string& text, const char* 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool idsOnly = argc == 4 && std::strcmp(argv[1], "--string-ids") == 0;
-  if (idsOnly) ++argv;
   if (argc != 4) {
-    std::cerr << "usage: rescomp SCRIPT ART_DIR OUTPUT | rescomp --string-ids SCRIPT HEADER\n";
+    std::cerr << "usage: rescomp SCRIPT ART_DIR OUTPUT\n";
     return 1;
   }
   const std::string script = argv[1];
@@ -74,7 +72,6 @@ int main(int argc, char** argv) {
     std::cerr << script << ":" << e.line << ": error: " << e.what() << "\n";
     return 1;
   }
-  if (idsOnly) return WriteWhole(argv[2], rescomp::EmitStringIds(items, script), "ids") ? 0 : 1;
 
   const std::string art = AbsoluteFolder(argv[2]);
   if (art.empty()) {

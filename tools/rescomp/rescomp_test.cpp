@@ -59,8 +59,7 @@ TEST_F(RescompTest, GoodScriptCompilesIntoATableWithTheFilesBytes) {
                 "\n"
                 "BITMAP  Pic   b/Pic.bmp\n"
                 "WAVE    7..8  b/%d.wav   # trailing comment\n"
-                "CURSOR  Edit  b/cur.bmp  hotspot 2 29\n"
-                "STRING  5  \"Say \\\"hi\\\" \\\\ # not a comment\"\n",
+                "CURSOR  Edit  b/cur.bmp  hotspot 2 29\n",
                 err),
             0)
       << err;
@@ -76,7 +75,7 @@ TEST_F(RescompTest, GoodScriptCompilesIntoATableWithTheFilesBytes) {
   ASSERT_NE(fn, nullptr);
   std::size_t count = 0;
   const platform::RESOURCE_ENTRY* e = fn(&count);
-  ASSERT_EQ(count, 5u);
+  ASSERT_EQ(count, 4u);
   auto bytes = [](const platform::RESOURCE_ENTRY& r) {
     return std::string(reinterpret_cast<const char*>(r.data), r.size);
   };
@@ -93,10 +92,6 @@ TEST_F(RescompTest, GoodScriptCompilesIntoATableWithTheFilesBytes) {
   EXPECT_EQ(e[3].hotX, 2);
   EXPECT_EQ(e[3].hotY, 29);
   EXPECT_EQ(bytes(e[3]), "cursor");
-  EXPECT_STREQ(e[4].type, "STRING");
-  EXPECT_EQ(e[4].id, 5);
-  EXPECT_EQ(bytes(e[4]), "Say \"hi\" \\ # not a comment");
-  EXPECT_EQ(e[4].data[e[4].size], 0);  // strings keep a terminator
   dlclose(lib);
 }
 
@@ -118,13 +113,12 @@ TEST_F(RescompTest, FaultsAreOneLineWithTheScriptLine) {
       {"BITMAP A b/1.bmp\nBITMAP a b/1.bmp\n", 2, "duplicate"},
       {"BITMAP A b/1.bmp hotspot 1 2\n", 1, "hotspot"},
       {"CURSOR A b/1.bmp hotspot 1\n", 1, "expected"},
-      {"STRING 1 \"open\n", 1, "not closed"},
-      {"STRING 1 \"a\\n\"\n", 1, "escape"},
-      {"STRING x \"a\"\n", 1, "bad id"},
-      {"STRING 1 text\n", 1, "expected STRING"},
-      {"STRING 1 9NAME \"a\"\n", 1, "expected STRING"},
-      {"STRING 1 IDS_A \"a\" \"b\"\n", 1, "quoted text"},
-      {"STRING 1 IDS_A \"a\"\nSTRING 2 IDS_A \"b\"\n", 2, "duplicate constant IDS_A"},
+      // The words are the text table's: a script holds no strings.
+      {"STRING 1 b/1.bmp\n", 1, "unknown resource type"},
+      {"STRING 1 IDS_A \"a\"\n", 1, "quoted text"},
+      {"BITMAP A \"b/1.bmp\"\n", 1, "quoted text"},
+      {"BITMAP A \"open\n", 1, "not closed"},
+      {"BITMAP A \"a\\n\"\n", 1, "escape"},
       {"BITMAP -A b/1.bmp\n", 1, "bad name"},
   };
   for (const Case& c : cases) {
@@ -138,33 +132,6 @@ TEST_F(RescompTest, FaultsAreOneLineWithTheScriptLine) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_FALSE(fs::exists(dir_ / "table.cpp"));
   }
-}
-
-// The string-id header alone, from the script (no art folder): each named string becomes a
-// constant of its id, an unnamed one none; the header compiles.
-TEST_F(RescompTest, NamedStringsBecomeConstantsOfTheirIds) {
-  Write(dir_ / "t.rc",
-        "BITMAP  Pic  b/none.bmp\n"
-        "STRING  1  IDS_FIRST  \"One\"\n"
-        "STRING  5  \"unnamed\"\n"
-        "STRING  20 IDS_LAST   \"Twenty %s\"\n");
-  const fs::path header = dir_ / "strings.h";
-  std::string cmd = std::string(RESCOMP_EXE) + " --string-ids " + (dir_ / "t.rc").string() + " " +
-                    header.string();
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::ifstream in(header);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string h = text.str();
-  EXPECT_NE(h.find("inline constexpr unsigned int IDS_FIRST = 1;\n"), std::string::npos) << h;
-  EXPECT_NE(h.find("inline constexpr unsigned int IDS_LAST = 20;\n"), std::string::npos) << h;
-  EXPECT_EQ(std::count(h.begin(), h.end(), '='), 2) << h;
-
-  Write(dir_ / "use.cpp",
-        "#include \"strings.h\"\nstatic_assert(IDS_FIRST == 1 && IDS_LAST == 20);\n");
-  std::string cc = std::string(PW_CXX) + " -std=c++20 -fsyntax-only -Wall -Wextra -Werror " +
-                   (dir_ / "use.cpp").string();
-  EXPECT_EQ(std::system(cc.c_str()), 0) << cc;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace rescomp {
 namespace {
 
-const std::set<std::string> kTypes = {"BITMAP", "WAVE", "CURSOR", "ICON", "STRING"};
+const std::set<std::string> kTypes = {"BITMAP", "WAVE", "CURSOR", "ICON"};
 
 // Splits one line into words; a double-quoted word keeps its spaces and takes \" and \\ as
 // escapes. `#` outside quotes starts a comment.
@@ -94,16 +94,13 @@ std::vector<Item> ParseScript(const std::string& text) {
     ++lineNo;
     auto words = Tokenize(line, lineNo);
     if (words.empty()) continue;
-    for (std::size_t w = 0; w < words.size(); ++w) {
-      const bool textPlace = w + 1 == words.size() && (w == 2 || w == 3);
-      if (words[w].second && !(words[0].first == "STRING" && textPlace)) {
-        throw ScriptError(lineNo, "quoted text belongs only in a STRING line");
-      }
+    for (const auto& word : words) {
+      if (word.second) throw ScriptError(lineNo, "quoted text has no place in a resource line");
     }
     const std::string& type = words[0].first;
     if (!kTypes.count(type)) {
       throw ScriptError(
-          lineNo, "unknown resource type '" + type + "' (BITMAP, WAVE, CURSOR, ICON or STRING)");
+          lineNo, "unknown resource type '" + type + "' (BITMAP, WAVE, CURSOR or ICON)");
     }
     if (words.size() < 3) throw ScriptError(lineNo, "expected TYPE NAME-OR-ID FILE");
     const std::string& key = words[1].first;
@@ -113,48 +110,33 @@ std::vector<Item> ParseScript(const std::string& text) {
     base.line = lineNo;
     std::vector<std::uint16_t> ids;
     bool range = false;
-    if (type == "STRING") {
-      if ((words.size() != 3 && words.size() != 4) || !words.back().second ||
-          (words.size() == 4 && !IsName(words[2].first))) {
-        throw ScriptError(lineNo, "expected STRING ID [CONSTANT] \"text\"");
+    if (words.size() != 3 && words.size() != 6) {
+      throw ScriptError(lineNo, "expected TYPE NAME-OR-ID FILE [hotspot X Y]");
+    }
+    if (words.size() == 6) {
+      if (words[3].first != "hotspot") throw ScriptError(lineNo, "expected 'hotspot X Y'");
+      if (type != "CURSOR") throw ScriptError(lineNo, "only a CURSOR has a hotspot");
+      unsigned long x = 0, y = 0;
+      if (!ParseNumber(words[4].first, 65535, x) || !ParseNumber(words[5].first, 65535, y)) {
+        throw ScriptError(lineNo, "bad hotspot coordinates");
       }
+      base.hotX = static_cast<std::uint16_t>(x);
+      base.hotY = static_cast<std::uint16_t>(y);
+    }
+    base.file = words[2].first;
+    if (IsName(key)) {
+      base.name = key;
+    } else if (std::size_t dots = key.find(".."); dots != std::string::npos) {
+      std::uint16_t first = ParseId(key.substr(0, dots), lineNo);
+      std::uint16_t last = ParseId(key.substr(dots + 2), lineNo);
+      if (first > last) throw ScriptError(lineNo, "range runs backwards");
+      for (unsigned v = first; v <= last; ++v) ids.push_back(static_cast<std::uint16_t>(v));
+      range = true;
+    } else if (!key.empty() && std::isdigit(static_cast<unsigned char>(key[0]))) {
       ids.push_back(ParseId(key, lineNo));
-      base.text = words.back().first;
-      if (words.size() == 4) {
-        base.constant = words[2].first;
-        if (!seen.insert("constant " + base.constant).second) {
-          throw ScriptError(lineNo, "duplicate constant " + base.constant);
-        }
-      }
     } else {
-      if (words.size() != 3 && words.size() != 6) {
-        throw ScriptError(lineNo, "expected TYPE NAME-OR-ID FILE [hotspot X Y]");
-      }
-      if (words.size() == 6) {
-        if (words[3].first != "hotspot") throw ScriptError(lineNo, "expected 'hotspot X Y'");
-        if (type != "CURSOR") throw ScriptError(lineNo, "only a CURSOR has a hotspot");
-        unsigned long x = 0, y = 0;
-        if (!ParseNumber(words[4].first, 65535, x) || !ParseNumber(words[5].first, 65535, y)) {
-          throw ScriptError(lineNo, "bad hotspot coordinates");
-        }
-        base.hotX = static_cast<std::uint16_t>(x);
-        base.hotY = static_cast<std::uint16_t>(y);
-      }
-      base.file = words[2].first;
-      if (IsName(key)) {
-        base.name = key;
-      } else if (std::size_t dots = key.find(".."); dots != std::string::npos) {
-        std::uint16_t first = ParseId(key.substr(0, dots), lineNo);
-        std::uint16_t last = ParseId(key.substr(dots + 2), lineNo);
-        if (first > last) throw ScriptError(lineNo, "range runs backwards");
-        for (unsigned v = first; v <= last; ++v) ids.push_back(static_cast<std::uint16_t>(v));
-        range = true;
-      } else if (!key.empty() && std::isdigit(static_cast<unsigned char>(key[0]))) {
-        ids.push_back(ParseId(key, lineNo));
-      } else {
-        throw ScriptError(
-            lineNo, "bad name '" + key + "' (a letter, then letters, digits or _; or a number)");
-      }
+      throw ScriptError(
+          lineNo, "bad name '" + key + "' (a letter, then letters, digits or _; or a number)");
     }
 
     auto add = [&](Item item) {

@@ -15,11 +15,9 @@ LPVOID LockResource(HGLOBAL resource);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 // 8- and 24-bit BMP resources become 32-bit bitmaps, like device-dependent bitmaps.
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
-// Copies string-table entry `id`, truncated to capacity - 1 characters, and returns its length
-// (0 when the entry does not exist, with an empty buffer).
-int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int capacity);
 
-// One entry of the generated table. Types: "BITMAP", "WAVE", "CURSOR", "ICON", "STRING".
+// One entry of the generated table. Types: "BITMAP", "WAVE", "CURSOR", "ICON" (the words are
+// the program's text table's, shell/texts_en.def, not resources).
 // CURSOR and ICON data are 32-bit BMP images with alpha; a cursor carries its hot spot.
 struct RESOURCE_ENTRY {
   const char* type;
