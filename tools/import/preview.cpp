@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "shell/shell.h"
-
 namespace import {
 namespace {
 
@@ -45,7 +43,7 @@ std::string writePreview(const Page& page, const std::string& path) {
   std::vector<int> labels;
   const std::vector<int> sizes = artgen::regionSizes(page, &labels);
   GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, kPageW, kPageH);
-  if (!picture) return Text(IDS_IMPORT_PREVIEW_NO_MEMORY);
+  if (!picture) return "not enough memory for the preview";
   guchar* pixels = gdk_pixbuf_get_pixels(picture);
   const int stride = gdk_pixbuf_get_rowstride(picture);
   for (int y = 0; y < kPageH; ++y)
@@ -64,9 +62,9 @@ std::string writePreview(const Page& page, const std::string& path) {
   const bool saved = gdk_pixbuf_save(picture, path.c_str(), "png", &error, nullptr);
   g_object_unref(picture);
   if (saved) return "";
-  std::string why = error ? error->message : Text(IDS_IMPORT_UNKNOWN_ERROR);
+  std::string why = error ? error->message : "unknown error";
   if (error) g_error_free(error);
-  return TextWith(IDS_IMPORT_CANNOT_WRITE_PREVIEW, {path, why});
+  return "cannot write the preview " + path + " (" + why + ")";
 }
 
 }  // namespace import
