@@ -114,8 +114,9 @@ TEST(Lettering, EveryArtWordFitsItsBoxAtTheDesignSizeInEnglish) {
     if (words.fill) english.replace(english.find("%s"), 2, words.fill);
     std::erase(english, '&');
     std::u16string word(english.size() + 1, u'\0');
-    word.resize(std::size_t(
-        MultiByteToWideChar(CP_UTF8, 0, english.c_str(), -1, word.data(), int(word.size())) - 1));
+    word.resize(std::size_t(MultiByteToWideChar(CP_UTF8, 0, english.c_str(), -1, word.data(),
+                                                int(word.size())) -
+                            1));
     SIZE size{};
     GetTextExtentPoint32W(hdc, word.c_str(), static_cast<int>(word.size()), &size);
     // The goodbye's letters stand one pixel apart.
@@ -140,22 +141,24 @@ TEST_P(LetteringIn, EveryArtWordStaysInsideItsBox) {
     const RECT ink = Drawn(words, false);
     EXPECT_LT(ink.left, ink.right) << Described(words) << ": nothing lettered";
     EXPECT_TRUE(Inside(ink, place))
-        << Described(words) << ": ink " << ink.left << "," << ink.top << " to " << ink.right << ","
-        << ink.bottom << " outside " << place.left << "," << place.top << " to " << place.right
-        << "," << place.bottom;
+        << Described(words) << ": ink " << ink.left << "," << ink.top << " to " << ink.right
+        << "," << ink.bottom << " outside " << place.left << "," << place.top << " to "
+        << place.right << "," << place.bottom;
     if (words.look == LETTERS_BOUNCY) continue;  // its letters are of six colours
     // The letters themselves (drawn more in their colour than in the outline's) lie in the box.
     const RECT solid = Drawn(words, false, true);
-    const RECT box = {kMargin + words.box.left, kMargin + words.box.top, kMargin + words.box.right,
-                      kMargin + words.box.bottom};
+    const RECT box = {kMargin + words.box.left, kMargin + words.box.top,
+                      kMargin + words.box.right, kMargin + words.box.bottom};
     EXPECT_LT(solid.left, solid.right) << Described(words) << ": no solid letters";
-    EXPECT_TRUE(Inside(solid, box)) << Described(words) << ": letters from " << solid.left << " to "
-                                    << solid.right << ", box " << box.left << " to " << box.right;
+    EXPECT_TRUE(Inside(solid, box)) << Described(words) << ": letters from " << solid.left
+                                    << " to " << solid.right << ", box " << box.left << " to "
+                                    << box.right;
   }
   SelectTextLanguage(LANGUAGE_ENGLISH);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lettering, LetteringIn, testing::Values(LANGUAGE_ENGLISH, LANGUAGE_MARKER),
+INSTANTIATE_TEST_SUITE_P(Lettering, LetteringIn,
+                         testing::Values(LANGUAGE_ENGLISH, LANGUAGE_MARKER),
                          [](const testing::TestParamInfo<TEXT_LANGUAGE>& info) {
                            return info.param == LANGUAGE_ENGLISH ? "English" : "MarkerLanguage";
                          });
@@ -169,16 +172,16 @@ TEST(Lettering, AWordLongerThanItsBoxIsMadeSmallerToFit) {
     words.box.left += cut;
     words.box.right -= cut;
     const RECT solid = Drawn(words, false, true);
-    const RECT box = {kMargin + words.box.left, kMargin + words.box.top, kMargin + words.box.right,
-                      kMargin + words.box.bottom};
+    const RECT box = {kMargin + words.box.left, kMargin + words.box.top,
+                      kMargin + words.box.right, kMargin + words.box.bottom};
     EXPECT_LT(solid.left, solid.right) << Described(words) << ": no solid letters";
     // Whole: not cut at the box's ends (a word cut there has letters up to both ends, or to
     // the right one when it starts at the left).
-    EXPECT_TRUE(Inside(solid, box) &&
-                (words.fromLeft ? solid.right < box.right
-                                : solid.left > box.left || solid.right < box.right))
-        << Described(words) << ": letters from " << solid.left << " to " << solid.right << ", box "
-        << box.left << " to " << box.right;
+    EXPECT_TRUE(Inside(solid, box) && (words.fromLeft ? solid.right < box.right
+                                                      : solid.left > box.left ||
+                                                            solid.right < box.right))
+        << Described(words) << ": letters from " << solid.left << " to " << solid.right
+        << ", box " << box.left << " to " << box.right;
   }
 }
 
