@@ -332,6 +332,8 @@ TEST(Book, AChildColoursAPageTurnsItAndQuits) {
   x.SavePng((artefacts / "intro.png").string());
   ASSERT_TRUE(intro) << "no intro with its OK button";
   EXPECT_LT(intro_seconds, 2.0);
+  // In English the button shows its word exactly as the real program lettered it.
+  EXPECT_EQ(RegionMismatches(shot, 344, 420, ok, 0, 0, 96, 46), 0) << "the OK button's word";
 
   // The book folder was filled the first time.
   for (const char* name : {"compgam.pw7", "dollhous.pw7", "farmset.pw7", "stuffed.pw7",

@@ -113,8 +113,11 @@ bool WaitUntil(double seconds, const std::function<bool()>& ready) {
 }
 
 bool ShowsIntro(const Image& shot) {
-  static const Image ok = Shown("OKButtonUp");
-  return RegionMismatches(shot, 344, 420, ok, 0, 0, 96, 46) == 0;
+  // In any language: the OK button's picture beside the place of its word (columns 52 to 76,
+  // with the word's outline from 50 to 78; screen/art_words.h).
+  static const Image ok = Art("OKButtonUp");
+  return !ok.empty() && RegionMismatches(shot, 344, 420, ok, 0, 0, 50, 46) == 0 &&
+         RegionMismatches(shot, 344 + 78, 420, ok, 78, 0, 18, 46) == 0;
 }
 
 bool ShowsColour29(const Image& shot, const std::vector<std::pair<int, int>>& area) {
@@ -155,8 +158,11 @@ Image Shown(const std::string& name) {
 }
 
 bool ClosingScreenUp(const Image& shot) {
-  static const Image ending = Shown("EndingScrn");
-  return !ending.empty() && RegionMismatches(shot, 0, 0, ending, 0, 0, 800, 500) == 0;
+  // In any language: the picture above and below the place of its words (the goodbye with its
+  // rings from row 103, the line under it down to row 317; screen/art_words.h).
+  static const Image ending = Art("EndingScrn");
+  return !ending.empty() && RegionMismatches(shot, 0, 0, ending, 0, 0, 800, 100) == 0 &&
+         RegionMismatches(shot, 0, 320, ending, 0, 320, 800, 180) == 0;
 }
 
 std::optional<int> LeaveClosingScreen(const XSession& x, KillOnLeaving& book) {

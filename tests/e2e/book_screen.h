@@ -47,7 +47,8 @@ bool WaitFor(const XSession& x, double seconds, Image& shot,
 Image SettledScreenshot(const XSession& x);
 // Looks every 20 ms until `ready` holds or the time is up; whether it held.
 bool WaitUntil(double seconds, const std::function<bool()>& ready);
-// Whether the intro's OK button is on the screen, at its place and 1:1.
+// Whether the intro's OK button is on the screen, at its place and 1:1, in whatever language
+// its word is.
 bool ShowsIntro(const Image& shot);
 // Whether every pixel of the page area shows the colour every run starts with.
 bool ShowsColour29(const Image& shot, const std::vector<std::pair<int, int>>& area);
@@ -70,7 +71,7 @@ Image Art(const std::string& name);
 Image Shown(const std::string& name);
 inline constexpr int kTitleBandX = 338, kTitleBandY = 559, kTitleBandW = 124, kTitleBandH = 14;
 
-// Whether the closing screen is up.
+// Whether the closing screen is up, in whatever language its words are.
 bool ClosingScreenUp(const Image& shot);
 // Presses the closing screen's button and waits (15 s at most) for the book to end: its exit
 // status, nullopt when it did not end.

@@ -501,7 +501,7 @@ TEST(Book, AResizedWindowLetterboxesThePictureAndClicksLandOnIt) {
     return RegionMismatches(s, 350 + 12, 200 + 12, quit, 0, 0, 96, 45) == 0;
   })) << "the click on OK did not reach it";
   x.Type("q");
-  const Image ending = Art("EndingScrn");
+  const Image ending = Shown("EndingScrn");
   EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
     return RegionMismatches(s, 350, 200, ending, 0, 0, 800, 500) == 0;
   })) << "no closing screen in the resized window";

@@ -51,6 +51,15 @@ int Differing(const Image& a, const Image& b) {
   return n;
 }
 
+// The same over the rows from `top` to `bottom` only.
+int DifferingRows(const Image& a, const Image& b, int top, int bottom) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height;
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < a.width; ++x) n += !(a.at(x, y) == b.at(x, y));
+  return n;
+}
+
 // How the book is started for one run: its environment's language variables (each one given,
 // the others empty), its settings file, its options, and the program (the build's, or a copy
 // with catalogues of the test's own beside it).
@@ -254,7 +263,9 @@ TEST_P(BadCatalogue, TheBookStartsInEnglishForWhatIsWrongAndSaysSoInOneLine) {
   ASSERT_TRUE(tour.shots.count("intro")) << "the book did not start: " << tour.terminal;
   EXPECT_TRUE(tour.titled) << "no window titled " << c.title;
   ASSERT_TRUE(tour.shots.count("box")) << tour.terminal;
-  EXPECT_EQ(Differing(tour.shots.at("box"), english.shots.at("box")), 0)
+  // The box over the page, between the frame's rows of buttons: those letter their words in
+  // the catalogue's language, which is used for all but what it breaks.
+  EXPECT_EQ(DifferingRows(tour.shots.at("box"), english.shots.at("box"), 60, 530), 0)
       << "the box is not the English one";
   EXPECT_EQ(tour.status, std::optional<int>(0));
   const std::vector<std::string> lines = Lines(tour.terminal);
