@@ -233,6 +233,7 @@ TEST(PageFile, ARetitledPageKeepsEverythingButItsTitle) {
   std::vector<BYTE> notAPage(100, 'x');
   EXPECT_EQ(RetitlePageFile(notAPage, "Ball"), 0);
   EXPECT_EQ(notAPage, std::vector<BYTE>(100, 'x'));
+}
 
 // A page read whole from the disk by a tool: each kind of file gets the book's judgement, and
 // what is no plain file is never opened (a pipe would block the read for ever).

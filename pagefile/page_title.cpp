@@ -126,6 +126,7 @@ int RetitlePageFile(std::vector<BYTE>& bytes, const char* title) {
   }
   std::memcpy(bytes.data() + sizeof header, &info, sizeof info);
   return 1;
+}
 
 int ReadFileTitle(const BITMAPFILEHEADER& header, const PAGE_INFO& info, char* title) {
   // A short colour table means the block read after the header holds pixels, not a title.

@@ -82,11 +82,8 @@ int PeekPage(const char* fileName, BYTE* pixels, char* title, int* clean) {
   PAGE_INFO info;
   const bool ok = ReadPageHeaders(file, header, info) && ReadPixels(file, header, info, pixels);
   _lclose(file);
-  // A short colour table means the block read after the header holds pixels, not a title.
-  if (ok && header.bfOffBits >= sizeof header + sizeof info) ReadPageTitle(info, title);
-  if (ok && clean) *clean = header.bfReserved1 == 1 ? 1 : 0;
-
   if (ok) ReadFileTitle(header, info, title);
+  if (ok && clean) *clean = header.bfReserved1 == 1 ? 1 : 0;
   return ok ? 1 : 0;
 }
 

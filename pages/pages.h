@@ -72,8 +72,6 @@ const EXTRA_PAGE* ExtraPageOf(int page);  // the further page shown as `page`, o
 // for none), telling nobody anything: 1, or 0 when it cannot be read as a page.
 // `clean` (when given) takes the file's clean mark: 1 for a page nobody has coloured.
 int PeekPage(const char* fileName, BYTE* pixels, char* title, int* clean = nullptr);
-
-int PeekPage(const char* fileName, BYTE* pixels, char* title);
 // What the book says of a page file that did not read so beside it (ReadPageFileFromDisk, for
 // its tools): its own message for that file, naming it where the message does.
 std::string PageReadMessage(PAGE_READ read, const char* fileName);
