@@ -11,10 +11,11 @@ constexpr int kTitleY = 561;
 constexpr int kTitleWidth = 140;
 constexpr int kTitleHeight = 10;
 
-// A further page or an own page has no row in the titles artwork: its title is written on the plate
-// in the artwork's lettering (bold, dark brown) at the largest size that fits. It gets a band of
-// the plate taller than a row, so that letters below the line (g, p, y) show whole; the band stays
-// inside the plate's cream face, which is one flat colour.
+// The titles artwork letters the six pages' English titles. A further page or an own page has no
+// row in it, and in another language the six titles are the catalogue's: such a title is written
+// on the plate in the artwork's lettering (bold, dark brown) at the largest size that fits. It
+// gets a band of the plate taller than a row, so that letters below the line (g, p, y) show
+// whole; the band stays inside the plate's cream face, which is one flat colour.
 constexpr COLORREF kTitleInk = RGB(77, 41, 15);
 constexpr RECT kOwnTitleBand = {338, 559, 462, 573};
 constexpr int kTitleSmallest = 6;  // pixels; a longer title is wrapped in the band
@@ -44,7 +45,10 @@ void DrawOwnPageTitle(HDC hdc, HDC hdcTitles) {
 void DrawPageTitle(HDC hdc) {
   HDC hdcTitles = CreateCompatibleDC(hdc);
   SelectObject(hdcTitles, hbmTitles);
-  if (nCurrentPage < PAGE_COUNT) {
+  const bool lettered = nCurrentPage < PAGE_COUNT &&
+                        std::strcmp(Text(aPageTitles[nCurrentPage]),
+                                    EnglishText(aPageTitles[nCurrentPage])) == 0;
+  if (lettered) {
     if (bOwnTitleShown) ClearPlate(hdc, hdcTitles);  // the lettering below and above the row
     bOwnTitleShown = false;
     BitBlt(hdc, kTitleX, kTitleY, kTitleWidth, kTitleHeight, hdcTitles, 0,

@@ -171,9 +171,9 @@ struct LANGUAGE_CASE {
 class LanguageTour : public testing::TestWithParam<LANGUAGE_CASE> {};
 
 // Every screen is reached in the language as in English, nothing is said on the terminal, and
-// each screen with words of the table (the box, About, the print dialog) shows other pixels
-// than in English. The intro, the colouring screen, Info's buttons and the closing screen draw
-// their words from the artwork, so they are kept to be looked at.
+// each screen with words of the table (the box, the colouring screen's page title, About, the
+// print dialog) shows other pixels than in English. The intro, the buttons and the closing
+// screen draw their words from the artwork, so they are kept to be looked at.
 TEST_P(LanguageTour, EveryScreenIsReachedAndSpeaksTheLanguage) {
   const LANGUAGE_CASE& c = GetParam();
   XSession x;
@@ -188,7 +188,7 @@ TEST_P(LanguageTour, EveryScreenIsReachedAndSpeaksTheLanguage) {
   EXPECT_EQ(tour.status, std::optional<int>(0));
   EXPECT_TRUE(tour.titled) << "no window titled " << c.title;
   EXPECT_EQ(tour.terminal, "");
-  for (const char* screen : {"box", "about", "print"}) {
+  for (const char* screen : {"box", "colouring", "about", "print"}) {
     if (!tour.shots.count(screen) || !english.shots.count(screen)) continue;
     EXPECT_GT(Differing(tour.shots.at(screen), english.shots.at(screen)), 200)
         << screen << " looks as in English";
