@@ -51,6 +51,17 @@ int Differing(const Image& a, const Image& b) {
   return n;
 }
 
+// The rows `top`..`bottom` of `s`.
+Image Rows(const Image& s, int top, int bottom) {
+  if (s.height < bottom) return s;
+  Image part;
+  part.width = s.width;
+  part.height = bottom - top;
+  part.pixels.assign(s.pixels.begin() + std::ptrdiff_t(top) * s.width,
+                     s.pixels.begin() + std::ptrdiff_t(bottom) * s.width);
+  return part;
+}
+
 // How the book is started for one run: its environment's language variables (each one given,
 // the others empty), its settings file, its options, and the program (the build's, or a copy
 // with catalogues of the test's own beside it).
@@ -254,7 +265,9 @@ TEST_P(BadCatalogue, TheBookStartsInEnglishForWhatIsWrongAndSaysSoInOneLine) {
   ASSERT_TRUE(tour.shots.count("intro")) << "the book did not start: " << tour.terminal;
   EXPECT_TRUE(tour.titled) << "no window titled " << c.title;
   ASSERT_TRUE(tour.shots.count("box")) << tour.terminal;
-  EXPECT_EQ(Differing(tour.shots.at("box"), english.shots.at("box")), 0)
+  // Above the bottom frame: there a catalogue that is wrong in one text only shows the page's
+  // title on the plate in its language, as it should.
+  EXPECT_EQ(Differing(Rows(tour.shots.at("box"), 0, 540), Rows(english.shots.at("box"), 0, 540)), 0)
       << "the box is not the English one";
   EXPECT_EQ(tour.status, std::optional<int>(0));
   const std::vector<std::string> lines = Lines(tour.terminal);
