@@ -42,16 +42,37 @@ int DrawFittedText(HDC hdc, const char* text, const RECT& box, UINT align, int h
   }
   const int width = box.right - box.left, boxHeight = box.bottom - box.top;
   const UINT oneLine = DT_SINGLELINE | reading, wrapped = DT_WORDBREAK | reading;
+  const bool centred = align & DT_VCENTER;
+  align &= ~DT_VCENTER;
 
+  // Where the text is drawn at the selected size with `f`: the rectangle and format DrawTextA
+  // takes.
+  const auto place = [&](UINT f, RECT& r) {
+    r = box;
+    if (f & DT_SINGLELINE) return f | align | (centred ? DT_VCENTER : 0);
+    const SIZE s = Measure(hdc, text, f, width);
+    if (centred && s.cy < boxHeight) r.top += (boxHeight - s.cy) / 2;
+    return f | align;
+  };
   // One line, at the largest size that fits; then wrapped, at the largest size that fits; else
-  // at the floor with long words broken.
+  // at the floor with long words broken. A size fits when its lines do and so does every
+  // glyph's ink (accents above capitals reach over a line's cell).
   const auto fits = [&](int h, UINT f) {
     HFONT font = FaceAt(h, weight);
     HGDIOBJ old = SelectObject(hdc, font);
     const SIZE s = Measure(hdc, text, f, width);
+    bool inside = s.cx <= width && s.cy <= boxHeight;
+    if (inside) {
+      RECT r, ink;
+      const UINT drawn = place(f, r);
+      inside = GetTextInkA(hdc, text, -1, &r, drawn, &ink) &&
+               (ink.right <= ink.left ||
+                (ink.left >= box.left && ink.right <= box.right && ink.top >= box.top &&
+                 ink.bottom <= box.bottom));
+    }
     SelectObject(hdc, old);
     DeleteObject(font);
-    return s.cx <= width && s.cy <= boxHeight;
+    return inside;
   };
   int size = height;
   UINT format = 0;
@@ -63,16 +84,9 @@ int DrawFittedText(HDC hdc, const char* text, const RECT& box, UINT align, int h
 
   HFONT font = FaceAt(size, weight);
   HGDIOBJ old = SelectObject(hdc, font);
-  RECT r = box;
-  const bool centred = align & DT_VCENTER;
-  align &= ~DT_VCENTER;
-  if (format & DT_SINGLELINE) {
-    DrawTextA(hdc, text, -1, &r, format | align | (centred ? DT_VCENTER : 0));
-  } else {
-    const SIZE s = Measure(hdc, text, format, width);
-    if (centred && s.cy < boxHeight) r.top += (boxHeight - s.cy) / 2;
-    DrawTextA(hdc, text, -1, &r, format | align);
-  }
+  RECT r;
+  const UINT drawn = place(format, r);
+  DrawTextA(hdc, text, -1, &r, drawn);
   SelectObject(hdc, old);
   DeleteObject(font);
   return size;

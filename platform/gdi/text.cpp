@@ -271,8 +271,10 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, SIZE* size) {
 
 namespace {
 
-// DrawTextA and DrawTextW, on the code points of the text.
-int DrawCodes(HDC hdc, gdi::Dc* dc, const std::u32string& given, RECT* rect, UINT format) {
+// DrawTextA and DrawTextW, on the code points of the text. With `inkOut`, nothing is drawn: the
+// ink the drawing would have is put there instead.
+int DrawCodes(HDC hdc, gdi::Dc* dc, const std::u32string& given, RECT* rect, UINT format,
+              IRect* inkOut = nullptr) {
   const std::u32string text = Lengthened(given);
   const bool rtl = format & DT_RTLREADING;
   if (!dc || !rect || !gdi::SaneCoordinates({rect->left, rect->top, rect->right, rect->bottom}))
@@ -318,6 +320,15 @@ int DrawCodes(HDC hdc, gdi::Dc* dc, const std::u32string& given, RECT* rect, UIN
 
   const IRect box{rect->left, rect->top, rect->right, rect->bottom};
   const IRect* limit = (format & DT_NOCLIP) ? nullptr : &box;
+  struct PLACED {
+    int x, y;
+    std::u32string_view run;
+    gdi::ShapedLine shaped;
+    IRect ink;
+  };
+  std::vector<PLACED> placed;
+  placed.reserve(lines.size());
+  IRect block{};
   int y = top;
   for (const Line& l : lines) {
     int x = rect->left;
@@ -325,15 +336,37 @@ int DrawCodes(HDC hdc, gdi::Dc* dc, const std::u32string& given, RECT* rect, UIN
       x = rect->left + (boxWidth - l.width) / 2;
     else if (format & DT_RIGHT)
       x = rect->right - l.width;
+    const std::u32string_view run(s.data() + l.begin, l.end - l.begin);
+    gdi::ShapedLine shaped = gdi::Shape(font, run.data(), int(run.size()), rtl);
+    const IRect ink = gdi::InkOf(font, shaped, x, y);
+    block = core::Bounds(block, ink);
+    placed.push_back({x, y, run, std::move(shaped), ink});
+    y += lineHeight;
+  }
+  // The pixels that move `from`..`to` (ink) inside `low`..`high` (the box) where it has room.
+  const auto inward = [](int from, int to, int low, int high) {
+    if (to - from > high - low) return 0;
+    if (from < low) return low - from;
+    if (to > high) return high - to;
+    return 0;
+  };
+  const int dy = limit && !block.empty() ? inward(block.top, block.bottom, box.top, box.bottom) : 0;
+  IRect all{};
+  for (std::size_t k = 0; k < placed.size(); ++k) {
+    PLACED& p = placed[k];
+    const int dx = limit && !p.ink.empty() ? inward(p.ink.left, p.ink.right, box.left, box.right) : 0;
+    if (inkOut) {
+      all = core::Bounds(all, p.ink.empty() ? p.ink : p.ink.offset(dx, dy));
+      continue;
+    }
+    const Line& l = lines[k];
     std::vector<int> underlined;
     for (int m : marks)
       if (std::size_t(m) >= l.begin && std::size_t(m) < l.end)
         underlined.push_back(m - int(l.begin));
-    const std::u32string_view run(s.data() + l.begin, l.end - l.begin);
-    DrawRun(hdc, *dc, font, x, y, run, gdi::Shape(font, run.data(), int(run.size()), rtl), limit,
-            underlined);
-    y += lineHeight;
+    DrawRun(hdc, *dc, font, p.x + dx, p.y + dy, p.run, p.shaped, limit, underlined);
   }
+  if (inkOut) *inkOut = all;
   return result;
 }
 
@@ -346,6 +379,16 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
 
 int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
   return DrawCodes(hdc, gdi::FindDc(hdc), CodePointsOf(text, Length(text, count)), rect, format);
+}
+
+BOOL GetTextInkA(HDC hdc, LPCSTR text, int count, const RECT* rect, UINT format, RECT* ink) {
+  gdi::Dc* dc = gdi::FindDc(hdc);
+  if (!dc || !rect || !ink || (format & DT_CALCRECT)) return FALSE;
+  RECT r = *rect;
+  IRect covered{};
+  DrawCodes(hdc, dc, gdi::CodePointsOfUtf8(text, Length(text, count)), &r, format, &covered);
+  *ink = {covered.left, covered.top, covered.right, covered.bottom};
+  return TRUE;
 }
 
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size) {

@@ -290,5 +290,46 @@ TEST(GetGlyphIndicesW, TellsTheCharactersNoFaceHas) {
   EXPECT_EQ(indices[4], 0);
 }
 
+// Accents above capitals reach over the line's cell. In a box with room for them the line is
+// moved in by exactly those pixels, so no accent is cut; with a pixel less room it stays where
+// its cell is (the caller must give a larger box or a smaller size); a line whose ink stays in
+// its cell is never moved.
+TEST(DrawTextA, MovesALineInByTheInkThatWouldCrossItsBox) {
+  const char* accented = "\xC3\x81\xE1\xB9\xBC\xC3\x9E\xC3\x9C";  // ÁṼÞÜ
+  for (const int room : {0, -1}) {
+    TestCanvas canvas(200, 60, kBackground);
+    SelectedFont font(canvas.dc, Font(-15, "arial bold"));
+    SetBkMode(canvas.dc, TRANSPARENT);
+    SetTextColor(canvas.dc, RGB(0, 0, 0));
+    RECT cells{10, 20, 190, 20};
+    DrawTextA(canvas.dc, accented, -1, &cells, DT_SINGLELINE | DT_CALCRECT);
+    RECT raw{};
+    ASSERT_TRUE(GetTextInkA(canvas.dc, accented, -1, &cells, DT_SINGLELINE | DT_NOCLIP, &raw));
+    ASSERT_LT(raw.top, cells.top) << "the accents rise above the cell";
+    ASSERT_LE(raw.bottom, cells.bottom);
+    const int over = cells.top - raw.top;
+    RECT box{10, 20, 190, raw.bottom + over + room};
+    RECT moved{};
+    ASSERT_TRUE(GetTextInkA(canvas.dc, accented, -1, &box, DT_SINGLELINE, &moved));
+    const int by = room == 0 ? over : 0;
+    EXPECT_EQ(IRect(moved.left, moved.top, moved.right, moved.bottom),
+              IRect(raw.left, raw.top + by, raw.right, raw.bottom + by))
+        << "room " << room;
+    DrawTextA(canvas.dc, accented, -1, &box, DT_SINGLELINE);
+    const IRect drawn = InkBox(canvas.surface());
+    if (room == 0)  // drawn whole, where the ink said
+      EXPECT_EQ(drawn, IRect(moved.left, moved.top, moved.right, moved.bottom));
+    else  // cut at the box's top
+      EXPECT_EQ(drawn.top, box.top);
+
+    // Plain capitals in the same box: their ink is in their cell, and stays where it was.
+    RECT plain{}, plainRaw{};
+    GetTextInkA(canvas.dc, "HEX", -1, &box, DT_SINGLELINE, &plain);
+    GetTextInkA(canvas.dc, "HEX", -1, &box, DT_SINGLELINE | DT_NOCLIP, &plainRaw);
+    EXPECT_EQ(plain.top, plainRaw.top);
+    EXPECT_EQ(plain.left, plainRaw.left);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "platform/core/utf8.h"
 #include "platform/words.h"
 
 namespace platform::printing {
@@ -56,21 +57,12 @@ namespace {
 
 // Titles come as UTF-8 or as the program's 8-bit (Latin-1) text; file names on Linux desktops
 // are UTF-8, so 8-bit text is converted. Latin-1 text that is also valid UTF-8 needs two
-// letters in a row such as "Ã©", which no title of a child's page holds.
+// letters in a row such as "Ã©", which no title of a child's page holds. Valid means strictly so
+// (no surrogate, overlong form or code past U+10FFFF), as a desktop's file manager reads names.
 bool IsUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80         ? 1
-                               : (c >> 5) == 6  ? 2
-                               : (c >> 4) == 14 ? 3
-                               : (c >> 3) == 30 ? 4
-                                                : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    if (length == 2 && c < 0xC2) return false;  // an overlong form of an ASCII character
-    i += length;
-  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (int i = 0; i < int(text.size());)
+    if (core::NextUtf8(bytes, int(text.size()), i) < 0) return false;
   return true;
 }
 

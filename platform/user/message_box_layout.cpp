@@ -26,6 +26,24 @@ SIZE Measure(HDC hdc, HFONT font, const std::string& s, UINT format, int width) 
   return {r.right - r.left, r.bottom - r.top};
 }
 
+// The size `s` takes with `format` at most `width` wide, grown by whatever of its ink reaches
+// past its lines' cells (an accent above a capital, a bearing past the last letter), so that a
+// box of that size holds every glyph whole: the drawing moves the lines in by as much.
+SIZE MeasureInked(HDC hdc, HFONT font, const std::string& s, UINT format, int width) {
+  const SIZE size = Measure(hdc, font, s, format, width);
+  if (s.empty()) return size;
+  HGDIOBJ old = SelectObject(hdc, font);
+  const RECT cells{0, 0, size.cx, size.cy};
+  RECT ink{};
+  const bool known =
+      GetTextInkA(hdc, s.c_str(), int(s.size()), &cells, format | DT_NOCLIP | DT_NOPREFIX, &ink);
+  SelectObject(hdc, old);
+  if (!known || ink.right <= ink.left) return size;
+  const int left = std::max(0, int(-ink.left)), right = std::max(0, int(ink.right - size.cx));
+  const int above = std::max(0, int(-ink.top)), below = std::max(0, int(ink.bottom - size.cy));
+  return {size.cx + left + right, size.cy + above + below};
+}
+
 }  // namespace
 
 MessageBoxLayout LayoutMessageBox(HDC measure, HFONT font, HFONT caption_font,
@@ -54,8 +72,8 @@ MessageBoxLayout LayoutMessageBox(HDC measure, HFONT font, HFONT caption_font,
       break;
   }
 
-  const SIZE t = Measure(measure, font, text, FlowingTextFormat(DT_LEFT) | kMessageTextFormat,
-                         kWrapWidth);
+  const SIZE t = MeasureInked(measure, font, text,
+                              FlowingTextFormat(DT_LEFT) | kMessageTextFormat, kWrapWidth);
   const SIZE c =
       Measure(measure, caption_font, caption, FlowingTextFormat(DT_LEFT) | DT_SINGLELINE,
               core::kScreenWidth);

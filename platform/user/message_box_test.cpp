@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/gdi/gdi_test_support.h"
 #include "platform/user/message_box_layout.h"
 #include "platform/words.h"
 #include "platform/user/user_test_support.h"
@@ -155,6 +156,61 @@ TEST(MessageBoxes, TextIsWrappedInsideTheBox) {
         return IDOK;
       });
       EXPECT_EQ(MessageBoxA(main, c.text.c_str(), "Paintwick", MB_OK), IDOK);
+      SetWordsReadRightToLeft(false);
+    });
+  }
+}
+
+// An Arabic box's text, the words read right to left, is pixel for pixel the platform's shaped
+// drawing of it (which the shaping tests compare with HarfBuzz's own shaping: joined letters,
+// right to left), right-aligned in its place; an English box's is the drawing read left to right.
+TEST(MessageBoxes, TextIsTheShapedDrawingInItsReadingOrder) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool rightToLeft;
+  };
+  const Case cases[] = {
+      {"Arabic",  // "The file compgam.pw7 is missing."
+       "\xD8\xA7\xD9\x84\xD9\x85\xD9\x84\xD9\x81 compgam.pw7 \xD8\xBA\xD9\x8A\xD8\xB1 "
+       "\xD9\x85\xD9\x88\xD8\xAC\xD9\x88\xD8\xAF.",
+       true},
+      {"English", "The file compgam.pw7 is missing.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Isolated([&c](HeadlessHost& host) {
+      SetWordsReadRightToLeft(c.rightToLeft);
+      HWND main = RedMainWindow();
+      HDC screen = GetDC(nullptr);
+      HFONT font = CreateFontA(-13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "arial");
+      const user::MessageBoxLayout l =
+          user::LayoutMessageBox(screen, font, font, c.text, "Paintwick", MB_OK);
+      ReleaseDC(nullptr, screen);
+      host.set_message_box_policy([&](const headless::MessageBoxRecord&) -> std::optional<int> {
+        const int left = (800 - l.width) / 2 + l.text.left, top = (600 - l.height) / 2 + l.text.top;
+        const int w = l.text.right - l.text.left, h = l.text.bottom - l.text.top;
+        const std::uint32_t face = host.pixel(left - 2, top);
+        gdi::TestCanvas reference(w, h, face);
+        HGDIOBJ old = SelectObject(reference.dc, font);
+        SetBkMode(reference.dc, TRANSPARENT);
+        SetTextColor(reference.dc, RGB(0, 0, 0));
+        RECT r{0, 0, w, h};
+        DrawTextA(reference.dc, c.text.c_str(), -1, &r,
+                  (c.rightToLeft ? DT_RIGHT | DT_RTLREADING : DT_LEFT) | user::kMessageTextFormat);
+        SelectObject(reference.dc, old);
+        int differ = 0, ink = 0;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            differ += host.pixel(left + x, top + y) != reference.surface().at(x, y);
+            ink += reference.surface().at(x, y) != face;
+          }
+        EXPECT_GT(ink, 150);
+        EXPECT_EQ(differ, 0) << "not the shaped drawing in its reading order";
+        return IDOK;
+      });
+      EXPECT_EQ(MessageBoxA(main, c.text.c_str(), "Paintwick", MB_OK), IDOK);
+      DeleteObject(font);
       SetWordsReadRightToLeft(false);
     });
   }

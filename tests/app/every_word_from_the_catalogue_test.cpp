@@ -298,6 +298,12 @@ TEST(EveryText, FitsItsBoxFortyPercentLonger) {
   RunThroughTheBook({.longer = 40, .longPrinter = true}, ExpectEveryTextInsideItsBox);
 }
 
+// The long pseudo-language's own texts (40 % longer, accented), as a translation would be.
+TEST(EveryText, FitsItsBoxInTheLongLanguage) {
+  RunThroughTheBook({.select = [] { SelectTextLanguage(LANGUAGE_LONG); }, .longPrinter = true},
+                    ExpectEveryTextInsideItsBox);
+}
+
 TEST(EveryText, FitsItsBoxFortyPercentLongerReadRightToLeft) {
   RunThroughTheBook({.longer = 40, .longPrinter = true, .rightToLeft = true},
                     ExpectEveryTextInsideItsBox);

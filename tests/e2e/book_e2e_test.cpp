@@ -455,17 +455,27 @@ void ExpectSavedWithAreaFilled(const fs::path& file, const std::vector<std::pair
 
 }  // namespace
 
-// A title in Chinese is lettered on the plate by the real program with the glyphs of a face
-// that has them (not the missing-glyph box): the plate on screen is, pixel for pixel, the
-// platform's shaped drawing of the title (which the platform's tests compare with HarfBuzz's own
-// shaping) in the plate's lettering, bold at 10 pixels, centred in its band.
-TEST(Book, AChineseTitleIsLetteredOnThePlateWithItsOwnGlyphs) {
+// A title in Chinese, or in Arabic (joined, read right to left), is lettered on the plate by the
+// real program with the glyphs of a face that has them (not the missing-glyph box): the plate on
+// screen is, pixel for pixel, the platform's shaped drawing of the title (which the platform's
+// tests compare with HarfBuzz's own shaping) in the plate's lettering, bold at 10 pixels,
+// centred in its band.
+struct SCRIPT_TITLE {
+  const char* name;
+  std::string title;     // UTF-8
+  std::u16string wide;   // the same characters
+};
+
+class ScriptTitle : public testing::TestWithParam<SCRIPT_TITLE> {};
+
+TEST_P(ScriptTitle, IsLetteredOnThePlateWithItsOwnGlyphs) {
+  const SCRIPT_TITLE& c = GetParam();
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
-  const fs::path home = FreshFolder("chinese-title");
+  const fs::path home = FreshFolder(std::string(c.name) + "-title");
   const fs::path data = home / "data", book = data / "paintwick";
   std::ofstream(home / "cat.svg") << GridSvg(true);
-  const std::string title = "\xE5\xB0\x8F\xE7\x8C\xAB\xE7\x9A\x84\xE7\x94\xBB";  // 小猫的画
+  const std::string& title = c.title;
   const std::string command = "XDG_DATA_HOME=" + data.string() + " " PW_IMPORT " " +
                               (home / "cat.svg").string() + " --title '" + title + "' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -484,7 +494,7 @@ TEST(Book, AChineseTitleIsLetteredOnThePlateWithItsOwnGlyphs) {
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }));
   x.Key("Prior");
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *own) == 0; }));
-  x.SavePng((ArtefactFolder("chinese-title") / "plate.png").string());
+  x.SavePng((ArtefactFolder(std::string(c.name) + "-title") / "plate.png").string());
 
   // The band of the plate the title is lettered in, drawn here by the platform alone.
   constexpr int kLeft = 338, kTop = 559, kWidth = 124, kHeight = 14;
@@ -518,7 +528,7 @@ TEST(Book, AChineseTitleIsLetteredOnThePlateWithItsOwnGlyphs) {
   EXPECT_GT(ink, 60) << "four characters lettered";
   EXPECT_EQ(differ, 0) << "the plate is not the platform's drawing of the title";
   WORD glyphs[4] = {};
-  const std::u16string wide = u"\u5C0F\u732B\u7684\u753B";
+  const std::u16string& wide = c.wide;
   HDC probe = CreateCompatibleDC(nullptr);
   HFONT probeFont = CreateFontA(-10, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "arial bold");
   HGDIOBJ oldProbe = SelectObject(probe, probeFont);
@@ -532,6 +542,15 @@ TEST(Book, AChineseTitleIsLetteredOnThePlateWithItsOwnGlyphs) {
 
   EXPECT_EQ(Quit(x, ender), std::optional<int>(0)) << "no closing screen, or the book did not end";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Book, ScriptTitle,
+    testing::Values(
+        SCRIPT_TITLE{"chinese", "\xE5\xB0\x8F\xE7\x8C\xAB\xE7\x9A\x84\xE7\x94\xBB",  // 小猫的画
+                     u"\u5C0F\u732B\u7684\u753B"},
+        SCRIPT_TITLE{"arabic", "\xD9\x82\xD8\xB7\xD8\xAA\xD9\x8A",  // قطتي, "my cat"
+                     u"\u0642\u0637\u062A\u064A"}),
+    [](const testing::TestParamInfo<SCRIPT_TITLE>& info) { return std::string(info.param.name); });
 
 // A parent imports two pictures with titles of their own; the child finds them by Page Up from
 // the first page, each with its title on the plate, colours the second one, and Quit keeps the

@@ -290,6 +290,10 @@ TEST_F(ImportTool, RefusesBadPicturesInOneLineAndWritesNothing) {
       {png,
        {"--title", std::string(41, 'x')},
        "the title is longer than 40 characters (it has 41)"},
+      {png,
+       {"--title", "\xCC\x88q"},
+       "the title cannot hold \xE2\x80\x9C\xCC\x88\xE2\x80\x9D (U+0308, a mark for the letter "
+       "before it): there is no letter before it"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{c.picture};
@@ -394,6 +398,8 @@ TEST_F(ImportTool, TitlesAreUtf8TrimmedAndABlankOneIsNone) {
   struct Case {
     std::string given, stored;
   };
+  std::string qaf40;
+  for (int i = 0; i < 40; ++i) qaf40 += "\xD9\x82";
   const Case cases[] = {
       {"  Zo\xC3\xAB\xE2\x80\x99s cat \t", "Zo\xC3\xAB\xE2\x80\x99s cat"},  // "Zoë’s cat"
       {"Zoe\xCC\x88", "Zo\xC3\xAB"},  // e and a combining diaeresis: one ë
@@ -402,6 +408,9 @@ TEST_F(ImportTool, TitlesAreUtf8TrimmedAndABlankOneIsNone) {
       {"", ""},
       {std::string(40, 'x'), std::string(40, 'x')},
       {std::string(20, ' ') + std::string(40, 'y') + " ", std::string(40, 'y')},
+      // Right to left: 40 Arabic letters (80 bytes) are as long as a title may be.
+      {"\xD9\x82\xD8\xB7\xD8\xAA\xD9\x8A", "\xD9\x82\xD8\xB7\xD8\xAA\xD9\x8A"},
+      {qaf40, qaf40},
   };
   int added = 0;
   for (const Case& c : cases) {

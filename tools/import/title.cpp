@@ -23,22 +23,6 @@ std::string utf8Of(gunichar c) {
   return std::string(text, size_t(n));
 }
 
-bool rightToLeft(gunichar c) {
-  switch (g_unichar_get_script(c)) {
-    case G_UNICODE_SCRIPT_ARABIC:
-    case G_UNICODE_SCRIPT_HEBREW:
-    case G_UNICODE_SCRIPT_SYRIAC:
-    case G_UNICODE_SCRIPT_THAANA:
-    case G_UNICODE_SCRIPT_NKO:
-    case G_UNICODE_SCRIPT_SAMARITAN:
-    case G_UNICODE_SCRIPT_MANDAIC:
-    case G_UNICODE_SCRIPT_ADLAM:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Whether the plate's lettering (the font "arial bold" the book asks for) has a glyph for each.
 std::vector<bool> lettered(const std::u32string& codes) {
   std::vector<bool> has(codes.size(), false);
@@ -101,12 +85,10 @@ Title makeTitle(const std::string& utf8) {
     }
     const std::string named =
         "the title cannot hold \xE2\x80\x9C" + utf8Of(c) + "\xE2\x80\x9D (" + codeName(c);
-    if (g_unichar_ismark(c)) {
-      title.error = named + ", a mark for the letter before it): the book has no letter with it";
-      return title;
-    }
-    if (rightToLeft(c)) {
-      title.error = named + "): the book letters its titles left to right only";
+    // The lettering is shaped, so a mark goes on the letter before it (Arabic vowels, a tilde
+    // on a q); with no letter before it, there is nothing to put it on.
+    if (g_unichar_ismark(c) && (i == 0 || g_unichar_isspace(codes[i - 1]))) {
+      title.error = named + ", a mark for the letter before it): there is no letter before it";
       return title;
     }
     if (!has[i] || type == G_UNICODE_PRIVATE_USE || type == G_UNICODE_UNASSIGNED) {

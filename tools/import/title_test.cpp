@@ -25,8 +25,15 @@ TEST(Title, IsComposedAndTrimmedAndKeepsEveryLetterTheBookHas) {
       {std::string(40, 'x'), std::string(40, 'x')},
       {std::string(40, 'x') + "   ", std::string(40, 'x')},
       {"\xC5\x81" + std::string(39, 'x'), "\xC5\x81" + std::string(39, 'x')},  // 40 characters
-      // Chinese is lettered with the face found for it.
+      // Chinese, Arabic and Hebrew are lettered with the face found for each, right to left
+      // where the script reads so; a mark the shaping puts on the letter before it stays.
       {"\xE5\xB0\x8F\xE7\x8C\xAB", "\xE5\xB0\x8F\xE7\x8C\xAB"},
+      {"\xD9\x82\xD8\xB7\xD8\xAA\xD9\x8A", "\xD9\x82\xD8\xB7\xD8\xAA\xD9\x8A"},  // Arabic
+      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},  // Hebrew
+      {"\xD9\x82\xD9\x8E\xD8\xB7", "\xD9\x82\xD9\x8E\xD8\xB7"},  // with a fatha on its first letter
+      {"q\xCC\x88", "q\xCC\x88"},  // no composed q with a diaeresis: the mark on the q
+      {"Cat \xD9\x82\xD8\xB7", "Cat \xD9\x82\xD8\xB7"},
+      {"\xD9\x82" + std::string(39, 'x'), "\xD9\x82" + std::string(39, 'x')},  // 40 characters
   };
   for (const Case& c : cases) {
     const import::Title t = makeTitle(c.given);
@@ -46,12 +53,15 @@ TEST(Title, ARefusalNamesTheCharacter) {
       {"\xEE\x80\x80",
        "the title cannot hold \xE2\x80\x9C\xEE\x80\x80\xE2\x80\x9D (U+E000): the "
        "book's lettering has no such character"},
-      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
-       "the title cannot hold \xE2\x80\x9C\xD7\xA9\xE2\x80\x9D (U+05E9): the book letters its "
-       "titles left to right only"},
-      {"q\xCC\x88",
+      {"\xCC\x88q",
        "the title cannot hold \xE2\x80\x9C\xCC\x88\xE2\x80\x9D (U+0308, a mark for "
-       "the letter before it): the book has no letter with it"},
+       "the letter before it): there is no letter before it"},
+      {"Cat \xD9\x8E",
+       "the title cannot hold \xE2\x80\x9C\xD9\x8E\xE2\x80\x9D (U+064E, a mark for "
+       "the letter before it): there is no letter before it"},
+      {"\xD9\x82\xE2\x80\xAE\xD8\xB7",  // a right-to-left override would reorder the rest
+       "the title cannot hold the control character U+202E"},
+      {"\xD9\x82" + std::string(40, 'x'), "the title is longer than 40 characters (it has 41)"},
       {"a\tb", "the title cannot hold the control character U+0009 (a tab)"},
       {"a\nb", "the title cannot hold the control character U+000A (a line break)"},
       {"a\xE2\x80\x8B"

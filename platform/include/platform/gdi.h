@@ -216,6 +216,13 @@ COLORREF SetBkColor(HDC hdc, COLORREF colour);
 int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format);
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count);
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, SIZE* size);
+// Where a line's ink (an accent above a capital, a descender, a bearing past the cell) would
+// cross the edge of the box it is clipped to while the box has room for it, DrawTextA moves the
+// lines in by those pixels (the block as one upward or downward, each line sideways), so no
+// glyph is cut; a text whose ink stays inside its cells is drawn exactly where its cells are.
+// GetTextInkA gives the pixels DrawTextA(hdc, text, count, rect, format) would cover, before
+// clipping, in logical coordinates (empty: no ink); FALSE on a bad DC or rectangle.
+BOOL GetTextInkA(HDC hdc, LPCSTR text, int count, const RECT* rect, UINT format, RECT* ink);
 // The same for UTF-16 text.
 int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size);
