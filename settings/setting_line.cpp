@@ -24,6 +24,9 @@ const SETTING_CHOICE kChoices[] = {
     {"scaling", "smooth", "sharp", [](SETTINGS& s, bool yes) { s.bSharp = !yes; }},
     {"scanning", "off", "areas", [](SETTINGS& s, bool yes) { s.bScanning = !yes; }},
     {"switches", "one", "two", [](SETTINGS& s, bool yes) { s.bTwoSwitches = !yes; }},
+    {"quit", "on", "off", [](SETTINGS& s, bool yes) { s.bQuit = yes; }},
+    {"print", "on", "off", [](SETTINGS& s, bool yes) { s.bPrint = yes; }},
+    {"import", "on", "off", [](SETTINGS& s, bool yes) { s.bImport = yes; }},
 };
 
 }  // namespace
@@ -48,6 +51,19 @@ int ParseScanSeconds(const std::string& value, double& seconds) {
       !(read <= SCAN_SECONDS_SLOWEST))
     return 0;
   seconds = read;
+  return 1;
+}
+
+int ParsePrintsADay(const std::string& value, int& prints) {
+  if (value == PRINTS_ANY) {
+    prints = 0;
+    return 1;
+  }
+  if (value.empty() || value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
+  const int read = std::atoi(value.c_str());
+  if (read < 1 || read > PRINTS_A_DAY_MOST) return 0;
+  prints = read;
   return 1;
 }
 

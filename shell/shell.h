@@ -156,6 +156,14 @@ inline int TakeOneMessage() {
   return DispatchTakenMessage(msg);
 }
 
+// What a parent must know (a line of the settings file not understood, a page that could not
+// be saved, a page file that could not be read), in plain words: kept for the parent's corner,
+// each text once. TellParent also writes it on the terminal; KeepForParent is for a text that
+// is there already.
+void TellParent(const char* text);
+void KeepForParent(const char* text);
+const std::vector<std::string>& ParentNotes();
+
 // Diagnostics. The assertion box lets the user go on (OK) or end the book (Cancel); the log
 // writes log.txt only while bLogging is set, which a build with PAINTWICK_LOGGING does.
 // PW_ASSERT(expression) is 1 when the expression holds, and otherwise shows the box, naming the

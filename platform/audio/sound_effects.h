@@ -6,5 +6,7 @@ namespace platform::audio {
 
 // Called before the first sound is played.
 void SilenceSoundEffects();
+// While the program runs (a parent's change): the channel leaves the mix or joins it again.
+void HearSoundEffects(bool heard);
 
 }  // namespace platform::audio
