@@ -31,6 +31,10 @@ constexpr COLORREF kMarkFace = RGB(214, 190, 140);
 constexpr int kPadTop = 360, kPadHeight = 60, kPadWidth = 60, kPadGap = 6;
 constexpr int kPadLeft = (800 - (10 * kPadWidth + 9 * kPadGap)) / 2;
 
+// The three words of the door's numbers.
+constexpr int kWordsTop = 214, kWordHeight = 56, kWordWidth = 170, kWordGap = 20;
+constexpr int kWordsLeft = (800 - (3 * kWordWidth + 2 * kWordGap)) / 2;
+
 // The rows of the corner.
 constexpr int kRowLeft = 90, kRowRight = 710, kRowTop = 96, kRowHeight = 30;
 constexpr int kValueLeft = 380;
@@ -128,19 +132,24 @@ RECT RowRect(int row) {
   return {kRowLeft, top, kRowRight, top + kRowHeight - 4};
 }
 
+// Each number's word stands on a plate of its own, the digit typed for it below.
+RECT WordPlate(int place) {
+  const int left = kWordsLeft + place * (kWordWidth + kWordGap);
+  return {left, kWordsTop, left + kWordWidth, kWordsTop + kWordHeight};
+}
+
 void PaintDoor(HDC hdc) {
   constexpr UINT kLine = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
   DrawWords(hdc, Text(IDS_DOOR_TITLE), {0, 90, 800, 140}, 36, kLine);
   DrawWords(hdc, Text(bAgain ? IDS_DOOR_AGAIN : IDS_DOOR_ASK), {0, 170, 800, 200}, 20, kLine);
-  std::string words;
-  for (int d : aDigits) {
-    if (!words.empty()) words += "  ";
-    words += Text(static_cast<TEXT_ID>(IDS_DIGIT_0 + d));
+  for (int place = 0; place < 3; ++place) {
+    const RECT plate = WordPlate(place);
+    Plate(hdc, plate, false);
+    DrawWords(hdc, Text(static_cast<TEXT_ID>(IDS_DIGIT_0 + aDigits[place])), plate, 28, kLine);
+    const std::size_t at = static_cast<std::size_t>(place);
+    const RECT typed = {plate.left, plate.bottom + 10, plate.right, plate.bottom + 60};
+    DrawWords(hdc, at < sTyped.size() ? sTyped.substr(at, 1) : "_", typed, 32, kLine);
   }
-  DrawWords(hdc, words, {0, 220, 800, 270}, 32, kLine);
-  std::string typed;
-  for (std::size_t i = 0; i < 3; ++i) typed += i < sTyped.size() ? sTyped.substr(i, 1) + " " : "_ ";
-  DrawWords(hdc, typed, {0, 290, 800, 340}, 32, kLine);
   for (int digit = 0; digit < 10; ++digit) {
     const RECT r = PadRect(digit);
     Plate(hdc, r, false);

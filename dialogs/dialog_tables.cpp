@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr DWORD OWNER_DRAWN = WS_VISIBLE | BS_OWNERDRAW;
+constexpr DWORD OWNER_DRAWN = WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
 constexpr DWORD RADIO = WS_VISIBLE | BS_RADIOBUTTON;  // checked by the dialog procedure
 constexpr DWORD ICON = WS_VISIBLE | SS_ICON;
 constexpr DWORD CENTRED = WS_VISIBLE | SS_CENTER;

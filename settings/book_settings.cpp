@@ -27,7 +27,7 @@ std::vector<std::string> SystemSettingsPaths(const std::vector<std::string>& fol
 
 void LoadBookSettings(const std::string& userPath, const std::vector<std::string>& systemPaths,
                       SETTINGS& settings, LOCKED_KEYS& locked,
-                      std::vector<std::string>& warnings) {
+                      std::vector<std::string>& warnings, bool makeUserFile) {
   if (userPath.empty()) return;
   // The least important folder first: what a more important one says comes later and wins.
   for (auto path = systemPaths.rbegin(); path != systemPaths.rend(); ++path) {
@@ -40,7 +40,7 @@ void LoadBookSettings(const std::string& userPath, const std::vector<std::string
   }
   std::string text;
   bool whole = true;
-  if (ReadSettingsFile(userPath, text, whole, warnings))
+  if (ReadSettingsFile(userPath, text, whole, warnings, makeUserFile))
     ParseSettingsText(text, userPath, settings, warnings, &locked);
 }
 

@@ -61,9 +61,11 @@ std::vector<std::string> SystemSettingsPaths(const std::vector<std::string>& fol
 
 // The whole of what the book starts with: the system-wide files (the least important first, so
 // the first folder's values win; a key locked in any of them stays locked), then the user's file
-// at `userPath` (made when missing). `userPath` "" reads no file at all.
+// at `userPath` (made when missing, unless `makeUserFile` is false: a tool that only asks).
+// `userPath` "" reads no file at all.
 void LoadBookSettings(const std::string& userPath, const std::vector<std::string>& systemPaths,
-                      SETTINGS& settings, LOCKED_KEYS& locked, std::vector<std::string>& warnings);
+                      SETTINGS& settings, LOCKED_KEYS& locked, std::vector<std::string>& warnings,
+                      bool makeUserFile = true);
 
 // <configuration folder>/paintwick/settings.ini; "" when the platform hands the program no
 // configuration folder (no home folder, or a test host).

@@ -982,27 +982,6 @@ TEST(Book, NoMusicAndNoSoundsAreHeardAsSilence) {
   }
 }
 
-namespace {
-
-// The voluntary context switches (its wake-ups) of the book's thread named `name`, or -1 when
-// the book has no such thread.
-long ThreadWakeups(pid_t pid, const std::string& name) {
-  const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
-  std::error_code error;
-  for (const auto& task : fs::directory_iterator(tasks, error)) {
-    std::string comm = Slurp(task.path() / "comm");
-    while (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    if (comm != name) continue;
-    std::istringstream status(Slurp(task.path() / "status"));
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-        return std::stol(line.substr(line.find(':') + 1));
-  }
-  return -1;
-}
-
-}  // namespace
-
 struct TimerCase {
   const char* name;
   std::vector<std::string> args;

@@ -78,6 +78,9 @@ std::optional<Page> StartOnPage0(const XSession& x, const std::filesystem::path&
                                  const std::vector<std::string>& args,
                                  std::map<std::string, std::string> env, KillOnLeaving& book,
                                  const std::string& output = {});
+// The voluntary context switches (its wake-ups) of the process's thread named `name`, or -1
+// when it has no such thread.
+long ThreadWakeups(pid_t pid, const std::string& name);
 // An empty folder of that name in the temporary folder, which is the test's own (pw-test-env
 // makes it and removes it with everything in it when the test ends).
 std::filesystem::path FreshFolder(const std::string& name);
