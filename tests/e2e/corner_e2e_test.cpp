@@ -261,38 +261,46 @@ TEST(Corner, TenThousandRandomClicksAndKeysOfAChildNeverOpenTheDoor) {
   ASSERT_TRUE(StartOnPage0(x, b.home, {}, b.Env(), book));
   const unsigned seed = std::random_device{}();
   std::printf("monkey seed %u\n", seed);
+  std::fflush(stdout);
   std::mt19937 random(seed);
   const char* keys[] = {"a", "c", "i", "p", "q", "x", "1", "4", "7", "0", "space", "Return",
                         "Escape", "Tab", "Up", "Down", "Left", "Right", "Home", "End",
                         "BackSpace", "Prior", "Next", "comma", "period", "ctrl+z", "ctrl+y"};
-  std::uniform_int_distribution<int> kind(0, 9), px(0, 799), py(0, 599),
-      key(0, int(std::size(keys)) - 1), hold(1, 300);
+  std::uniform_int_distribution<int> kind(0, 99), px(0, 799), py(0, 599),
+      key(0, int(std::size(keys)) - 1), hold(1, 200);
   const fs::path record = ArtefactFolder("monkey") / "events.txt";
   std::ofstream recorded(record);
   recorded << "seed " << seed << "\n";
   constexpr int kEvents = 10000, kBatch = 500;
   Image shot;
+  const auto started = std::chrono::steady_clock::now();
   for (int done = 0; done < kEvents; done += kBatch) {
     std::vector<std::string> argv{"xdotool"};
     for (int i = 0; i < kBatch; ++i) {
+      std::vector<std::string> event;
       const int k = kind(random);
-      if (k < 4) {  // a click anywhere
-        const std::string sx = std::to_string(px(random)), sy = std::to_string(py(random));
-        argv.insert(argv.end(), {"mousemove", sx, sy, "click", "1"});
-      } else if (k == 4) {  // a press held a moment, as small hands do
-        const std::string sx = std::to_string(px(random)), sy = std::to_string(py(random));
-        const std::string seconds = "0." + std::to_string(1000 + hold(random)).substr(1);
-        argv.insert(argv.end(), {"mousemove", sx, sy, "mousedown", "1", "sleep", seconds,
-                                 "mouseup", "1"});
+      if (k < 45) {  // a click anywhere
+        // mousedown and mouseup: xdotool's click waits a tenth of a second after each.
+        event = {"mousemove", std::to_string(px(random)), std::to_string(py(random)),
+                 "mousedown", "1", "mouseup", "1"};
+      } else if (k == 45) {  // a press held a moment, as small hands do
+        event = {"mousemove", std::to_string(px(random)), std::to_string(py(random)),
+                 "mousedown", "1", "sleep", "0." + std::to_string(1000 + hold(random)).substr(1),
+                 "mouseup", "1"};
       } else {
-        argv.insert(argv.end(), {"key", "--delay", "0", keys[key(random)]});
+        event = {"key", "--delay", "0", keys[key(random)]};
       }
+      for (const std::string& word : event) recorded << word << ' ';
+      recorded << '\n';
+      argv.insert(argv.end(), event.begin(), event.end());
     }
-    for (std::size_t i = 1; i < argv.size(); ++i) recorded << argv[i] << (argv[i] == "1" ? "\n" : " ");
     ASSERT_EQ(x.Run(argv), 0) << "xdotool failed";
     shot = x.Screenshot();
     ASSERT_FALSE(DoorOrCornerUp(shot)) << "the door opened by chance; seed " << seed;
     ASSERT_FALSE(ExitWithin(book.pid, 0).has_value()) << "the book ended; seed " << seed;
+    std::printf("%d events, %.1f s\n", done + kBatch,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    std::fflush(stdout);
   }
   // Whatever the child left open goes with Escape; the book is still there to be used.
   for (int i = 0; i < 4; ++i) x.Key("Escape");
