@@ -40,7 +40,7 @@ int StartWithSettings() {
     const std::string line = warning.rfind("paintwick: ", 0) == 0 ? warning.substr(11) : warning;
     char text[1024];
     std::snprintf(text, sizeof text, Text(IDS_CORNER_SETTINGS_LINE), line.c_str());
-    KeepForParent(text);
+    TellParent(text);
   }
   char szError[512];
   if (!StartDevicesA(&devices, szError, sizeof szError)) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr DWORD OWNER_DRAWN = WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
+constexpr DWORD OWNER_DRAWN = WS_VISIBLE | BS_OWNERDRAW;
 constexpr DWORD RADIO = WS_VISIBLE | BS_RADIOBUTTON;  // checked by the dialog procedure
 constexpr DWORD ICON = WS_VISIBLE | SS_ICON;
 constexpr DWORD CENTRED = WS_VISIBLE | SS_CENTER;
@@ -16,8 +16,10 @@ const DIALOG_ITEM aInfoItems[] = {
     {39, 124, 104, 23, IDOK, OWNER_DRAWN, BUTTON, IDS_BUTTON_DONE, nullptr},
     {39, 35, 104, 23, IDC_ABOUT, OWNER_DRAWN, BUTTON, IDS_BUTTON_ABOUT, nullptr},
     {39, 68, 104, 23, IDC_PRINT_OPTIONS, OWNER_DRAWN, BUTTON, IDS_BUTTON_PRINTING_OPTIONS, nullptr},
-    // Small and last in the keys' order: a child's press does nothing unless held.
-    {39, 156, 104, 14, IDC_GROWN_UPS, OWNER_DRAWN, BUTTON, IDS_BUTTON_GROWN_UPS, nullptr},
+    // Small, and a press does nothing unless held. The one tab stop: Tab reaches it from the
+    // keyboard, for a parent without a mouse.
+    {39, 156, 104, 14, IDC_GROWN_UPS, OWNER_DRAWN | WS_TABSTOP, BUTTON, IDS_BUTTON_GROWN_UPS,
+     nullptr},
     {0, 0, 0, 0, 0, 0, nullptr, TEXT_NONE, nullptr},
 };
 

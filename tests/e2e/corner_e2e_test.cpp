@@ -168,8 +168,7 @@ bool OpenCornerWithKeys(const XSession& x, const View& view) {
   Image picture;
   x.Type("i");
   if (!WaitForPicture(x, view, 10, picture, InfoUp)) return false;
-  x.Run({"xdotool", "key", "Tab", "Tab", "Tab", "keydown", "space", "sleep", "3.3", "keyup",
-         "space"});
+  x.Run({"xdotool", "key", "Tab", "keydown", "space", "sleep", "3.3", "keyup", "space"});
   if (!WaitForPicture(x, view, 10, picture, DoorUp)) return false;
   x.Type(NumbersShown(picture));
   return WaitForPicture(x, view, 10, picture, CornerUp);
@@ -483,11 +482,16 @@ TEST(Corner, PrintsADayHoldOnBothSidesOfTheLimitAndAcrossARestart) {
     });
     if (dialog) {
       x.Key("Return");
-      WaitUntil(10, [&] { return pdfs() == want; });
+      // The box that says where the page went comes once the file is there: Enter closes it.
+      const bool saved = WaitUntil(15, [&] { return pdfs() == want; }) &&
+                         WaitFor(x, 10, shot, [&](const Image& s) {
+                           return RegionMismatches(s, 230, 240, before, 230, 240, 340, 120) > 1000;
+                         });
+      EXPECT_TRUE(saved) << "print " << want << " made no PDF";
       x.Key("Return");
-      WaitFor(x, 10, shot, [&](const Image& s) {
-        return RegionMismatches(s, 70, 70, before, 70, 70, 660, 460) == 0;
-      });
+      EXPECT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
+        return RegionMismatches(s, 0, 0, before, 0, 0, 800, 600) == 0;
+      })) << "the box stayed after print " << want;
     }
     return dialog;
   };
