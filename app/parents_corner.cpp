@@ -36,7 +36,7 @@ constexpr int kWordsTop = 214, kWordHeight = 56, kWordWidth = 170, kWordGap = 20
 constexpr int kWordsLeft = (800 - (3 * kWordWidth + 2 * kWordGap)) / 2;
 
 // The rows of the corner.
-constexpr int kRowLeft = 90, kRowRight = 710, kRowTop = 96, kRowHeight = 30;
+constexpr int kRowLeft = 90, kRowRight = 710, kRowTop = 96, kRowHeight = 28;
 constexpr int kValueLeft = 380;
 
 enum ROW_KIND { ROW_SETTING, ROW_OWN_PAGES, ROW_CLOSE_BOOK, ROW_BACK };
@@ -58,6 +58,8 @@ constexpr VALUE_WORD kDisplay[] = {{"fullscreen", IDS_CORNER_FULL_SCREEN},
 constexpr VALUE_WORD kScaling[] = {{"smooth", IDS_CORNER_SMOOTH}, {"sharp", IDS_CORNER_SHARP}};
 constexpr VALUE_WORD kScanning[] = {{"off", IDS_CORNER_OFF}, {"areas", IDS_CORNER_AREAS}};
 // Numbers are shown as themselves (TEXT_NONE).
+constexpr VALUE_WORD kVolume[] = {
+    {"100", TEXT_NONE}, {"75", TEXT_NONE}, {"50", TEXT_NONE}, {"25", TEXT_NONE}};
 constexpr VALUE_WORD kPrintsADay[] = {{"any", IDS_CORNER_ANY}, {"1", TEXT_NONE}, {"2", TEXT_NONE},
                                       {"3", TEXT_NONE},        {"5", TEXT_NONE}, {"10", TEXT_NONE},
                                       {"20", TEXT_NONE}};
@@ -65,7 +67,9 @@ constexpr VALUE_WORD kPrintsADay[] = {{"any", IDS_CORNER_ANY}, {"1", TEXT_NONE},
 #define PW_VALUES(table) table, static_cast<int>(std::size(table))
 const CORNER_ROW kRows[] = {
     {ROW_SETTING, IDS_CORNER_MUSIC, "music", PW_VALUES(kOnOff)},
+    {ROW_SETTING, IDS_CORNER_MUSIC_VOLUME, "music volume", PW_VALUES(kVolume)},
     {ROW_SETTING, IDS_CORNER_SOUNDS, "sounds", PW_VALUES(kOnOff)},
+    {ROW_SETTING, IDS_CORNER_SOUNDS_VOLUME, "sounds volume", PW_VALUES(kVolume)},
     {ROW_SETTING, IDS_CORNER_DISPLAY, "display", PW_VALUES(kDisplay)},
     {ROW_SETTING, IDS_CORNER_SCALING, "scaling", PW_VALUES(kScaling)},
     {ROW_SETTING, IDS_CORNER_SCANNING, "scanning", PW_VALUES(kScanning)},
@@ -386,8 +390,12 @@ int QuitAllowed() {
 
 void ApplyBookSettings(HWND hwnd) {
   const SETTINGS& s = BookSettings();
-  const START_DEVICES devices = {s.bWindow ? TRUE : FALSE, s.bSharp ? TRUE : FALSE,
-                                 s.bMusic ? TRUE : FALSE, s.bSounds ? TRUE : FALSE};
+  const START_DEVICES devices = {s.bWindow ? TRUE : FALSE,
+                                 s.bSharp ? TRUE : FALSE,
+                                 s.bMusic ? TRUE : FALSE,
+                                 s.bSounds ? TRUE : FALSE,
+                                 static_cast<UINT>(s.nMusicVolume),
+                                 static_cast<UINT>(s.nSoundsVolume)};
   ChangeDevicesA(&devices);
   SetScanningInfo({s.bScanning ? TRUE : FALSE, s.bTwoSwitches ? TRUE : FALSE,
                    static_cast<UINT>(s.dScanSeconds * 1000 + 0.5)});

@@ -27,8 +27,12 @@ int StartWithSettings() {
   // keeps the one its test chose, as it keeps its switch access below.
   if (!SettingsFilePath().empty()) SelectBookLanguage(settings.language, CatalogueFolder());
   HandWordsToPlatform();
-  const START_DEVICES devices = {settings.bWindow, settings.bSharp, settings.bMusic,
-                                 settings.bSounds};
+  const START_DEVICES devices = {settings.bWindow,
+                                 settings.bSharp,
+                                 settings.bMusic,
+                                 settings.bSounds,
+                                 static_cast<UINT>(settings.nMusicVolume),
+                                 static_cast<UINT>(settings.nSoundsVolume)};
   // Switch access is the program's own to act on; a run without a settings file (a test host)
   // keeps what its test set up.
   if (!SettingsFilePath().empty())

@@ -63,6 +63,8 @@ std::string SettingWord(const SETTINGS& settings, const char* key) {
   if (!key) return "";
   const std::string name = key;
   if (name == SCAN_SPEED_KEY) return FormatSeconds(settings.dScanSeconds);
+  SETTINGS copy = settings;
+  if (const int* volume = VolumeOf(name, copy)) return std::to_string(*volume);
   if (name == PRINTS_A_DAY_KEY)
     return settings.nPrintsADay == 0 ? PRINTS_ANY : std::to_string(settings.nPrintsADay);
   const SETTING_CHOICE* choice = FindSettingChoice(name);

@@ -11,6 +11,8 @@
 struct SETTINGS {
   bool bMusic = true;
   bool bSounds = true;
+  int nMusicVolume = 100;  // per cent of their own level
+  int nSoundsVolume = 100;
   bool bWindow = false;  // a framed window instead of the full screen
   bool bSharp = false;   // full screen only; a window is always scaled sharp
   // Switch access: the book offers the page's areas, then the families and the shades, in turn

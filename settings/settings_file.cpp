@@ -13,11 +13,14 @@ const char szDefaultSettings[] =
     "# Paintwick settings. Lines starting with # are comments; a key that is left out keeps its\n"
     "# default. The command line can override each of them (paintwick --help).\n"
     "\n"
-    "# Background music while the book is in front: on or off (--no-music).\n"
+    "# Background music while the book is in front: on or off (--no-music), and how loud, in per\n"
+    "# cent from 0 to 100.\n"
     "music = on\n"
+    "music volume = 100\n"
     "\n"
-    "# The sounds of colouring, clearing and the buttons: on or off (--no-sounds).\n"
+    "# The sounds of colouring, clearing and the buttons: on or off (--no-sounds), and how loud.\n"
     "sounds = on\n"
+    "sounds volume = 100\n"
     "\n"
     "# fullscreen fills the screen; window is an 800 x 600 window, or the largest whole multiple\n"
     "# of it that fits on the screen (--window).\n"
@@ -97,8 +100,10 @@ void ParseLines(const std::string& text, const std::string& file, SETTINGS& sett
            "\"" + ShownOnTerminal(line.text) + "\" is not a setting (key = value); ignored");
       continue;
     }
+    SETTINGS unused;
     const bool known = line.key == SCAN_SPEED_KEY || line.key == PRINTS_A_DAY_KEY ||
-                       line.key == LANGUAGE_KEY || FindSettingChoice(line.key);
+                       line.key == LANGUAGE_KEY || VolumeOf(line.key, unused) ||
+                       FindSettingChoice(line.key);
     if (known && Holds(locked, line.key)) {
       warn(number, ShownOnTerminal(line.key) + " is set by the administrator; this line is not used");
       continue;
@@ -119,6 +124,14 @@ void ParseLines(const std::string& text, const std::string& file, SETTINGS& sett
         settings.language.clear();
         warn(number, "language cannot be \"" + ShownOnTerminal(line.value) +
                          "\" (a code such as de or pt_BR); using the desktop's language");
+      }
+      continue;
+    }
+    if (int* volume = VolumeOf(line.key, settings)) {
+      if (!ParseWholeNumber(line.value, 0, 100, *volume)) {
+        *volume = 100;
+        warn(number, line.key + " cannot be \"" + ShownOnTerminal(line.value) +
+                         "\" (per cent, from 0 to 100); using the default, 100");
       }
       continue;
     }

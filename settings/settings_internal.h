@@ -36,6 +36,14 @@ inline constexpr char PRINTS_ANY[] = "any";
 // 1 and `prints` set (0 for no limit), or 0 and `prints` untouched.
 int ParsePrintsADay(const std::string& value, int& prints);
 
+// The loudness of the music and of the sounds, in per cent from 0 to 100.
+inline constexpr char MUSIC_VOLUME_KEY[] = "music volume";
+inline constexpr char SOUNDS_VOLUME_KEY[] = "sounds volume";
+// Where a volume key's value goes, or null for another key.
+int* VolumeOf(const std::string& key, SETTINGS& settings);
+// Digits only, from `lowest` to `highest`: 1 and `number` set, or 0 and it untouched.
+int ParseWholeNumber(const std::string& value, int lowest, int highest, int& number);
+
 // The headings of the system-wide file: lines under [locked] are locked as well as set.
 inline constexpr char LOCKED_SECTION[] = "[locked]";
 inline constexpr char DEFAULTS_SECTION[] = "[defaults]";

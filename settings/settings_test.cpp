@@ -508,12 +508,15 @@ TEST(SystemSettings, DefaultsAndLocksUnderTheUsersFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path root = dir / std::to_string(++n);
-    std::vector<std::string> folders;
+    std::vector<std::string> folders, bare;
     int f = 0;
     for (const char* text : c.system) {
       const fs::path folder = root / ("etc" + std::to_string(++f));
       folders.push_back(folder.string());
-      if (!text) continue;
+      if (!text) {
+        bare.push_back(folder.string());
+        continue;
+      }
       fs::create_directories(folder / "paintwick");
       std::ofstream(folder / "paintwick" / "settings.ini") << text;
     }
@@ -532,28 +535,37 @@ TEST(SystemSettings, DefaultsAndLocksUnderTheUsersFile) {
                  w.find("set by the administrator") != std::string::npos;
     EXPECT_EQ(refused, c.userLinesRefused);
     EXPECT_EQ(static_cast<int>(warnings.size()), c.userLinesRefused) << "nothing else is warned";
-    // Nothing is ever made in a system folder.
-    for (const std::string& folder : folders)
-      if (!fs::exists(folder)) EXPECT_FALSE(fs::exists(folder + "/paintwick"));
+    // A system folder without the book's file stays without it: nothing is made there.
+    for (const std::string& folder : bare) EXPECT_FALSE(fs::exists(folder)) << folder;
   }
   fs::remove_all(dir);
 }
 
-// The prints of a day: "any", or a whole number from 1 to 99, both ends and past them.
-TEST(SettingsFile, PrintsADayFromOneToNinetyNine) {
+// The numbers a parent writes: the prints of a day ("any", or 1 to 99) and the two volumes (0 to
+// 100 per cent), each at both ends and past them.
+TEST(SettingsFile, PrintsADayAndTheVolumesAreWholeNumbersInTheirRange) {
   struct Case {
-    const char* value;
-    int want;  // 0: no limit
+    const char* line;
+    int prints, music, sounds;  // what is read: 0 prints is no limit
     bool warned;
   };
-  const Case cases[] = {{"any", 0, false}, {"1", 1, false},  {"99", 99, false},
-                        {"0", 0, true},    {"100", 0, true}, {"-1", 0, true},
-                        {"2.5", 0, true},  {"", 0, true},    {"ANY", 0, false}};
+  const Case cases[] = {
+      {"prints a day = any", 0, 100, 100, false}, {"prints a day = 1", 1, 100, 100, false},
+      {"prints a day = 99", 99, 100, 100, false}, {"prints a day = 0", 0, 100, 100, true},
+      {"prints a day = 100", 0, 100, 100, true},  {"prints a day = -1", 0, 100, 100, true},
+      {"prints a day = 2.5", 0, 100, 100, true},  {"prints a day =", 0, 100, 100, true},
+      {"Prints A Day = ANY", 0, 100, 100, false}, {"music volume = 0", 0, 0, 100, false},
+      {"music volume = 100", 0, 100, 100, false}, {"music volume = 101", 0, 100, 100, true},
+      {"sounds volume = 50", 0, 100, 50, false},  {"sounds volume = -5", 0, 100, 100, true},
+      {"sounds volume = loud", 0, 100, 100, true}, {"sounds volume = 1000", 0, 100, 100, true},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(c.line);
     std::vector<std::string> warnings;
-    const SETTINGS s = Parsed(std::string("prints a day = ") + c.value, warnings);
-    EXPECT_EQ(s.nPrintsADay, c.want);
+    const SETTINGS s = Parsed(c.line, warnings);
+    EXPECT_EQ(s.nPrintsADay, c.prints);
+    EXPECT_EQ(s.nMusicVolume, c.music);
+    EXPECT_EQ(s.nSoundsVolume, c.sounds);
     EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u);
   }
 }
@@ -610,6 +622,7 @@ TEST(BookSettings, EachKeysWordIsTheFilesWord) {
   const std::pair<const char*, const char*> want[] = {
       {"music", "on"},      {"display", "window"}, {"scaling", "sharp"},
       {"scanning", "areas"}, {"quit", "off"},       {"scanning speed", "2.5"},
-      {"prints a day", "any"}, {"import", "on"},    {"volume", ""}};
+      {"prints a day", "any"}, {"import", "on"},    {"volume", ""},
+      {"music volume", "100"}, {"sounds volume", "100"}};
   for (const auto& [key, word] : want) EXPECT_EQ(SettingWord(s, key), word) << key;
 }

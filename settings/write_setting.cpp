@@ -45,6 +45,8 @@ int IsSettingValue(const char* key, const char* value) {
   if (std::string(key) == LANGUAGE_KEY) return IsLanguageCodeText(value);
   int prints = 0;
   if (std::string(key) == PRINTS_A_DAY_KEY) return ParsePrintsADay(value, prints);
+  SETTINGS unused;
+  if (VolumeOf(key, unused)) return ParseWholeNumber(value, 0, 100, prints);
   const SETTING_CHOICE* choice = FindSettingChoice(key);
   return choice && (std::string(value) == choice->yes || std::string(value) == choice->no);
 }

@@ -122,6 +122,10 @@ void audio::SilenceSoundEffects() {
   g_effectsHeard = false;
 }
 
+void audio::SetSoundEffectsVolume(int percent) {
+  Channel().set_volume(static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f);
+}
+
 void audio::HearSoundEffects(bool heard) {
   // Only the user-interface thread plays and changes this, so the channel's place in the mix
   // follows the flag without a race; the mixer's own lock guards its render.

@@ -48,6 +48,8 @@ bool ChangeDevices(const platform::START_DEVICES& chosen) {
   using platform::sdl_host::Scaling;
   if (chosen.bMusic) RegisterMusicDevices();
   platform::audio::HearSoundEffects(chosen.bSounds != 0);
+  platform::midi::fluidsynth::SetSynthesizerVolume(static_cast<int>(chosen.uMusicVolume));
+  platform::audio::SetSoundEffectsVolume(static_cast<int>(chosen.uSoundsVolume));
   auto* host = g_host.load();
   return !host || host->set_display(chosen.bWindow ? DisplayMode::Window : DisplayMode::FullScreen,
                                     chosen.bSharpScaling ? Scaling::Sharp : Scaling::Smooth);
@@ -75,6 +77,8 @@ bool StartDevices(const platform::START_DEVICES& chosen, std::string& error) {
   // music there is no device at all, so nothing is loaded for it and the song never plays.
   if (chosen.bMusic) RegisterMusicDevices();
   if (!chosen.bSounds) platform::audio::SilenceSoundEffects();
+  platform::midi::fluidsynth::SetSynthesizerVolume(static_cast<int>(chosen.uMusicVolume));
+  platform::audio::SetSoundEffectsVolume(static_cast<int>(chosen.uSoundsVolume));
 
   // Printers are looked up each time the print dialog opens; saving as PDF and as a picture are
   // always offered.

@@ -36,8 +36,8 @@ constexpr Rgb kCream{255, 243, 208}, kMarkFace{214, 190, 140}, kInk{77, 41, 15};
 constexpr int kWordsTop = 214, kWordH = 56, kWordW = 170, kWordGap = 20;
 constexpr int kWordsLeft = (800 - (3 * kWordW + 2 * kWordGap)) / 2;
 constexpr int kPadTop = 360, kPadW = 60, kPadGap = 6, kPadLeft = (800 - (10 * kPadW + 9 * kPadGap)) / 2;
-constexpr int kRowLeft = 90, kRowTop = 96, kRowH = 30;
-enum Row { kMusic, kSounds, kDisplay, kScaling, kScanning, kQuit, kPrint, kPrintsADay, kImport,
+constexpr int kRowLeft = 90, kRowTop = 96, kRowH = 28;
+enum Row { kMusic, kMusicVolume, kSounds, kSoundsVolume, kDisplay, kScaling, kScanning, kQuit, kPrint, kPrintsADay, kImport,
            kOwnPages, kCloseBook, kBack };
 
 // Where the book's picture lies on the screen: 1:1 at the top left, or a whole multiple.

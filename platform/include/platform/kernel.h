@@ -191,6 +191,8 @@ struct START_DEVICES {
   BOOL bSharpScaling;  // the full screen enlarged by whole multiples only
   BOOL bMusic;         // MIDI devices for the music; without them the song never plays
   BOOL bSounds;        // the sound effects are heard
+  UINT uMusicVolume = 100;   // per cent of the music's own level
+  UINT uSoundsVolume = 100;  // per cent of the sound effects' own level
 };
 // TRUE when everything is up; FALSE when no display could be opened, with one line saying why
 // in `error` (cut to `errorLength`).
