@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -591,4 +594,72 @@ TEST(Corner, AnUnwritableSettingsFileKeepsTheChoiceForTheRunAndSaysSo) {
         << "the choice was not taken for the run";
     EXPECT_EQ(QuitWith(x, kOneToOne, book), std::optional<int>(0));
   }
+}
+
+// The sounds from the corner, as they come out (SDL's disk driver records the output): off is
+// silence at once, on again with the volume at 25 per cent is a quarter as loud, and the file
+// keeps both for the next start.
+TEST(Corner, SoundsOffAndTheirVolumeAreHeardAtOnce) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const Book b{FreshFolder("sounds")};
+  WriteFile(b.settings(), "music = off\n");
+  const fs::path audio = b.home / "audio.raw";
+  auto env = b.Env();
+  env["SDL_AUDIODRIVER"] = "disk";
+  env["SDL_DISKAUDIOFILE"] = audio.string();
+  KillOnLeaving book{-1};
+  const auto page0 = StartOnPage0(x, b.home, {}, env, book);
+  ASSERT_TRUE(page0);
+  // The loudest sample recorded from byte `from` on (interleaved stereo floats).
+  std::size_t size = 0;
+  auto loudest = [&](std::size_t from) {
+    const std::string bytes = Slurp(audio);
+    size = bytes.size() / 4 * 4;
+    float peak = 0;
+    for (std::size_t at = from; at + 4 <= size; at += 4) {
+      float v;
+      std::memcpy(&v, bytes.data() + at, 4);
+      peak = std::max(peak, std::fabs(v));
+    }
+    return peak;
+  };
+  const auto area = PickArea(*page0);
+  ASSERT_FALSE(area.empty());
+  const auto [cx, cy] = area[area.size() / 2];
+  // The same area filled again in the next family's colour: the fill's sound each time.
+  int family = 0;
+  auto fill = [&] {
+    Image shot;
+    const Rgb was = x.Screenshot().at(kPageX + cx, kPageY + cy);
+    loudest(0);
+    const std::size_t from = size;
+    x.Type(std::to_string(++family % 8 + 1));
+    x.Click(kPageX + cx, kPageY + cy);
+    EXPECT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
+      return !(s.at(kPageX + cx, kPageY + cy) == was);
+    })) << "fill " << family << " did not come";
+    WaitUntil(1.5, [&] { return loudest(from) > 0.01f; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the whole of the sound
+    return loudest(from);
+  };
+  const float full = fill();
+  ASSERT_GT(full, 0.01f) << "the fill was not heard";
+  ASSERT_LT(full, 0.99f) << "the fill's sound is clipped: its level cannot be compared";
+
+  ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
+  ChangeRowWithKeys(x, kSounds);
+  x.Key("Escape");
+  EXPECT_LE(fill(), 1e-5f) << "a sound was heard with the sounds off";
+
+  ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
+  ChangeRowWithKeys(x, kSounds);
+  for (int i = 0; i < 3; ++i) ChangeRowWithKeys(x, kSoundsVolume);  // 100, 75, 50, 25
+  x.Key("Escape");
+  const float quarter = fill();
+  EXPECT_NEAR(quarter / full, 0.25f, 0.05f) << quarter << " against " << full;
+  EXPECT_EQ(QuitWith(x, kOneToOne, book), std::optional<int>(0));
+  const std::string file = Slurp(b.settings());
+  EXPECT_NE(file.find("sounds = on\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("sounds volume = 25\n"), std::string::npos) << file;
 }
