@@ -663,3 +663,30 @@ TEST(Corner, SoundsOffAndTheirVolumeAreHeardAtOnce) {
   EXPECT_NE(file.find("sounds = on\n"), std::string::npos) << file;
   EXPECT_NE(file.find("sounds volume = 25\n"), std::string::npos) << file;
 }
+
+// With one switch the corner offers its rows by itself, one every scanning period, and the
+// switch (Space) acts on the row offered: here "Back to the book".
+TEST(Corner, OneSwitchStepsThroughTheRowsAndChoosesTheOneOffered) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const Book b{FreshFolder("corner-switch")};
+  // A second an offer: time enough for the switch to come while the last row is offered.
+  WriteFile(b.settings(), "scanning = areas\nscanning speed = 1\nmusic = off\n");
+  KillOnLeaving book{-1};
+  ASSERT_TRUE(StartBook(x, kOneToOne, b, book));
+  ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
+  Image picture;
+  // Row after row by itself, round to the first again: every row is offered in turn.
+  std::vector<int> offered;
+  EXPECT_TRUE(WaitForPicture(x, kOneToOne, 30, picture, [&](const Image& s) {
+    const int row = MarkedRow(s);
+    if (row >= 0 && (offered.empty() || offered.back() != row)) offered.push_back(row);
+    return row == int(kBack);
+  })) << "the rows were not offered by themselves";
+  for (std::size_t i = 1; i < offered.size(); ++i) EXPECT_EQ(offered[i], offered[i - 1] + 1);
+  x.Key("space");
+  EXPECT_TRUE(WaitForPicture(x, kOneToOne, 10, picture, ColouringUp))
+      << "the switch did not take the row offered";
+  EXPECT_EQ(Slurp(b.settings()), "scanning = areas\nscanning speed = 1\nmusic = off\n");
+  EXPECT_EQ(QuitWith(x, kOneToOne, book), std::optional<int>(0));
+}
