@@ -282,7 +282,9 @@ void ChangeRow(HWND hwnd, int row, int step) {
       PostMessageA(hwnd, WM_CLOSE, 0, 0);
       return;
     case ROW_OWN_PAGES:
-      return;  // the own pages' screen opens here once it is part of the book
+      // The own pages' screen (screen/own_pages_corner.h, OpenOwnPagesCorner) opens here once
+      // it is part of the book; until then the row says so and does nothing.
+      return;
     case ROW_SETTING:
       break;
   }
@@ -290,23 +292,20 @@ void ChangeRow(HWND hwnd, int row, int step) {
   int at = 0;
   while (at < r.valueCount && now != r.values[at].word) ++at;
   at = at == r.valueCount ? 0 : (at + step + r.valueCount) % r.valueCount;
-  const char* path_note = nullptr;
   switch (ChangeSetting(r.key, r.values[at].word)) {
     case CHANGE_WRITTEN:
       sChangeNote.clear();
       break;
     case CHANGE_FOR_SESSION: {
+      // Said in the corner and on the terminal: the choice holds, the file does not have it.
       const std::string path = SettingsFilePath();
       char text[1024];
-      if (path.empty())
-        path_note = Text(IDS_CORNER_NO_FILE);
-      else
-        std::snprintf(text, sizeof text, Text(IDS_CORNER_NOT_WRITTEN), path.c_str());
-      sChangeNote = path_note ? path_note : text;
+      std::snprintf(text, sizeof text, Text(IDS_CORNER_NOT_WRITTEN), path.c_str());
+      sChangeNote = path.empty() ? Text(IDS_CORNER_NO_FILE) : text;
       std::fprintf(stderr, "paintwick: %s\n", sChangeNote.c_str());
       break;
     }
-    case CHANGE_LOCKED:
+    case CHANGE_LOCKED:  // the row shows the administrator's value already
     case CHANGE_REFUSED:
       break;
   }
