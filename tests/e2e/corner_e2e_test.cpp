@@ -598,7 +598,8 @@ TEST(Corner, AnUnwritableSettingsFileKeepsTheChoiceForTheRunAndSaysSo) {
 
 // The sounds from the corner, as they come out (SDL's disk driver records the output): off is
 // silence at once, on again with the volume at 25 per cent is a quarter as loud, and the file
-// keeps both for the next start.
+// keeps both for the next start. Loudness is compared on Undo's sound, which is always the
+// same (a fill picks one of several).
 TEST(Corner, SoundsOffAndTheirVolumeAreHeardAtOnce) {
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed";
@@ -627,37 +628,42 @@ TEST(Corner, SoundsOffAndTheirVolumeAreHeardAtOnce) {
   const auto area = PickArea(*page0);
   ASSERT_FALSE(area.empty());
   const auto [cx, cy] = area[area.size() / 2];
-  // The same area filled again in the next family's colour: the fill's sound each time.
-  int family = 0;
-  auto fill = [&] {
+  auto shown = [&] { return x.Screenshot().at(kPageX + cx, kPageY + cy); };
+  // A fill of the area, then (once the fill's own sound is over) its Undo: the loudest sample
+  // from the Undo on.
+  auto undoPeak = [&] {
     Image shot;
-    const Rgb was = x.Screenshot().at(kPageX + cx, kPageY + cy);
-    loudest(0);
-    const std::size_t from = size;
-    x.Type(std::to_string(++family % 8 + 1));
+    const Rgb was = shown();
     x.Click(kPageX + cx, kPageY + cy);
     EXPECT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
       return !(s.at(kPageX + cx, kPageY + cy) == was);
-    })) << "fill " << family << " did not come";
+    })) << "no fill";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    loudest(0);
+    const std::size_t from = size;
+    x.Key("ctrl+z");
+    EXPECT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
+      return s.at(kPageX + cx, kPageY + cy) == was;
+    })) << "no undo";
     WaitUntil(1.5, [&] { return loudest(from) > 0.01f; });
     std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the whole of the sound
     return loudest(from);
   };
-  const float full = fill();
-  ASSERT_GT(full, 0.01f) << "the fill was not heard";
-  ASSERT_LT(full, 0.99f) << "the fill's sound is clipped: its level cannot be compared";
+  const float full = undoPeak();
+  ASSERT_GT(full, 0.01f) << "Undo was not heard";
+  ASSERT_LT(full, 0.99f) << "Undo's sound is clipped: its level cannot be compared";
 
   ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
   ChangeRowWithKeys(x, kSounds);
   x.Key("Escape");
-  EXPECT_LE(fill(), 1e-5f) << "a sound was heard with the sounds off";
+  EXPECT_LE(undoPeak(), 1e-5f) << "a sound was heard with the sounds off";
 
   ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
   ChangeRowWithKeys(x, kSounds);
   for (int i = 0; i < 3; ++i) ChangeRowWithKeys(x, kSoundsVolume);  // 100, 75, 50, 25
   x.Key("Escape");
-  const float quarter = fill();
-  EXPECT_NEAR(quarter / full, 0.25f, 0.05f) << quarter << " against " << full;
+  const float quarter = undoPeak();
+  EXPECT_NEAR(quarter / full, 0.25f, 0.02f) << quarter << " against " << full;
   EXPECT_EQ(QuitWith(x, kOneToOne, book), std::optional<int>(0));
   const std::string file = Slurp(b.settings());
   EXPECT_NE(file.find("sounds = on\n"), std::string::npos) << file;
