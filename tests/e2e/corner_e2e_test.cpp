@@ -40,6 +40,8 @@ constexpr int kWordsTop = 214, kWordH = 56, kWordW = 170, kWordGap = 20;
 constexpr int kWordsLeft = (800 - (3 * kWordW + 2 * kWordGap)) / 2;
 constexpr int kPadTop = 360, kPadW = 60, kPadGap = 6, kPadLeft = (800 - (10 * kPadW + 9 * kPadGap)) / 2;
 constexpr int kRowLeft = 90, kRowTop = 96, kRowH = 28;
+// Under the rows, the parent's notes: "Nothing went wrong." when there are none.
+constexpr int kRowCount = 14, kNotesTop = kRowTop + kRowCount * 28 + 6 + 20, kNotesW = 620;
 enum Row { kMusic, kMusicVolume, kSounds, kSoundsVolume, kDisplay, kScaling, kScanning, kQuit, kPrint, kPrintsADay, kImport,
            kOwnPages, kCloseBook, kBack };
 
@@ -96,31 +98,32 @@ int MarkedRow(const Image& s) {
   return -1;
 }
 
-// A plate of the door as the book draws it, with `word` on it: drawn here with the same
-// platform, font and words, so that the test reads the numbers as a parent does, by looking.
-Image DrawnPlate(const char* word) {
+// Words as the book draws them in the corner: on a plate of the door (ink edge, cream face) or
+// on the bare cream, drawn here with the same platform, font and words, so that the test reads
+// the screen as a parent does, by looking.
+Image DrawnWords(const char* words, int w, int h, int fontHeight, bool plate, UINT format) {
   using namespace platform;
   static headless::HeadlessHost host;  // the platform's drawing needs a screen to refer to
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, kWordW, kWordH);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
   HGDIOBJ old = SelectObject(dc, bitmap);
   auto rgb = [](Rgb c) { return RGB(c.r, c.g, c.b); };
   HBRUSH edge = CreateSolidBrush(rgb(kInk)), face = CreateSolidBrush(rgb(kCream));
-  RECT all = {0, 0, kWordW, kWordH}, inside = {2, 2, kWordW - 2, kWordH - 2};
-  FillRect(dc, &all, edge);
-  FillRect(dc, &inside, face);
+  RECT all = {0, 0, w, h}, inside = {2, 2, w - 2, h - 2};
+  if (plate) FillRect(dc, &all, edge);
+  FillRect(dc, plate ? &inside : &all, face);
   DeleteObject(edge);
   DeleteObject(face);
-  HFONT font = CreateFontA(-28, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
+  HFONT font = CreateFontA(-fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "arial bold");
   HGDIOBJ oldFont = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, rgb(kInk));
-  DrawTextA(dc, word, -1, &all, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  Image image{kWordW, kWordH, {}};
-  for (int y = 0; y < kWordH; ++y)
-    for (int x = 0; x < kWordW; ++x) {
+  DrawTextA(dc, words, -1, &all, format | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  Image image{w, h, {}};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
       const COLORREF c = GetPixel(dc, x, y);
       image.pixels.push_back({GetRValue(c), GetGValue(c), GetBValue(c)});
     }
@@ -138,7 +141,9 @@ Image DrawnPlate(const char* word) {
 std::string NumbersShown(const Image& s) {
   static std::vector<Image> words;
   if (words.empty())
-    for (int d = 0; d < 10; ++d) words.push_back(DrawnPlate(EnglishText(TEXT_ID(IDS_DIGIT_0 + d))));
+    for (int d = 0; d < 10; ++d)
+      words.push_back(
+          DrawnWords(EnglishText(TEXT_ID(IDS_DIGIT_0 + d)), kWordW, kWordH, 28, true, DT_CENTER));
   std::string digits;
   for (int place = 0; place < 3; ++place) {
     const int left = kWordsLeft + place * (kWordW + kWordGap);
@@ -695,4 +700,26 @@ TEST(Corner, OneSwitchStepsThroughTheRowsAndChoosesTheOneOffered) {
       << "the switch did not take the row offered";
   EXPECT_EQ(Slurp(b.settings()), "scanning = areas\nscanning speed = 1\nmusic = off\n");
   EXPECT_EQ(QuitWith(x, kOneToOne, book), std::optional<int>(0));
+}
+
+// What a parent must know is listed in the corner: with a settings line the book does not
+// understand the list says more than "Nothing went wrong.", which it says for a clean file.
+TEST(Corner, TheCornerListsTheTroubleOfTheSettingsFile) {
+  const Image nothing =
+      DrawnWords(EnglishText(IDS_CORNER_NO_NOTES), kNotesW, 18, 12, false, DT_LEFT);
+  for (const bool trouble : {false, true}) {
+    SCOPED_TRACE(trouble ? "a line not understood" : "a clean file");
+    XSession x;
+    ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+    const Book b{FreshFolder(trouble ? "notes-trouble" : "notes-clean")};
+    WriteFile(b.settings(), trouble ? "music = off\nmusic volume = loud\n" : "music = off\n");
+    KillOnLeaving book{-1};
+    ASSERT_TRUE(StartBook(x, kOneToOne, b, book));
+    ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
+    const Image picture = x.Screenshot();
+    EXPECT_EQ(RegionMismatches(picture, kRowLeft, kNotesTop, nothing, 0, 0, kNotesW, 18) == 0,
+              !trouble);
+    x.Key("Escape");
+    EXPECT_EQ(QuitWith(x, kOneToOne, book), std::optional<int>(0));
+  }
 }
