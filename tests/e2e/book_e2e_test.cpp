@@ -939,19 +939,9 @@ TEST(Book, NoMusicAndNoSoundsAreHeardAsSilence) {
                      {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}}, book);
     ASSERT_TRUE(page0);
     const auto onPage = Clock::now();
-    // The loudest sample recorded from byte `from` on (interleaved stereo floats).
+    // The loudest sample recorded from byte `from` on.
     std::size_t size = 0;
-    auto loudest = [&](std::size_t from) {
-      const std::string bytes = Slurp(audio);
-      size = bytes.size() / 8 * 8;
-      float peak = 0;
-      for (std::size_t at = from; at + 4 <= size; at += 4) {
-        float v;
-        std::memcpy(&v, bytes.data() + at, 4);
-        peak = std::max(peak, std::fabs(v));
-      }
-      return peak;
-    };
+    auto loudest = [&](std::size_t from) { return LoudestRecorded(audio, from, size); };
     auto since = [](Clock::time_point t) {
       return std::chrono::duration<double>(Clock::now() - t).count();
     };

@@ -2,8 +2,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -158,6 +161,19 @@ std::optional<int> Quit(const XSession& x, KillOnLeaving& book) {
   x.Type("q");
   if (!WaitFor(x, 10, shot, ClosingScreenUp)) return std::nullopt;
   return LeaveClosingScreen(x, book);
+}
+
+float LoudestRecorded(const fs::path& raw, std::size_t from, std::size_t& size) {
+  std::ifstream in(raw, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  size = bytes.size() / 8 * 8;
+  float peak = 0;
+  for (std::size_t at = from; at + 4 <= size; at += 4) {
+    float v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    peak = std::max(peak, std::fabs(v));
+  }
+  return peak;
 }
 
 long ThreadWakeups(pid_t pid, const std::string& name) {

@@ -617,19 +617,9 @@ TEST(Corner, SoundsOffAndTheirVolumeAreHeardAtOnce) {
   KillOnLeaving book{-1};
   const auto page0 = StartOnPage0(x, b.home, {}, env, book);
   ASSERT_TRUE(page0);
-  // The loudest sample recorded from byte `from` on (interleaved stereo floats).
+  // The loudest sample recorded from byte `from` on.
   std::size_t size = 0;
-  auto loudest = [&](std::size_t from) {
-    const std::string bytes = Slurp(audio);
-    size = bytes.size() / 4 * 4;
-    float peak = 0;
-    for (std::size_t at = from; at + 4 <= size; at += 4) {
-      float v;
-      std::memcpy(&v, bytes.data() + at, 4);
-      peak = std::max(peak, std::fabs(v));
-    }
-    return peak;
-  };
+  auto loudest = [&](std::size_t from) { return LoudestRecorded(audio, from, size); };
   const auto area = PickArea(*page0);
   ASSERT_FALSE(area.empty());
   const auto [cx, cy] = area[area.size() / 2];
