@@ -131,14 +131,13 @@ int DrawGrownUpsButton(const DRAWITEMSTRUCT* item) {
   FillRect(item->hDC, &inside, face);
   DeleteObject(edge);
   DeleteObject(face);
-  HGDIOBJ oldFont = SelectObject(item->hDC, fontsArialBold.Font(10));
   const int oldMode = SetBkMode(item->hDC, TRANSPARENT);
   const COLORREF oldInk = SetTextColor(item->hDC, RGB(77, 41, 15));
-  DrawTextA(item->hDC, Text(IDS_BUTTON_GROWN_UPS), -1, &r,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  // Fitted like every text of the dialogs: a longer language takes a smaller size or two lines.
+  DrawFittedText(item->hDC, Text(IDS_BUTTON_GROWN_UPS), inside, DT_CENTER | DT_VCENTER,
+                 -FontHeight(10), FW_BOLD, kSmallestDialogText);
   SetTextColor(item->hDC, oldInk);
   SetBkMode(item->hDC, oldMode);
-  SelectObject(item->hDC, oldFont);
   return 1;
 }
 

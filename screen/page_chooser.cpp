@@ -373,18 +373,6 @@ void OnWheel(HWND hwnd, WPARAM wParam) {
 
 }  // namespace
 
-void ShowFrameButtons(int show) {
-  auto each = [show](BUTTON_DEF* buttons, int count) {
-    for (int i = 0; i < count; ++i)
-      if (buttons[i].hwnd && IsWindow(buttons[i].hwnd))
-        ShowWindow(buttons[i].hwnd, show ? SW_SHOW : SW_HIDE);
-  };
-  each(aCommandButtons + 1, 6);  // entry 0 is the intro's OK button
-  each(aFamilyButtons, 8);
-  each(aShadeButtons, 28);
-  each(aUndoButtons, 2);
-}
-
 int PageChooserShown() {
   return bChooserShown ? 1 : 0;
 }

@@ -64,9 +64,6 @@ int ChooseShade(HWND hwnd, int id);
 // The page chooser (page_chooser.cpp): every page as a picture of its colouring, to open one.
 int OpenPageChooser(HWND hwnd);  // from the colouring screen; 1 when it came up
 int PageChooserShown();
-// Hides the colouring screen's buttons while a screen of the book's own covers it (the page
-// chooser, the parent's corner), and shows them again.
-void ShowFrameButtons(int show);
 // Gives the window's message to the chooser first: the ways into it on the colouring screen,
 // and while it is up its painting and all input. 1 when the chooser took the message.
 int PageChooserMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
