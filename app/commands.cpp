@@ -2,6 +2,7 @@
 #include "app/commands.h"
 
 #include "app/app_internal.h"
+#include "app/parents_corner.h"
 #include "app/scanning.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
@@ -30,7 +31,9 @@ struct COMMAND_DEF {
   LRESULT (*run)(HWND hwnd, int id);
 };
 
+// A locked Quit or Print does nothing, however it was asked for (its button, its key).
 LRESULT RunQuit(HWND hwnd, int) {
+  if (!QuitAllowed()) return 0;
   MidiManager.StopMusic();
   SavePageForEnd();
   PostMessageA(hwnd, WM_CLOSE, 0, 0);
@@ -38,7 +41,8 @@ LRESULT RunQuit(HWND hwnd, int) {
 }
 
 LRESULT RunPrint(HWND hwnd, int) {
-  PrintPage(hInst, hwnd);
+  if (!PrintAllowed()) return 0;
+  if (PrintPage(hInst, hwnd) == 0) CountPrint();  // 0: the page went out
   return 1;
 }
 
@@ -47,7 +51,7 @@ LRESULT RunClear(HWND hwnd, int) {
 }
 
 LRESULT RunInfo(HWND hwnd, int) {
-  RunTableDialog(hwnd, DLG_INFO, InfoDlgProc, 0);
+  if (RunTableDialog(hwnd, DLG_INFO, InfoDlgProc, 0) == IDC_GROWN_UPS) OpenParentsDoor(hwnd);
   return 1;
 }
 
@@ -275,6 +279,8 @@ int CommandAvailable(int id) {
   if (!command || bBusy || !(command->screens & ScreensNow())) return 0;
   if (id == IDM_UNDO) return PageCanUndo(UNDO_BACK);
   if (id == IDM_REDO) return PageCanUndo(UNDO_FORWARD);
+  if (id == IDM_QUIT) return QuitAllowed();
+  if (id == IDM_PRINT) return PrintAllowed();
   return 1;
 }
 

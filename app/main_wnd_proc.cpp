@@ -2,6 +2,7 @@
 // screen state on and chooses the cursor.
 #include "app/app_internal.h"
 #include "app/commands.h"
+#include "app/parents_corner.h"
 #include "app/scanning.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
@@ -77,7 +78,9 @@ void OnPaint(HWND hwnd) {
 // Every close shows the closing screen. A close that does not come from Quit saves the page
 // first as well, so no way of closing loses the child's colouring.
 void OnClose(HWND hwnd) {
-  if (bClosing) return;
+  // With Quit locked, only the parent's corner closes the book (a session's end still does,
+  // through the window's destruction, and saves the page there).
+  if (bClosing || !QuitAllowed()) return;
   bClosing = 1;
   SavePageForEnd();
   RunTableDialog(hwnd, DLG_CLOSING, ClosingDlgProc, 0);
@@ -106,6 +109,7 @@ void UpdatePointerCursor(LPARAM position) {
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (OwnPagesCornerMessage(hwnd, msg, wParam, lParam)) return 0;
+  if (ParentsCornerMessage(hwnd, msg, wParam, lParam)) return 0;
   if (PageChooserMessage(hwnd, msg, wParam, lParam)) return 0;
   switch (msg) {
     case WM_CREATE:

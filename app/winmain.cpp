@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/app_internal.h"
+#include "app/parents_corner.h"
 #include "music/music.h"
 #include "settings/settings.h"
 
@@ -26,13 +27,25 @@ int StartWithSettings() {
   // keeps the one its test chose, as it keeps its switch access below.
   if (!SettingsFilePath().empty()) SelectBookLanguage(settings.language, CatalogueFolder());
   HandWordsToPlatform();
-  const START_DEVICES devices = {settings.bWindow, settings.bSharp, settings.bMusic,
-                                 settings.bSounds};
+  const START_DEVICES devices = {settings.bWindow,
+                                 settings.bSharp,
+                                 settings.bMusic,
+                                 settings.bSounds,
+                                 static_cast<UINT>(settings.nMusicVolume),
+                                 static_cast<UINT>(settings.nSoundsVolume)};
   // Switch access is the program's own to act on; a run without a settings file (a test host)
   // keeps what its test set up.
   if (!SettingsFilePath().empty())
     SetScanningInfo({settings.bScanning ? TRUE : FALSE, settings.bTwoSwitches ? TRUE : FALSE,
                      static_cast<UINT>(settings.dScanSeconds * 1000 + 0.5)});
+  MidiManager.bWanted = settings.bMusic ? TRUE : FALSE;
+  // On the terminal already; the corner shows them too, in its own words.
+  for (const std::string& warning : aStartWarnings) {
+    const std::string line = warning.rfind("paintwick: ", 0) == 0 ? warning.substr(11) : warning;
+    char text[1024];
+    std::snprintf(text, sizeof text, Text(IDS_CORNER_SETTINGS_LINE), line.c_str());
+    TellParent(text);
+  }
   char szError[512];
   if (!StartDevicesA(&devices, szError, sizeof szError)) {
     std::fprintf(stderr, "paintwick: %s\n", szError);

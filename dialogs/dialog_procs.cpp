@@ -114,9 +114,37 @@ INT_PTR AnswerDialogMessage(const BOOK_DIALOG& dialog, HWND hwnd, UINT msg, WPAR
   }
 }
 
+// The grown-ups' button: a plain plate with its words, darker while it is held. When the press
+// began is kept, so that only a press held GROWN_UPS_HOLD_MS opens the door.
+DWORD dwGrownUpsPressed = 0;
+bool bGrownUpsHeld = false;
+
+int DrawGrownUpsButton(const DRAWITEMSTRUCT* item) {
+  const bool held = (item->itemState & ODS_SELECTED) != 0;
+  if (held && !bGrownUpsHeld) dwGrownUpsPressed = GetTickCount();
+  bGrownUpsHeld = held;
+  RECT r = item->rcItem;
+  HBRUSH edge = CreateSolidBrush(RGB(77, 41, 15));
+  HBRUSH face = CreateSolidBrush(held ? RGB(214, 190, 140) : RGB(255, 243, 208));
+  FillRect(item->hDC, &r, edge);
+  const RECT inside = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+  FillRect(item->hDC, &inside, face);
+  DeleteObject(edge);
+  DeleteObject(face);
+  const int oldMode = SetBkMode(item->hDC, TRANSPARENT);
+  const COLORREF oldInk = SetTextColor(item->hDC, RGB(77, 41, 15));
+  // Fitted like every text of the dialogs: a longer language takes a smaller size or two lines.
+  DrawFittedText(item->hDC, Text(IDS_BUTTON_GROWN_UPS), inside, DT_CENTER | DT_VCENTER,
+                 -FontHeight(10), FW_BOLD, kSmallestDialogText);
+  SetTextColor(item->hDC, oldInk);
+  SetBkMode(item->hDC, oldMode);
+  return 1;
+}
+
 void InitInfo(HWND hwnd) {
   CenterDialog(hwnd, DLG_INFO, 0);
   bBusy = 1;
+  bGrownUpsHeld = false;
 }
 
 INT_PTR InfoCommand(HWND hwnd, WPARAM command) {
@@ -131,6 +159,12 @@ INT_PTR InfoCommand(HWND hwnd, WPARAM command) {
       return 1;
     case IDC_PRINT_OPTIONS:
       RunTableDialog(hwnd, DLG_PRINT_OPTIONS, PrintOptionsDlgProc, 0);
+      return 1;
+    case IDC_GROWN_UPS:
+      // A tap, or a press let go too soon, does nothing at all.
+      if (GetTickCount() - dwGrownUpsPressed < GROWN_UPS_HOLD_MS) return 1;
+      EndDialog(hwnd, IDC_GROWN_UPS);
+      bBusy = 0;
       return 1;
     default:
       return 0;
@@ -223,6 +257,10 @@ constexpr BOOK_DIALOG kClosingDialog = {
 }  // namespace
 
 INT_PTR InfoDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_DRAWITEM) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (static_cast<int>(item->CtlID) == IDC_GROWN_UPS) return DrawGrownUpsButton(item);
+  }
   return AnswerDialogMessage(kInfoDialog, hwnd, msg, wParam, lParam);
 }
 

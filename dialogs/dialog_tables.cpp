@@ -16,6 +16,10 @@ const DIALOG_ITEM aInfoItems[] = {
     {39, 124, 104, 23, IDOK, OWNER_DRAWN, BUTTON, IDS_BUTTON_DONE, nullptr},
     {39, 35, 104, 23, IDC_ABOUT, OWNER_DRAWN, BUTTON, IDS_BUTTON_ABOUT, nullptr},
     {39, 68, 104, 23, IDC_PRINT_OPTIONS, OWNER_DRAWN, BUTTON, IDS_BUTTON_PRINTING_OPTIONS, nullptr},
+    // Small, and a press does nothing unless held. The one tab stop: Tab reaches it from the
+    // keyboard, for a parent without a mouse.
+    {39, 156, 104, 14, IDC_GROWN_UPS, OWNER_DRAWN | WS_TABSTOP, BUTTON, IDS_BUTTON_GROWN_UPS,
+     nullptr},
     {0, 0, 0, 0, 0, 0, nullptr, TEXT_NONE, nullptr},
 };
 

@@ -10,6 +10,12 @@ inline constexpr int DLG_PRINT_OPTIONS = 1;
 inline constexpr int DLG_ABOUT = 2;
 inline constexpr int DLG_CLOSING = 3;
 
+// What the Info dialog returns when its grown-ups' button was held long enough: the way to the
+// parent's corner.
+inline constexpr int IDC_GROWN_UPS = 115;
+// How long the grown-ups' button must be held, in milliseconds.
+inline constexpr DWORD GROWN_UPS_HOLD_MS = 3000;
+
 void InitDialogTables();
 INT_PTR RunTableDialog(HWND owner, int index, DLGPROC proc, LPARAM init);
 INT_PTR InfoDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

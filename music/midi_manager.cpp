@@ -50,7 +50,7 @@ void MIDI_MANAGER::ActivateApp(BOOL active, HWND hwnd) {
 }
 
 void MIDI_MANAGER::PlayCurrent() {
-  if (bActive) MidiPlayer.PlayFile(aFiles[nCurrent].szPath);
+  if (bActive && bWanted) MidiPlayer.PlayFile(aFiles[nCurrent].szPath);
 }
 
 void MIDI_MANAGER::StopMusic() {

@@ -31,6 +31,7 @@ class MIDI_MANAGER {
   MIDI_FILENAME aFiles[1];
   BOOL bActive = 0;
   BOOL bInitialized = 0;
+  BOOL bWanted = 1;  // the parent wants music: without it nothing plays, activation or not
 };
 
 extern MIDI_MANAGER MidiManager;

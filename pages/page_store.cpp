@@ -41,10 +41,14 @@ bool IsOwnPageName(const std::string& name) {
 void ShowCannotOpen(const char* fileName) {
   char text[1024];
   std::snprintf(text, sizeof text, Text(PageOpenFailureText(fileName)), fileName);
+  TellParent(text);
   MessageBoxA(hWndMain, text, Text(IDS_CAPTION), MB_ICONWARNING | MB_OK);
 }
 
-void ShowNotAPage() {
+void ShowNotAPage(const char* fileName) {
+  char text[1024];
+  std::snprintf(text, sizeof text, Text(IDS_PARENT_NOT_A_PAGE), fileName);
+  TellParent(text);
   MessageBoxA(hWndMain, Text(IDS_NOT_A_PAGE), Text(IDS_CAPTION), MB_OK);
 }
 
@@ -111,7 +115,7 @@ int ReadPageFile(const char* fileName) {
   _lclose(file);
   if (!ok) {
     GFree(staging);
-    ShowNotAPage();
+    ShowNotAPage(fileName);
     return 0;
   }
 

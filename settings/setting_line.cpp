@@ -24,6 +24,9 @@ const SETTING_CHOICE kChoices[] = {
     {"scaling", "smooth", "sharp", [](SETTINGS& s, bool yes) { s.bSharp = !yes; }},
     {"scanning", "off", "areas", [](SETTINGS& s, bool yes) { s.bScanning = !yes; }},
     {"switches", "one", "two", [](SETTINGS& s, bool yes) { s.bTwoSwitches = !yes; }},
+    {"quit", "on", "off", [](SETTINGS& s, bool yes) { s.bQuit = yes; }},
+    {"print", "on", "off", [](SETTINGS& s, bool yes) { s.bPrint = yes; }},
+    {"import", "on", "off", [](SETTINGS& s, bool yes) { s.bImport = yes; }},
 };
 
 }  // namespace
@@ -49,6 +52,29 @@ int ParseScanSeconds(const std::string& value, double& seconds) {
     return 0;
   seconds = read;
   return 1;
+}
+
+int ParseWholeNumber(const std::string& value, int lowest, int highest, int& number) {
+  if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
+  const int read = std::atoi(value.c_str());
+  if (read < lowest || read > highest) return 0;
+  number = read;
+  return 1;
+}
+
+int ParsePrintsADay(const std::string& value, int& prints) {
+  if (value == PRINTS_ANY) {
+    prints = 0;
+    return 1;
+  }
+  return ParseWholeNumber(value, 1, PRINTS_A_DAY_MOST, prints);
+}
+
+int* VolumeOf(const std::string& key, SETTINGS& settings) {
+  if (key == MUSIC_VOLUME_KEY) return &settings.nMusicVolume;
+  if (key == SOUNDS_VOLUME_KEY) return &settings.nSoundsVolume;
+  return nullptr;
 }
 
 SETTING_LINE SplitSettingLine(const std::string& raw) {

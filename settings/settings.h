@@ -11,6 +11,8 @@
 struct SETTINGS {
   bool bMusic = true;
   bool bSounds = true;
+  int nMusicVolume = 100;  // per cent of their own level
+  int nSoundsVolume = 100;
   bool bWindow = false;  // a framed window instead of the full screen
   bool bSharp = false;   // full screen only; a window is always scaled sharp
   // Switch access: the book offers the page's areas, then the families and the shades, in turn
@@ -22,16 +24,50 @@ struct SETTINGS {
   // The book's language, a code such as de, pt_BR or zh_CN (or a pseudo-language, x-marker or
   // x-long); empty follows the desktop's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
   std::string language;
+  // What a parent or a school may keep from the child: the Quit button (the book then ends only
+  // from the parent's corner), printing, the prints of one day (0: no limit), and adding
+  // pictures to the book.
+  bool bQuit = true;
+  bool bPrint = true;
+  int nPrintsADay = 0;
+  bool bImport = true;
   friend bool operator==(const SETTINGS&, const SETTINGS&) = default;
 };
 
 // The text a new settings file is created with: every key at its default, each explained.
 extern const char szDefaultSettings[];
 
+// The most prints a day a parent may allow (more is no limit).
+inline constexpr int PRINTS_A_DAY_MOST = 99;
+
+// The keys the administrator locked (lower case).
+using LOCKED_KEYS = std::vector<std::string>;
+
 // Reads the text of a settings file named `file` into `settings`. Each line it does not
 // understand adds one warning naming the file, the line and the key, and what is used instead.
+// A line of a key in `locked` is not used (and warned about): the administrator's value stays.
 void ParseSettingsText(const std::string& text, const std::string& file, SETTINGS& settings,
-                       std::vector<std::string>& warnings);
+                       std::vector<std::string>& warnings, const LOCKED_KEYS* locked = nullptr);
+
+// A system-wide file (a school's or a family's defaults for every account): the same lines,
+// and under a line `[locked]` (up to a line `[defaults]`) each key is also locked, so that
+// neither the user's file nor the parent's corner can change it. Locked keys are added to
+// `locked`.
+void ParseSystemSettingsText(const std::string& text, const std::string& file,
+                             SETTINGS& settings, LOCKED_KEYS& locked,
+                             std::vector<std::string>& warnings);
+
+// <folder>/paintwick/settings.ini for each of the system's configuration folders, most
+// important first (the order $XDG_CONFIG_DIRS gives them).
+std::vector<std::string> SystemSettingsPaths(const std::vector<std::string>& folders);
+
+// The whole of what the book starts with: the system-wide files (the least important first, so
+// the first folder's values win; a key locked in any of them stays locked), then the user's file
+// at `userPath` (made when missing, unless `makeUserFile` is false: a tool that only asks).
+// `userPath` "" reads no file at all.
+void LoadBookSettings(const std::string& userPath, const std::vector<std::string>& systemPaths,
+                      SETTINGS& settings, LOCKED_KEYS& locked, std::vector<std::string>& warnings,
+                      bool makeUserFile = true);
 
 // <configuration folder>/paintwick/settings.ini; "" when the platform hands the program no
 // configuration folder (no home folder, or a test host).
@@ -48,6 +84,27 @@ void LoadSettings(const std::string& path, SETTINGS& settings, std::vector<std::
 // them. 0 for a key or value the book does not know (the file untouched) or when the file cannot
 // be written (then it stays as it was); 1 when it holds the value.
 int WriteSetting(const std::string& path, const char* key, const char* value);
+
+// The settings the book runs with, as read at the start and changed since in the parent's
+// corner, and the keys the administrator locked.
+const SETTINGS& BookSettings();
+void SetBookSettings(const SETTINGS& settings, const LOCKED_KEYS& locked);
+// 1 when the administrator locked `key` in a system-wide file.
+int IsLocked(const char* key);
+inline int LockedByAdministrator(const char* key) { return IsLocked(key); }
+
+// A change from the parent's corner: refused for a locked key or a value the book does not
+// know (nothing changes); otherwise the book takes it at once, and the user's file is written.
+enum SETTING_CHANGE {
+  CHANGE_WRITTEN,      // taken, and in the file
+  CHANGE_FOR_SESSION,  // taken while the book is open; the file could not be written
+  CHANGE_LOCKED,
+  CHANGE_REFUSED,
+};
+SETTING_CHANGE ChangeSetting(const char* key, const char* value);
+// What `key` holds now, in the file's words ("on", "window", "any", "1.5", ...); "" for a key
+// the book does not know.
+std::string SettingWord(const SETTINGS& settings, const char* key);
 
 // The command line. Options apply over `settings`.
 enum SETTINGS_ACTION { ACTION_RUN, ACTION_HELP, ACTION_VERSION, ACTION_FAIL };
@@ -68,4 +125,7 @@ using USAGE_TEXT = const char* (*)(const std::string& language);
 // The start of the book: the command line the platform hands over, the settings file under it,
 // the warnings on the terminal; --help and --version answer before anything is read or made.
 // -1 to go on with `chosen`, else the status the program ends with.
+// The settings it read become BookSettings(); what it warned about is kept in aStartWarnings
+// for the parent's corner.
 int ReadStartSettings(SETTINGS& chosen, USAGE_TEXT usage);
+extern std::vector<std::string> aStartWarnings;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -12,11 +13,14 @@ const char szDefaultSettings[] =
     "# Paintwick settings. Lines starting with # are comments; a key that is left out keeps its\n"
     "# default. The command line can override each of them (paintwick --help).\n"
     "\n"
-    "# Background music while the book is in front: on or off (--no-music).\n"
+    "# Background music while the book is in front: on or off (--no-music), and how loud, in per\n"
+    "# cent from 0 to 100.\n"
     "music = on\n"
+    "music volume = 100\n"
     "\n"
-    "# The sounds of colouring, clearing and the buttons: on or off (--no-sounds).\n"
+    "# The sounds of colouring, clearing and the buttons: on or off (--no-sounds), and how loud.\n"
     "sounds = on\n"
+    "sounds volume = 100\n"
     "\n"
     "# fullscreen fills the screen; window is an 800 x 600 window, or the largest whole multiple\n"
     "# of it that fits on the screen (--window).\n"
@@ -40,7 +44,15 @@ const char szDefaultSettings[] =
     "\n"
     "# The book's language: a code such as de, fr, es, pt_BR, pl, ar, zh_CN or it, or nothing\n"
     "# for the desktop's language (--language).\n"
-    "language =\n";
+    "language =\n"
+    "\n"
+    "# What the child may do: quit the book with its Quit button (off: the book ends only from\n"
+    "# the parent's corner), print, and how many prints a day (any, or 1 to 99); and whether\n"
+    "# pictures may be added to the book as pages of its own (import).\n"
+    "quit = on\n"
+    "print = on\n"
+    "prints a day = any\n"
+    "import = on\n";
 
 namespace {
 
@@ -49,8 +61,17 @@ constexpr int kMaxWarnings = 5;  // a damaged file is not listed line by line
 
 }  // namespace
 
-void ParseSettingsText(const std::string& text, const std::string& file, SETTINGS& settings,
-                       std::vector<std::string>& warnings) {
+namespace {
+
+bool Holds(const LOCKED_KEYS* keys, const std::string& key) {
+  return keys && std::find(keys->begin(), keys->end(), key) != keys->end();
+}
+
+// The lines of a user's file (`locking` null: a heading is no setting) or of a system-wide
+// file (headings switch between defaults and locks, the locked keys go to `locking`).
+void ParseLines(const std::string& text, const std::string& file, SETTINGS& settings,
+                std::vector<std::string>& warnings, const LOCKED_KEYS* locked,
+                LOCKED_KEYS* locking) {
   int problems = 0;
   auto warn = [&](int line, const std::string& what) {
     if (++problems <= kMaxWarnings)
@@ -58,6 +79,7 @@ void ParseSettingsText(const std::string& text, const std::string& file, SETTING
     else if (problems == kMaxWarnings + 1)
       warnings.push_back("paintwick: " + file + ": further lines not understood, not listed");
   };
+  bool locking_now = false;
   std::size_t at = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // a byte-order mark
   int number = 0;
   while (at < text.size()) {
@@ -68,10 +90,25 @@ void ParseSettingsText(const std::string& text, const std::string& file, SETTING
     ++number;
     if (line.nKind == LINE_NOTHING) continue;
     if (line.nKind == LINE_NOT_SETTING) {
+      std::string heading = line.text;
+      for (char& c : heading) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (locking && (heading == LOCKED_SECTION || heading == DEFAULTS_SECTION)) {
+        locking_now = heading == LOCKED_SECTION;
+        continue;
+      }
       warn(number,
            "\"" + ShownOnTerminal(line.text) + "\" is not a setting (key = value); ignored");
       continue;
     }
+    SETTINGS unused;
+    const bool known = line.key == SCAN_SPEED_KEY || line.key == PRINTS_A_DAY_KEY ||
+                       line.key == LANGUAGE_KEY || VolumeOf(line.key, unused) ||
+                       FindSettingChoice(line.key);
+    if (known && Holds(locked, line.key)) {
+      warn(number, ShownOnTerminal(line.key) + " is set by the administrator; this line is not used");
+      continue;
+    }
+    if (known && locking_now && !Holds(locking, line.key)) locking->push_back(line.key);
     if (line.key == SCAN_SPEED_KEY) {
       if (!ParseScanSeconds(line.value, settings.dScanSeconds)) {
         settings.dScanSeconds = SETTINGS{}.dScanSeconds;
@@ -90,6 +127,22 @@ void ParseSettingsText(const std::string& text, const std::string& file, SETTING
       }
       continue;
     }
+    if (int* volume = VolumeOf(line.key, settings)) {
+      if (!ParseWholeNumber(line.value, 0, 100, *volume)) {
+        *volume = 100;
+        warn(number, line.key + " cannot be \"" + ShownOnTerminal(line.value) +
+                         "\" (per cent, from 0 to 100); using the default, 100");
+      }
+      continue;
+    }
+    if (line.key == PRINTS_A_DAY_KEY) {
+      if (!ParsePrintsADay(line.value, settings.nPrintsADay)) {
+        settings.nPrintsADay = SETTINGS{}.nPrintsADay;
+        warn(number, "prints a day cannot be \"" + ShownOnTerminal(line.value) +
+                         "\" (any, or a number from 1 to 99); using the default, any");
+      }
+      continue;
+    }
     const SETTING_CHOICE* choice = FindSettingChoice(line.key);
     if (!choice) {
       warn(number, "unknown key \"" + ShownOnTerminal(line.key) + "\"; ignored");
@@ -104,6 +157,19 @@ void ParseSettingsText(const std::string& text, const std::string& file, SETTING
                        choice->yes);
     }
   }
+}
+
+}  // namespace
+
+void ParseSettingsText(const std::string& text, const std::string& file, SETTINGS& settings,
+                       std::vector<std::string>& warnings, const LOCKED_KEYS* locked) {
+  ParseLines(text, file, settings, warnings, locked, nullptr);
+}
+
+void ParseSystemSettingsText(const std::string& text, const std::string& file,
+                             SETTINGS& settings, LOCKED_KEYS& locked,
+                             std::vector<std::string>& warnings) {
+  ParseLines(text, file, settings, warnings, nullptr, &locked);
 }
 
 std::string SettingsFilePath() {
@@ -155,12 +221,13 @@ void CreateDefaultSettings(const std::string& path, std::vector<std::string>& wa
 }  // namespace
 
 int ReadSettingsFile(const std::string& path, std::string& text, bool& whole,
-                     std::vector<std::string>& warnings) {
+                     std::vector<std::string>& warnings, bool create) {
   text.clear();
   whole = true;
   if (path.empty()) return 0;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) CreateDefaultSettings(path, warnings);
+  if (create && ::stat(path.c_str(), &st) != 0 && errno == ENOENT)
+    CreateDefaultSettings(path, warnings);
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT)

@@ -30,6 +30,24 @@ inline constexpr char SCAN_SPEED_KEY[] = "scanning speed";
 // `seconds` set, or 0 and `seconds` untouched.
 int ParseScanSeconds(const std::string& value, double& seconds);
 
+// The key that limits the prints of a day: `any` (no limit) or 1 to PRINTS_A_DAY_MOST.
+inline constexpr char PRINTS_A_DAY_KEY[] = "prints a day";
+inline constexpr char PRINTS_ANY[] = "any";
+// 1 and `prints` set (0 for no limit), or 0 and `prints` untouched.
+int ParsePrintsADay(const std::string& value, int& prints);
+
+// The loudness of the music and of the sounds, in per cent from 0 to 100.
+inline constexpr char MUSIC_VOLUME_KEY[] = "music volume";
+inline constexpr char SOUNDS_VOLUME_KEY[] = "sounds volume";
+// Where a volume key's value goes, or null for another key.
+int* VolumeOf(const std::string& key, SETTINGS& settings);
+// Digits only, from `lowest` to `highest`: 1 and `number` set, or 0 and it untouched.
+int ParseWholeNumber(const std::string& value, int lowest, int highest, int& number);
+
+// The headings of the system-wide file: lines under [locked] are locked as well as set.
+inline constexpr char LOCKED_SECTION[] = "[locked]";
+inline constexpr char DEFAULTS_SECTION[] = "[defaults]";
+
 // What one line of the file is: nothing (blank or a comment), not a setting (no "="), or a key
 // and its value (both trimmed and in lower case).
 enum SETTING_LINE_KIND { LINE_NOTHING, LINE_NOT_SETTING, LINE_SETTING };
@@ -44,7 +62,8 @@ SETTING_LINE SplitSettingLine(const std::string& raw);
 std::string ShownOnTerminal(const std::string& s);
 
 // The file's text (at most 64 KiB of it, a FIFO never blocking), made with szDefaultSettings
-// first when missing. 0 when there is nothing to read; `whole` is false when only the start
-// was read. Problems become warnings.
+// first when missing (unless `create` is false: a system-wide file is only ever read). 0 when
+// there is nothing to read; `whole` is false when only the start was read. Problems become
+// warnings.
 int ReadSettingsFile(const std::string& path, std::string& text, bool& whole,
-                     std::vector<std::string>& warnings);
+                     std::vector<std::string>& warnings, bool create = true);

@@ -446,3 +446,183 @@ TEST(SettingsFile, AWriteThatCannotBeDoneLeavesTheFileAlone) {
   EXPECT_EQ(WriteSetting("", "music", "off"), 0) << "no configuration folder";
   fs::remove_all(dir);
 }
+
+// A system-wide file sets defaults, and under [locked] locks its keys too; the user's file may
+// change a default but not a locked key; every older file (no heading at all) reads as before.
+TEST(SystemSettings, DefaultsAndLocksUnderTheUsersFile) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> system;  // the files, most important first; null: no such file
+    const char* user;
+    SETTINGS want;
+    LOCKED_KEYS locked;
+    int userLinesRefused;  // warnings naming a line of the user's file as the administrator's
+  };
+  SETTINGS quietKiosk;
+  quietKiosk.bMusic = false;
+  quietKiosk.bQuit = false;
+  SETTINGS userMusicOff;
+  userMusicOff.bMusic = false;
+  SETTINGS threePrints;
+  threePrints.nPrintsADay = 3;
+  threePrints.bPrint = true;
+  SETTINGS noImport;
+  noImport.bImport = false;
+  SETTINGS windowed;
+  windowed.bWindow = true;
+  const Case cases[] = {
+      {"no system file", {nullptr}, "music = off\n", userMusicOff, {}, 0},
+      {"a default the user changes",
+       {"music = off\n"},
+       "music = on\n",
+       kDefaults,
+       {},
+       0},
+      {"a locked key the user cannot change",
+       {"[locked]\nmusic = off\nquit = off\n"},
+       "music = on\nquit = on\n",
+       quietKiosk,
+       {"music", "quit"},
+       2},
+      {"[defaults] ends the locked lines",
+       {"[Locked]\nprints a day = 3\n[defaults]\ndisplay = window\n"},
+       "display = fullscreen\nprints a day = 10\n",
+       threePrints,
+       {"prints a day"},
+       1},
+      {"the more important folder wins, a lock anywhere holds",
+       {"import = off\n", "[locked]\nimport = on\n"},
+       "",
+       noImport,
+       {"import"},
+       0},
+      {"the less important folder's default stays where the other says nothing",
+       {"music = on\n", "display = window\n"},
+       "",
+       windowed,
+       {},
+       0},
+  };
+  const fs::path dir = TempFolder("system");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path root = dir / std::to_string(++n);
+    std::vector<std::string> folders, bare;
+    int f = 0;
+    for (const char* text : c.system) {
+      const fs::path folder = root / ("etc" + std::to_string(++f));
+      folders.push_back(folder.string());
+      if (!text) {
+        bare.push_back(folder.string());
+        continue;
+      }
+      fs::create_directories(folder / "paintwick");
+      std::ofstream(folder / "paintwick" / "settings.ini") << text;
+    }
+    const fs::path user = root / "home" / "paintwick" / "settings.ini";
+    fs::create_directories(user.parent_path());
+    std::ofstream(user) << c.user;
+    SETTINGS read;
+    LOCKED_KEYS locked;
+    std::vector<std::string> warnings;
+    LoadBookSettings(user.string(), SystemSettingsPaths(folders), read, locked, warnings);
+    EXPECT_EQ(read, c.want);
+    EXPECT_EQ(locked, c.locked);
+    int refused = 0;
+    for (const std::string& w : warnings)
+      refused += w.find(user.string() + ", line ") != std::string::npos &&
+                 w.find("set by the administrator") != std::string::npos;
+    EXPECT_EQ(refused, c.userLinesRefused);
+    EXPECT_EQ(static_cast<int>(warnings.size()), c.userLinesRefused) << "nothing else is warned";
+    // A system folder without the book's file stays without it: nothing is made there.
+    for (const std::string& folder : bare) EXPECT_FALSE(fs::exists(folder)) << folder;
+  }
+  fs::remove_all(dir);
+}
+
+// The numbers a parent writes: the prints of a day ("any", or 1 to 99) and the two volumes (0 to
+// 100 per cent), each at both ends and past them.
+TEST(SettingsFile, PrintsADayAndTheVolumesAreWholeNumbersInTheirRange) {
+  struct Case {
+    const char* line;
+    int prints, music, sounds;  // what is read: 0 prints is no limit
+    bool warned;
+  };
+  const Case cases[] = {
+      {"prints a day = any", 0, 100, 100, false}, {"prints a day = 1", 1, 100, 100, false},
+      {"prints a day = 99", 99, 100, 100, false}, {"prints a day = 0", 0, 100, 100, true},
+      {"prints a day = 100", 0, 100, 100, true},  {"prints a day = -1", 0, 100, 100, true},
+      {"prints a day = 2.5", 0, 100, 100, true},  {"prints a day =", 0, 100, 100, true},
+      {"Prints A Day = ANY", 0, 100, 100, false}, {"music volume = 0", 0, 0, 100, false},
+      {"music volume = 100", 0, 100, 100, false}, {"music volume = 101", 0, 100, 100, true},
+      {"sounds volume = 50", 0, 100, 50, false},  {"sounds volume = -5", 0, 100, 100, true},
+      {"sounds volume = loud", 0, 100, 100, true}, {"sounds volume = 1000", 0, 100, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> warnings;
+    const SETTINGS s = Parsed(c.line, warnings);
+    EXPECT_EQ(s.nPrintsADay, c.prints);
+    EXPECT_EQ(s.nMusicVolume, c.music);
+    EXPECT_EQ(s.nSoundsVolume, c.sounds);
+    EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u);
+  }
+}
+
+// The corner's change: taken at once and written; a locked key or a wrong value changes
+// nothing; a file that cannot be written keeps the change for the run and says so.
+TEST(BookSettings, AChangeIsTakenWrittenOrRefused) {
+  const fs::path dir = TempFolder("change");
+  const fs::path config = dir / "config";
+  platform::kernel::ProgramStart start;
+  start.config_folder = config.string();
+  platform::kernel::InstallProgramStart(start);
+  const fs::path file = config / "paintwick" / "settings.ini";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "# the parent's own words\nmusic = on\n";
+
+  SetBookSettings(SETTINGS{}, {"print"});
+  EXPECT_EQ(ChangeSetting("music", "off"), CHANGE_WRITTEN);
+  EXPECT_FALSE(BookSettings().bMusic);
+  EXPECT_EQ(Slurp(file), "# the parent's own words\nmusic = off\n");
+  EXPECT_EQ(ChangeSetting("prints a day", "3"), CHANGE_WRITTEN);
+  EXPECT_EQ(BookSettings().nPrintsADay, 3);
+  EXPECT_EQ(SettingWord(BookSettings(), "prints a day"), "3");
+
+  EXPECT_EQ(ChangeSetting("print", "off"), CHANGE_LOCKED);
+  EXPECT_TRUE(BookSettings().bPrint);
+  EXPECT_EQ(IsLocked("print"), 1);
+  EXPECT_EQ(IsLocked("music"), 0);
+  EXPECT_EQ(ChangeSetting("music", "loud"), CHANGE_REFUSED);
+  EXPECT_EQ(ChangeSetting("volume", "11"), CHANGE_REFUSED);
+  EXPECT_FALSE(BookSettings().bMusic);
+  EXPECT_EQ(Slurp(file).find("print ="), std::string::npos);
+
+  // A folder where the file should be: the book takes the change for the run only.
+  fs::remove(file);
+  fs::create_directories(file);
+  EXPECT_EQ(ChangeSetting("sounds", "off"), CHANGE_FOR_SESSION);
+  EXPECT_FALSE(BookSettings().bSounds);
+  EXPECT_TRUE(fs::is_directory(file));
+
+  SetBookSettings(SETTINGS{}, {});
+  platform::kernel::InstallProgramStart({});
+  fs::remove_all(dir);
+}
+
+// What the corner shows of each key is what the file would say.
+TEST(BookSettings, EachKeysWordIsTheFilesWord) {
+  SETTINGS s;
+  s.bWindow = true;
+  s.bSharp = true;
+  s.bScanning = true;
+  s.bQuit = false;
+  s.dScanSeconds = 2.5;
+  const std::pair<const char*, const char*> want[] = {
+      {"music", "on"},      {"display", "window"}, {"scaling", "sharp"},
+      {"scanning", "areas"}, {"quit", "off"},       {"scanning speed", "2.5"},
+      {"prints a day", "any"}, {"import", "on"},    {"volume", ""},
+      {"music volume", "100"}, {"sounds volume", "100"}};
+  for (const auto& [key, word] : want) EXPECT_EQ(SettingWord(s, key), word) << key;
+}

@@ -3,6 +3,8 @@
 #include "paintwick_version.h"
 #include "settings/settings_internal.h"
 
+std::vector<std::string> aStartWarnings;
+
 int ReadStartSettings(SETTINGS& chosen, USAGE_TEXT usage) {
   std::vector<std::string> args;
   for (int i = 0; i < GetProgramArgCount(); ++i) args.emplace_back(GetProgramArg(i));
@@ -29,8 +31,14 @@ int ReadStartSettings(SETTINGS& chosen, USAGE_TEXT usage) {
       break;
   }
   std::vector<std::string> warnings;
-  LoadSettings(SettingsFilePath(), chosen, warnings);
+  LOCKED_KEYS locked;
+  std::vector<std::string> folders;
+  for (int i = 0; i < GetSystemConfigFolderCount(); ++i)
+    folders.emplace_back(GetSystemConfigFolder(i));
+  LoadBookSettings(SettingsFilePath(), SystemSettingsPaths(folders), chosen, locked, warnings);
   for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+  aStartWarnings = warnings;
   ParseCommandLine(args, chosen);
+  SetBookSettings(chosen, locked);
   return -1;
 }

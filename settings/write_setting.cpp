@@ -43,6 +43,10 @@ int IsSettingValue(const char* key, const char* value) {
   double seconds = 0;
   if (std::string(key) == SCAN_SPEED_KEY) return ParseScanSeconds(value, seconds);
   if (std::string(key) == LANGUAGE_KEY) return IsLanguageCodeText(value);
+  int prints = 0;
+  if (std::string(key) == PRINTS_A_DAY_KEY) return ParsePrintsADay(value, prints);
+  SETTINGS unused;
+  if (VolumeOf(key, unused)) return ParseWholeNumber(value, 0, 100, prints);
   const SETTING_CHOICE* choice = FindSettingChoice(key);
   return choice && (std::string(value) == choice->yes || std::string(value) == choice->no);
 }

@@ -156,6 +156,13 @@ inline int TakeOneMessage() {
   return DispatchTakenMessage(msg);
 }
 
+// What a parent must know (a line of the settings file not understood, a page that could not
+// be saved, a page file that could not be read), in plain words: kept for the parent's corner,
+// each text once. What the terminal is told stays as it was (the settings' lines); a page's
+// trouble has its message box, and the tools that share the page loader print their own words.
+void TellParent(const char* text);
+const std::vector<std::string>& ParentNotes();
+
 // Diagnostics. The assertion box lets the user go on (OK) or end the book (Cancel); the log
 // writes log.txt only while bLogging is set, which a build with PAINTWICK_LOGGING does.
 // PW_ASSERT(expression) is 1 when the expression holds, and otherwise shows the box, naming the

@@ -122,6 +122,22 @@ void audio::SilenceSoundEffects() {
   g_effectsHeard = false;
 }
 
+void audio::SetSoundEffectsVolume(int percent) {
+  Channel().set_volume(static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f);
+}
+
+void audio::HearSoundEffects(bool heard) {
+  // Only the user-interface thread plays and changes this, so the channel's place in the mix
+  // follows the flag without a race; the mixer's own lock guards its render.
+  if (g_effectsHeard == heard) return;
+  audio::SoundChannel& channel = Channel();  // made first, under the flag as it was
+  g_effectsHeard = heard;
+  if (heard)
+    audio::AddSource(&channel);
+  else
+    audio::RemoveSource(&channel);
+}
+
 BOOL PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
   const DWORD time = timeGetTime();
   const BOOL result = Play(sound, flags);

@@ -6,6 +6,7 @@
 #include "platform/audio/audio_test_support.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_channel.h"
+#include "platform/audio/sound_effects.h"
 #include "platform/audio/sound_log.h"
 #include "platform/mmsystem.h"
 
@@ -103,6 +104,20 @@ TEST_F(PlaySound, LoopRepeatsSampleForSample) {
   for (std::size_t i = 1; i < 882; ++i)
     largestStep = std::max(largestStep, std::fabs(out[i] - out[i - 1]));
   EXPECT_LE(std::fabs(out[882] - out[881]), largestStep * 1.01f);
+}
+
+// A parent's volume scales what is heard, from silence to the sound's own level, at once.
+TEST_F(PlaySound, TheVolumeScalesWhatIsHeard) {
+  const Bytes loop = ConstantImage(16, 441, 16384);  // half of full scale
+  ASSERT_TRUE(PlaySoundA(AsSound(loop), nullptr, kLooped));
+  for (const auto& [percent, level] : {std::pair{100, 0.5f}, std::pair{50, 0.25f},
+                                      std::pair{0, 0.0f}, std::pair{150, 0.5f}}) {
+    SCOPED_TRACE(percent);
+    audio::SetSoundEffectsVolume(percent);
+    const std::vector<float> out = Render(200);
+    for (float sample : out) ASSERT_NEAR(sample, level, 1e-4f);
+  }
+  audio::SetSoundEffectsVolume(100);
 }
 
 TEST_F(PlaySound, OnceEndsThenSilence) {

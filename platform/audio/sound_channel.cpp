@@ -16,7 +16,7 @@ bool Audible(const Voice& voice) {
 
 // Adds up to `frames` frames of the voice into `stereo`; a fading voice goes down linearly and
 // then falls silent.
-void AddVoice(Voice& voice, float* stereo, int frames) {
+void AddVoice(Voice& voice, float* stereo, int frames, float volume) {
   const Pcm* sound = voice.sound.get();
   if (sound == nullptr || sound->frames == 0) return;
   const float* samples = sound->samples.data();
@@ -25,10 +25,10 @@ void AddVoice(Voice& voice, float* stereo, int frames) {
       if (voice.repeat == Repeat::Once) return;
       voice.position = 0;
     }
-    float gain = 1.0f;
+    float gain = volume;
     if (voice.fadeLeft >= 0) {
       if (voice.fadeLeft == 0) return;
-      gain = static_cast<float>(voice.fadeLeft) / (kCutFadeFrames + 1);
+      gain = volume * static_cast<float>(voice.fadeLeft) / (kCutFadeFrames + 1);
       --voice.fadeLeft;
     }
     if (sound->channels == 1) {
@@ -75,8 +75,9 @@ bool SoundChannel::playing() {
 
 void SoundChannel::render(float* stereo, int frames) {
   std::lock_guard lock(m_mutex);
-  AddVoice(m_fading, stereo, frames);
-  AddVoice(m_current, stereo, frames);
+  const float volume = m_volume.load();
+  AddVoice(m_fading, stereo, frames, volume);
+  AddVoice(m_current, stereo, frames, volume);
 }
 
 }  // namespace platform::audio

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -30,6 +31,8 @@ class SoundChannel final : public Source {
   bool playing();
 
   void render(float* stereo, int frames) override;
+  // 0 (silent) to 1 (as the sound is), from any thread; taken at the next render.
+  void set_volume(float volume) { m_volume.store(volume); }
 
   struct Voice {
     std::shared_ptr<const Pcm> sound;
@@ -43,6 +46,7 @@ class SoundChannel final : public Source {
   Voice m_current;
   Voice m_fading;               // the sound just replaced, on its way out
   std::uint64_t m_startUs = 0;  // clock time of the current request
+  std::atomic<float> m_volume{1.0f};
 };
 
 }  // namespace platform::audio

@@ -33,6 +33,28 @@ std::atomic<platform::sdl_host::Host*> g_host{nullptr};
 // A termination signal that came before the host was up ends the session as soon as it is.
 std::atomic<bool> g_endRequested{false};
 
+// The music's devices, once: at the start with music, or when a parent turns the music on.
+void RegisterMusicDevices() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  platform::midi::fluidsynth::RegisterSynthesizer();
+  platform::midi::alsa::RegisterSequencerPorts();
+}
+
+// A parent's change while the book runs (the program's corner): the same choices again.
+bool ChangeDevices(const platform::START_DEVICES& chosen) {
+  using platform::sdl_host::DisplayMode;
+  using platform::sdl_host::Scaling;
+  if (chosen.bMusic) RegisterMusicDevices();
+  platform::audio::HearSoundEffects(chosen.bSounds != 0);
+  platform::midi::fluidsynth::SetSynthesizerVolume(static_cast<int>(chosen.uMusicVolume));
+  platform::audio::SetSoundEffectsVolume(static_cast<int>(chosen.uSoundsVolume));
+  auto* host = g_host.load();
+  return !host || host->set_display(chosen.bWindow ? DisplayMode::Window : DisplayMode::FullScreen,
+                                    chosen.bSharpScaling ? Scaling::Sharp : Scaling::Smooth);
+}
+
 // What the program asks for once it has read its settings: the display in the mode chosen, the
 // MIDI devices when there is music, the sound effects heard or not, and the print destinations.
 bool StartDevices(const platform::START_DEVICES& chosen, std::string& error) {
@@ -53,11 +75,10 @@ bool StartDevices(const platform::START_DEVICES& chosen, std::string& error) {
 
   // MIDI out: device 0 is the built-in synthesizer, then the ALSA sequencer's ports. Without
   // music there is no device at all, so nothing is loaded for it and the song never plays.
-  if (chosen.bMusic) {
-    platform::midi::fluidsynth::RegisterSynthesizer();
-    platform::midi::alsa::RegisterSequencerPorts();
-  }
+  if (chosen.bMusic) RegisterMusicDevices();
   if (!chosen.bSounds) platform::audio::SilenceSoundEffects();
+  platform::midi::fluidsynth::SetSynthesizerVolume(static_cast<int>(chosen.uMusicVolume));
+  platform::audio::SetSoundEffectsVolume(static_cast<int>(chosen.uSoundsVolume));
 
   // Printers are looked up each time the print dialog opens; saving as PDF and as a picture are
   // always offered.
@@ -83,7 +104,9 @@ int main(int argc, char** argv) {
   platform::kernel::ProgramStart start;
   start.args.assign(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 1));
   start.config_folder = platform::kernel::UserConfigFolder();
+  start.system_config_folders = platform::kernel::SystemConfigFolders();
   start.start = StartDevices;
+  start.change = ChangeDevices;
   platform::kernel::InstallProgramStart(std::move(start));
 
   auto instance = reinterpret_cast<platform::HINSTANCE>(static_cast<std::uintptr_t>(1));

@@ -27,6 +27,39 @@ std::string kernel::UserConfigFolder() {
   return std::string(home) + "/.config";
 }
 
+std::vector<std::string> kernel::SystemConfigFolders() {
+  std::vector<std::string> folders;
+  const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+  const std::string list = dirs ? dirs : "";
+  std::size_t at = 0;
+  while (at <= list.size()) {
+    std::size_t colon = list.find(':', at);
+    if (colon == std::string::npos) colon = list.size();
+    const std::string folder = list.substr(at, colon - at);
+    // A relative entry is not a place the rules allow: it would depend on where the book runs.
+    if (!folder.empty() && folder[0] == '/') folders.push_back(folder);
+    at = colon + 1;
+  }
+  if (folders.empty()) folders.emplace_back("/etc/xdg");
+  return folders;
+}
+
+int GetSystemConfigFolderCount() {
+  return static_cast<int>(Installed().system_config_folders.size());
+}
+
+LPCSTR GetSystemConfigFolder(int index) {
+  const auto& folders = Installed().system_config_folders;
+  if (index < 0 || index >= static_cast<int>(folders.size())) return nullptr;
+  return folders[static_cast<std::size_t>(index)].c_str();
+}
+
+BOOL ChangeDevicesA(const START_DEVICES* devices) {
+  const auto& change = Installed().change;
+  if (!change || !devices) return TRUE;
+  return change(*devices) ? TRUE : FALSE;
+}
+
 int GetProgramArgCount() {
   return static_cast<int>(Installed().args.size());
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,26 @@ TEST(ProgramStart, TheConfigurationFolderFollowsTheXdgRules) {
     ScopedEnv home("HOME", c.home);
     ScopedEnv config("XDG_CONFIG_HOME", c.config);
     EXPECT_EQ(platform::kernel::UserConfigFolder(), c.want);
+  }
+}
+
+TEST(ProgramStart, TheSystemConfigurationFoldersFollowTheXdgRules) {
+  using Folders = std::vector<std::string>;
+  struct Case {
+    const char* dirs;
+    Folders want;
+  };
+  const Case cases[] = {
+      {nullptr, {"/etc/xdg"}},
+      {"", {"/etc/xdg"}},
+      {"/school:/etc/xdg", {"/school", "/etc/xdg"}},  // most important first, as listed
+      {"relative:/school::", {"/school"}},           // only absolute folders count
+      {"relative", {"/etc/xdg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dirs ? c.dirs : "(unset)");
+    ScopedEnv dirs("XDG_CONFIG_DIRS", c.dirs);
+    EXPECT_EQ(platform::kernel::SystemConfigFolders(), c.want);
   }
 }
 

@@ -68,8 +68,31 @@ LRESULT DialogWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// Tab and Shift+Tab: the focus to the next (or previous) of the dialog's visible, enabled
+// controls with WS_TABSTOP, in the template's order, going round.
+bool MoveDialogFocus(Window& dialog, HWND from, bool back) {
+  std::vector<HWND> stops;
+  for (HWND child : dialog.children)
+    if (Window* c = Find(child); c && c->visible && c->enabled && (c->style & WS_TABSTOP))
+      stops.push_back(child);
+  if (stops.empty()) return false;
+  // The children are kept bottom to top, which is the template's order.
+  std::size_t at = 0;
+  while (at < stops.size() && stops[at] != from) ++at;
+  const std::size_t n = stops.size();
+  const std::size_t next = at == n ? (back ? n - 1 : 0) : (at + (back ? n - 1 : 1)) % n;
+  SetFocus(stops[next]);
+  return true;
+}
+
 bool HandleDialogKeys(const MSG& msg) {
   if (msg.message != WM_KEYDOWN) return false;
+  if (msg.wParam == VK_TAB) {
+    const HWND top = TopLevelOf(msg.hwnd);
+    Window* w = Find(top);
+    if (!w || !w->dialog || !w->enabled) return false;
+    return MoveDialogFocus(*w, msg.hwnd, GetKeyState(VK_SHIFT) < 0);
+  }
   // A gamepad's A and B answer a dialog as Enter and Escape do.
   const bool ok = msg.wParam == VK_RETURN || msg.wParam == VK_GAMEPAD_A;
   const bool cancel = msg.wParam == VK_ESCAPE || msg.wParam == VK_GAMEPAD_B;

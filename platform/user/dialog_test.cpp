@@ -167,6 +167,38 @@ TEST(Dialogs, SpacePressesTheFocusedButton) {
   });
 }
 
+// Tab and Shift+Tab move the focus over the controls with WS_TABSTOP that can take it, in the
+// template's order, going round; space then presses the one reached.
+TEST(Dialogs, TabMovesTheFocusOverTheTabStopsGoingRound) {
+  struct Case {
+    unsigned modifiers;
+    int tabs;
+    INT_PTR pressed;
+  };
+  for (const Case c : {Case{headless::kNoModifier, 1, 120}, Case{headless::kNoModifier, 2, 1},
+                       Case{headless::kShift, 1, 120}}) {
+    SCOPED_TRACE(std::to_string(c.tabs) + (c.modifiers ? " back" : ""));
+    Isolated([&](HeadlessHost& host) {
+      HWND main = Popup(0, 0, 800, 600);
+      ShowWindow(main, SW_SHOW);
+      TemplateBuilder b(WS_POPUP, 0, 0, 100, 100);
+      b.Item(kButton, BS_OWNERDRAW | WS_TABSTOP, 1, 10, 10, 40, 20, "Done")
+          .Item(kButton, BS_OWNERDRAW, 110, 10, 40, 40, 20)                  // no tab stop
+          .Item(kButton, BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 115, 10, 60, 40, 20)
+          .Item(kButton, BS_OWNERDRAW | WS_TABSTOP, 120, 10, 80, 40, 20);
+      Dlg().hook = [](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<INT_PTR> {
+        if (m == WM_COMMAND && w != IDOK && w != IDCANCEL) EndDialog(h, INT_PTR(w));
+        return std::nullopt;
+      };
+      host.then([&] {
+        for (int i = 0; i < c.tabs; ++i) host.key(VK_TAB, c.modifiers);
+      }).then([&] { host.key(VK_SPACE); });
+      EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.Get(), main, TestDialogProc, 0), c.pressed);
+      Dlg().hook = nullptr;
+    });
+  }
+}
+
 TEST(Dialogs, FirstPaintErasesAndANullBrushMeansNoFill) {
   Isolated([](HeadlessHost& host) {
     HWND main = RedMainWindow();

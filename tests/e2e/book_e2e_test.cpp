@@ -964,19 +964,9 @@ TEST(Book, NoMusicAndNoSoundsAreHeardAsSilence) {
                      {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}}, book);
     ASSERT_TRUE(page0);
     const auto onPage = Clock::now();
-    // The loudest sample recorded from byte `from` on (interleaved stereo floats).
+    // The loudest sample recorded from byte `from` on.
     std::size_t size = 0;
-    auto loudest = [&](std::size_t from) {
-      const std::string bytes = Slurp(audio);
-      size = bytes.size() / 8 * 8;
-      float peak = 0;
-      for (std::size_t at = from; at + 4 <= size; at += 4) {
-        float v;
-        std::memcpy(&v, bytes.data() + at, 4);
-        peak = std::max(peak, std::fabs(v));
-      }
-      return peak;
-    };
+    auto loudest = [&](std::size_t from) { return LoudestRecorded(audio, from, size); };
     auto since = [](Clock::time_point t) {
       return std::chrono::duration<double>(Clock::now() - t).count();
     };
@@ -1006,27 +996,6 @@ TEST(Book, NoMusicAndNoSoundsAreHeardAsSilence) {
     EXPECT_EQ(Quit(x, book), std::optional<int>(0));
   }
 }
-
-namespace {
-
-// The voluntary context switches (its wake-ups) of the book's thread named `name`, or -1 when
-// the book has no such thread.
-long ThreadWakeups(pid_t pid, const std::string& name) {
-  const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
-  std::error_code error;
-  for (const auto& task : fs::directory_iterator(tasks, error)) {
-    std::string comm = Slurp(task.path() / "comm");
-    while (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    if (comm != name) continue;
-    std::istringstream status(Slurp(task.path() / "status"));
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-        return std::stol(line.substr(line.find(':') + 1));
-  }
-  return -1;
-}
-
-}  // namespace
 
 struct TimerCase {
   const char* name;

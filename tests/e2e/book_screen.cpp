@@ -2,11 +2,16 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -177,6 +182,38 @@ std::optional<int> Quit(const XSession& x, KillOnLeaving& book) {
   x.Type("q");
   if (!WaitFor(x, 10, shot, ClosingScreenUp)) return std::nullopt;
   return LeaveClosingScreen(x, book);
+}
+
+float LoudestRecorded(const fs::path& raw, std::size_t from, std::size_t& size) {
+  std::ifstream in(raw, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  size = bytes.size() / 8 * 8;
+  float peak = 0;
+  for (std::size_t at = from; at + 4 <= size; at += 4) {
+    float v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    peak = std::max(peak, std::fabs(v));
+  }
+  return peak;
+}
+
+long ThreadWakeups(pid_t pid, const std::string& name) {
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(tasks, error)) {
+    std::string comm = read(task.path() / "comm");
+    while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    if (comm != name) continue;
+    std::istringstream status(read(task.path() / "status"));
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+        return std::stol(line.substr(line.find(':') + 1));
+  }
+  return -1;
 }
 
 fs::path FreshFolder(const std::string& name) {

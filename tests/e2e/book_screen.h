@@ -85,6 +85,12 @@ std::optional<Page> StartOnPage0(const XSession& x, const std::filesystem::path&
                                  const std::vector<std::string>& args,
                                  std::map<std::string, std::string> env, KillOnLeaving& book,
                                  const std::string& output = {});
+// The loudest sample of a raw recording (SDL's disk driver: interleaved stereo floats) from
+// byte `from` on; `size` gets how many whole samples' bytes the recording holds now.
+float LoudestRecorded(const std::filesystem::path& raw, std::size_t from, std::size_t& size);
+// The voluntary context switches (its wake-ups) of the process's thread named `name`, or -1
+// when it has no such thread.
+long ThreadWakeups(pid_t pid, const std::string& name);
 // An empty folder of that name in the temporary folder, which is the test's own (pw-test-env
 // makes it and removes it with everything in it when the test ends).
 std::filesystem::path FreshFolder(const std::string& name);

@@ -48,6 +48,9 @@ inline const std::vector<DESIGNED_DIALOG>& DesignedDialogs() {
            {"BUTTON", kOwnerDrawn, "&Done", 1, 39, 124, 104, 23, "arial bold", kPt10},
            {"BUTTON", kOwnerDrawn, "&About", 110, 39, 35, 104, 23, "arial bold", kPt10},
            {"BUTTON", kOwnerDrawn, "&Printing Options", 111, 39, 68, 104, 23, "arial bold", kPt10},
+           // The door to the parent's corner: held three seconds; Tab reaches it.
+           {"BUTTON", kOwnerDrawn | platform::WS_TABSTOP, "For grown-ups: hold", 115, 39, 156,
+            104, 14, "arial bold", kPt10},
        }},
       {"PrintingOptions",
        1,

@@ -12,6 +12,8 @@
 #include "bookfolder/own_page_order.h"
 #include "bookfolder/trash.h"
 #include "pages/pages.h"
+#include "platform/kernel/program_start.h"
+#include "settings/settings.h"
 #include "tools/import/book_file.h"
 #include "tools/import/picture.h"
 #include "tools/import/preview.h"
@@ -65,6 +67,19 @@ int Refuse(const Options& options, const std::string& picture, const std::string
   else
     std::printf("%s %s. It was not added to the book.\n\n", name.c_str(), why.c_str());
   return 1;
+}
+
+// A parent (in the book's corner or its settings file) or the administrator (system-wide) may
+// keep pictures out of the book: the same files the book reads say so.
+bool ImportAllowed() {
+  SETTINGS settings;
+  LOCKED_KEYS locked;
+  std::vector<std::string> warnings;
+  const std::string config = platform::kernel::UserConfigFolder();
+  LoadBookSettings(config.empty() ? "" : config + "/paintwick/settings.ini",
+                   SystemSettingsPaths(platform::kernel::SystemConfigFolders()), settings, locked,
+                   warnings, false);
+  return settings.bImport;
 }
 
 // 0 when the options are good, else the exit status after the message.
@@ -300,6 +315,14 @@ int main(int argc, char** argv) {
     status = Remove(folder, options.remove);
   } else {
     int failures = 0;
+    if (!ImportAllowed()) {
+      ReleasePageBuffers();
+      if (options.desktop) {
+        std::printf("Adding pictures to the book is turned off in its parent's corner.\n\n");
+        return 1;
+      }
+      return Fail("", "adding pictures to the book is turned off (import = off in its settings)");
+    }
     for (const std::string& picture : options.pictures)
       failures += ImportOne(picture, options, folder);
     status = failures ? 1 : 0;

@@ -348,6 +348,25 @@ bool Host::set_fullscreen(bool fullscreen) {
   return true;
 }
 
+bool Host::set_display(DisplayMode mode, Scaling scaling) {
+  if (mode == DisplayMode::Window) scaling = Scaling::Sharp;
+  if (mode == m_mode && scaling == m_scaling) return true;
+  // The scaling alone changes nothing of the window: the next flip letterboxes anew.
+  const bool reswitch = mode != m_mode && m_fullscreen;
+  if (reswitch) {
+    if (!set_fullscreen(false)) return false;
+    if (m_mode == DisplayMode::Window) {  // the frame of the window goes with it
+      SDL_SetWindowResizable(m_window, SDL_FALSE);
+      SDL_SetWindowBordered(m_window, SDL_FALSE);
+    }
+  }
+  m_mode = mode;
+  m_scaling = scaling;
+  m_redraw_all = true;
+  m_flip_pending = true;
+  return reswitch ? set_fullscreen(true) : true;
+}
+
 bool Host::present(const core::Surface& screen, const core::DirtyArea& dirty) {
   // The changed area is only noted: the flip copies it from the screen itself, at most once per
   // display refresh, and a pending flip is done before the host next sleeps.

@@ -84,6 +84,9 @@ class Host final : public host::Host {
   bool window_minimized() const override;
   bool window_focused() const override;
   bool set_fullscreen(bool fullscreen) override;
+  // A parent's change while the book runs: the display switch again in the new mode. False
+  // when the display could not switch.
+  bool set_display(DisplayMode mode, Scaling scaling);
 
   bool present(const core::Surface& screen, const core::DirtyArea& dirty) override;
   void flush() override { flip_if_due(true); }

@@ -178,6 +178,11 @@ LPCSTR GetProgramArg(int index);  // 0 <= index < GetProgramArgCount()
 // The folder without a trailing slash; its length, or the size needed with the terminator when
 // the buffer is too small; 0 when the user has no configuration folder to be found.
 DWORD GetConfigFolderA(DWORD bufferLength, LPSTR buffer);
+// The system's configuration folders (a school's or a family's settings for every account),
+// most important first, as $XDG_CONFIG_DIRS lists them (/etc/xdg when it lists none); a program
+// run by a test host gets none unless the test gives them.
+int GetSystemConfigFolderCount();
+LPCSTR GetSystemConfigFolder(int index);  // 0 <= index < GetSystemConfigFolderCount()
 
 // What the program asks of the platform once it has read its settings: the display, in the
 // mode chosen, and the devices. A test host is already up and takes the choices as they are.
@@ -186,10 +191,17 @@ struct START_DEVICES {
   BOOL bSharpScaling;  // the full screen enlarged by whole multiples only
   BOOL bMusic;         // MIDI devices for the music; without them the song never plays
   BOOL bSounds;        // the sound effects are heard
+  UINT uMusicVolume = 100;   // per cent of the music's own level
+  UINT uSoundsVolume = 100;  // per cent of the sound effects' own level
 };
 // TRUE when everything is up; FALSE when no display could be opened, with one line saying why
 // in `error` (cut to `errorLength`).
 BOOL StartDevicesA(const START_DEVICES* devices, LPSTR error, DWORD errorLength);
+// The same choices while the program runs (a parent changed them): the display switched between
+// full screen and a window or rescaled, the music devices there once music is wanted, the
+// sound effects heard or not. FALSE when the display could not switch (the rest is done). A
+// test host takes the choices as they are.
+BOOL ChangeDevicesA(const START_DEVICES* devices);
 
 // ---- Global memory --------------------------------------------------------------------------
 inline constexpr UINT GMEM_FIXED = 0x0000;

@@ -20,6 +20,9 @@
 namespace platform::midi::fluidsynth {
 namespace {
 
+// The parent's music volume, read by every render.
+std::atomic<float> g_volume{1.0f};
+
 constexpr int kChunkFrames = 512;
 constexpr int kChannels = 16;
 constexpr int kDrumChannel = 9;
@@ -233,9 +236,10 @@ struct SynthDevice::Impl : audio::Source {
     while (frames > 0) {
       const int n = frames < kChunkFrames ? frames : kChunkFrames;
       api->write_float(synth, n, left, 0, 1, right, 0, 1);
+      const float volume = g_volume.load();
       for (int i = 0; i < n; ++i) {
-        stereo[2 * i] += left[i];
-        stereo[2 * i + 1] += right[i];
+        stereo[2 * i] += volume * left[i];
+        stereo[2 * i + 1] += volume * right[i];
       }
       stereo += 2 * n;
       frames -= n;
@@ -465,6 +469,10 @@ bool SynthDevice::wait_ready(int timeoutMs) {
 
 audio::Source* SynthDevice::source() {
   return m_impl.get();
+}
+
+void SetSynthesizerVolume(int percent) {
+  g_volume.store(static_cast<float>(percent < 0 ? 0 : percent > 100 ? 100 : percent) / 100.0f);
 }
 
 void RegisterSynthesizer() {

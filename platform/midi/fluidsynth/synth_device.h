@@ -61,5 +61,7 @@ std::vector<std::string> DefaultSoundFonts();
 
 // Adds the synthesizer to the device registry (the real entry point does this first).
 void RegisterSynthesizer();
+// How loud the music is heard: 0 to 100 per cent of the synthesizer's own level; any thread.
+void SetSynthesizerVolume(int percent);
 
 }  // namespace platform::midi::fluidsynth

@@ -81,6 +81,29 @@ TEST(SynthDevice, SoundsAndResetSilencesAtOnce) {
   synth.close();
 }
 
+// The parent's music volume scales the synthesizer's sound at once: half as loud at 50, silent
+// at 0, as before at 100.
+TEST(SynthDevice, TheVolumeScalesTheMusicAtOnce) {
+  if (!HaveSmallFont()) FAIL() << kSmallFont << " is missing: run scripts/install-deps.sh";
+  SynthDevice synth({{kSmallFont}, false});
+  ASSERT_TRUE(synth.open());
+  ASSERT_TRUE(synth.wait_ready(20000));
+  synth.short_message(0x0000C0 | (48 << 8));  // strings: a long, sustained sound
+  synth.short_message(0x90 | (60 << 8) | (110 << 16));
+  Energy(synth.source(), 44100);  // a second: past the strings' slow attack, into the sustain
+  const double before = Energy(synth.source(), 2205);
+  SetSynthesizerVolume(50);
+  const double half = Energy(synth.source(), 2205);
+  SetSynthesizerVolume(0);
+  const double none = Energy(synth.source(), 2205);
+  SetSynthesizerVolume(100);
+  const double after = Energy(synth.source(), 2205);
+  ASSERT_GT(before, 1e-3);
+  EXPECT_NEAR(half / ((before + after) / 2), 0.5, 0.1);
+  EXPECT_EQ(none, 0.0);
+  synth.close();
+}
+
 // Bytes the heap holds now (wait_ready has joined the loader thread, nothing else allocates
 // meanwhile).
 double HeapKb() {

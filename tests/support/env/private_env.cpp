@@ -40,7 +40,7 @@ PRIVATE_ENV::PRIVATE_ENV(const fs::path& base) {
   chmod(root_.c_str(), 0711);
   std::error_code error;
   for (const char* folder : {"home/.config", "home/.local/share", "home/.local/state",
-                             "home/.cache", "home/Pictures", "home/Documents", "tmp"}) {
+                             "home/.cache", "home/Pictures", "home/Documents", "tmp", "etc-xdg"}) {
     fs::create_directories(root_ / folder, error);
     if (error) {
       why_ = "cannot make " + (root_ / folder).string() + ": " + error.message();
@@ -72,7 +72,8 @@ std::vector<std::string> PRIVATE_ENV::Variables(char** caller) const {
   vars["XDG_RUNTIME_DIR"] = (root_ / "runtime").string();
   vars["XDG_PICTURES_DIR"] = (home_ / "Pictures").string();
   vars["XDG_DOCUMENTS_DIR"] = (home_ / "Documents").string();
-  vars["XDG_CONFIG_DIRS"] = "/etc/xdg";
+  // The machine's own system-wide settings of the book (a school's locks) stay out of a test.
+  vars["XDG_CONFIG_DIRS"] = (root_ / "etc-xdg").string();
   vars["XDG_DATA_DIRS"] = "/usr/local/share:/usr/share";
   vars["TMPDIR"] = (root_ / "tmp").string();
   vars["LANG"] = "C.UTF-8";
