@@ -268,17 +268,23 @@ void TypeDigit(HWND hwnd, int digit) {
   Redraw(hwnd);
 }
 
-void BackFromOwnPages(HWND hwnd) {
-  if (nScreenState != SCREEN_COLOURING) return;  // the book is ending
-  nState = CORNER_OPEN;
-  for (int row = 0; row < kRowCount; ++row)
-    if (kRows[row].kind == ROW_OWN_PAGES) nMarked = row;
+// The door or the corner takes the whole window: the child's marker and the frame's buttons go,
+// the arrow comes.
+void TakeTheWindow(HWND hwnd) {
   HideMarker();
   ShowFrameButtons(0);
   hCurCurrent = hCurArrow;
   SetCursor(hCurCurrent);
   SetFocus(hwnd);
   Redraw(hwnd);
+}
+
+void BackFromOwnPages(HWND hwnd) {
+  if (nScreenState != SCREEN_COLOURING) return;  // the book is ending
+  nState = CORNER_OPEN;
+  for (int row = 0; row < kRowCount; ++row)
+    if (kRows[row].kind == ROW_OWN_PAGES) nMarked = row;
+  TakeTheWindow(hwnd);
 }
 
 // The marked row's value moves on by `step` (going round), is taken and written.
@@ -431,12 +437,7 @@ int OpenParentsDoor(HWND hwnd) {
   nState = CORNER_DOOR;
   bAgain = false;
   NewDigits();
-  HideMarker();
-  ShowFrameButtons(0);
-  hCurCurrent = hCurArrow;
-  SetCursor(hCurCurrent);
-  SetFocus(hwnd);
-  Redraw(hwnd);
+  TakeTheWindow(hwnd);
   return 1;
 }
 
