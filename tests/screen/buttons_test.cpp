@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +11,8 @@
 
 #include "app/app.h"
 #include "pages/pages.h"
+#include "platform/printing/destination.h"
+#include "platform/printing/pdf/pdf.h"
 #include "platform/audio/sound_log.h"
 #include "screen/screen.h"
 #include "tests/support/book_run.h"
@@ -240,6 +244,67 @@ TEST(Buttons, InfoEndsAtItsDesignedEdges) {
   });
   EXPECT_EQ(status, 0);
 }
+
+// Print where the design puts it, 79 x 45 at 318, 12: a click on a corner pixel asks where the
+// page shall go, one pixel beside the button (the gaps to family 4 and to Clear, the frame above
+// and below) does not.
+TEST(Buttons, PrintEndsAtItsDesignedEdges) {
+  const auto dialogUp = [] { return GetActiveWindow() != hWndMain; };
+  const auto noDialog = [] { return GetActiveWindow() == hWndMain && !bBusy; };
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const std::filesystem::path saved = folder / "Saved";
+  std::filesystem::create_directories(saved);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    platform::printing::InstallDestinationSource([saved] {
+      std::vector<std::unique_ptr<platform::printing::Destination>> destinations;
+      destinations.push_back(platform::printing::pdf::SaveAsPdf(saved.string()));
+      return destinations;
+    });
+    LeaveIntroByEnter(host);
+    ClickInTurn(host, {{"beside Print", 317, 34, noDialog},
+                       {"beside Print", 397, 34, noDialog},
+                       {"beside Print", 357, 11, noDialog},
+                       {"beside Print", 357, 57, noDialog},
+                       {"on Print", 318, 12, dialogUp}});
+    host.then([&host] { host.key(VK_ESCAPE); });
+    ClickInTurn(host, {{"on Print", 396, 56, dialogUp}});
+    host.then([&host] { host.key(VK_ESCAPE); });
+    host.then([&] { EXPECT_TRUE(noDialog()) << "Escape did not close the print dialog"; });
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Quit where the design puts it, 96 x 45 at 12, 12: a click on either corner pixel brings the
+// closing screen, one pixel beside the button (the gap to family 1, the frame around it) does not.
+class QuitCorner : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(QuitCorner, EndsTheBookAndBesideItNothingDoes) {
+  const auto [x, y] = GetParam();
+  const auto colouring = [] { return !ClosingScreenUp(); };
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  const int status = RunBook(
+      folder,
+      [&, x = x, y = y](HeadlessHost& host, Script&) {
+        LeaveIntroByEnter(host);
+        ClickInTurn(host, {{"beside Quit", 11, 34, colouring},
+                           {"beside Quit", 108, 34, colouring},
+                           {"beside Quit", 60, 11, colouring},
+                           {"beside Quit", 60, 57, colouring},
+                           {"on Quit", x, y, ClosingScreenUp}});
+        host.then([&host] { host.key(VK_RETURN); });
+      },
+      END::BY_THE_STEPS);
+  EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, QuitCorner,
+                         testing::Values(std::pair{12, 12}, std::pair{107, 56}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                           return "At" + std::to_string(info.param.first) + "x" +
+                                  std::to_string(info.param.second);
+                         });
 
 struct KEY_CASE {
   const char* name;
