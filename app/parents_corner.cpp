@@ -443,25 +443,12 @@ int OpenParentsDoor(HWND hwnd) {
 
 int ParentsCornerMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (nState == CORNER_SHUT) return 0;
-  if (nScreenState != SCREEN_COLOURING) {  // the book is ending: let it
-    nState = CORNER_SHUT;
-    return 0;
-  }
-  switch (msg) {
-    case WM_PAINT:
-      Paint(hwnd);
-      return 1;
-    case WM_SETCURSOR:
-      SetCursor(hCurArrow);
-      return 1;
-    case WM_CLOSE:  // a close leaves the corner as Escape does; the book then decides
-      Leave(hwnd);
-      return 0;
-    case WM_TIMER:
-      OnTimer(hwnd);
-      return 1;
-    default:
-      break;
+  // A close leaves the corner as Escape does.
+  static constexpr FULL_SCREEN kCorner = {Paint, Leave, [] { nState = CORNER_SHUT; }};
+  if (const int answered = FullScreenMessage(hwnd, msg, kCorner); answered >= 0) return answered;
+  if (msg == WM_TIMER) {
+    OnTimer(hwnd);
+    return 1;
   }
   switch (msg) {
     case WM_KEYDOWN:

@@ -588,26 +588,11 @@ void LeaveOwnPagesCorner(HWND hwnd) {
 
 int OwnPagesCornerMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!bShown) return 0;
-  if (nScreenState != SCREEN_COLOURING) {  // the book is ending: let it
-    bShown = false;
-    return 0;
-  }
-  switch (msg) {
-    case WM_PAINT:
-      Paint(hwnd);
-      return 1;
-    case WM_SETCURSOR:
-      SetCursor(hCurArrow);
-      return 1;
-    case WM_CLOSE:  // the book ends from the colouring screen, with its buttons back
-      LeaveOwnPagesCorner(hwnd);
-      return 0;
-    case WM_COMMAND:
-      // Leaving is the command table's; nothing of the colouring screen acts meanwhile.
-      return LOWORD(wParam) == IDM_LEAVE_OWN_PAGES ? 0 : 1;
-    default:
-      break;
-  }
+  // A close ends the book from the colouring screen, with its buttons back.
+  static constexpr FULL_SCREEN kOwnPages = {Paint, LeaveOwnPagesCorner, [] { bShown = false; }};
+  if (const int answered = FullScreenMessage(hwnd, msg, kOwnPages); answered >= 0) return answered;
+  // Leaving is the command table's; nothing of the colouring screen acts meanwhile.
+  if (msg == WM_COMMAND) return LOWORD(wParam) == IDM_LEAVE_OWN_PAGES ? 0 : 1;
   if (bBusy) {
     switch (msg) {
       case WM_KEYDOWN:

@@ -409,23 +409,9 @@ int PageChooserMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     return 0;
   }
-  if (nScreenState != SCREEN_COLOURING) {  // the book is ending: let it
-    bChooserShown = false;
-    return 0;
-  }
-  switch (msg) {
-    case WM_PAINT:
-      Paint(hwnd);
-      return 1;
-    case WM_SETCURSOR:
-      SetCursor(hCurArrow);
-      return 1;
-    case WM_CLOSE:  // the book ends from the colouring screen, with its buttons back
-      Close(hwnd);
-      return 0;
-    default:
-      break;
-  }
+  // A close ends the book from the colouring screen, with its buttons back.
+  static constexpr FULL_SCREEN kChooser = {Paint, Close, [] { bChooserShown = false; }};
+  if (const int answered = FullScreenMessage(hwnd, msg, kChooser); answered >= 0) return answered;
   // Input while a dialog, the closing screen or a print job runs is dropped, as on the page.
   switch (msg) {
     case WM_KEYDOWN:

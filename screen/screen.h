@@ -67,6 +67,17 @@ int PageChooserShown();
 // Gives the window's message to the chooser first: the ways into it on the colouring screen,
 // and while it is up its painting and all input. 1 when the chooser took the message.
 int PageChooserMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// A screen that takes the whole window while it is up (the page chooser, the own pages, the
+// parent's corner): how it paints, how it is left (a close leaves it first), and how it forgets
+// it was up when the book ends under it.
+struct FULL_SCREEN {
+  void (*paint)(HWND hwnd);
+  void (*leave)(HWND hwnd);
+  void (*forget)();
+};
+// The answers every such screen gives alike (full_screen.cpp): 1 or 0 when the message was
+// answered here, -1 when the screen's own handling follows.
+int FullScreenMessage(HWND hwnd, UINT msg, const FULL_SCREEN& screen);
 void FlashButton(HWND button, int id, BOOL isQuit);
 // Hides (0) or shows again (1) the frame's buttons, the family and shade buttons and Undo and
 // Redo, so that nothing of the colouring screen can act under a full screen of the book's own.
