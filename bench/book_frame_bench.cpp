@@ -27,6 +27,7 @@
 #include "paint/spread.h"
 #include "platform/core/clock.h"
 #include "platform/host/sdl/host.h"
+#include "platform/host/sdl/x11/x_window_system.h"
 #include "shell/shell.h"
 #include "tests/e2e/x_session.h"
 
@@ -83,12 +84,16 @@ void BM_FillFrameOnTheSdlHost(benchmark::State& state) {
     return;
   }
   setenv("DISPLAY", x.display().c_str(), 1);
-  static auto* host = new platform::sdl_host::Host;  // lives to the end, as in the program
+  // Lives to the end, as in the program, and shows the picture as the program does on X.
+  static auto* host = new platform::sdl_host::Host(platform::sdl_host::DisplayMode::FullScreen,
+                                                   platform::sdl_host::Scaling::Smooth,
+                                                   platform::sdl_host::x11::OpenWindowSystem);
   if (!host->ok()) {
     state.SkipWithError(host->error().c_str());
     return;
   }
-  platform::host::install(host);
+  platform::host::install_window(host);
+  platform::host::install_cursor(host);
   platform::core::set_clock(nullptr);
   WNDCLASSA wc{};
   wc.lpfnWndProc = WindowProc;

@@ -69,7 +69,7 @@ class PacedOutput {
 };
 
 void BM_PlaySoundToFirstMixedSample(benchmark::State& state) {
-  testing::InstallAudioOnlyHost();
+  testing::InstallTestAudioOutput();
   // Two long sounds of opposite sign, so each request shows in the buffer it starts in.
   const std::vector<std::uint8_t> up = Constant8(22050, 192);
   const std::vector<std::uint8_t> down = Constant8(22050, 64);
@@ -101,7 +101,7 @@ BENCHMARK(BM_PlaySoundToFirstMixedSample)
     ->Iterations(200);
 
 void BM_PlaySoundConverted(benchmark::State& state) {
-  testing::InstallAudioOnlyHost();
+  testing::InstallTestAudioOutput();
   const std::vector<std::uint8_t> sound = Constant8(9900, 200);
   std::vector<float> buffer(2 * host::kAudioFrames);
   for (auto _ : state) {
@@ -114,7 +114,7 @@ void BM_PlaySoundConverted(benchmark::State& state) {
 BENCHMARK(BM_PlaySoundConverted)->Unit(benchmark::kMicrosecond);
 
 void BM_PlaySoundFirstTime(benchmark::State& state) {
-  testing::InstallAudioOnlyHost();
+  testing::InstallTestAudioOutput();
   std::vector<std::uint8_t> sound = Constant8(9900, 200);
   std::vector<float> buffer(2 * host::kAudioFrames);
   std::uint8_t level = 0;

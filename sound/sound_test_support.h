@@ -24,7 +24,7 @@ const BYTE* TestImage(int id);
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::audio::testing::InstallAudioOnlyHost();
+    platform::audio::testing::InstallTestAudioOutput();
     platform::core::set_clock(&clock);
     LoadSounds(nullptr);
     StopSound();

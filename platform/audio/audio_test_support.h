@@ -1,4 +1,4 @@
-// Test helpers for the audio module: a host that only answers open_audio, a virtual clock, and
+// Test helpers for the audio module: an audio output installed alone, a virtual clock, and
 // a builder of small RIFF WAVE images.
 #pragma once
 
@@ -8,32 +8,19 @@
 #include <vector>
 
 #include "platform/core/clock.h"
-#include "platform/host/host.h"
+#include "platform/core/host.h"
 
 namespace platform::audio::testing {
 
-class AudioOnlyHost final : public host::Host {
+// The audio output alone: no window and no cursor are installed beside it, so an audio test
+// that reached for either would fail at once.
+class TestAudioOutput final : public host::AudioDevice {
  public:
   bool accept_audio = false;  // no device by default, like a container without a sound card
   int open_calls = 0;
   host::AudioCallback callback = nullptr;
   void* user = nullptr;
 
-  void show_window(bool) override {}
-  void minimize_window() override {}
-  void restore_window() override {}
-  void raise_window() override {}
-  bool window_minimized() const override { return false; }
-  bool window_focused() const override { return true; }
-  bool set_fullscreen(bool) override { return true; }
-  bool present(const core::Surface&, const core::DirtyArea&) override { return true; }
-  void pump() override {}
-  bool next_event(host::Event&) override { return false; }
-  void wait(std::optional<std::uint64_t>) override {}
-  void wake() override {}
-  void set_cursor(host::StandardCursor) override {}
-  void set_cursor(const host::CursorImage&) override {}
-  POINT cursor_pos() const override { return {}; }
   bool open_audio(host::AudioCallback cb, void* u) override {
     ++open_calls;
     if (!accept_audio) return false;
@@ -44,10 +31,12 @@ class AudioOnlyHost final : public host::Host {
   void close_audio() override { callback = nullptr; }
 };
 
-inline AudioOnlyHost& InstallAudioOnlyHost() {
-  static AudioOnlyHost host;
-  host::install(&host);
-  return host;
+inline TestAudioOutput& InstallTestAudioOutput() {
+  static TestAudioOutput output;
+  host::install_window(nullptr);
+  host::install_cursor(nullptr);
+  host::install_audio(&output);
+  return output;
 }
 
 class ManualClock final : public core::Clock {

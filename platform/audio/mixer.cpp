@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/host/host.h"
+#include "platform/core/host.h"
 
 namespace platform::audio {
 namespace {
@@ -39,7 +39,7 @@ bool AddSource(Source* source) {
     free->store(source);
   }
   // The source stays in the mix even without a device, so that tests can render it with Mix.
-  return host::current().open_audio(&OutputCallback, nullptr);
+  return host::audio().open_audio(&OutputCallback, nullptr);
 }
 
 void RemoveSource(Source* source) {

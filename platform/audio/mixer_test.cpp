@@ -28,12 +28,12 @@ class ConstantSource final : public Source {
 class Mixer : public ::testing::Test {
  protected:
   void SetUp() override {
-    host = &InstallAudioOnlyHost();
+    host = &InstallTestAudioOutput();
     PlaySoundA(nullptr, nullptr, 0);  // the sound channel, also in the mix, stays silent
     float settle[2 * 512];
     Mix(settle, 512);  // past the fade-out of anything it played before
   }
-  AudioOnlyHost* host = nullptr;
+  TestAudioOutput* host = nullptr;
 };
 
 TEST_F(Mixer, SumsSourcesAndClipsTheSum) {

@@ -76,7 +76,7 @@ void ExpectFadeThenSilence(const std::vector<float>& out, float oldPeak) {
 class PlaySound : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallAudioOnlyHost();
+    InstallTestAudioOutput();
     core::set_clock(&clock);
     PlaySoundA(nullptr, nullptr, 0);
     Render(host::kAudioFrames);
@@ -261,7 +261,7 @@ TEST_F(PlaySound, SynchronousRequestReturnsWhenTheSoundHasPlayed) {
 }
 
 TEST_F(PlaySound, WorksWithoutAnAudioDevice) {
-  AudioOnlyHost& host = InstallAudioOnlyHost();
+  TestAudioOutput& host = InstallTestAudioOutput();
   ASSERT_FALSE(host.accept_audio);
   const Bytes sound = ConstantImage(16, 100, 1000);
   EXPECT_TRUE(PlaySoundA(AsSound(sound), nullptr, kOnce));

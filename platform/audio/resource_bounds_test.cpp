@@ -28,7 +28,7 @@ const std::vector<std::uint8_t>& Memory() {
 }
 
 TEST(ResourceBounds, AnOverlongResourceIsReadOnlyToItsEnd) {
-  InstallAudioOnlyHost();
+  InstallTestAudioOutput();
   PlaySoundA(nullptr, nullptr, 0);
   std::vector<float> out(2 * 512);
   Mix(out.data(), 512);  // past the fade of anything before

@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "platform/host/host.h"
+#include "platform/core/host.h"
 
 namespace platform {
 namespace {
@@ -25,14 +25,14 @@ class DirectDraw final : public IDirectDraw {
         (flags_ & kExclusive) != kExclusive) {
       return DDERR_GENERIC;
     }
-    if (!host::current().set_fullscreen(true)) return DDERR_GENERIC;
+    if (!host::window().set_fullscreen(true)) return DDERR_GENERIC;
     fullscreen_ = true;
     return DD_OK;
   }
 
   HRESULT RestoreDisplayMode() override {
     if (fullscreen_) {
-      host::current().set_fullscreen(false);
+      host::window().set_fullscreen(false);
       fullscreen_ = false;
     }
     return DD_OK;

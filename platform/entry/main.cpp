@@ -11,7 +11,11 @@
 #include "paintwick_version.h"
 #include "platform/audio/sound_effects.h"
 #include "platform/entry/signal_watcher.h"
+#include "platform/host/sdl/audio_output.h"
 #include "platform/host/sdl/host.h"
+#if PW_X11
+#include "platform/host/sdl/x11/x_window_system.h"
+#endif
 #include "platform/kernel/program_start.h"
 #include "platform/midi/alsa/sequencer_ports.h"
 #include "platform/midi/device.h"
@@ -30,6 +34,9 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 // music player, the fonts, the instance guard) end after `main` returns and may still reach the
 // platform, which then finds a host that was shut down below rather than one that is gone.
 std::atomic<platform::sdl_host::Host*> g_host{nullptr};
+// The audio output, a device of its own, never destroyed either; closed before the host ends
+// SDL.
+platform::sdl_host::AudioOutput& g_audio = *new platform::sdl_host::AudioOutput;
 // A termination signal that came before the host was up ends the session as soon as it is.
 std::atomic<bool> g_endRequested{false};
 
@@ -61,15 +68,23 @@ bool StartDevices(const platform::START_DEVICES& chosen, std::string& error) {
   using platform::sdl_host::DisplayMode;
   using platform::sdl_host::Scaling;
   // A host that could not open the display goes again at once; only a working one is kept.
+#if PW_X11
+  constexpr platform::sdl_host::WindowSystemOpener kWindowSystem =
+      platform::sdl_host::x11::OpenWindowSystem;
+#else
+  constexpr platform::sdl_host::WindowSystemOpener kWindowSystem = nullptr;
+#endif
   auto made = std::make_unique<platform::sdl_host::Host>(
       chosen.bWindow ? DisplayMode::Window : DisplayMode::FullScreen,
-      chosen.bSharpScaling ? Scaling::Sharp : Scaling::Smooth);
+      chosen.bSharpScaling ? Scaling::Sharp : Scaling::Smooth, kWindowSystem);
   if (!made->ok()) {
     error = made->error();
     return false;
   }
   auto* host = made.release();
-  platform::host::install(host);
+  platform::host::install_window(host);
+  platform::host::install_cursor(host);
+  platform::host::install_audio(&g_audio);
   g_host.store(host);
   if (g_endRequested.load()) host->request_end();
 
@@ -122,8 +137,10 @@ int main(int argc, char** argv) {
     status = WinMain(instance, nullptr, commandLine, platform::SW_SHOWNORMAL);
   }
   // Every thread the platform started ends here, before the static objects go: the MIDI
-  // devices (the synthesizer's loader), then the host (its audio opener, SDL's audio thread).
+  // devices (the synthesizer's loader), the audio output (its opener, SDL's audio thread), then
+  // the host.
   platform::midi::ClearDevices();
+  g_audio.close_audio();
   if (auto* host = g_host.load()) host->shutdown();
   return status;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/gdi.h"
-#include "platform/host/host.h"
+#include "platform/core/host.h"
 #include "platform/resources/resources_internal.h"
 #include "platform/user/wm.h"
 
@@ -106,7 +106,7 @@ bool ApplyClassCursor(const Window& w) {
 void ShowIconOnHostWindow(HICON icon) {
   const Image* img = Lookup(icon);
   if (!img || img->standard || img->argb.empty()) return;
-  host::current().set_window_icon({img->argb.data(), img->width, img->height, 0, 0});
+  host::window().set_window_icon({img->argb.data(), img->width, img->height, 0, 0});
 }
 
 void DrawIconAt(HDC hdc, int x, int y, HICON icon) {
@@ -161,10 +161,10 @@ HCURSOR SetCursor(HCURSOR cursor) {
   }
   images.current = cursor;
   if (img->standard) {
-    host::current().set_cursor(img->which);
+    host::cursor().set_cursor(img->which);
   } else {
     host::CursorImage shown{img->argb.data(), img->width, img->height, img->hot_x, img->hot_y};
-    host::current().set_cursor(shown);
+    host::cursor().set_cursor(shown);
   }
   return previous;
 }
@@ -179,7 +179,7 @@ BOOL DestroyCursor(HCURSOR cursor) {
 
 BOOL GetCursorPos(POINT* point) {
   if (!point) return FALSE;
-  *point = host::current().cursor_pos();
+  *point = host::cursor().cursor_pos();
   return TRUE;
 }
 

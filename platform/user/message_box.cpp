@@ -8,7 +8,7 @@
 #include "platform/audio/beep.h"
 #include "platform/core/surface.h"
 #include "platform/gdi.h"
-#include "platform/host/host.h"
+#include "platform/core/host.h"
 #include "platform/user/message_box_layout.h"
 #include "platform/user/wm.h"
 #include "platform/words.h"
@@ -215,7 +215,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const std::vector<HWND> tops = TopLevels();
     for (HWND top : tops) UpdateWindow(top);
     // A test policy may answer at once; the box has been drawn once, as a person would see it.
-    std::optional<int> answer = host::current().answer_message_box(box.text, box.caption, type);
+    std::optional<int> answer = host::window().answer_message_box(box.text, box.caption, type);
     if (answer) {
       result = *answer;
     } else if (RunModalLoop(hwnd)) {
@@ -233,7 +233,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 BOOL MessageBeep(UINT) {
-  host::current().beep();  // a test host counts it
+  host::window().beep();  // a test host counts it
   audio::Beep();           // the tone itself, through the one audio output
   return TRUE;
 }

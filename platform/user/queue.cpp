@@ -11,7 +11,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/quiet.h"
 #include "platform/core/surface.h"
-#include "platform/host/host.h"
+#include "platform/core/host.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/wm.h"
 
@@ -135,7 +135,7 @@ bool TakeTimer(MSG* out, HWND filter, std::uint64_t now, bool remove) {
 void Present() {
   core::Screen& s = core::screen();
   if (s.dirty.empty()) return;
-  if (host::current().present(s.surface, s.dirty)) s.dirty = {};
+  if (host::window().present(s.surface, s.dirty)) s.dirty = {};
 }
 
 // Before the user-interface thread sleeps on the tick count: what it drew goes on the screen
@@ -145,9 +145,9 @@ void ShowBeforeSleep() {
   if (in.ui_thread_known.load(std::memory_order_acquire) &&
       in.ui_thread != std::this_thread::get_id())
     return;  // the screen is the user-interface thread's
-  if (host::detail::g_host == nullptr) return;
+  if (host::detail::g_window == nullptr) return;
   Present();
-  host::current().flush();
+  host::window().flush();
 }
 
 [[maybe_unused]] const bool g_showBeforeSleep =
@@ -155,7 +155,7 @@ void ShowBeforeSleep() {
 
 MSG Stamp(MSG m) {
   m.time = DWORD(core::clock().now_us() / 1000);
-  m.pt = host::current().cursor_pos();
+  m.pt = host::cursor().cursor_pos();
   return m;
 }
 
@@ -164,7 +164,7 @@ MSG Stamp(MSG m) {
 // check after every pixel, found with a few loads and no work.
 inline bool NothingWaiting(Queue& q, std::uint64_t now) {
   return q.fifo.empty() && !q.quit && q.pumped && now - q.last_pump < kPumpIntervalUs &&
-         now < q.next_due && !host::current().events_waiting() &&
+         now < q.next_due && !host::window().events_waiting() &&
          !In().pending.load(std::memory_order_acquire) && core::screen().dirty.empty() &&
          !AnyUpdatePending();
 }
@@ -178,12 +178,12 @@ void NothingWaitsBeforeNextTick(std::uint64_t now) {
   // A post from another thread may have come between the look and the store: it cleared the
   // word before the store, or is seen by this second look.
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (In().pending.load() || host::current().events_waiting()) core::something_may_wait();
+  if (In().pending.load() || host::window().events_waiting()) core::something_may_wait();
 }
 
 bool Check(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, std::uint64_t now) {
   Queue& q = Q();
-  host::Host& host = host::current();
+  host::WindowDevice& host = host::window();
   if (NothingWaiting(q, now)) return false;
   if (In().pending.load(std::memory_order_acquire)) DrainInbox();
   Present();
@@ -215,7 +215,7 @@ bool Check(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, std::uint64_t n
   }
   if (now >= q.next_due && InRange(WM_TIMER, lo, hi)) {
     if (TakeTimer(msg, filter, now, remove)) {
-      msg->pt = host.cursor_pos();
+      msg->pt = host::cursor().cursor_pos();
       return true;
     }
   }
@@ -260,7 +260,7 @@ void RunOnUiThread(std::function<void()> work) {
     in.pending.store(true);
   }
   core::something_may_wait();
-  host::current().wake();
+  host::window().wake();
 }
 
 bool PumpOne() {
@@ -314,7 +314,7 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
       const std::uint64_t soon = core::clock().now_us() + kPumpIntervalUs;
       deadline = deadline ? std::min(*deadline, soon) : soon;
     }
-    host::current().wait(deadline);
+    host::window().wait(deadline);
     Q().pumped = false;  // whatever woke us, look at the host's input at once
     core::something_may_wait();
   }
@@ -333,7 +333,7 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     in.pending.store(true);
   }
   core::something_may_wait();
-  if (!on_ui) host::current().wake();
+  if (!on_ui) host::window().wake();
   return TRUE;
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/core/surface.h"
-#include "platform/host/host.h"
+#include "platform/core/host.h"
 #include "platform/kernel.h"
 #include "platform/kernel/single_instance.h"
 #include "platform/user/user_internal.h"
@@ -101,10 +101,10 @@ void UpdateHostVisibility() {
     // The desktop names the host window after the program's own main window, in its language.
     for (HWND h : T().top_levels)
       if (const Window* w = Find(h); any && w->visible && !w->owner) {
-        if (IsUtf8Text(w->text)) host::current().set_window_title(w->text);
+        if (IsUtf8Text(w->text)) host::window().set_window_title(w->text);
         break;
       }
-    host::current().show_window(any);
+    host::window().show_window(any);
   }
 }
 
@@ -442,10 +442,10 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE:
       ShowShown(*w, false);
-      if (is_host) host::current().minimize_window();
+      if (is_host) host::window().minimize_window();
       break;
     case SW_RESTORE:
-      if (is_host && host::current().window_minimized()) host::current().restore_window();
+      if (is_host && host::window().window_minimized()) host::window().restore_window();
       ShowShown(*w, true);
       break;
     case SW_SHOWNA:
@@ -469,7 +469,7 @@ BOOL IsIconic(HWND hwnd) {
     return BOOL(kernel::RemoteWindowCall(hwnd, kernel::RemoteOp::IsIconic, 0));
   Window* w = Find(hwnd);
   if (!w || w->child() || Ui().host_window != hwnd) return FALSE;
-  return host::current().window_minimized() ? TRUE : FALSE;
+  return host::window().window_minimized() ? TRUE : FALSE;
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
@@ -478,7 +478,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
   HWND top = TopLevelOf(hwnd);
   Window* w = Find(top);
   if (!w) return FALSE;
-  host::current().raise_window();
+  host::window().raise_window();
   // A window disabled by a modal loop hands activation to the popup that runs it.
   if (!w->enabled) {
     auto& z = T().top_levels;

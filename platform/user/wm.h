@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/core/geometry.h"
-#include "platform/host/host.h"
+#include "platform/core/host.h"
 #include "platform/user.h"
 
 namespace platform::user {

@@ -1,4 +1,5 @@
-// The real SDL host in this process, on an X server of its own: what it tells the platform when
+// The real SDL host in this process (with its X backend, as the program has it), on an X server
+// of its own: what it tells the platform when
 // the X server asks for the window's contents again.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include "platform/core/dirty_area.h"
 #include "platform/core/surface.h"
 #include "platform/host/sdl/host.h"
+#include "platform/host/sdl/x11/x_window_system.h"
 #include "tests/e2e/x_session.h"
 
 namespace {
@@ -43,7 +45,8 @@ class SdlHost : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(x.ok()) << "needs Xvfb";
     setenv("DISPLAY", x.display().c_str(), 1);
-    host.emplace(platform::sdl_host::DisplayMode::Window);
+    host.emplace(platform::sdl_host::DisplayMode::Window, platform::sdl_host::Scaling::Sharp,
+                 platform::sdl_host::x11::OpenWindowSystem);
     ASSERT_TRUE(host->ok()) << host->error();
   }
   void TearDown() override {

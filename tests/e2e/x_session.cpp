@@ -189,7 +189,8 @@ bool WritePpm(const Image& image, const std::string& path) {
   return bool(out);
 }
 
-XSession::XSession(int width, int height) : m_width(width), m_height(height) {
+XSession::XSession(int width, int height, std::vector<std::string> serverOptions)
+    : m_server_options(std::move(serverOptions)), m_width(width), m_height(height) {
   // Xvfb and every program started here share a network namespace of their own, so a book that
   // this user runs elsewhere (or one left over from another test run) is not taken for a running
   // copy, and their X servers never meet.
@@ -214,6 +215,7 @@ bool XSession::StartServer(int width, int height) {
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   std::vector<std::string> args = {"Xvfb", "-displayfd", fd,    "-screen", "0",
                                    screen, "-nolisten",  "tcp", "-noreset"};
+  args.insert(args.end(), m_server_options.begin(), m_server_options.end());
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);

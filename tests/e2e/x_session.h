@@ -36,8 +36,9 @@ bool WritePpm(const Image& image, const std::string& path);
 
 class XSession {
  public:
-  // Starts Xvfb with one screen of that size (24-bit colour); ok() is false when it cannot.
-  explicit XSession(int width = 800, int height = 600);
+  // Starts Xvfb with one screen of that size (24-bit colour) and the server's own options
+  // added (such as "-extension", "MIT-SHM"); ok() is false when it cannot.
+  explicit XSession(int width = 800, int height = 600, std::vector<std::string> serverOptions = {});
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
@@ -70,6 +71,7 @@ class XSession {
  private:
   bool StartServer(int width, int height);
 
+  std::vector<std::string> m_server_options;
   pid_t m_server = -1;
   std::string m_display;
   std::string m_runtime;  // a private XDG_RUNTIME_DIR for the programs started here

@@ -24,8 +24,6 @@ for spec in "$@"; do
   links_of[$name]=${links//+/ }
   [[ -n $folder ]] && lib_of_folder[$folder]=$name
 done
-# The host interface (platform/host/host.h) is implemented in the core.
-[[ -n ${lib_of_folder[platform/core]:-} ]] && lib_of_folder[platform/host]=${lib_of_folder[platform/core]}
 
 failures=0
 fail() {

@@ -20,11 +20,15 @@ void VirtualClock::sleep_until_us(std::uint64_t deadline) {
 
 HeadlessHost::HeadlessHost(std::uint64_t clock_step_us) : m_clock(clock_step_us) {
   core::set_clock(&m_clock);
-  host::install(this);
+  host::install_window(this);
+  host::install_cursor(this);
+  host::install_audio(this);
 }
 
 HeadlessHost::~HeadlessHost() {
-  host::install(nullptr);
+  host::install_audio(nullptr);
+  host::install_cursor(nullptr);
+  host::install_window(nullptr);
   core::set_clock(nullptr);
 }
 

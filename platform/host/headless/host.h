@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
-#include "platform/host/host.h"
+#include "platform/core/host.h"
 
 namespace platform::headless {
 
@@ -74,11 +74,14 @@ struct CursorRecord {
   std::vector<std::uint32_t> argb;
 };
 
-class HeadlessHost final : public host::Host {
+// The three devices in one: a whole-program test drives them together.
+class HeadlessHost final : public host::WindowDevice,
+                           public host::CursorDevice,
+                           public host::AudioDevice {
  public:
   using Policy = std::function<std::optional<int>(const MessageBoxRecord&)>;
 
-  // Installs itself as the host and its clock as the clock; the destructor puts back the real
+  // Installs itself as the window, the cursor and the audio output, and its clock as the clock; the destructor puts back the real
   // clock and no host.
   explicit HeadlessHost(std::uint64_t clock_step_us = 50);
   ~HeadlessHost() override;
@@ -135,7 +138,7 @@ class HeadlessHost final : public host::Host {
 
   VirtualClock& clock() { return m_clock; }
 
-  // ---- host::Host ----
+  // ---- host::WindowDevice ----
   void show_window(bool visible) override;
   void minimize_window() override;
   void restore_window() override;
@@ -148,12 +151,14 @@ class HeadlessHost final : public host::Host {
   bool next_event(host::Event& out) override;
   void wait(std::optional<std::uint64_t> deadline_us) override;
   void wake() override { m_woken.store(true); }
-  void set_cursor(host::StandardCursor cursor) override;
-  void set_cursor(const host::CursorImage& cursor) override;
-  POINT cursor_pos() const override;
   std::optional<int> answer_message_box(const std::string& text, const std::string& caption,
                                         UINT type) override;
   void beep() override { m_beeps.fetch_add(1); }
+  // ---- host::CursorDevice ----
+  void set_cursor(host::StandardCursor cursor) override;
+  void set_cursor(const host::CursorImage& cursor) override;
+  POINT cursor_pos() const override;
+  // ---- host::AudioDevice ----
   bool open_audio(host::AudioCallback callback, void* user) override;
   void close_audio() override;
 

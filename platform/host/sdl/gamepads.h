@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/core/host.h"
 
 namespace platform::sdl_host {
 

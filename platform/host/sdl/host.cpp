@@ -1,10 +1,6 @@
 #include "platform/host/sdl/host.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,11 +10,9 @@
 #include <string>
 
 #include "platform/core/clock.h"
-#include "platform/core/thread_name.h"
 #include "platform/host/sdl/gamepads.h"
 #include "platform/host/sdl/letterbox.h"
 #include "platform/host/sdl/touch_taps.h"
-#include "platform/host/sdl/x_picture.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 
@@ -85,19 +79,9 @@ UINT VirtualKeyOf(SDL_Keycode key) {
   }
 }
 
-std::atomic<bool> g_displayLost{false};
-
-void SDLCALL AudioCallback(void* target, Uint8* stream, int bytes) {
-  auto* t = static_cast<Host::AudioTarget*>(target);
-  auto* samples = reinterpret_cast<float*>(stream);
-  const int frames = bytes / int(2 * sizeof(float));
-  std::fill(samples, samples + 2 * frames, 0.0f);
-  t->callback(samples, frames, t->user);
-}
-
 }  // namespace
 
-Host::Host(DisplayMode displayMode, Scaling scaling)
+Host::Host(DisplayMode displayMode, Scaling scaling, WindowSystemOpener windowSystem)
     : m_mode(displayMode),
       m_scaling(displayMode == DisplayMode::Window ? Scaling::Sharp : scaling) {
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
@@ -132,14 +116,6 @@ Host::Host(DisplayMode displayMode, Scaling scaling)
               ": start Paintwick from your desktop.";
     return;
   }
-  // The display going away (its server ends, the connection breaks) leaves nothing to draw on
-  // and nobody to ask; Xlib's own handlers would print two lines and then run exit() under the
-  // feet of the other threads. Ours only note it and return: Xlib then leaves the connection
-  // alone, and the book ends as a session ends, keeping the page.
-  XSetIOErrorHandler([](Display*) -> int {
-    g_displayLost.store(true);
-    return 0;
-  });
   // Gamepads are a convenience: without SDL's game controllers the book works as before.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) m_gamepads = std::make_unique<Gamepads>();
   m_window = SDL_CreateWindow("Paintwick 7", 0, 0, kWidth, kHeight,
@@ -157,20 +133,8 @@ Host::Host(DisplayMode displayMode, Scaling scaling)
     m_window = nullptr;
     return;
   }
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    XSetIOErrorExitHandler(
-        info.info.x11.display, [](Display*, void*) {}, nullptr);
-    m_x_picture = XPicture::Open(info.info.x11.display, info.info.x11.window, kWidth, kHeight);
-    // Before the window is first mapped, as window managers read it then: docks match it
-    // against the desktop entry's StartupWMClass, so the book shows once, with its own icon.
-    XClassHint hint;
-    char name[] = "paintwick", windowClass[] = "Paintwick";
-    hint.res_name = name;
-    hint.res_class = windowClass;
-    XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
-  }
+  if (windowSystem) m_system = windowSystem(m_window);
+  if (m_system) m_shared = m_system->open_picture(kWidth, kHeight);
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
     m_refresh_us = 1000000 / std::uint64_t(mode.refresh_rate);
@@ -187,7 +151,6 @@ Host::~Host() {
 
 void Host::shutdown() {
   if (m_down) return;
-  close_audio();
   if (display_gone()) {
     // Everything below would ask the lost display (the shared picture too); the process's end
     // releases it all.
@@ -203,7 +166,8 @@ void Host::shutdown() {
   if (m_source) SDL_FreeSurface(m_source);
   m_source = nullptr;
   m_source_pixels = nullptr;
-  m_x_picture.reset();
+  m_shared.reset();
+  m_system.reset();
   m_gamepads.reset();
   if (m_window) SDL_DestroyWindow(m_window);
   m_window = nullptr;
@@ -229,7 +193,7 @@ void Host::push_event(std::uint32_t type) {
 }
 
 bool Host::display_gone() {
-  if (!m_display_gone && g_displayLost.load()) {
+  if (!m_display_gone && display_lost()) {
     m_display_gone = true;
     m_events.clear();
     host::Event end;
@@ -266,36 +230,18 @@ void Host::raise_window() {
 }
 
 bool Host::window_minimized() const {
-  if (g_displayLost.load()) return false;
+  if (display_lost()) return false;
   return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 bool Host::window_focused() const {
-  if (g_displayLost.load()) return false;
+  if (display_lost()) return false;
   return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
-// A window manager announces itself on the root window; without one, a full-screen request
-// is a property nobody reads and the window would stay 800x600 in a corner.
+// Without a window system of its own (Wayland, or a book without X) the compositor manages
+// every window.
 bool Host::window_manager_present() const {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11)
-    return true;  // a Wayland compositor always manages its windows
-  Display* display = info.info.x11.display;
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None) return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool present = false;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                         &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    present = type == XA_WINDOW && format == 32 && count == 1;
-    XFree(data);
-  }
-  return present;
+  return !m_system || m_system->manager_present();
 }
 
 // The display switch in a window: framed, centred, and as large as whole multiples allow.
@@ -394,7 +340,7 @@ void Host::flip_if_due(bool force) {
   int windowW = kWidth, windowH = kHeight;
   SDL_GetWindowSize(m_window, &windowW, &windowH);
   const core::IRect picture = picture_in(windowW, windowH);
-  if (m_x_picture && picture.width() == kWidth && picture.height() == kHeight)
+  if (m_shared && picture.width() == kWidth && picture.height() == kHeight)
     flip_shared(picture, windowW, windowH);
   else if (!flip_through_sdl())
     return;
@@ -410,10 +356,10 @@ void Host::flip_shared(const core::IRect& picture, int windowW, int windowH) {
     m_redraw_all = true;
   }
   if (m_redraw_all) {
-    m_x_picture->put_all(*m_screen, picture.left, picture.top, windowW, windowH);
+    m_shared->put_all(*m_screen, picture.left, picture.top, windowW, windowH);
   } else {
     m_pending.rects(m_pending_rects);
-    m_x_picture->put(*m_screen, m_pending_rects, picture.left, picture.top);
+    m_shared->put(*m_screen, m_pending_rects, picture.left, picture.top);
   }
 }
 
@@ -696,58 +642,6 @@ void Host::set_window_icon(const host::CursorImage& icon) {
 
 POINT Host::cursor_pos() const {
   return m_pointer;
-}
-
-// Opening the audio output means probing the sound servers and cards (tens of milliseconds with
-// a sound server, a few without any), so it happens on a thread of its own, once: nothing
-// waits for it, and a sound played meanwhile is simply not heard. Without a device the book
-// stays silent.
-bool Host::open_audio(host::AudioCallback callback, void* user) {
-  std::lock_guard lock(m_audio_mutex);
-  if (m_audio_state.load() == AudioState::Closed) {
-    m_audio_target = {callback, user};
-    m_audio_state = AudioState::Opening;
-    m_audio_opener = std::thread([this] {
-      core::NameThisThread("pw-audio-open");
-      open_audio_device();
-    });
-  }
-  return m_audio_state.load() != AudioState::Failed;
-}
-
-void Host::open_audio_device() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    m_audio_state = AudioState::Failed;
-    return;
-  }
-  SDL_AudioSpec want{};
-  want.freq = host::kAudioRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = host::kAudioFrames;
-  want.callback = AudioCallback;
-  want.userdata = &m_audio_target;
-  SDL_AudioSpec have{};
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    m_audio_state = AudioState::Failed;
-    return;
-  }
-  m_audio_device = device;
-  SDL_PauseAudioDevice(device, 0);
-  m_audio_state = AudioState::Open;
-}
-
-void Host::close_audio() {
-  std::lock_guard lock(m_audio_mutex);
-  if (m_audio_opener.joinable()) m_audio_opener.join();
-  if (m_audio_state.load() == AudioState::Open) {
-    SDL_CloseAudioDevice(m_audio_device);
-    m_audio_device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-  m_audio_state = AudioState::Closed;
 }
 
 }  // namespace platform::sdl_host

@@ -1,9 +1,10 @@
 // The real host, on SDL2.
 //
 // Implements: one borderless 800x600 window at 0,0, hidden until shown; the changed pieces of
-// the screen shown at most once per display refresh, copied into shared memory the X server
-// reads without being waited for, or (scaled, or a display without shared memory) into the
-// window's own surface (no renderer, no second copy of the picture); the display switch as desktop
+// the screen shown at most once per display refresh, through the window system's own picture
+// where the display offers one (on X, shared memory the server reads without being waited for;
+// platform/host/sdl/window_system.h, a backend of its own), or (scaled, or a display without
+// it) into the window's own surface (no renderer, no second copy of the picture); the display switch as desktop
 // full screen with the 800x600 picture scaled to fit (smoothly, or sharp in whole multiples) and
 // letterboxed (pointer positions mapped back), the window sized to the whole display by the host
 // itself when no window manager would do it, or instead a framed window of 800x600 or the largest
@@ -19,9 +20,8 @@
 // cursors; focus changes as activation; minimise, restore and raise; the window manager's close as
 // a close request; the end of the session (asked for from another thread, or the display connection
 // lost: then no further call reaches the display); sleeping in SDL's wait until an event, a wake-up
-// or the deadline; one audio device (44.1 kHz stereo float, 512 frames), opened once on a thread of
-// its own so that nothing waits for the sound servers. Leaves out: other mouse buttons and the
-// wheel, text input methods, several windows.
+// or the deadline. The audio output is a device of its own beside it (audio_output.h). Leaves
+// out: other mouse buttons and the wheel, text input methods, several windows.
 #pragma once
 
 #include <atomic>
@@ -35,10 +35,11 @@
 #include <vector>
 
 #include "platform/core/geometry.h"
+#include "platform/core/host.h"
 #include "platform/core/surface.h"
-#include "platform/host/host.h"
 #include "platform/host/sdl/letterbox.h"
 #include "platform/host/sdl/touch_taps.h"
+#include "platform/host/sdl/window_system.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -46,7 +47,6 @@ struct SDL_Cursor;
 struct SDL_Rect;
 
 namespace platform::sdl_host {
-class XPicture;
 class Gamepads;
 }  // namespace platform::sdl_host
 union SDL_Event;
@@ -56,11 +56,14 @@ namespace platform::sdl_host {
 // Where the display switch puts the book: the whole screen, or a window of its own.
 enum class DisplayMode { FullScreen, Window };
 
-class Host final : public host::Host {
+// The window with its input, and the cursor over it.
+class Host final : public host::WindowDevice, public host::CursorDevice {
  public:
   // Full screen is scaled as `scaling` says; a window is always a whole multiple of 800x600,
-  // scaled sharp.
-  explicit Host(DisplayMode mode = DisplayMode::FullScreen, Scaling scaling = Scaling::Smooth);
+  // scaled sharp. `windowSystem` opens what the display's own window system adds (the X
+  // backend); without it, or when it knows not the display, SDL alone serves.
+  explicit Host(DisplayMode mode = DisplayMode::FullScreen, Scaling scaling = Scaling::Smooth,
+                WindowSystemOpener windowSystem = nullptr);
   ~Host() override;
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -73,8 +76,8 @@ class Host final : public host::Host {
   void request_close();
   // The end of the session, from another thread (the signal watcher).
   void request_end();
-  // Ends everything the host started (the audio output and its threads, the window, SDL)
-  // before the process's static objects go. Afterwards every call does nothing.
+  // Ends everything the host started (the window, SDL; close the audio output first) before
+  // the process's static objects go. Afterwards every call does nothing.
   void shutdown();
 
   void show_window(bool visible) override;
@@ -103,13 +106,9 @@ class Host final : public host::Host {
   void set_window_icon(const host::CursorImage& icon) override;
   void set_window_title(const std::string& title) override;
 
-  bool open_audio(host::AudioCallback callback, void* user) override;
-  void close_audio() override;
-
-  struct AudioTarget {
-    host::AudioCallback callback = nullptr;
-    void* user = nullptr;
-  };
+  // Whether the unscaled picture goes out through the window system's own picture (on X, the
+  // shared memory) instead of SDL's window surface.
+  bool shows_through_window_system() const { return m_shared != nullptr; }
 
  private:
   void translate(const SDL_Event& event);
@@ -121,6 +120,7 @@ class Host final : public host::Host {
   bool flip_through_sdl();  // false when the window has no surface to draw in
   std::uint64_t next_flip_us() const;
   bool window_manager_present() const;
+  bool display_lost() const { return m_system && m_system->lost(); }
   POINT picture_point(int x, int y) const;
   core::IRect picture_in(int windowW, int windowH) const;
   bool open_window_mode();
@@ -132,10 +132,12 @@ class Host final : public host::Host {
   bool m_down = false;
 
   // The screen as an SDL surface over its own pixels (no copy), and what of it awaits the flip.
-  // An unscaled picture on X goes out through m_x_picture instead, without waiting for the
-  // server; SDL's window surface serves the scaled picture and displays without shared memory.
+  // An unscaled picture goes out through m_shared where the window system offers one (on X,
+  // without waiting for the server); SDL's window surface serves the scaled picture and every
+  // display without it.
   const core::Surface* m_screen = nullptr;
-  std::unique_ptr<XPicture> m_x_picture;
+  std::unique_ptr<WindowSystem> m_system;
+  std::unique_ptr<WindowPicture> m_shared;
   SDL_Surface* m_source = nullptr;
   const void* m_source_pixels = nullptr;
   core::DirtyArea m_pending;
@@ -166,14 +168,6 @@ class Host final : public host::Host {
   std::unique_ptr<Gamepads> m_gamepads;  // none when SDL's game controllers cannot start
   // The events a touch or a gamepad's event stands for: kept, so that they allocate nothing.
   std::vector<host::Event> m_touch_events;
-
-  enum class AudioState { Closed, Opening, Open, Failed };
-  void open_audio_device();  // on m_audio_opener
-  std::mutex m_audio_mutex;
-  std::thread m_audio_opener;
-  std::atomic<AudioState> m_audio_state{AudioState::Closed};
-  std::uint32_t m_audio_device = 0;  // written by the opener before the state says Open
-  AudioTarget m_audio_target;
 };
 
 }  // namespace platform::sdl_host

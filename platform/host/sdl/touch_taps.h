@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/core/host.h"
 
 namespace platform::sdl_host {
 

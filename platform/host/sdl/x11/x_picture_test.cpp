@@ -3,7 +3,7 @@
 // Google Test first: the X headers define None and Bool, names it uses itself.
 #include <gtest/gtest.h>
 // clang-format off
-#include "platform/host/sdl/x_picture.h"
+#include "platform/host/sdl/x11/x_picture.h"
 #include <X11/Xutil.h>
 // clang-format on
 

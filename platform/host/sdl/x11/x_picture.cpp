@@ -1,4 +1,4 @@
-#include "platform/host/sdl/x_picture.h"
+#include "platform/host/sdl/x11/x_picture.h"
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>

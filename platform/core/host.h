@@ -1,7 +1,11 @@
-// The host: what the platform needs from the machine it runs on. Two backends implement it:
-// host/sdl (the real window, cursors, audio device) and host/headless (tests: everything in
-// memory, input injected, message boxes answered by a policy). The platform talks only to this
-// interface and never asks which host runs it.
+// The host's devices: what the platform needs from the machine it runs on, as three interfaces
+// installed one by one, so a test of one device needs nothing of the others:
+//  - WindowDevice: the one window, its input, presenting the screen, waiting and waking;
+//  - CursorDevice: the pointer's picture and place;
+//  - AudioDevice: the one audio output.
+// Two backends implement them: host/sdl (the real window and cursors; its audio output beside
+// it) and host/headless (tests: everything in memory, input injected, message boxes answered
+// by a policy). The platform talks only to these interfaces and never asks which host runs it.
 #pragma once
 
 #include <atomic>
@@ -61,9 +65,9 @@ using AudioCallback = void (*)(float* stereo, int frames, void* user);
 inline constexpr int kAudioRate = 44100;
 inline constexpr int kAudioFrames = 512;
 
-class Host {
+class WindowDevice {
  public:
-  virtual ~Host() = default;
+  virtual ~WindowDevice() = default;
 
   // The one top-level host window (800x600 at 0,0, borderless), hidden until shown.
   virtual void show_window(bool visible) = 0;
@@ -94,9 +98,6 @@ class Host {
   virtual void wait(std::optional<std::uint64_t> deadline_us) = 0;
   virtual void wake() = 0;  // any thread
 
-  virtual void set_cursor(StandardCursor cursor) = 0;
-  virtual void set_cursor(const CursorImage& cursor) = 0;
-  virtual POINT cursor_pos() const = 0;
   // The picture the desktop shows for the window (its dock or task bar entry); hosts without
   // a desktop leave it.
   virtual void set_window_icon(const CursorImage& icon) { (void)icon; }
@@ -111,11 +112,6 @@ class Host {
     return std::nullopt;
   }
   virtual void beep() {}
-
-  // The one audio output: 44.1 kHz stereo, 512-frame buffers. False when no device opens; the
-  // program then runs silently.
-  virtual bool open_audio(AudioCallback callback, void* user) = 0;
-  virtual void close_audio() = 0;
 
  protected:
   // Any thread. Input waiting makes the next message check look (ordered like a post).
@@ -132,15 +128,42 @@ class Host {
   std::atomic<bool> m_events_waiting{false};
 };
 
+// The pointer: its picture and where it is on the screen.
+class CursorDevice {
+ public:
+  virtual ~CursorDevice() = default;
+  virtual void set_cursor(StandardCursor cursor) = 0;
+  virtual void set_cursor(const CursorImage& cursor) = 0;
+  virtual POINT cursor_pos() const = 0;
+};
+
+// The one audio output: 44.1 kHz stereo, 512-frame buffers.
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  // False when no device opens; the program then runs silently.
+  virtual bool open_audio(AudioCallback callback, void* user) = 0;
+  virtual void close_audio() = 0;
+};
+
 namespace detail {
-extern Host* g_host;
-}
+extern WindowDevice* g_window;
+extern CursorDevice* g_cursor;
+extern AudioDevice* g_audio;
+}  // namespace detail
 // Inline: the message check after every pixel of a fill asks it.
-inline Host& current() {
-  return *detail::g_host;
+inline WindowDevice& window() {
+  return *detail::g_window;
 }
-// Installs the host for the rest of the process (not owned). Called once by the entry point,
-// or by a test before it runs the program.
-void install(Host* host);
+// With none installed, a cursor that shows nothing and stays at 0,0, and an output that never
+// opens: the platform runs without them as on a machine that has none.
+CursorDevice& cursor();
+AudioDevice& audio();
+
+// Install a device for the rest of the process (not owned; null takes it away). Called once
+// by the entry point, or by a test before it runs the program.
+void install_window(WindowDevice* device);
+void install_cursor(CursorDevice* device);
+void install_audio(AudioDevice* device);
 
 }  // namespace platform::host

@@ -17,23 +17,25 @@
 
 #include "platform/core/geometry.h"
 #include "platform/core/surface.h"
+#include "platform/host/sdl/window_system.h"
 
 namespace platform::sdl_host {
 
-class XPicture {
+class XPicture final : public WindowPicture {
  public:
   // Null when the display cannot take it: no shared memory extension (a remote display), a
   // window whose pixels are not 32-bit 0x00RRGGBB, or a segment the server cannot attach.
   static std::unique_ptr<XPicture> Open(Display* display, Window window, int width, int height);
-  ~XPicture();
+  ~XPicture() override;
   XPicture(const XPicture&) = delete;
   XPicture& operator=(const XPicture&) = delete;
 
   // Sends `pieces` of `screen` (its own coordinates) to the window with the picture's top-left
   // at (atX, atY).
-  void put(const core::Surface& screen, const std::vector<core::IRect>& pieces, int atX, int atY);
+  void put(const core::Surface& screen, const std::vector<core::IRect>& pieces, int atX,
+           int atY) override;
   // Sends the whole screen, in a window of windowW x windowH painted black around it.
-  void put_all(const core::Surface& screen, int atX, int atY, int windowW, int windowH);
+  void put_all(const core::Surface& screen, int atX, int atY, int windowW, int windowH) override;
 
  private:
   XPicture() = default;
