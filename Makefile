@@ -94,4 +94,4 @@ update-po: configure
 	@cmake --build $(BUILD) --target update-po
 
 clean:
-	@rm -rf $(BUILD) build-asan build-tsan
+	@rm -rf $(BUILD) build-asan build-tsan build-nox11
