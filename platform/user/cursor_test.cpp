@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "platform/core/host.h"
 #include "platform/resources.h"
 #include "platform/user/user_test_support.h"
 
@@ -85,6 +88,36 @@ TEST(Cursors, CursorPositionIsThePointers) {
     EXPECT_EQ(p.x, 123);
     EXPECT_EQ(p.y, 45);
   });
+}
+
+// The cursor is a device of its own: with it alone installed (no window, no audio), cursors
+// are shown on it and the position read from it.
+class CursorAlone final : public host::CursorDevice {
+ public:
+  std::vector<std::string> shown;
+  void set_cursor(host::StandardCursor which) override {
+    shown.push_back(which == host::StandardCursor::Wait ? "wait" : "arrow");
+  }
+  void set_cursor(const host::CursorImage& image) override {
+    shown.push_back(std::to_string(image.width) + "x" + std::to_string(image.height));
+  }
+  POINT cursor_pos() const override { return {321, 54}; }
+};
+
+TEST(Cursors, ACursorDeviceAloneShowsCursorsAndTellsThePosition) {
+  CursorAlone device;
+  host::install_window(nullptr);
+  host::install_audio(nullptr);
+  host::install_cursor(&device);
+  SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  SetCursor(LoadCursorA(kInstance, "EditCursor"));
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  POINT p{};
+  ASSERT_TRUE(GetCursorPos(&p));
+  host::install_cursor(nullptr);
+  EXPECT_EQ(device.shown, (std::vector<std::string>{"wait", "2x2", "arrow"}));
+  EXPECT_EQ(p.x, 321);
+  EXPECT_EQ(p.y, 54);
 }
 
 TEST(Cursors, IconStaticDrawsTheIconWithItsAlpha) {
