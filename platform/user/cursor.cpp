@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/gdi.h"
 #include "platform/core/host.h"
+#include "platform/gdi.h"
 #include "platform/resources/resources_internal.h"
 #include "platform/user/wm.h"
 

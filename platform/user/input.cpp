@@ -1,7 +1,7 @@
 // Host input to messages, TranslateMessage and the default window procedure.
+#include "platform/core/host.h"
 #include "platform/core/surface.h"
 #include "platform/gdi.h"
-#include "platform/core/host.h"
 #include "platform/user/wm.h"
 
 namespace platform::user {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/audio/beep.h"
+#include "platform/core/host.h"
 #include "platform/core/surface.h"
 #include "platform/gdi.h"
-#include "platform/core/host.h"
 #include "platform/user/message_box_layout.h"
 #include "platform/user/wm.h"
 #include "platform/words.h"
@@ -234,7 +234,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
 BOOL MessageBeep(UINT) {
   host::window().beep();  // a test host counts it
-  audio::Beep();           // the tone itself, through the one audio output
+  audio::Beep();          // the tone itself, through the one audio output
   return TRUE;
 }
 

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "platform/core/clock.h"
+#include "platform/core/host.h"
 #include "platform/core/quiet.h"
 #include "platform/core/surface.h"
-#include "platform/core/host.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/wm.h"
 

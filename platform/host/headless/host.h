@@ -81,8 +81,8 @@ class HeadlessHost final : public host::WindowDevice,
  public:
   using Policy = std::function<std::optional<int>(const MessageBoxRecord&)>;
 
-  // Installs itself as the window, the cursor and the audio output, and its clock as the clock; the destructor puts back the real
-  // clock and no host.
+  // Installs itself as the window, the cursor and the audio output, and its clock as the clock; the
+  // destructor puts back the real clock and no host.
   explicit HeadlessHost(std::uint64_t clock_step_us = 50);
   ~HeadlessHost() override;
   HeadlessHost(const HeadlessHost&) = delete;

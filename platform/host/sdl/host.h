@@ -4,9 +4,9 @@
 // the screen shown at most once per display refresh, through the window system's own picture
 // where the display offers one (on X, shared memory the server reads without being waited for;
 // platform/host/sdl/window_system.h, a backend of its own), or (scaled, or a display without
-// it) into the window's own surface (no renderer, no second copy of the picture); the display switch as desktop
-// full screen with the 800x600 picture scaled to fit (smoothly, or sharp in whole multiples) and
-// letterboxed (pointer positions mapped back), the window sized to the whole display by the host
+// it) into the window's own surface (no renderer, no second copy of the picture); the display
+// switch as desktop full screen with the 800x600 picture scaled to fit (smoothly, or sharp in
+// whole multiples) and letterboxed (pointer positions mapped back), the window sized to the whole display by the host
 // itself when no window manager would do it, or instead a framed window of 800x600 or the largest
 // whole multiple of it that fits the display, which the parent may resize or maximise (down to
 // half the picture's size; the picture letterboxed into it); the left mouse button and the keys the program uses
@@ -15,8 +15,8 @@
 // only, a tap that drifts up to 12 picture pixels still a tap; platform/host/sdl/touch_taps.h),
 // SDL's mouse events made from touches switched off; gamepads through SDL's game controller
 // interface, plugged in and out at any time, as the VK_GAMEPAD_* keys (platform/host/sdl/
-// gamepads.h); the book's icon on its window and the window class paintwick / Paintwick (which
-// the desktop entry's StartupWMClass names); the system arrow and hourglass and colour
+// gamepads.h); the book's icon on its window and, on X, the window class paintwick / Paintwick
+// (which the desktop entry's StartupWMClass names); the system arrow and hourglass and colour
 // cursors; focus changes as activation; minimise, restore and raise; the window manager's close as
 // a close request; the end of the session (asked for from another thread, or the display connection
 // lost: then no further call reaches the display); sleeping in SDL's wait until an event, a wake-up

@@ -24,8 +24,7 @@ class WindowPicture {
   virtual void put(const core::Surface& screen, const std::vector<core::IRect>& pieces, int atX,
                    int atY) = 0;
   // Sends the whole screen, in a window of windowW x windowH painted black around it.
-  virtual void put_all(const core::Surface& screen, int atX, int atY, int windowW,
-                       int windowH) = 0;
+  virtual void put_all(const core::Surface& screen, int atX, int atY, int windowW, int windowH) = 0;
 };
 
 class WindowSystem {

@@ -89,8 +89,8 @@ TEST(WindowSystem, TheSharedPictureIsChosenWhenTheDisplayOffersItAndEitherWaySho
 
       // Pieces of a fill frame, on the changed area's 16 x 8 blocks: only they go out.
       const core::Surface next = Pattern(0x9E3779B9u);
-      const std::vector<core::IRect> pieces = {{16, 8, 48, 24}, {400, 296, 416, 304},
-                                               {784, 592, 800, 600}};
+      const std::vector<core::IRect> pieces = {
+          {16, 8, 48, 24}, {400, 296, 416, 304}, {784, 592, 800, 600}};
       core::Surface want = screen;
       core::DirtyArea changed;
       for (const core::IRect& piece : pieces) {

@@ -65,7 +65,8 @@ std::unique_ptr<WindowSystem> OpenWindowSystem(SDL_Window* window) {
     g_displayLost.store(true);
     return 0;
   });
-  XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
+  XSetIOErrorExitHandler(
+      display, [](Display*, void*) {}, nullptr);
   // Before the window is first mapped, as window managers read it then: docks match it
   // against the desktop entry's StartupWMClass, so the book shows once, with its own icon.
   XClassHint hint;
