@@ -21,4 +21,14 @@ if [ -n "$misplaced" ]; then
   echo "$misplaced"
   exit 1
 fi
+# X's headers (and SDL_syswm.h, which brings them in) only in the SDL host's X backend, so the
+# book also builds where X is not installed (PAINTWICK_X11=OFF).
+x_pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](X11/|SDL_syswm\.h)'
+x_misplaced=$(grep -rnE "$x_pattern" platform --include='*.h' --include='*.cpp' |
+              grep -vE '^platform/host/sdl/x11/' || true)
+if [ -n "$x_misplaced" ]; then
+  echo "X headers outside the X backend (platform/host/sdl/x11):"
+  echo "$x_misplaced"
+  exit 1
+fi
 echo "third-party headers: only in their platform backends and tools"
