@@ -24,14 +24,12 @@
 // out: other mouse buttons and the wheel, text input methods, several windows.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/core/geometry.h"
