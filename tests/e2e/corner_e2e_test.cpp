@@ -19,10 +19,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/host/headless/host.h"
 #include "platform/platform.h"
-#include "shell/texts.h"
 #include "tests/e2e/book_screen.h"
+#include "tests/e2e/corner_door.h"
 #include "tests/e2e/x_session.h"
 
 namespace fs = std::filesystem;
@@ -30,165 +29,9 @@ using namespace e2e;
 
 namespace {
 
-// Where things are, in the book's 800 x 600 picture.
-constexpr int kInfoX = 692 + 48, kInfoY = 12 + 22;                // the Info button
-constexpr int kDialogX = 220, kDialogY = 120;                     // the Info dialog, centred
-constexpr int kGrownUpsX = kDialogX + 78 + 104, kGrownUpsY = kDialogY + 312 + 14;
-constexpr Rgb kCream{255, 243, 208}, kMarkFace{214, 190, 140}, kInk{77, 41, 15};
-// The door's three word plates and its keypad; the corner's rows.
-constexpr int kWordsTop = 214, kWordH = 56, kWordW = 170, kWordGap = 20;
-constexpr int kWordsLeft = (800 - (3 * kWordW + 2 * kWordGap)) / 2;
-constexpr int kPadTop = 360, kPadW = 60, kPadGap = 6, kPadLeft = (800 - (10 * kPadW + 9 * kPadGap)) / 2;
-constexpr int kRowLeft = 90, kRowTop = 96, kRowH = 28;
-// Under the rows, the parent's notes: "Nothing went wrong." when there are none.
-constexpr int kRowCount = 14, kNotesTop = kRowTop + kRowCount * 28 + 6 + 20, kNotesW = 620;
-enum Row { kMusic, kMusicVolume, kSounds, kSoundsVolume, kDisplay, kScaling, kScanning, kQuit, kPrint, kPrintsADay, kImport,
-           kOwnPages, kCloseBook, kBack };
-
-// Where the book's picture lies on the screen: 1:1 at the top left, or a whole multiple.
-struct View {
-  int left = 0, top = 0, scale = 1;
-  Image Picture(const XSession& x) const {
-    const Image shot = x.Screenshot();
-    if (scale == 1 && left == 0 && top == 0) return shot;
-    Image picture{800, 600, {}};
-    for (int y = 0; y < 600; ++y)
-      for (int px = 0; px < 800; ++px) picture.pixels.push_back(shot.at(left + px * scale, top + y * scale));
-    return picture;
-  }
-  void Click(const XSession& x, int px, int py) const {
-    x.Click(left + px * scale + scale / 2, top + py * scale + scale / 2);
-  }
-};
-const View kOneToOne;
-
-// Looks until the picture shows what `ready` wants, for `seconds` at most.
-bool WaitForPicture(const XSession& x, const View& view, double seconds, Image& picture,
-                    const std::function<bool(const Image&)>& ready) {
-  return WaitUntil(seconds, [&] {
-    picture = view.Picture(x);
-    return ready(picture);
-  });
-}
-
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The Info dialog's top strip of its background picture (its buttons' words are lettered by
-// the program, in the book's language).
-bool InfoUp(const Image& s) {
-  const Image background = Art("IntroBackGrd");
-  return !background.empty() &&
-         RegionMismatches(s, kDialogX, kDialogY, background, 0, 0, 360, 30) == 0;
-}
-bool DoorOrCornerUp(const Image& s) {
-  return s.at(5, 5) == kCream;
-}
-// The corner's first row plate has its ink edge where the door is bare cream.
-bool CornerUp(const Image& s) {
-  return DoorOrCornerUp(s) && s.at(kRowLeft + 1, kRowTop + 1) == kInk;
-}
-bool DoorUp(const Image& s) {
-  return DoorOrCornerUp(s) && !CornerUp(s);
-}
-// The row marked in the corner, or -1.
-int MarkedRow(const Image& s) {
-  for (int row = 0; row <= kBack; ++row)
-    if (s.at(kRowLeft + 5, kRowTop + row * kRowH + 5) == kMarkFace) return row;
-  return -1;
-}
-
-// Words as the book draws them in the corner: on a plate of the door (ink edge, cream face) or
-// on the bare cream, drawn here with the same platform, font and words, so that the test reads
-// the screen as a parent does, by looking.
-Image DrawnWords(const char* words, int w, int h, int fontHeight, bool plate, UINT format) {
-  using namespace platform;
-  static headless::HeadlessHost host;  // the platform's drawing needs a screen to refer to
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  auto rgb = [](Rgb c) { return RGB(c.r, c.g, c.b); };
-  HBRUSH edge = CreateSolidBrush(rgb(kInk)), face = CreateSolidBrush(rgb(kCream));
-  RECT all = {0, 0, w, h}, inside = {2, 2, w - 2, h - 2};
-  if (plate) FillRect(dc, &all, edge);
-  FillRect(dc, plate ? &inside : &all, face);
-  DeleteObject(edge);
-  DeleteObject(face);
-  HFONT font = CreateFontA(-fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "arial bold");
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, rgb(kInk));
-  DrawTextA(dc, words, -1, &all, format | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  Image image{w, h, {}};
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const COLORREF c = GetPixel(dc, x, y);
-      image.pixels.push_back({GetRValue(c), GetGValue(c), GetBValue(c)});
-    }
-  SelectObject(dc, oldFont);
-  DeleteObject(font);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return image;
-}
-
-// The three numbers the door shows, read off its plates: each plate is the drawn word it
-// matches best.
-std::string NumbersShown(const Image& s) {
-  static std::vector<Image> words;
-  if (words.empty())
-    for (int d = 0; d < 10; ++d)
-      words.push_back(
-          DrawnWords(EnglishText(TEXT_ID(IDS_DIGIT_0 + d)), kWordW, kWordH, 28, true, DT_CENTER));
-  std::string digits;
-  for (int place = 0; place < 3; ++place) {
-    const int left = kWordsLeft + place * (kWordW + kWordGap);
-    int best = 0, fewest = kWordW * kWordH + 1;
-    for (int d = 0; d < 10; ++d) {
-      const int wrong = RegionMismatches(s, left, kWordsTop, words[std::size_t(d)], 0, 0, kWordW, kWordH);
-      if (wrong < fewest) fewest = wrong, best = d;
-    }
-    EXPECT_EQ(fewest, 0) << "plate " << place << " is none of the words";
-    digits += char('0' + best);
-  }
-  return digits;
-}
-
-void HoldMouse(const XSession& x, int px, int py, const char* seconds) {
-  x.Run({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "mousedown", "1", "sleep",
-         seconds, "mouseup", "1"});
-}
-
-// Info, the grown-ups' button held with the mouse: the door; false when it did not come.
-bool OpenDoorWithMouse(const XSession& x, Image& shot) {
-  x.Click(kInfoX, kInfoY);
-  if (!WaitFor(x, 10, shot, InfoUp)) return false;
-  HoldMouse(x, kGrownUpsX, kGrownUpsY, "3.3");
-  return WaitFor(x, 10, shot, DoorUp);
-}
-
-// Through the door with the keys alone: i, Tab to the grown-ups' button, Space held, the digits.
-bool OpenCornerWithKeys(const XSession& x, const View& view) {
-  Image picture;
-  x.Type("i");
-  if (!WaitForPicture(x, view, 10, picture, InfoUp)) return false;
-  x.Run({"xdotool", "key", "Tab", "keydown", "space", "sleep", "3.3", "keyup", "space"});
-  if (!WaitForPicture(x, view, 10, picture, DoorUp)) return false;
-  x.Type(NumbersShown(picture));
-  return WaitForPicture(x, view, 10, picture, CornerUp);
-}
-
-// Marks the row with the keys (from wherever the mark is) and changes it once with Enter.
-void ChangeRowWithKeys(const XSession& x, int row) {
-  x.Key("Home");
-  for (int i = 0; i < row; ++i) x.Key("Down");
-  x.Key("Return");
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -719,11 +562,6 @@ TEST(Corner, TheCornerListsTheTroubleOfTheSettingsFile) {
 // The own pages' screen is reached through the door only, from the corner's row, and leaving
 // it comes back to the corner on that row, without the door again.
 TEST(Corner, OwnPagesOpenFromTheCornerAndComeBackToIt) {
-  // The own pages' screen: its frame's ink edge on the cream, over the opening's colour.
-  const auto ownPagesUp = [](const Image& s) {
-    return s.at(71, 40) == Rgb{77, 41, 15} && s.at(73, 40) == kCream &&
-           s.at(72, 72) == Rgb{250, 232, 186};
-  };
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed";
   const Book b{FreshFolder("corner-own-pages")};
@@ -731,10 +569,10 @@ TEST(Corner, OwnPagesOpenFromTheCornerAndComeBackToIt) {
   KillOnLeaving book{-1};
   ASSERT_TRUE(StartBook(x, kOneToOne, b, book));
   Image picture;
-  EXPECT_FALSE(WaitForPicture(x, kOneToOne, 1, picture, ownPagesUp)) << "open before the door";
+  EXPECT_FALSE(WaitForPicture(x, kOneToOne, 1, picture, OwnPagesUp)) << "open before the door";
   ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
   ChangeRowWithKeys(x, kOwnPages);
-  ASSERT_TRUE(WaitForPicture(x, kOneToOne, 10, picture, ownPagesUp)) << "no own pages' screen";
+  ASSERT_TRUE(WaitForPicture(x, kOneToOne, 10, picture, OwnPagesUp)) << "no own pages' screen";
   x.Key("Escape");
   ASSERT_TRUE(WaitForPicture(x, kOneToOne, 10, picture, CornerUp)) << "not back in the corner";
   EXPECT_EQ(MarkedRow(picture), int(kOwnPages));
