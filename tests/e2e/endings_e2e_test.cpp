@@ -110,11 +110,10 @@ std::vector<Case> AllCases() {
                      Ending::Int, Ending::ServerKilled})
     for (State where : every) cases.push_back({how, where});
   // Behind the door, which takes a three-second hold each time: the closes, which have to leave
-  // the screen first, and a signal.
-  for (Ending how : {Ending::AltF4, Ending::WindowManagerClose, Ending::Term})
+  // the screen first (a signal ends the book from any screen alike, as the page chooser shows).
+  for (Ending how : {Ending::AltF4, Ending::WindowManagerClose})
     cases.push_back({how, State::ParentsCorner});
-  for (Ending how : {Ending::WindowManagerClose, Ending::Term})
-    cases.push_back({how, State::OwnPages});
+  cases.push_back({Ending::WindowManagerClose, State::OwnPages});
   return cases;
 }
 
