@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
       if (ended == gChild || (ended < 0 && errno != EINTR)) break;
     }
     code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    gChild = -1;  // its id may be another process's now: a late signal is not passed on to it
   }
   EndLeftovers();
   std::string why;
