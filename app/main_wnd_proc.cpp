@@ -13,7 +13,6 @@
 #include "screen/screen.h"
 
 int bSavedForClose = 0;
-int (*pfnBuildKey)(HWND hwnd, UINT vk) = nullptr;
 
 namespace {
 
@@ -139,9 +138,6 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       return DrawButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_KEYDOWN:
-      if (pfnBuildKey && nScreenState == SCREEN_COLOURING && !bBusy &&
-          pfnBuildKey(hwnd, static_cast<UINT>(wParam)))
-        return 0;
       OnCommandKey(hwnd, KEY_VIRTUAL, static_cast<UINT>(wParam));
       return 0;
     case WM_TIMER:

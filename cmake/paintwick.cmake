@@ -37,6 +37,11 @@ endfunction()
 # 59 s of processor time for the 100 cases' 169 s, with 15 at once), since they mostly wait
 # for what the book shows. Counting more left cores idle and the suite waiting on them.
 set(PW_E2E_PROCESSORS 1)
+# The cases that pass the parent's corner's door (a three-second hold each time) are the
+# suite's longest: they start first. A cost set here is one ctest keeps instead of the times
+# it measured in earlier runs, so the other cases go without one and ctest orders them by
+# those times, the longest first.
+set(PW_DOOR_COST 5)
 
 # Every test runs through pw-test-env, in a world of its own (tests/support/env/private_env.h),
 # however a folder registers it: gtest_discover_tests and add_test are wrapped here, so a new

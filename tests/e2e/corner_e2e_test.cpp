@@ -19,10 +19,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/host/headless/host.h"
 #include "platform/platform.h"
-#include "shell/texts.h"
 #include "tests/e2e/book_screen.h"
+#include "tests/e2e/corner_door.h"
 #include "tests/e2e/x_session.h"
 
 namespace fs = std::filesystem;
@@ -30,165 +29,9 @@ using namespace e2e;
 
 namespace {
 
-// Where things are, in the book's 800 x 600 picture.
-constexpr int kInfoX = 692 + 48, kInfoY = 12 + 22;                // the Info button
-constexpr int kDialogX = 220, kDialogY = 120;                     // the Info dialog, centred
-constexpr int kGrownUpsX = kDialogX + 78 + 104, kGrownUpsY = kDialogY + 312 + 14;
-constexpr Rgb kCream{255, 243, 208}, kMarkFace{214, 190, 140}, kInk{77, 41, 15};
-// The door's three word plates and its keypad; the corner's rows.
-constexpr int kWordsTop = 214, kWordH = 56, kWordW = 170, kWordGap = 20;
-constexpr int kWordsLeft = (800 - (3 * kWordW + 2 * kWordGap)) / 2;
-constexpr int kPadTop = 360, kPadW = 60, kPadGap = 6, kPadLeft = (800 - (10 * kPadW + 9 * kPadGap)) / 2;
-constexpr int kRowLeft = 90, kRowTop = 96, kRowH = 28;
-// Under the rows, the parent's notes: "Nothing went wrong." when there are none.
-constexpr int kRowCount = 14, kNotesTop = kRowTop + kRowCount * 28 + 6 + 20, kNotesW = 620;
-enum Row { kMusic, kMusicVolume, kSounds, kSoundsVolume, kDisplay, kScaling, kScanning, kQuit, kPrint, kPrintsADay, kImport,
-           kOwnPages, kCloseBook, kBack };
-
-// Where the book's picture lies on the screen: 1:1 at the top left, or a whole multiple.
-struct View {
-  int left = 0, top = 0, scale = 1;
-  Image Picture(const XSession& x) const {
-    const Image shot = x.Screenshot();
-    if (scale == 1 && left == 0 && top == 0) return shot;
-    Image picture{800, 600, {}};
-    for (int y = 0; y < 600; ++y)
-      for (int px = 0; px < 800; ++px) picture.pixels.push_back(shot.at(left + px * scale, top + y * scale));
-    return picture;
-  }
-  void Click(const XSession& x, int px, int py) const {
-    x.Click(left + px * scale + scale / 2, top + py * scale + scale / 2);
-  }
-};
-const View kOneToOne;
-
-// Looks until the picture shows what `ready` wants, for `seconds` at most.
-bool WaitForPicture(const XSession& x, const View& view, double seconds, Image& picture,
-                    const std::function<bool(const Image&)>& ready) {
-  return WaitUntil(seconds, [&] {
-    picture = view.Picture(x);
-    return ready(picture);
-  });
-}
-
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The Info dialog's top strip of its background picture (its buttons' words are lettered by
-// the program, in the book's language).
-bool InfoUp(const Image& s) {
-  const Image background = Art("IntroBackGrd");
-  return !background.empty() &&
-         RegionMismatches(s, kDialogX, kDialogY, background, 0, 0, 360, 30) == 0;
-}
-bool DoorOrCornerUp(const Image& s) {
-  return s.at(5, 5) == kCream;
-}
-// The corner's first row plate has its ink edge where the door is bare cream.
-bool CornerUp(const Image& s) {
-  return DoorOrCornerUp(s) && s.at(kRowLeft + 1, kRowTop + 1) == kInk;
-}
-bool DoorUp(const Image& s) {
-  return DoorOrCornerUp(s) && !CornerUp(s);
-}
-// The row marked in the corner, or -1.
-int MarkedRow(const Image& s) {
-  for (int row = 0; row <= kBack; ++row)
-    if (s.at(kRowLeft + 5, kRowTop + row * kRowH + 5) == kMarkFace) return row;
-  return -1;
-}
-
-// Words as the book draws them in the corner: on a plate of the door (ink edge, cream face) or
-// on the bare cream, drawn here with the same platform, font and words, so that the test reads
-// the screen as a parent does, by looking.
-Image DrawnWords(const char* words, int w, int h, int fontHeight, bool plate, UINT format) {
-  using namespace platform;
-  static headless::HeadlessHost host;  // the platform's drawing needs a screen to refer to
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  auto rgb = [](Rgb c) { return RGB(c.r, c.g, c.b); };
-  HBRUSH edge = CreateSolidBrush(rgb(kInk)), face = CreateSolidBrush(rgb(kCream));
-  RECT all = {0, 0, w, h}, inside = {2, 2, w - 2, h - 2};
-  if (plate) FillRect(dc, &all, edge);
-  FillRect(dc, plate ? &inside : &all, face);
-  DeleteObject(edge);
-  DeleteObject(face);
-  HFONT font = CreateFontA(-fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "arial bold");
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, rgb(kInk));
-  DrawTextA(dc, words, -1, &all, format | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  Image image{w, h, {}};
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const COLORREF c = GetPixel(dc, x, y);
-      image.pixels.push_back({GetRValue(c), GetGValue(c), GetBValue(c)});
-    }
-  SelectObject(dc, oldFont);
-  DeleteObject(font);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return image;
-}
-
-// The three numbers the door shows, read off its plates: each plate is the drawn word it
-// matches best.
-std::string NumbersShown(const Image& s) {
-  static std::vector<Image> words;
-  if (words.empty())
-    for (int d = 0; d < 10; ++d)
-      words.push_back(
-          DrawnWords(EnglishText(TEXT_ID(IDS_DIGIT_0 + d)), kWordW, kWordH, 28, true, DT_CENTER));
-  std::string digits;
-  for (int place = 0; place < 3; ++place) {
-    const int left = kWordsLeft + place * (kWordW + kWordGap);
-    int best = 0, fewest = kWordW * kWordH + 1;
-    for (int d = 0; d < 10; ++d) {
-      const int wrong = RegionMismatches(s, left, kWordsTop, words[std::size_t(d)], 0, 0, kWordW, kWordH);
-      if (wrong < fewest) fewest = wrong, best = d;
-    }
-    EXPECT_EQ(fewest, 0) << "plate " << place << " is none of the words";
-    digits += char('0' + best);
-  }
-  return digits;
-}
-
-void HoldMouse(const XSession& x, int px, int py, const char* seconds) {
-  x.Run({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "mousedown", "1", "sleep",
-         seconds, "mouseup", "1"});
-}
-
-// Info, the grown-ups' button held with the mouse: the door; false when it did not come.
-bool OpenDoorWithMouse(const XSession& x, Image& shot) {
-  x.Click(kInfoX, kInfoY);
-  if (!WaitFor(x, 10, shot, InfoUp)) return false;
-  HoldMouse(x, kGrownUpsX, kGrownUpsY, "3.3");
-  return WaitFor(x, 10, shot, DoorUp);
-}
-
-// Through the door with the keys alone: i, Tab to the grown-ups' button, Space held, the digits.
-bool OpenCornerWithKeys(const XSession& x, const View& view) {
-  Image picture;
-  x.Type("i");
-  if (!WaitForPicture(x, view, 10, picture, InfoUp)) return false;
-  x.Run({"xdotool", "key", "Tab", "keydown", "space", "sleep", "3.3", "keyup", "space"});
-  if (!WaitForPicture(x, view, 10, picture, DoorUp)) return false;
-  x.Type(NumbersShown(picture));
-  return WaitForPicture(x, view, 10, picture, CornerUp);
-}
-
-// Marks the row with the keys (from wherever the mark is) and changes it once with Enter.
-void ChangeRowWithKeys(const XSession& x, int row) {
-  x.Key("Home");
-  for (int i = 0; i < row; ++i) x.Key("Down");
-  x.Key("Return");
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -212,9 +55,9 @@ std::string WindowGeometry(const XSession& x) {
 
 }  // namespace
 
-// The door opens with the held button and the numbers; a short press, Escape and wrong
-// numbers do not let anyone in, and wrong numbers bring new ones.
-TEST(Corner, TheDoorOpensOnlyWithTheHeldButtonAndTheNumbersShownInWords) {
+// The door opens only with the held button: a short press leaves the Info dialog as it was;
+// Escape leaves the door for the colouring screen, nothing changed.
+TEST(Corner, TheDoorOpensOnlyWithTheHeldButton) {
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed";
   const Book b{FreshFolder("door")};
@@ -238,9 +81,23 @@ TEST(Corner, TheDoorOpensOnlyWithTheHeldButtonAndTheNumbersShownInWords) {
   x.Key("Escape");
   ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return PageMismatches(s, *page0) == 0; }))
       << "Escape did not leave the door";
+  EXPECT_EQ(Slurp(b.settings()), "# mine\nmusic = off\n");
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+}
 
-  // Wrong numbers: the door stays, with new numbers; the right ones, clicked on the keypad.
-  ASSERT_TRUE(OpenDoorWithMouse(x, shot));
+// Behind the door, the numbers shown in words: wrong ones do not let anyone in and bring new
+// ones; the right ones, clicked on the keypad, open the corner, which Escape leaves with the file
+// as it was.
+TEST(Corner, TheDoorOpensWithTheNumbersShownInWordsAndWrongOnesBringNewOnes) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const Book b{FreshFolder("door-numbers")};
+  WriteFile(b.settings(), "# mine\nmusic = off\n");
+  KillOnLeaving book{-1};
+  const auto page0 = StartOnPage0(x, b.home, {}, b.Env(), book);
+  ASSERT_TRUE(page0);
+  Image shot;
+  ASSERT_TRUE(OpenDoorWithMouse(x, shot)) << "no door after the held press";
   const std::string first = NumbersShown(shot);
   std::string wrong = first;
   wrong[0] = char('0' + (first[0] - '0' + 1) % 10);
@@ -259,12 +116,17 @@ TEST(Corner, TheDoorOpensOnlyWithTheHeldButtonAndTheNumbersShownInWords) {
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
 }
 
-// A child's session of 10,000 random clicks, short presses and key presses (recorded, its seed
-// printed) never opens the door. Quit is locked for the run, so the child stays in the book.
-TEST(Corner, TenThousandRandomClicksAndKeysOfAChildNeverOpenTheDoor) {
+// A child's 10,000 random clicks, short presses and key presses (recorded, their seeds printed)
+// never open the door: four sessions of 2,500 on books of their own, side by side, since the
+// held presses alone take some ten seconds. Quit is locked for the run, so the child stays in
+// the book.
+class ChildsPlay : public testing::TestWithParam<int> {};
+
+TEST_P(ChildsPlay, TenThousandRandomClicksAndKeysNeverOpenTheDoor) {
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed";
-  const Book b{FreshFolder("monkey")};
+  const std::string part = "monkey-" + std::to_string(GetParam());
+  const Book b{FreshFolder(part)};
   WriteFile(b.settings(), "quit = off\nprint = off\nmusic = off\nsounds = off\n");
   KillOnLeaving book{-1};
   ASSERT_TRUE(StartOnPage0(x, b.home, {}, b.Env(), book));
@@ -277,10 +139,10 @@ TEST(Corner, TenThousandRandomClicksAndKeysOfAChildNeverOpenTheDoor) {
                         "BackSpace", "Prior", "Next", "comma", "period", "ctrl+z", "ctrl+y"};
   std::uniform_int_distribution<int> kind(0, 99), px(0, 799), py(0, 599),
       key(0, int(std::size(keys)) - 1), hold(1, 200);
-  const fs::path record = ArtefactFolder("monkey") / "events.txt";
+  const fs::path record = ArtefactFolder(part) / "events.txt";
   std::ofstream recorded(record);
   recorded << "seed " << seed << "\n";
-  constexpr int kEvents = 10000, kBatch = 500;
+  constexpr int kEvents = 10000 / 4, kBatch = 500;
   Image shot;
   const auto started = std::chrono::steady_clock::now();
   for (int done = 0; done < kEvents; done += kBatch) {
@@ -316,6 +178,8 @@ TEST(Corner, TenThousandRandomClicksAndKeysOfAChildNeverOpenTheDoor) {
   EXPECT_FALSE(DoorOrCornerUp(x.Screenshot()));
   EXPECT_FALSE(ExitWithin(book.pid, 0).has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, ChildsPlay, testing::Range(0, 4));
 
 namespace {
 
@@ -465,25 +329,27 @@ TEST(Corner, WithQuitAndPrintLockedOnlyTheCornerClosesTheBook) {
   EXPECT_EQ(LeaveClosingScreen(x, book), std::optional<int>(0));
 }
 
-// At most N prints a day, counted across a restart: with a limit of 2, two pages go out (as
-// PDF files), the third print asks nothing and makes nothing, also after a restart; yesterday's
-// count does not hold today.
-TEST(Corner, PrintsADayHoldOnBothSidesOfTheLimitAndAcrossARestart) {
-  XSession x;
-  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
-  const Book b{FreshFolder("prints")};
-  WriteFile(b.settings(), "prints a day = 2\n");
+namespace {
+
+// A book with "prints a day = 2" whose prints go to PDF files in its Documents folder.
+struct PrintingBook {
+  XSession& x;
+  const Book b;
   const fs::path documents = b.home / "Dokumente";
-  auto env = b.Env();
-  env["XDG_DOCUMENTS_DIR"] = documents.string();
-  auto pdfs = [&] {
+  std::map<std::string, std::string> Env() const {
+    auto env = b.Env();
+    env["XDG_DOCUMENTS_DIR"] = documents.string();
+    return env;
+  }
+  int Pdfs() const {
     int n = 0;
     std::error_code none;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(documents, none)) ++n;
     return n;
-  };
-  // p, "Save as PDF" (the first choice without printers), the box saying where it went.
-  auto print = [&](int want) {
+  }
+  // p, "Save as PDF" (the first choice without printers), the box saying where it went: whether
+  // the print dialog came, which it must not past the limit.
+  bool Print(int want) const {
     Image shot;
     const Image before = SettledScreenshot(x);
     x.Type("p");
@@ -493,7 +359,7 @@ TEST(Corner, PrintsADayHoldOnBothSidesOfTheLimitAndAcrossARestart) {
     if (dialog) {
       x.Key("Return");
       // The box that says where the page went comes once the file is there: Enter closes it.
-      const bool saved = WaitUntil(15, [&] { return pdfs() == want; }) &&
+      const bool saved = WaitUntil(15, [&] { return Pdfs() == want; }) &&
                          WaitFor(x, 10, shot, [&](const Image& s) {
                            return RegionMismatches(s, 230, 240, before, 230, 240, 340, 120) > 1000;
                          });
@@ -504,21 +370,40 @@ TEST(Corner, PrintsADayHoldOnBothSidesOfTheLimitAndAcrossARestart) {
       })) << "the box stayed after print " << want;
     }
     return dialog;
-  };
+  }
+};
+
+}  // namespace
+
+// At most N prints a day, counted across a restart: with a limit of 2, two pages go out (as
+// PDF files), the third print asks nothing and makes nothing, also after a restart.
+TEST(Corner, PrintsADayHoldOnBothSidesOfTheLimitAndAcrossARestart) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const PrintingBook p{x, Book{FreshFolder("prints")}};
+  WriteFile(p.b.settings(), "prints a day = 2\n");
   KillOnLeaving book{-1};
-  ASSERT_TRUE(StartOnPage0(x, b.home, {}, env, book));
-  EXPECT_TRUE(print(1)) << "the first print of the day";
-  EXPECT_TRUE(print(2)) << "the second print of the day";
-  EXPECT_FALSE(print(3)) << "a third print past the limit of two";
-  EXPECT_EQ(pdfs(), 2);
+  ASSERT_TRUE(StartOnPage0(x, p.b.home, {}, p.Env(), book));
+  EXPECT_TRUE(p.Print(1)) << "the first print of the day";
+  EXPECT_TRUE(p.Print(2)) << "the second print of the day";
+  EXPECT_FALSE(p.Print(3)) << "a third print past the limit of two";
+  EXPECT_EQ(p.Pdfs(), 2);
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
-  ASSERT_TRUE(StartOnPage0(x, b.home, {}, env, book));
-  EXPECT_FALSE(print(3)) << "a restart gave the day's prints back";
+  ASSERT_TRUE(StartOnPage0(x, p.b.home, {}, p.Env(), book));
+  EXPECT_FALSE(p.Print(3)) << "a restart gave the day's prints back";
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
-  // Yesterday's two prints: today starts again.
-  std::ofstream(b.home / "data" / "paintwick" / ".prints-today") << "2000-01-01 2\n";
-  ASSERT_TRUE(StartOnPage0(x, b.home, {}, env, book));
-  EXPECT_TRUE(print(3)) << "yesterday's count held today";
+}
+
+// Yesterday's two prints of two: today starts again.
+TEST(Corner, PrintsADayStartAgainTheNextDay) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const PrintingBook p{x, Book{FreshFolder("prints-yesterday")}};
+  WriteFile(p.b.settings(), "prints a day = 2\n");
+  WriteFile(p.b.home / "data" / "paintwick" / ".prints-today", "2000-01-01 2\n");
+  KillOnLeaving book{-1};
+  ASSERT_TRUE(StartOnPage0(x, p.b.home, {}, p.Env(), book));
+  EXPECT_TRUE(p.Print(1)) << "yesterday's count held today";
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
 }
 
@@ -560,57 +445,78 @@ TEST(Corner, ImportOffIsRefusedByTheImportTool) {
 }
 
 // A settings file that cannot be written (read-only, a folder in its place, a full disk): the
-// corner's change still acts for the run, and the parent is told.
-TEST(Corner, AnUnwritableSettingsFileKeepsTheChoiceForTheRunAndSaysSo) {
-  struct Case {
-    const char* name;
-    std::function<void(const fs::path&)> make;
-  };
-  const Case cases[] = {
-      {"read-only",
-       [](const fs::path& file) {
-         WriteFile(file, "music = off\n");
-         fs::permissions(file, static_cast<fs::perms>(0444));
-       }},
-      {"a folder in its place", [](const fs::path& file) { fs::create_directories(file); }},
-      {"a full disk",
-       [](const fs::path& file) {
-         fs::create_directories(file.parent_path());
-         fs::create_symlink("/dev/full", file);
-       }},
-  };
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    XSession x;
-    ASSERT_TRUE(x.ok()) << "Xvfb is needed";
-    const Book b{FreshFolder("unwritable-" + std::to_string(++n))};
-    c.make(b.settings());
-    KillOnLeaving book{-1};
-    const fs::path output = b.home / "terminal.txt";
-    ASSERT_TRUE(StartBook(x, kOneToOne, b, book, output));
-    ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
-    ChangeRowWithKeys(x, kScanning);
-    EXPECT_TRUE(WaitUntil(10, [&] {
-      return Slurp(output).find("could not be written, so this change lasts only until the book "
-                                "closes") != std::string::npos;
-    })) << Slurp(output);
-    x.Key("Escape");
-    Image picture;
-    EXPECT_TRUE(WaitForPicture(x, kOneToOne, 10, picture, MarkerOnPage))
-        << "the choice was not taken for the run";
-    EXPECT_EQ(QuitWith(x, kOneToOne, book), std::optional<int>(0));
-  }
+// corner's change still acts for the run, and the parent is told. Each on a book of its own,
+// side by side.
+struct UnwritableCase {
+  const char* name;
+  void (*make)(const fs::path& file);
+};
+void PrintTo(const UnwritableCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
-// The sounds from the corner, as they come out (SDL's disk driver records the output): off is
-// silence at once, on again with the volume at 25 per cent is a quarter as loud, and the file
-// keeps both for the next start. Loudness is compared on Undo's sound, which is always the
-// same (a fill picks one of several).
-TEST(Corner, SoundsOffAndTheirVolumeAreHeardAtOnce) {
+class UnwritableSettings : public testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableSettings, KeepTheChoiceForTheRunAndSaySo) {
+  const UnwritableCase& c = GetParam();
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed";
-  const Book b{FreshFolder("sounds")};
+  const Book b{FreshFolder(std::string("unwritable-") + c.name)};
+  c.make(b.settings());
+  KillOnLeaving book{-1};
+  const fs::path output = b.home / "terminal.txt";
+  ASSERT_TRUE(StartBook(x, kOneToOne, b, book, output));
+  ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
+  ChangeRowWithKeys(x, kScanning);
+  EXPECT_TRUE(WaitUntil(10, [&] {
+    return Slurp(output).find("could not be written, so this change lasts only until the book "
+                              "closes") != std::string::npos;
+  })) << Slurp(output);
+  x.Key("Escape");
+  Image picture;
+  EXPECT_TRUE(WaitForPicture(x, kOneToOne, 10, picture, MarkerOnPage))
+      << "the choice was not taken for the run";
+  EXPECT_EQ(QuitWith(x, kOneToOne, book), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corner, UnwritableSettings,
+    testing::Values(UnwritableCase{"ReadOnly",
+                                   [](const fs::path& file) {
+                                     WriteFile(file, "music = off\n");
+                                     fs::permissions(file, static_cast<fs::perms>(0444));
+                                   }},
+                    UnwritableCase{"AFolderInItsPlace",
+                                   [](const fs::path& file) { fs::create_directories(file); }},
+                    UnwritableCase{"AFullDisk",
+                                   [](const fs::path& file) {
+                                     fs::create_directories(file.parent_path());
+                                     fs::create_symlink("/dev/full", file);
+                                   }}),
+    [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+
+// The sounds from the corner, as they come out (SDL's disk driver records the output): off is
+// silence at once; off and on again with the volume at 25 per cent is a quarter as loud at once;
+// the file keeps the choice for the next start. Loudness is compared on Undo's sound, which is
+// always the same (a fill picks one of several), heard first as the book starts.
+struct SoundsCase {
+  const char* name;
+  std::vector<int> rows;  // changed in the corner, one after the other
+  float ratio;            // Undo's loudness after, against before
+  std::vector<const char*> lines;
+};
+
+void PrintTo(const SoundsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CornerSounds : public testing::TestWithParam<SoundsCase> {};
+
+TEST_P(CornerSounds, AreHeardAtOnceAsTheCornerSetsThem) {
+  const SoundsCase& c = GetParam();
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const Book b{FreshFolder(std::string("sounds-") + c.name)};
   WriteFile(b.settings(), "music = off\n");
   const fs::path audio = b.home / "audio.raw";
   auto env = b.Env();
@@ -619,15 +525,22 @@ TEST(Corner, SoundsOffAndTheirVolumeAreHeardAtOnce) {
   KillOnLeaving book{-1};
   const auto page0 = StartOnPage0(x, b.home, {}, env, book);
   ASSERT_TRUE(page0);
-  // The loudest sample recorded from byte `from` on.
+  // The loudest sample recorded from byte `from` on; `size` is how much is recorded.
   std::size_t size = 0;
   auto loudest = [&](std::size_t from) { return LoudestRecorded(audio, from, size); };
+  // The recording's last 300 ms are silent (44,100 stereo float frames a second): a sound
+  // played before is over.
+  constexpr std::size_t kQuietBytes = 44100 * 8 * 3 / 10;
+  auto quiet = [&] {
+    loudest(0);
+    return size > kQuietBytes && loudest(size - kQuietBytes) <= 1e-5f;
+  };
   const auto area = PickArea(*page0);
   ASSERT_FALSE(area.empty());
   const auto [cx, cy] = area[area.size() / 2];
   auto shown = [&] { return x.Screenshot().at(kPageX + cx, kPageY + cy); };
   // A fill of the area, then (once the fill's own sound is over) its Undo: the loudest sample
-  // from the Undo on.
+  // from the Undo on, once its sound is over.
   auto undoPeak = [&] {
     Image shot;
     const Rgb was = shown();
@@ -635,15 +548,16 @@ TEST(Corner, SoundsOffAndTheirVolumeAreHeardAtOnce) {
     EXPECT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
       return !(s.at(kPageX + cx, kPageY + cy) == was);
     })) << "no fill";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(WaitUntil(10, quiet)) << "the fill's sound did not end";
     loudest(0);
     const std::size_t from = size;
     x.Key("ctrl+z");
     EXPECT_TRUE(WaitFor(x, 15, shot, [&](const Image& s) {
       return s.at(kPageX + cx, kPageY + cy) == was;
     })) << "no undo";
+    // Silence is waited for as long as a sound would take to begin.
     WaitUntil(1.5, [&] { return loudest(from) > 0.01f; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the whole of the sound
+    EXPECT_TRUE(WaitUntil(10, quiet)) << "Undo's sound did not end";
     return loudest(from);
   };
   const float full = undoPeak();
@@ -651,79 +565,112 @@ TEST(Corner, SoundsOffAndTheirVolumeAreHeardAtOnce) {
   ASSERT_LT(full, 0.99f) << "Undo's sound is clipped: its level cannot be compared";
 
   ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
-  ChangeRowWithKeys(x, kSounds);
+  for (int row : c.rows) ChangeRowWithKeys(x, row);
   x.Key("Escape");
-  EXPECT_LE(undoPeak(), 1e-5f) << "a sound was heard with the sounds off";
-
-  ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
-  ChangeRowWithKeys(x, kSounds);
-  for (int i = 0; i < 3; ++i) ChangeRowWithKeys(x, kSoundsVolume);  // 100, 75, 50, 25
-  x.Key("Escape");
-  const float quarter = undoPeak();
-  EXPECT_NEAR(quarter / full, 0.25f, 0.02f) << quarter << " against " << full;
+  const float after = undoPeak();
+  if (c.ratio == 0) {
+    EXPECT_LE(after, 1e-5f) << "a sound was heard with the sounds off";
+  } else {
+    EXPECT_NEAR(after / full, c.ratio, 0.02f) << after << " against " << full;
+  }
   EXPECT_EQ(QuitWith(x, kOneToOne, book), std::optional<int>(0));
   const std::string file = Slurp(b.settings());
-  EXPECT_NE(file.find("sounds = on\n"), std::string::npos) << file;
-  EXPECT_NE(file.find("sounds volume = 25\n"), std::string::npos) << file;
+  for (const char* line : c.lines) EXPECT_NE(file.find(line), std::string::npos) << file;
 }
 
-// With one switch the corner offers its rows by itself, one every scanning period, and the
-// switch (Space) acts on the row offered: here "Back to the book".
-TEST(Corner, OneSwitchStepsThroughTheRowsAndChoosesTheOneOffered) {
+INSTANTIATE_TEST_SUITE_P(
+    Corner, CornerSounds,
+    testing::Values(SoundsCase{"Off", {kSounds}, 0, {"sounds = off\n"}},
+                    // 100, 75, 50, 25
+                    SoundsCase{"OnAgainAtAQuarter",
+                               {kSounds, kSounds, kSoundsVolume, kSoundsVolume, kSoundsVolume},
+                               0.25f,
+                               {"sounds = on\n", "sounds volume = 25\n"}}),
+    [](const testing::TestParamInfo<SoundsCase>& info) { return std::string(info.param.name); });
+
+// With one switch the corner offers its rows by itself, one every scanning period, each in
+// turn from the first to "Back to the book", here at the quickest period, half a second.
+TEST(Corner, OneSwitchOffersEveryRowInTurn) {
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed";
-  const Book b{FreshFolder("corner-switch")};
-  // A second an offer: time enough for the switch to come while the last row is offered.
-  WriteFile(b.settings(), "scanning = areas\nscanning speed = 1\nmusic = off\n");
+  const Book b{FreshFolder("corner-switch-rows")};
+  WriteFile(b.settings(), "scanning = areas\nscanning speed = 0.5\nmusic = off\n");
   KillOnLeaving book{-1};
   ASSERT_TRUE(StartBook(x, kOneToOne, b, book));
   ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
   Image picture;
-  // Row after row by itself, round to the first again: every row is offered in turn.
   std::vector<int> offered;
   EXPECT_TRUE(WaitForPicture(x, kOneToOne, 30, picture, [&](const Image& s) {
     const int row = MarkedRow(s);
     if (row >= 0 && (offered.empty() || offered.back() != row)) offered.push_back(row);
     return row == int(kBack);
   })) << "the rows were not offered by themselves";
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered.front(), int(kMusic));
   for (std::size_t i = 1; i < offered.size(); ++i) EXPECT_EQ(offered[i], offered[i - 1] + 1);
+  x.Key("Escape");
+  EXPECT_TRUE(WaitForPicture(x, kOneToOne, 10, picture, ColouringUp));
+  EXPECT_EQ(Slurp(b.settings()), "scanning = areas\nscanning speed = 0.5\nmusic = off\n");
+  EXPECT_EQ(QuitWith(x, kOneToOne, book), std::optional<int>(0));
+}
+
+// The switch (Space) acts on the row offered, not on the one the corner opened on: here the
+// music's volume, offered second, a second after the first.
+TEST(Corner, OneSwitchChoosesTheRowOffered) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const Book b{FreshFolder("corner-switch")};
+  // A second an offer: time enough for the switch to come while the row is offered.
+  WriteFile(b.settings(), "scanning = areas\nscanning speed = 1\nmusic = off\n");
+  KillOnLeaving book{-1};
+  ASSERT_TRUE(StartBook(x, kOneToOne, b, book));
+  ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
+  Image picture;
+  ASSERT_TRUE(WaitForPicture(x, kOneToOne, 10, picture,
+                             [](const Image& s) { return MarkedRow(s) == int(kMusicVolume); }))
+      << "the next row was not offered by itself";
   x.Key("space");
-  EXPECT_TRUE(WaitForPicture(x, kOneToOne, 10, picture, ColouringUp))
-      << "the switch did not take the row offered";
-  EXPECT_EQ(Slurp(b.settings()), "scanning = areas\nscanning speed = 1\nmusic = off\n");
+  EXPECT_TRUE(WaitUntil(10, [&] {
+    return Slurp(b.settings()).find("music volume = 75\n") != std::string::npos;
+  })) << "the switch did not take the row offered: " << Slurp(b.settings());
+  x.Key("Escape");
+  EXPECT_TRUE(WaitForPicture(x, kOneToOne, 10, picture, ColouringUp));
+  const std::string file = Slurp(b.settings());
+  for (const char* line : {"scanning = areas\n", "scanning speed = 1\n", "music = off\n"})
+    EXPECT_NE(file.find(line), std::string::npos) << file;
   EXPECT_EQ(QuitWith(x, kOneToOne, book), std::optional<int>(0));
 }
 
 // What a parent must know is listed in the corner: with a settings line the book does not
 // understand the list says more than "Nothing went wrong.", which it says for a clean file.
-TEST(Corner, TheCornerListsTheTroubleOfTheSettingsFile) {
+class CornerNotes : public testing::TestWithParam<bool> {};
+
+TEST_P(CornerNotes, ListTheTroubleOfTheSettingsFile) {
+  const bool trouble = GetParam();
   const Image nothing =
       DrawnWords(EnglishText(IDS_CORNER_NO_NOTES), kNotesW, 18, 12, false, DT_LEFT);
-  for (const bool trouble : {false, true}) {
-    SCOPED_TRACE(trouble ? "a line not understood" : "a clean file");
-    XSession x;
-    ASSERT_TRUE(x.ok()) << "Xvfb is needed";
-    const Book b{FreshFolder(trouble ? "notes-trouble" : "notes-clean")};
-    WriteFile(b.settings(), trouble ? "music = off\nmusic volume = loud\n" : "music = off\n");
-    KillOnLeaving book{-1};
-    ASSERT_TRUE(StartBook(x, kOneToOne, b, book));
-    ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
-    const Image picture = x.Screenshot();
-    EXPECT_EQ(RegionMismatches(picture, kRowLeft, kNotesTop, nothing, 0, 0, kNotesW, 18) == 0,
-              !trouble);
-    x.Key("Escape");
-    EXPECT_EQ(QuitWith(x, kOneToOne, book), std::optional<int>(0));
-  }
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const Book b{FreshFolder(trouble ? "notes-trouble" : "notes-clean")};
+  WriteFile(b.settings(), trouble ? "music = off\nmusic volume = loud\n" : "music = off\n");
+  KillOnLeaving book{-1};
+  ASSERT_TRUE(StartBook(x, kOneToOne, b, book));
+  ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
+  const Image picture = x.Screenshot();
+  EXPECT_EQ(RegionMismatches(picture, kRowLeft, kNotesTop, nothing, 0, 0, kNotesW, 18) == 0,
+            !trouble);
+  x.Key("Escape");
+  EXPECT_EQ(QuitWith(x, kOneToOne, book), std::optional<int>(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Corner, CornerNotes, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "ALineNotUnderstood" : "ACleanFile");
+                         });
 
 // The own pages' screen is reached through the door only, from the corner's row, and leaving
 // it comes back to the corner on that row, without the door again.
 TEST(Corner, OwnPagesOpenFromTheCornerAndComeBackToIt) {
-  // The own pages' screen: its frame's ink edge on the cream, over the opening's colour.
-  const auto ownPagesUp = [](const Image& s) {
-    return s.at(71, 40) == Rgb{77, 41, 15} && s.at(73, 40) == kCream &&
-           s.at(72, 72) == Rgb{250, 232, 186};
-  };
   XSession x;
   ASSERT_TRUE(x.ok()) << "Xvfb is needed";
   const Book b{FreshFolder("corner-own-pages")};
@@ -731,10 +678,10 @@ TEST(Corner, OwnPagesOpenFromTheCornerAndComeBackToIt) {
   KillOnLeaving book{-1};
   ASSERT_TRUE(StartBook(x, kOneToOne, b, book));
   Image picture;
-  EXPECT_FALSE(WaitForPicture(x, kOneToOne, 1, picture, ownPagesUp)) << "open before the door";
+  EXPECT_FALSE(WaitForPicture(x, kOneToOne, 1, picture, OwnPagesUp)) << "open before the door";
   ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne));
   ChangeRowWithKeys(x, kOwnPages);
-  ASSERT_TRUE(WaitForPicture(x, kOneToOne, 10, picture, ownPagesUp)) << "no own pages' screen";
+  ASSERT_TRUE(WaitForPicture(x, kOneToOne, 10, picture, OwnPagesUp)) << "no own pages' screen";
   x.Key("Escape");
   ASSERT_TRUE(WaitForPicture(x, kOneToOne, 10, picture, CornerUp)) << "not back in the corner";
   EXPECT_EQ(MarkedRow(picture), int(kOwnPages));

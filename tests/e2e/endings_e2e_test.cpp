@@ -1,7 +1,8 @@
 // Every way the book ends, on the real program and a real X server: each way of ending (the
 // Quit button, the Q key, Alt+F4, the window manager's close, SIGTERM, SIGHUP, SIGINT, the X
 // server killed) in each state where it applies (the intro, the colouring screen, a whole-page
-// fill, the Info dialog, the About box, the print dialog, a page's "missing" message box). Every
+// fill, the Info dialog, the About box, the print dialog, a page's "missing" message box, the
+// page chooser, the parent's corner and its own pages' screen). Every
 // case: exit status 0, nothing on the terminal, no core, every page file loads, and what was
 // coloured before the end is in the page file. Each case has an X server of its own, so ctest
 // runs them side by side.
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "tests/e2e/book_screen.h"
+#include "tests/e2e/corner_door.h"
 #include "tests/e2e/x_session.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +27,18 @@ using namespace e2e;
 namespace {
 
 enum class Ending { QuitButton, QKey, AltF4, WindowManagerClose, Term, Hup, Int, ServerKilled };
-enum class State { Intro, Colouring, Filling, InfoDialog, AboutBox, PrintDialog, MissingBox };
+enum class State {
+  Intro,
+  Colouring,
+  Filling,
+  InfoDialog,
+  AboutBox,
+  PrintDialog,
+  MissingBox,
+  PageChooser,
+  ParentsCorner,
+  OwnPages
+};
 
 struct Case {
   Ending how;
@@ -70,6 +83,12 @@ const char* Name(State s) {
       return "PrintDialog";
     case State::MissingBox:
       return "MissingPageBox";
+    case State::PageChooser:
+      return "PageChooser";
+    case State::ParentsCorner:
+      return "ParentsCorner";
+    case State::OwnPages:
+      return "OwnPages";
   }
   return "";
 }
@@ -81,14 +100,20 @@ bool ShowsClosingScreen(Ending e) {
 }
 
 std::vector<Case> AllCases() {
-  const State every[] = {State::Intro,    State::Colouring,   State::Filling,   State::InfoDialog,
-                         State::AboutBox, State::PrintDialog, State::MissingBox};
+  const State every[] = {State::Intro,      State::Colouring,   State::Filling,
+                         State::InfoDialog, State::AboutBox,    State::PrintDialog,
+                         State::MissingBox, State::PageChooser};
   // The Quit button and the Q key belong to the colouring screen; the others work everywhere.
   std::vector<Case> cases = {{Ending::QuitButton, State::Colouring},
                              {Ending::QKey, State::Colouring}};
   for (Ending how : {Ending::AltF4, Ending::WindowManagerClose, Ending::Term, Ending::Hup,
                      Ending::Int, Ending::ServerKilled})
     for (State where : every) cases.push_back({how, where});
+  // Behind the door, which takes a three-second hold each time: the closes, which have to leave
+  // the screen first (a signal ends the book from any screen alike, as the page chooser shows).
+  for (Ending how : {Ending::AltF4, Ending::WindowManagerClose})
+    cases.push_back({how, State::ParentsCorner});
+  cases.push_back({Ending::WindowManagerClose, State::OwnPages});
   return cases;
 }
 
@@ -189,7 +214,8 @@ TEST_P(Endings, ExitZeroQuietlyWithEveryPageKept) {
   std::vector<std::pair<int, int>> coloured;
   if (c.where != State::Intro) x.Key("Return");
   if (c.where == State::Colouring || c.where == State::InfoDialog || c.where == State::AboutBox ||
-      c.where == State::PrintDialog) {
+      c.where == State::PrintDialog || c.where == State::PageChooser ||
+      c.where == State::ParentsCorner || c.where == State::OwnPages) {
     const auto page0 = ReadPage(book / "compgam.pw7");
     ASSERT_TRUE(page0);
     ASSERT_TRUE(
@@ -219,6 +245,18 @@ TEST_P(Endings, ExitZeroQuietlyWithEveryPageKept) {
     ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) {
       return RegionMismatches(s, 230, 240, page, 230, 240, 340, 120) > 1000;
     })) << "no print dialog";
+  }
+  if (c.where == State::PageChooser) {
+    x.Key("Home");
+    ASSERT_TRUE(WaitFor(x, 10, shot, [](const Image& s) {
+      return s.at(kPageX + 3, kPageY + 3) == kCornerCream;
+    })) << "no page chooser";
+  }
+  if (c.where == State::ParentsCorner) {
+    ASSERT_TRUE(OpenCornerWithKeys(x, kOneToOne)) << "no corner";
+  }
+  if (c.where == State::OwnPages) {
+    ASSERT_TRUE(OpenOwnPagesWithKeys(x, kOneToOne)) << "no own pages";
   }
   if (c.where == State::Filling) {
     const auto blank = ReadPage(book / "compgam.pw7");

@@ -187,8 +187,9 @@ TEST_P(LanguageTour, EveryScreenIsReachedAndSpeaksTheLanguage) {
   const LANGUAGE_CASE& c = GetParam();
   XSession x;
   ASSERT_TRUE(x.ok()) << "no Xvfb";
-  const TOUR english =
-      Tour(x, FreshFolder(std::string("en-") + c.name), {}, ArtefactFolder("languages/en"));
+  // Each case's English tour keeps its screens apart: the cases run side by side.
+  const TOUR english = Tour(x, FreshFolder(std::string("en-") + c.name), {},
+                            ArtefactFolder(std::string("languages/en-") + c.name));
   ASSERT_EQ(english.status, std::optional<int>(0)) << "the English tour did not end";
   const TOUR tour = Tour(x, FreshFolder(c.name), c.start,
                          ArtefactFolder(std::string("languages/") + c.name), false, c.title);

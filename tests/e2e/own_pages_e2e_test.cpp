@@ -1,7 +1,8 @@
 // The parent's own pages on the real program, with real keys and clicks: pages renamed, moved,
 // removed into the trash and brought back from it, a picture of the Pictures folder made the
 // last page, pages that come and go in the book folder while the book is open, and what is
-// refused. The screen is reached by the tests' own door (F12, paintwick-book-doors).
+// refused. The screen is reached as a parent reaches it: through the parent's corner's door and
+// its Own pages row.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,7 @@
 
 #include "bookfolder/trash.h"
 #include "tests/e2e/book_screen.h"
+#include "tests/e2e/corner_door.h"
 #include "tools/import/made_pictures_test_support.h"
 
 namespace fs = std::filesystem;
@@ -20,10 +22,6 @@ using namespace e2e;
 
 namespace {
 
-// The screen's colours: the frame of the marked row, the plates' cream, the opening.
-constexpr Rgb kCornerInk{77, 41, 15};
-constexpr Rgb kCornerCream{255, 243, 208};
-constexpr Rgb kOpening{250, 232, 186};
 constexpr int kRowHeight = 92;
 
 // The middle of plate `i` of `count` in the bottom frame.
@@ -33,12 +31,8 @@ int PlateX(int i, int count) {
   return 70 + i * (width + 8) + width / 2;
 }
 
-bool CornerUp(const Image& s) {
-  return s.at(71, 40) == kCornerInk && s.at(73, 40) == kCornerCream && s.at(72, 72) == kOpening;
-}
-
-// The row (0 to 4) framed as marked, or -1.
-int MarkedRow(const Image& s) {
+// The row (0 to 4) framed as marked (in the screen's ink), or -1.
+int MarkedOwnPage(const Image& s) {
   for (int row = 0; row < 5; ++row)
     if (s.at(kPageX + 5, kPageY + row * kRowHeight + 46) == kCornerInk) return row;
   return -1;
@@ -58,9 +52,16 @@ int PageInRow(const Image& s, int row) {
   return found;
 }
 
-std::vector<BYTE> OwnPageFile(int k, const std::string& title) {
+// A line drawing of 1 bit has no room for a title: `title` is kept by an 8-bit page only.
+std::vector<BYTE> OwnPageFile(int k, const std::string& title, WORD bits = 1) {
   book::PAGE_FIELDS fields;
   fields.title = title;
+  fields.bitCount = bits;
+  // An 8-bit page shows its own colours: ink, paper and the colour every run starts with as the
+  // book's are, the rest grey.
+  fields.colour = [](int i) -> std::uint32_t {
+    return i == 0 ? 0x000000 : i == 225 ? 0xEFEFEF : i == 29 ? 0x202022 : 0x808080;
+  };
   return book::BuildPageFile(fields, [k](int x, int y) {
     const bool frame = x < 4 || y < 4 || x >= PAGE_WIDTH - 4 || y >= PAGE_HEIGHT - 4;
     const bool bar = x >= 150 * k && x < 150 * k + 40;
@@ -116,13 +117,16 @@ struct Book {
     Prepare(name, pages);
     return Launch();
   }
-  bool OpenCorner() {
-    x.Key("F12");
-    return WaitFor(x, 10, shot, CornerUp);
+  // Through the door and the corner's Own pages row.
+  bool OpenOwnPages() {
+    return OpenOwnPagesWithKeys(x, kOneToOne) && WaitFor(x, 10, shot, OwnPagesUp);
   }
-  bool LeaveCorner() {
+  // Escape to the corner, Escape to the colouring screen.
+  bool LeaveOwnPages() {
     x.Key("Escape");
-    return WaitFor(x, 10, shot, [](const Image& s) { return !CornerUp(s); });
+    if (!WaitFor(x, 10, shot, CornerUp)) return false;
+    x.Key("Escape");
+    return WaitFor(x, 10, shot, [](const Image& s) { return !DoorOrCornerUp(s); });
   }
   bool Shows(const fs::path& file) {
     const auto page = ReadPage(file);
@@ -140,19 +144,21 @@ struct Book {
 
 }  // namespace
 
-TEST(OwnPagesCorner, APageIsRenamedMovedRemovedAndBroughtBackFromTheTrash) {
+// A page renamed with a title beyond ASCII and moved by key and by plate: the file takes the
+// title, the order file the order, and the ring of pages follows it.
+TEST(OwnPagesCorner, APageIsRenamedAndMovedAndTheRingFollows) {
   Book b;
   ASSERT_TRUE(b.x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
   ASSERT_TRUE(b.Start("corner-pages", 3)) << "the book did not reach page 0";
-  ASSERT_TRUE(b.OpenCorner()) << "F12 did not open the own pages";
+  ASSERT_TRUE(b.OpenOwnPages()) << "the corner's row did not open the own pages";
   EXPECT_EQ(b.Rows(), (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(MarkedRow(b.shot), 0);
+  EXPECT_EQ(MarkedOwnPage(b.shot), 0);
   const auto artefacts = ArtefactFolder("own-pages-corner");
   b.x.SavePng((artefacts / "list.png").string());
 
   // Rename the second page, typing a title beyond ASCII.
   b.x.Key("Down");
-  ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [](const Image& s) { return MarkedRow(s) == 1; }));
+  ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [](const Image& s) { return MarkedOwnPage(s) == 1; }));
   b.x.Key("F2");
   for (int i = 0; i < 6; ++i) b.x.Key("BackSpace");  // "Page 2"
   b.x.Type("Zo\xC3\xAB\xE2\x80\x99s fish");
@@ -165,7 +171,7 @@ TEST(OwnPagesCorner, APageIsRenamedMovedRemovedAndBroughtBackFromTheTrash) {
   // Earlier by Ctrl+Up, then by the plate: it stands first; the marking goes with it.
   b.x.Key("ctrl+Up");
   ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [](const Image& s) { return PageInRow(s, 0) == 2; }));
-  EXPECT_EQ(MarkedRow(b.shot), 0);
+  EXPECT_EQ(MarkedOwnPage(b.shot), 0);
   EXPECT_EQ(b.Rows(), (std::vector<int>{2, 1, 3}));
   b.x.Click(PlateX(1, 6), kPlateY);  // "Later"
   EXPECT_EQ(b.Rows(), (std::vector<int>{1, 2, 3}));
@@ -174,17 +180,38 @@ TEST(OwnPagesCorner, APageIsRenamedMovedRemovedAndBroughtBackFromTheTrash) {
   EXPECT_EQ(Slurp(b.book / ".own-pages.order"), "own-002.pw7\nown-001.pw7\nown-003.pw7\n");
 
   // Back on the colouring screen the ring has the new order: Page Up from page 0 is the last.
-  ASSERT_TRUE(b.LeaveCorner());
+  ASSERT_TRUE(b.LeaveOwnPages());
   ASSERT_TRUE(b.Shows(b.book / "compgam.pw7"));
   for (const char* file : {"own-003.pw7", "own-001.pw7", "own-002.pw7"}) {
     b.x.Key("Prior");
     EXPECT_TRUE(b.Shows(b.book / file)) << file;
   }
+  EXPECT_EQ(Quit(b.x, b.ender), std::optional<int>(0));
+}
 
-  // Remove the page on screen (own-002, now marked): asked first, then into the trash.
-  ASSERT_TRUE(b.OpenCorner());
-  EXPECT_EQ(MarkedRow(b.shot), 0) << "the page shown is the one marked";
-  const Image list = b.shot;
+// The page on screen, removed: marked when the screen opens, asked first (Cancel keeps it), then
+// into the trash with its info file and its colouring; the ring goes on without it, and a turn
+// after the trash gives it back finds it again, whole: title, drawing and colouring.
+TEST(OwnPagesCorner, APageIsRemovedIntoTheTrashAndBroughtBack) {
+  Book b;
+  ASSERT_TRUE(b.x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
+  b.Prepare("corner-trash", 3);
+  book::WriteFile(b.book / "own-002.pw7", OwnPageFile(2, "Page 2", 8));
+  ASSERT_EQ(StoredTitle(b.book / "own-002.pw7"), "Page 2");
+  ASSERT_TRUE(b.Launch()) << "the book did not reach page 0";
+  // Back from page 0: own-003, then own-002, the page to remove, coloured.
+  for (const char* file : {"own-003.pw7", "own-002.pw7"}) {
+    b.x.Key("Prior");
+    ASSERT_TRUE(b.Shows(b.book / file)) << file;
+  }
+  const auto drawing = ReadPage(b.book / "own-002.pw7");
+  ASSERT_TRUE(drawing);
+  const auto area = AreaAt(*drawing, 100, 100);  // left of the bar, inside the frame
+  ASSERT_FALSE(area.empty());
+  ASSERT_TRUE(ColourArea(b.x, area, b.shot));
+  ASSERT_TRUE(b.OpenOwnPages());
+  EXPECT_EQ(MarkedOwnPage(b.shot), 1) << "the page shown is not the one marked";
+  const Image list = SettledScreenshot(b.x);
   b.x.Key("Delete");
   ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [&](const Image& s) { return BoxOver(s, list); }))
       << "no question before the removal";
@@ -203,9 +230,7 @@ TEST(OwnPagesCorner, APageIsRenamedMovedRemovedAndBroughtBackFromTheTrash) {
       << info;
   EXPECT_EQ(b.Rows(), (std::vector<int>{1, 3}));
   // Leaving shows the next page of the ring: the one removed is gone from it.
-  ASSERT_TRUE(b.LeaveCorner());
-  EXPECT_TRUE(b.Shows(b.book / "own-001.pw7"));
-  b.x.Key("Next");
+  ASSERT_TRUE(b.LeaveOwnPages());
   EXPECT_TRUE(b.Shows(b.book / "own-003.pw7"));
   b.x.Key("Next");
   EXPECT_TRUE(b.Shows(b.book / "compgam.pw7"));
@@ -218,12 +243,19 @@ TEST(OwnPagesCorner, APageIsRenamedMovedRemovedAndBroughtBackFromTheTrash) {
   }
 
   // Brought back as the trash does it: the file moved back, its info file deleted; the next
-  // turn finds it, at the place the order gives it (the first own page), its new title with it.
+  // turns find it at its place, between the other two, its title with it.
   fs::rename(trash / "files" / "own-002.pw7", b.book / "own-002.pw7");
   fs::remove(trash / "info" / "own-002.pw7.trashinfo");
-  b.x.Key("Next");
-  EXPECT_TRUE(b.Shows(b.book / "own-002.pw7"));
-  EXPECT_EQ(StoredTitle(b.book / "own-002.pw7"), "Zo\xC3\xAB\xE2\x80\x99s fish");
+  for (const char* file : {"own-001.pw7", "own-002.pw7"}) {
+    b.x.Key("Next");
+    EXPECT_TRUE(b.Shows(b.book / file)) << file;
+  }
+  EXPECT_EQ(StoredTitle(b.book / "own-002.pw7"), "Page 2");
+  const auto back = ReadPage(b.book / "own-002.pw7");
+  ASSERT_TRUE(back);
+  int unfilled = 0;
+  for (auto [ax, ay] : area) unfilled += back->at(ax, ay) != 29;
+  EXPECT_EQ(unfilled, 0) << "the trash did not keep the colouring";
   EXPECT_EQ(Quit(b.x, b.ender), std::optional<int>(0));
 }
 
@@ -244,7 +276,7 @@ TEST(OwnPagesCorner, APictureOfThePicturesFolderBecomesTheLastPageAndARefusedOne
   std::ofstream(pictures / "notes.txt") << "not a picture";
   ASSERT_TRUE(b.Launch({{"XDG_PICTURES_DIR", pictures.string()}}))
       << "the book did not reach page 0";
-  ASSERT_TRUE(b.OpenCorner());
+  ASSERT_TRUE(b.OpenOwnPages());
   const auto artefacts = ArtefactFolder("own-pages-pictures");
 
   // Insert: the pictures, each as a small picture of itself: the frame's ink shows in the
@@ -281,10 +313,10 @@ TEST(OwnPagesCorner, APictureOfThePicturesFolderBecomesTheLastPageAndARefusedOne
   ASSERT_TRUE(WaitFor(b.x, 15, b.shot, [&](const Image& s) { return BoxOver(s, grid); }))
       << "the page made was not told";
   b.x.Key("Return");
-  ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [](const Image& s) { return MarkedRow(s) == 1; }));
+  ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [](const Image& s) { return MarkedOwnPage(s) == 1; }));
   ASSERT_TRUE(fs::exists(b.book / "own-002.pw7"));
   // Without a restart: Page Up from page 0 is the new page.
-  ASSERT_TRUE(b.LeaveCorner());
+  ASSERT_TRUE(b.LeaveOwnPages());
   b.x.Key("Prior");
   EXPECT_TRUE(b.Shows(b.book / "own-002.pw7"));
   EXPECT_EQ(Quit(b.x, b.ender), std::optional<int>(0));
@@ -340,7 +372,7 @@ TEST(OwnPagesCorner, ATrashThatCannotBeUsedAndAReadOnlyPageAreToldAndLoseNothing
   std::ofstream(b.home / "data" / "Trash") << "a file where the trash should be";
   fs::permissions(b.book / "own-002.pw7", static_cast<fs::perms>(0444));
   ASSERT_TRUE(b.Launch());
-  ASSERT_TRUE(b.OpenCorner());
+  ASSERT_TRUE(b.OpenOwnPages());
   const Image list = b.shot;
 
   b.x.Key("Delete");
@@ -359,7 +391,7 @@ TEST(OwnPagesCorner, ATrashThatCannotBeUsedAndAReadOnlyPageAreToldAndLoseNothing
 
   // The read-only page: a new title is refused and told; its file keeps the old one.
   b.x.Key("Down");
-  ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [](const Image& s) { return MarkedRow(s) == 1; }));
+  ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [](const Image& s) { return MarkedOwnPage(s) == 1; }));
   b.x.Key("F2");
   b.x.Type("X");
   const Image typing = SettledScreenshot(b.x);
@@ -369,6 +401,6 @@ TEST(OwnPagesCorner, ATrashThatCannotBeUsedAndAReadOnlyPageAreToldAndLoseNothing
   b.x.Key("Return");
   b.x.Key("Escape");  // the typing, then the screen
   EXPECT_EQ(Slurp(b.book / "own-002.pw7"), readOnly);
-  ASSERT_TRUE(b.LeaveCorner());
+  ASSERT_TRUE(b.LeaveOwnPages());
   EXPECT_EQ(Quit(b.x, b.ender), std::optional<int>(0));
 }

@@ -3,10 +3,12 @@
 #include "tests/support/env/private_env.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -122,6 +124,39 @@ TEST(PrivateEnv, TheWorldIsRemovedHoweverTheTestEnds) {
     ASSERT_FALSE(run.out.empty());
     const fs::path root = fs::path(run.out.substr(0, run.out.find('\n'))).parent_path();
     EXPECT_FALSE(fs::exists(root)) << root << " was left";
+  }
+}
+
+// Whatever a test started and left running is ended when the test ends, however it ends: a
+// program of its own process group, one in a session of its own whose parent is gone, one that
+// ignores SIGTERM.
+TEST(PrivateEnv, NoProgramOfATestOutlivesIt) {
+  // The script prints the id of what it leaves.
+  const struct {
+    const char* how;
+    const char* script;
+    int status;
+  } cases[] = {
+      {"passes, leaving a program of its group", "sleep 300 </dev/null >/dev/null 2>&1 & echo $!",
+       0},
+      {"fails, leaving an orphan in a session of its own",
+       "( setsid sh -c \"echo \\$\\$ > \\$TMPDIR/p; exec sleep 300\" </dev/null >/dev/null "
+       "2>&1 & ); while [ ! -s $TMPDIR/p ]; do sleep 0.01; done; cat $TMPDIR/p; exit 3",
+       3},
+      {"crashes, leaving a program deaf to SIGTERM",
+       "( trap \"\" TERM; exec sleep 300 </dev/null >/dev/null 2>&1 ) & echo $!; kill -SEGV $$",
+       128 + SIGSEGV},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const RUN_RESULT run = InWorld(c.script);
+    EXPECT_EQ(run.status, c.status);
+    const long id = std::atol(run.out.c_str());
+    ASSERT_GT(id, 1) << run.out;
+    if (kill(pid_t(id), 0) == 0 || errno != ESRCH) {
+      ADD_FAILURE() << "process " << id << " outlived its test";
+      kill(pid_t(id), SIGKILL);
+    }
   }
 }
 
