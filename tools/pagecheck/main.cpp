@@ -20,10 +20,10 @@ std::string DescribePage(const PAGE_FILE& page) {
   else
     std::snprintf(own, sizeof own, "%s", Text(IDS_CHECK_NO_TITLE));
   char text[sizeof own + 256];
-  std::snprintf(text, sizeof text,
-                Text(page.info.bmiHeader.biBitCount == 1 ? IDS_CHECK_LINE_DRAWING
-                                                         : IDS_CHECK_WORKING_PAGE),
-                Text(mark == 1 ? IDS_CHECK_NOT_COLOURED : IDS_CHECK_COLOURED), mark, own);
+  std::snprintf(
+      text, sizeof text,
+      Text(page.info.bmiHeader.biBitCount == 1 ? IDS_CHECK_LINE_DRAWING : IDS_CHECK_WORKING_PAGE),
+      Text(mark == 1 ? IDS_CHECK_NOT_COLOURED : IDS_CHECK_COLOURED), mark, own);
   return text;
 }
 
