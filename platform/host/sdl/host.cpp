@@ -21,6 +21,7 @@
 #include "platform/host/sdl/x_picture.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
+#include "platform/words.h"
 
 namespace platform::sdl_host {
 namespace {
@@ -127,9 +128,8 @@ Host::Host(DisplayMode displayMode, Scaling scaling)
     unsetenv("XCOMPOSEFILE");
   if (started != 0) {
     const char* display = std::getenv("DISPLAY");
-    m_error = std::string("cannot reach the graphical display") +
-              (display && *display ? std::string(" ") + display : "") +
-              ": start Paintwick from your desktop.";
+    m_error = display && *display ? WordText(Word::NoDisplayNamed, {display})
+                                  : WordText(Word::NoDisplay);
     return;
   }
   // The display going away (its server ends, the connection breaks) leaves nothing to draw on
@@ -145,14 +145,14 @@ Host::Host(DisplayMode displayMode, Scaling scaling)
   m_window = SDL_CreateWindow("Paintwick 7", 0, 0, kWidth, kHeight,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   if (!m_window) {
-    m_error = std::string("cannot open a window: ") + SDL_GetError();
+    m_error = WordText(Word::NoWindow, {SDL_GetError()});
     return;
   }
   // The screen is copied (or scaled) straight into the window's own surface: one 800x600
   // picture needs no GPU, and neither a GL driver (often with a whole compiler behind it) nor a
   // renderer's texture (a second copy of the picture) is worth its memory.
   if (!SDL_GetWindowSurface(m_window)) {
-    m_error = std::string("cannot draw in the window: ") + SDL_GetError();
+    m_error = WordText(Word::NoWindowSurface, {SDL_GetError()});
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     return;

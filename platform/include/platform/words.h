@@ -35,6 +35,10 @@ enum class Word : int {
   PictureNotMade,      // %s: the cause
   NoRoomForPrintFile,  // %s: the cause
   PrinterRefusedPage,  // %s: the cause
+  NoDisplay,           // the real host's start, on the terminal
+  NoDisplayNamed,      // %s: the display
+  NoWindow,            // %s: the cause
+  NoWindowSurface,     // %s: the cause
   Count
 };
 
