@@ -90,8 +90,7 @@ std::string EscapePath(const std::string& path) {
 
 Result MoveToTrash(const std::string& path) {
   const std::string folder = HomeTrash();
-  if (folder.empty())
-    return {false, "", Text(IDS_IMPORT_NO_TRASH)};
+  if (folder.empty()) return {false, "", Text(IDS_IMPORT_NO_TRASH)};
   return MoveToTrash(path, folder);
 }
 

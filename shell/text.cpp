@@ -131,20 +131,7 @@ const char* Text(TEXT_ID id) {
 }
 
 std::string TextWith(TEXT_ID id, std::initializer_list<std::string_view> fills) {
-  std::string text;
-  const auto* next = fills.begin();
-  for (const char* p = Text(id); *p; ++p) {
-    if (p[0] == '%' && p[1] == '%') {
-      text += '%';
-      ++p;
-    } else if (p[0] == '%' && p[1] == 's' && next != fills.end()) {
-      text += *next++;
-      ++p;
-    } else {
-      text += *p;
-    }
-  }
-  return text;
+  return FilledText(Text(id), fills);
 }
 
 void SelectTextLanguage(TEXT_LANGUAGE language) {

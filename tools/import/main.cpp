@@ -30,12 +30,14 @@ struct Options {
   bool desktop = false;  // words for a message box (the file manager's "Add to Paintwick book")
   bool list = false;
   std::string remove;
+  std::string language;  // --language's code, "" for the book's
 };
 
 // The usage's lines, the second and third under the first's command.
 void PrintUsage(std::FILE* to) {
-  std::fprintf(to, "%s\n       %s\n       %s\n", Text(IDS_IMPORT_USAGE),
-               Text(IDS_IMPORT_USAGE_LIST), Text(IDS_IMPORT_USAGE_REMOVE));
+  std::fprintf(to, "%s\n       %s\n       %s\n%s\n", Text(IDS_IMPORT_USAGE),
+               Text(IDS_IMPORT_USAGE_LIST), Text(IDS_IMPORT_USAGE_REMOVE),
+               Text(IDS_IMPORT_USAGE_LANGUAGE));
 }
 
 std::string Number(int n) {
@@ -71,19 +73,6 @@ int Refuse(const Options& options, const std::string& picture, const std::string
                        {name, why})
                   .c_str());
   return 1;
-}
-
-// A parent (in the book's corner or its settings file) or the administrator (system-wide) may
-// keep pictures out of the book: the same files the book reads say so.
-bool ImportAllowed() {
-  SETTINGS settings;
-  LOCKED_KEYS locked;
-  std::vector<std::string> warnings;
-  const std::string config = platform::kernel::UserConfigFolder();
-  LoadBookSettings(config.empty() ? "" : config + "/paintwick/settings.ini",
-                   SystemSettingsPaths(platform::kernel::SystemConfigFolders()), settings, locked,
-                   warnings, false);
-  return settings.bImport;
 }
 
 // 0 when the options are good, else the exit status after the message.
@@ -123,6 +112,10 @@ int ParseOptions(int argc, char** argv, Options* options) {
       const import::Title title = import::makeTitle(text);
       if (!title.error.empty()) return Fail("", title.error), 1;
       options->title = title.text;
+    } else if (arg == "--language" || arg.rfind("--language=", 0) == 0) {
+      // Chosen before the options are read (LanguageAsked); here it is only passed over.
+      if (!value("--language", &options->language) || options->language.empty())
+        return Fail("", Text(IDS_LANGUAGE_NEEDS_CODE)), 2;
     } else if (arg == "--preview" || arg.rfind("--preview=", 0) == 0) {
       if (!value("--preview", &options->preview) || options->preview.empty())
         return Fail("", Text(IDS_IMPORT_PREVIEW_NEEDS_NAME)), 2;
@@ -302,9 +295,32 @@ int Remove(const std::string& folder, const std::string& given) {
   return 0;
 }
 
+// The code --language gives, looked for before the other options so that what they say is in
+// it; "" when none is given.
+std::string LanguageAsked(int argc, char** argv) {
+  std::string code;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") break;
+    if (arg.rfind("--language=", 0) == 0)
+      code = arg.substr(std::strlen("--language="));
+    else if (arg == "--language" && i + 1 < argc)
+      code = argv[++i];
+    else if ((arg == "--title" || arg == "--preview" || arg == "--remove") && i + 1 < argc)
+      ++i;
+  }
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The book's language (--language, else its settings files', else the desktop's), and what a
+  // parent or the administrator keeps from it: the same files the book reads say so.
+  const SETTINGS settings = ReadBookSettingsFiles(platform::kernel::UserConfigFolder(),
+                                                  platform::kernel::SystemConfigFolders());
+  const std::string asked = LanguageAsked(argc, argv);
+  SelectBookLanguage(asked.empty() ? settings.language : asked, CatalogueFolder());
   Options options;
   if (const int status = ParseOptions(argc, argv, &options)) return status;
   std::string error;
@@ -318,13 +334,13 @@ int main(int argc, char** argv) {
     status = Remove(folder, options.remove);
   } else {
     int failures = 0;
-    if (!ImportAllowed()) {
+    if (!settings.bImport) {
       ReleasePageBuffers();
       if (options.desktop) {
-        std::printf("Adding pictures to the book is turned off in its parent's corner.\n\n");
+        std::printf("%s\n\n", Text(IDS_IMPORT_TURNED_OFF_SAID));
         return 1;
       }
-      return Fail("", "adding pictures to the book is turned off (import = off in its settings)");
+      return Fail("", Text(IDS_IMPORT_TURNED_OFF));
     }
     for (const std::string& picture : options.pictures)
       failures += ImportOne(picture, options, folder);

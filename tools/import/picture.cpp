@@ -32,9 +32,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string tooSmall(int w, int h) {
-  return TextWith(IDS_IMPORT_TOO_SMALL, {std::to_string(w), std::to_string(h),
-                                         std::to_string(kMinLongSide),
-                                         std::to_string(kMinShortSide)});
+  return TextWith(IDS_IMPORT_TOO_SMALL,
+                  {std::to_string(w), std::to_string(h), std::to_string(kMinLongSide),
+                   std::to_string(kMinShortSide)});
 }
 
 // The size checks a raster picture must pass from its header alone, before any pixel is read.
@@ -396,8 +396,7 @@ Loaded loadJpeg(std::FILE* file) {
   if (!error.damaged) jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   // A picture whose data ends early or is cut is read with grey where it is missing: refused.
-  if (error.damaged)
-    return {Sheet{}, TextWith(IDS_IMPORT_DAMAGED, {error.message})};
+  if (error.damaged) return {Sheet{}, TextWith(IDS_IMPORT_DAMAGED, {error.message})};
   r->layer->finish();
   return std::move(r->loaded);
 }

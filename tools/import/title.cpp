@@ -54,8 +54,8 @@ Title makeTitle(const std::string& utf8) {
   if (!g_utf8_validate(utf8.data(), gssize(utf8.size()), &end)) {
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", unsigned(static_cast<unsigned char>(*end)));
-    title.error = TextWith(IDS_IMPORT_TITLE_NOT_UTF8,
-                           {byte, std::to_string(size_t(end - utf8.data()) + 1)});
+    title.error =
+        TextWith(IDS_IMPORT_TITLE_NOT_UTF8, {byte, std::to_string(size_t(end - utf8.data()) + 1)});
     return title;
   }
   // "e" and a combining diaeresis become one "ë", as a keyboard would type it.
@@ -75,6 +75,16 @@ Title makeTitle(const std::string& utf8) {
   for (size_t i = 0; i < codes.size(); ++i) {
     const gunichar c = codes[i];
     const GUnicodeType type = g_unichar_type(c);
+    // The joiners (U+200C, U+200D) choose between a joined and a separate form of the letters
+    // on either side (Persian writes with them): only there do they mean anything.
+    if (c == 0x200C || c == 0x200D) {
+      const bool between = i > 0 && i + 1 < codes.size() &&
+                           (g_unichar_isalpha(codes[i - 1]) || g_unichar_ismark(codes[i - 1])) &&
+                           g_unichar_isalpha(codes[i + 1]);
+      if (between) continue;
+      title.error = TextWith(IDS_IMPORT_TITLE_JOINER, {codeName(c)});
+      return title;
+    }
     if (g_unichar_iscntrl(c) || type == G_UNICODE_FORMAT || type == G_UNICODE_LINE_SEPARATOR ||
         type == G_UNICODE_PARAGRAPH_SEPARATOR) {
       title.error = TextWith(c == '\t'                ? IDS_IMPORT_TITLE_TAB

@@ -128,8 +128,8 @@ Host::Host(DisplayMode displayMode, Scaling scaling)
     unsetenv("XCOMPOSEFILE");
   if (started != 0) {
     const char* display = std::getenv("DISPLAY");
-    m_error = display && *display ? WordText(Word::NoDisplayNamed, {display})
-                                  : WordText(Word::NoDisplay);
+    m_error =
+        display && *display ? WordText(Word::NoDisplayNamed, {display}) : WordText(Word::NoDisplay);
     return;
   }
   // The display going away (its server ends, the connection breaks) leaves nothing to draw on
