@@ -17,6 +17,15 @@ std::string AskedLanguage(const std::vector<std::string>& args) {
   return asked.language;
 }
 
+// What the files say, read without making the user's file and without telling their lines.
+SETTINGS FilesAlone(const std::string& userPath, const std::vector<std::string>& systemPaths) {
+  SETTINGS settings;
+  LOCKED_KEYS locked;
+  std::vector<std::string> untold;
+  LoadBookSettings(userPath, systemPaths, settings, locked, untold, false);
+  return settings;
+}
+
 }  // namespace
 
 int ReadStartSettings(SETTINGS& chosen, CHOOSE_LANGUAGE chooseLanguage, USAGE_TEXT usage) {
@@ -50,15 +59,7 @@ int ReadStartSettings(SETTINGS& chosen, CHOOSE_LANGUAGE chooseLanguage, USAGE_TE
   const std::vector<std::string> systemPaths = SystemSettingsPaths(folders);
   // The language first, so that what the files' lines are told in is the book's: the option's,
   // else the one the files name (read once for it alone, nothing made), else the desktop's.
-  std::string language = asked;
-  if (language.empty()) {
-    SETTINGS named;
-    LOCKED_KEYS unusedLocks;
-    std::vector<std::string> untold;
-    LoadBookSettings(SettingsFilePath(), systemPaths, named, unusedLocks, untold, false);
-    language = named.language;
-  }
-  chooseLanguage(language);
+  chooseLanguage(asked.empty() ? FilesAlone(SettingsFilePath(), systemPaths).language : asked);
   std::vector<std::string> warnings;
   LOCKED_KEYS locked;
   LoadBookSettings(SettingsFilePath(), systemPaths, chosen, locked, warnings);
@@ -71,10 +72,6 @@ int ReadStartSettings(SETTINGS& chosen, CHOOSE_LANGUAGE chooseLanguage, USAGE_TE
 
 SETTINGS ReadBookSettingsFiles(const std::string& userFolder,
                                const std::vector<std::string>& systemFolders) {
-  SETTINGS settings;
-  LOCKED_KEYS locked;
-  std::vector<std::string> untold;
-  LoadBookSettings(userFolder.empty() ? "" : userFolder + "/paintwick/settings.ini",
-                   SystemSettingsPaths(systemFolders), settings, locked, untold, false);
-  return settings;
+  return FilesAlone(userFolder.empty() ? "" : userFolder + "/paintwick/settings.ini",
+                    SystemSettingsPaths(systemFolders));
 }
