@@ -45,7 +45,7 @@ std::string Number(int n) {
 }
 
 std::string Quoted(const std::string& utf8) {
-  return "\xE2\x80\x9C" + utf8 + "\xE2\x80\x9D";
+  return TextWith(IDS_IMPORT_QUOTED, {utf8});
 }
 
 std::string BaseName(const std::string& path) {
