@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -155,6 +156,10 @@ class TerminalWords : public ::testing::Test {
                                     "XDG_CONFIG_HOME=" + (dir / "home/.config").string(),
                                     "XDG_DATA_HOME=" + (dir / "home/.local/share").string(),
                                     "XDG_CONFIG_DIRS=" + (dir / "no-system").string()};
+    // A sanitizer build's own settings (its suppressions of third-party libraries) go along:
+    // they are the build's, not the world the program is run in.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     env.insert(env.end(), environment.begin(), environment.end());
     const pid_t pid = fork();
     if (pid == 0) {
