@@ -18,14 +18,14 @@ constexpr char szInstanceGuid[] = "6f3c2a1e-8b4d-4e7a-9c15-2d7e0b9a4f63";
 // answer here, without a display.
 int StartWithSettings() {
   SETTINGS settings;
-  const USAGE_TEXT usage = [](const std::string& language) {
-    SelectBookLanguage(language, CatalogueFolder());
-    return Text(IDS_USAGE);
+  // The language before any word is said; a run without a settings file (a test host) keeps
+  // the one its test chose, as it keeps its switch access below.
+  const CHOOSE_LANGUAGE chooseLanguage = [](const std::string& code) {
+    if (!SettingsFilePath().empty() || !code.empty()) SelectBookLanguage(code, CatalogueFolder());
   };
-  if (const int status = ReadStartSettings(settings, usage); status >= 0) return status;
-  // The language before any word is handed out; a run without a settings file (a test host)
-  // keeps the one its test chose, as it keeps its switch access below.
-  if (!SettingsFilePath().empty()) SelectBookLanguage(settings.language, CatalogueFolder());
+  const USAGE_TEXT usage = [] { return Text(IDS_USAGE); };
+  if (const int status = ReadStartSettings(settings, chooseLanguage, usage); status >= 0)
+    return status;
   HandWordsToPlatform();
   const START_DEVICES devices = {settings.bWindow,
                                  settings.bSharp,

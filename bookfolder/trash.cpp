@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "shell/shell.h"
+
 namespace trash {
 namespace {
 
@@ -88,8 +90,7 @@ std::string EscapePath(const std::string& path) {
 
 Result MoveToTrash(const std::string& path) {
   const std::string folder = HomeTrash();
-  if (folder.empty())
-    return {false, "", "there is no trash: neither XDG_DATA_HOME nor HOME tells where it is"};
+  if (folder.empty()) return {false, "", Text(IDS_IMPORT_NO_TRASH)};
   return MoveToTrash(path, folder);
 }
 
@@ -97,7 +98,7 @@ Result MoveToTrash(const std::string& path, const std::string& trashFolder) {
   Result result;
   struct stat st {};
   if (path.empty() || path[0] != '/') {
-    result.error = "the path is not absolute";
+    result.error = Text(IDS_IMPORT_PATH_NOT_ABSOLUTE);
     return result;
   }
   if (::lstat(path.c_str(), &st) != 0) {
@@ -108,12 +109,12 @@ Result MoveToTrash(const std::string& path, const std::string& trashFolder) {
   const std::string files = trashFolder + "/files", info = trashFolder + "/info";
   if (!makeFolders(trashFolder, &err) || !makeFolder(files, 0700, &err) ||
       !makeFolder(info, 0700, &err)) {
-    result.error = "the trash " + trashFolder + " cannot be used (" + systemError(err) + ")";
+    result.error = TextWith(IDS_IMPORT_TRASH_UNUSABLE, {trashFolder, systemError(err)});
     return result;
   }
   struct stat trashSt {};
   if (::stat(files.c_str(), &trashSt) == 0 && trashSt.st_dev != st.st_dev) {
-    result.error = "it is on another disk than the trash " + trashFolder;
+    result.error = TextWith(IDS_IMPORT_OTHER_DISK, {trashFolder});
     return result;
   }
 
@@ -133,7 +134,7 @@ Result MoveToTrash(const std::string& path, const std::string& trashFolder) {
     const int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      result.error = "the trash " + trashFolder + " cannot be used (" + systemError(errno) + ")";
+      result.error = TextWith(IDS_IMPORT_TRASH_UNUSABLE, {trashFolder, systemError(errno)});
       return result;
     }
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
@@ -141,7 +142,7 @@ Result MoveToTrash(const std::string& path, const std::string& trashFolder) {
     ::close(fd);
     if (!written) {
       ::unlink(infoPath.c_str());
-      result.error = "the trash " + trashFolder + " cannot be used (" + systemError(err) + ")";
+      result.error = TextWith(IDS_IMPORT_TRASH_UNUSABLE, {trashFolder, systemError(err)});
       return result;
     }
     // Never over a file in files/ (one there without its info file): its name is passed over.
@@ -159,15 +160,15 @@ Result MoveToTrash(const std::string& path, const std::string& trashFolder) {
     if (moved != 0) {
       err = errno;
       ::unlink(infoPath.c_str());
-      result.error = err == EXDEV ? "it is on another disk than the trash " + trashFolder
-                                  : "it cannot be moved to the trash (" + systemError(err) + ")";
+      result.error = err == EXDEV ? TextWith(IDS_IMPORT_OTHER_DISK, {trashFolder})
+                                  : TextWith(IDS_IMPORT_CANNOT_MOVE, {systemError(err)});
       return result;
     }
     result.moved = true;
     result.name = trashName;
     return result;
   }
-  result.error = "the trash " + trashFolder + " has no free name for it";
+  result.error = TextWith(IDS_IMPORT_TRASH_NO_NAME, {trashFolder});
   return result;
 }
 

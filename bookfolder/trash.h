@@ -1,8 +1,8 @@
 // Moving a file to the desktop's trash, by the freedesktop.org trash rules: the
 // home trash $XDG_DATA_HOME/Trash (~/.local/share/Trash), the file under files/ and beside it
 // under info/ a NAME.trashinfo telling where it came from and when, so that the file manager's
-// trash can put it back. Needs only the C++ library and POSIX, so that any part of Paintwick
-// (the import tool, the parent's corner of the book) can use it.
+// trash can put it back. Needs only POSIX and the book's texts (its errors are in the book's
+// language), so that any part of Paintwick (the import tool, the book's own pages) can use it.
 #pragma once
 
 #include <string>

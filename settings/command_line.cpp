@@ -20,14 +20,13 @@ COMMAND_LINE ParseCommandLine(const std::vector<std::string>& args, SETTINGS& se
       const bool joined = arg != "--language";
       if (!joined && i + 1 == args.size()) {
         result.nAction = ACTION_FAIL;
-        result.error = "--language needs a code, such as de or pt_BR";
+        result.error = Text(IDS_LANGUAGE_NEEDS_CODE);
         return result;
       }
       const std::string code = joined ? arg.substr(std::strlen("--language=")) : args[++i];
       if (code.empty() || !IsLanguageCodeText(code)) {
         result.nAction = ACTION_FAIL;
-        result.error = "--language cannot be \"" + ShownOnTerminal(code) +
-                       "\" (a code such as de or pt_BR)";
+        result.error = TextWith(IDS_LANGUAGE_CANNOT_BE, {ShownOnTerminal(code)});
         return result;
       }
       settings.language = code;
@@ -39,8 +38,8 @@ COMMAND_LINE ParseCommandLine(const std::vector<std::string>& args, SETTINGS& se
       settings.bWindow = true;
     } else {
       result.nAction = ACTION_FAIL;
-      result.error = (arg.rfind("-", 0) == 0 ? "unknown option \"" : "unexpected argument \"") +
-                     ShownOnTerminal(arg) + "\"";
+      result.error = TextWith(arg.rfind("-", 0) == 0 ? IDS_UNKNOWN_OPTION : IDS_UNEXPECTED_ARGUMENT,
+                              {ShownOnTerminal(arg)});
       return result;
     }
   }

@@ -118,14 +118,25 @@ COMMAND_LINE ParseCommandLine(const std::vector<std::string>& args, SETTINGS& se
 inline constexpr double SCAN_SECONDS_FASTEST = 0.5;
 inline constexpr double SCAN_SECONDS_SLOWEST = 10.0;
 
-// What --help prints, in the language of `language` (the --language option's code, or "" for
-// the desktop's): the program owns the words and hands them in.
-using USAGE_TEXT = const char* (*)(const std::string& language);
+// What --help prints, in the book's language as chosen already: the program owns the words and
+// hands them in.
+using USAGE_TEXT = const char* (*)();
+// Makes `code` (a language code, or "" for the desktop's) the book's language: the program
+// owns the catalogues and hands the choice in.
+using CHOOSE_LANGUAGE = void (*)(const std::string& code);
 
 // The start of the book: the command line the platform hands over, the settings file under it,
 // the warnings on the terminal; --help and --version answer before anything is read or made.
+// The language is chosen before a word is said: --language's, else the one the settings files
+// name, else the desktop's (the help and a wrong line: --language's, else the desktop's).
 // -1 to go on with `chosen`, else the status the program ends with.
 // The settings it read become BookSettings(); what it warned about is kept in aStartWarnings
 // for the parent's corner.
-int ReadStartSettings(SETTINGS& chosen, USAGE_TEXT usage);
+int ReadStartSettings(SETTINGS& chosen, CHOOSE_LANGUAGE chooseLanguage, USAGE_TEXT usage);
 extern std::vector<std::string> aStartWarnings;
+
+// What the book's settings files say (the user's in `userFolder`/paintwick, then the system's
+// folders'), read as the book reads them but never made and their warnings untold: for the
+// tools, which follow the book's language and what a parent or the administrator keeps from it.
+SETTINGS ReadBookSettingsFiles(const std::string& userFolder,
+                               const std::vector<std::string>& systemFolders);

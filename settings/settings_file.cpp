@@ -75,9 +75,10 @@ void ParseLines(const std::string& text, const std::string& file, SETTINGS& sett
   int problems = 0;
   auto warn = [&](int line, const std::string& what) {
     if (++problems <= kMaxWarnings)
-      warnings.push_back("paintwick: " + file + ", line " + std::to_string(line) + ": " + what);
+      warnings.push_back("paintwick: " +
+                         TextWith(IDS_SETTINGS_LINE, {file, std::to_string(line), what}));
     else if (problems == kMaxWarnings + 1)
-      warnings.push_back("paintwick: " + file + ": further lines not understood, not listed");
+      warnings.push_back("paintwick: " + TextWith(IDS_SETTINGS_FURTHER_LINES, {file}));
   };
   bool locking_now = false;
   std::size_t at = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // a byte-order mark
@@ -96,8 +97,7 @@ void ParseLines(const std::string& text, const std::string& file, SETTINGS& sett
         locking_now = heading == LOCKED_SECTION;
         continue;
       }
-      warn(number,
-           "\"" + ShownOnTerminal(line.text) + "\" is not a setting (key = value); ignored");
+      warn(number, TextWith(IDS_SETTINGS_NOT_A_SETTING, {ShownOnTerminal(line.text)}));
       continue;
     }
     SETTINGS unused;
@@ -105,15 +105,14 @@ void ParseLines(const std::string& text, const std::string& file, SETTINGS& sett
                        line.key == LANGUAGE_KEY || VolumeOf(line.key, unused) ||
                        FindSettingChoice(line.key);
     if (known && Holds(locked, line.key)) {
-      warn(number, ShownOnTerminal(line.key) + " is set by the administrator; this line is not used");
+      warn(number, TextWith(IDS_SETTINGS_LOCKED_LINE, {ShownOnTerminal(line.key)}));
       continue;
     }
     if (known && locking_now && !Holds(locking, line.key)) locking->push_back(line.key);
     if (line.key == SCAN_SPEED_KEY) {
       if (!ParseScanSeconds(line.value, settings.dScanSeconds)) {
         settings.dScanSeconds = SETTINGS{}.dScanSeconds;
-        warn(number, "scanning speed cannot be \"" + ShownOnTerminal(line.value) +
-                         "\" (seconds from 0.5 to 10); using the default, 1.5");
+        warn(number, TextWith(IDS_SETTINGS_BAD_SCAN_SPEED, {ShownOnTerminal(line.value)}));
       }
       continue;
     }
@@ -122,39 +121,35 @@ void ParseLines(const std::string& text, const std::string& file, SETTINGS& sett
         settings.language = line.value;
       } else {
         settings.language.clear();
-        warn(number, "language cannot be \"" + ShownOnTerminal(line.value) +
-                         "\" (a code such as de or pt_BR); using the desktop's language");
+        warn(number, TextWith(IDS_SETTINGS_BAD_LANGUAGE, {ShownOnTerminal(line.value)}));
       }
       continue;
     }
     if (int* volume = VolumeOf(line.key, settings)) {
       if (!ParseWholeNumber(line.value, 0, 100, *volume)) {
         *volume = 100;
-        warn(number, line.key + " cannot be \"" + ShownOnTerminal(line.value) +
-                         "\" (per cent, from 0 to 100); using the default, 100");
+        warn(number, TextWith(IDS_SETTINGS_BAD_VOLUME, {line.key, ShownOnTerminal(line.value)}));
       }
       continue;
     }
     if (line.key == PRINTS_A_DAY_KEY) {
       if (!ParsePrintsADay(line.value, settings.nPrintsADay)) {
         settings.nPrintsADay = SETTINGS{}.nPrintsADay;
-        warn(number, "prints a day cannot be \"" + ShownOnTerminal(line.value) +
-                         "\" (any, or a number from 1 to 99); using the default, any");
+        warn(number, TextWith(IDS_SETTINGS_BAD_PRINTS_A_DAY, {ShownOnTerminal(line.value)}));
       }
       continue;
     }
     const SETTING_CHOICE* choice = FindSettingChoice(line.key);
     if (!choice) {
-      warn(number, "unknown key \"" + ShownOnTerminal(line.key) + "\"; ignored");
+      warn(number, TextWith(IDS_SETTINGS_UNKNOWN_KEY, {ShownOnTerminal(line.key)}));
       continue;
     }
     if (line.value == choice->yes || line.value == choice->no) {
       choice->set(settings, line.value == choice->yes);
     } else {
       choice->set(settings, true);
-      warn(number, std::string(choice->key) + " cannot be \"" + ShownOnTerminal(line.value) +
-                       "\" (" + choice->yes + " or " + choice->no + "); using the default, " +
-                       choice->yes);
+      warn(number, TextWith(IDS_SETTINGS_BAD_CHOICE, {choice->key, ShownOnTerminal(line.value),
+                                                      choice->yes, choice->no, choice->yes}));
     }
   }
 }
@@ -197,24 +192,24 @@ std::string MakeFoldersFor(const std::string& path) {
 // or not at all and a file made meanwhile by someone else is never replaced.
 void CreateDefaultSettings(const std::string& path, std::vector<std::string>& warnings) {
   if (const std::string folder = MakeFoldersFor(path); !folder.empty()) {
-    warnings.push_back("paintwick: cannot create the folder " + folder + ": " +
-                       std::strerror(errno) + "; using the default settings");
+    warnings.push_back("paintwick: " +
+                       TextWith(IDS_SETTINGS_CANNOT_MAKE_FOLDER, {folder, std::strerror(errno)}));
     return;
   }
   const std::string temporary = path + ".new-" + std::to_string(::getpid());
   const int fd =
       ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
-    warnings.push_back("paintwick: cannot create " + path + ": " + std::strerror(errno) +
-                       "; using the default settings");
+    warnings.push_back("paintwick: " +
+                       TextWith(IDS_SETTINGS_CANNOT_CREATE, {path, std::strerror(errno)}));
     return;
   }
   const std::size_t length = std::strlen(szDefaultSettings);
   const bool written = ::write(fd, szDefaultSettings, length) == static_cast<ssize_t>(length);
   ::close(fd);
   if (written && ::link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST)
-    warnings.push_back("paintwick: cannot create " + path + ": " + std::strerror(errno) +
-                       "; using the default settings");
+    warnings.push_back("paintwick: " +
+                       TextWith(IDS_SETTINGS_CANNOT_CREATE, {path, std::strerror(errno)}));
   ::unlink(temporary.c_str());
 }
 
@@ -231,13 +226,13 @@ int ReadSettingsFile(const std::string& path, std::string& text, bool& whole,
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT)
-      warnings.push_back("paintwick: cannot read " + path + ": " + std::strerror(errno) +
-                         "; using the default settings");
+      warnings.push_back("paintwick: " +
+                         TextWith(IDS_SETTINGS_CANNOT_READ, {path, std::strerror(errno)}));
     return 0;
   }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    warnings.push_back("paintwick: " + path + " is not a file; using the default settings");
+    warnings.push_back("paintwick: " + TextWith(IDS_SETTINGS_NOT_A_FILE, {path}));
     return 0;
   }
   text.assign(kMaxBytes, '\0');
@@ -252,7 +247,7 @@ int ReadSettingsFile(const std::string& path, std::string& text, bool& whole,
   text.resize(have);
   if (have == kMaxBytes && static_cast<std::size_t>(st.st_size) > kMaxBytes) {
     whole = false;
-    warnings.push_back("paintwick: " + path + " is larger than 64 KiB; only its start is read");
+    warnings.push_back("paintwick: " + TextWith(IDS_SETTINGS_TOO_LARGE, {path}));
   }
   return 1;
 }

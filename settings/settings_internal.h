@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "settings/settings.h"
+#include "shell/shell.h"
 
 using namespace platform;
 

@@ -39,6 +39,10 @@ constexpr PLATFORM_WORD aPlatformWords[] = {
     {Word::PictureNotMade, IDS_PICTURE_NOT_MADE},
     {Word::NoRoomForPrintFile, IDS_NO_ROOM_FOR_PRINT_FILE},
     {Word::PrinterRefusedPage, IDS_PRINTER_REFUSED_PAGE},
+    {Word::NoDisplay, IDS_NO_DISPLAY},
+    {Word::NoDisplayNamed, IDS_NO_DISPLAY_NAMED},
+    {Word::NoWindow, IDS_NO_WINDOW},
+    {Word::NoWindowSurface, IDS_NO_WINDOW_SURFACE},
 };
 
 constexpr bool EveryWordInItsPlace() {

@@ -4,8 +4,10 @@
 // calls no subsystem, so any of them may include it.
 #pragma once
 
+#include <initializer_list>
 #include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -80,6 +82,10 @@ extern HBITMAP hbmTitles;
 // The one look-up of a text: the words of `id` in the book's language, valid while the program
 // runs. Every word that reaches the screen comes through here.
 const char* Text(TEXT_ID id);
+// The text of `id` with each "%s" in turn filled with the next of `fills`, as data (a '%' in a
+// fill is a letter), and "%%" made '%': for the tools' messages, whose numbers are written into
+// their fills.
+std::string TextWith(TEXT_ID id, std::initializer_list<std::string_view> fills);
 
 // The book's languages. MARKER is a pseudo-language for checks: every word of every text begins
 // with TEXT_MARKER, so a word on screen without it did not come from the catalogue. LONG is

@@ -130,6 +130,10 @@ const char* Text(TEXT_ID id) {
   return EnglishText(id);
 }
 
+std::string TextWith(TEXT_ID id, std::initializer_list<std::string_view> fills) {
+  return FilledText(Text(id), fills);
+}
+
 void SelectTextLanguage(TEXT_LANGUAGE language) {
   nLanguage = language;
 }

@@ -84,3 +84,19 @@ TEST(Text, LongLanguageLengthensEveryTextByAtLeastFortyPercent) {
 }
 
 }  // namespace
+
+// The tools' messages: each %s filled in turn as data, "%%" a percent sign, in any language.
+TEST(Text, TextWithFillsEachConversionInTurnAsData) {
+  EXPECT_EQ(TextWith(IDS_IMPORT_NOT_ADDED_BY_BOOK, {"“cat.png”", "the disk is full"}),
+            "“cat.png” could not be added to the book: the disk is full.");
+  // A '%' in a fill is a letter, never read as a conversion.
+  EXPECT_EQ(TextWith(IDS_IMPORT_UNKNOWN_OPTION, {"--%s%n"}), "unknown option --%s%n");
+  EXPECT_EQ(TextWith(IDS_IMPORT_TOO_MUCH_INK, {"71.5", "60"}),
+            "too much ink (71.5 % of the page, at most 60 %): it is too dark to colour in");
+  // Fewer fills than conversions leave the rest as written.
+  EXPECT_EQ(TextWith(IDS_IMPORT_UNKNOWN_OPTION, {}), "unknown option %s");
+  SelectTextLanguage(LANGUAGE_MARKER);
+  EXPECT_EQ(TextWith(IDS_IMPORT_SAME_PAGE, {"own-002.pw7"}),
+            "~is ~in ~the ~book ~already, ~as ~own-002.pw7 ~(the ~same ~page)");
+  SelectTextLanguage(LANGUAGE_ENGLISH);
+}

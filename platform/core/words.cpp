@@ -34,12 +34,18 @@ unsigned FlowingTextFormat(unsigned format) {
 std::string WordText(Word word, std::initializer_list<std::string_view> parts) {
   WordSource source = g_source.load(std::memory_order_acquire);
   const char* pattern = source ? source(word) : nullptr;
-  if (!pattern) return {};
+  return pattern ? FilledText(pattern, parts) : std::string();
+}
+
+std::string FilledText(const char* pattern, std::initializer_list<std::string_view> parts) {
   std::string text;
   const std::string_view* next = parts.begin();
   for (const char* p = pattern; *p; ++p) {
-    if (p[0] == '%' && p[1] == 's') {
-      if (next != parts.end()) text += *next++;
+    if (p[0] == '%' && p[1] == '%') {
+      text += '%';
+      ++p;
+    } else if (p[0] == '%' && p[1] == 's' && next != parts.end()) {
+      text += *next++;
       ++p;
     } else {
       text += *p;

@@ -274,17 +274,35 @@ TEST(Book, AWholeSessionPrintsNothing) {
   EXPECT_EQ(printed, "");
 }
 
+// The book says it, so in the book's language too; nothing is copied into the book folder.
 TEST(Book, WithoutADisplayTheLauncherSaysSoAndFails) {
-  const fs::path home = FreshFolder("no-display");
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.string() + " " +
-                              Launcher() + " 2>" + (home / "err.txt").string();
-  const int status = std::system(command.c_str());
-  EXPECT_NE(status, 0);
-  std::ifstream err(home / "err.txt");
-  std::string line, extra;
-  std::getline(err, line);
-  EXPECT_NE(line.find("no graphical display"), std::string::npos) << line;
-  EXPECT_FALSE(std::getline(err, extra)) << "more than one line: " << extra;
+  struct Case {
+    const char* language;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"en_GB.UTF-8",
+       "paintwick: cannot reach the graphical display: start Paintwick from your desktop."},
+      {"de_DE.UTF-8",
+       "paintwick: der grafische Bildschirm ist nicht erreichbar: starten Sie Paintwick von "
+       "Ihrem Desktop aus."},
+  };
+  for (const Case& c : cases) {
+    const fs::path home = FreshFolder(std::string("no-display-") + c.language);
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u LANGUAGE -u LC_ALL "
+                                "-u LC_MESSAGES -u XDG_DATA_HOME -u XDG_CONFIG_HOME LANG=" +
+                                std::string(c.language) +
+                                " HOME=" + home.string() + " " + Launcher() + " 2>" +
+                                (home / "err.txt").string();
+    const int status = std::system(command.c_str());
+    EXPECT_NE(status, 0);
+    std::ifstream err(home / "err.txt");
+    std::string line, extra;
+    std::getline(err, line);
+    EXPECT_EQ(line, c.line);
+    EXPECT_FALSE(std::getline(err, extra)) << "more than one line: " << extra;
+    EXPECT_FALSE(fs::exists(home / ".local/share/paintwick")) << "the book folder was filled";
+  }
 }
 
 TEST(Book, WithADisplayThatDoesNotAnswerTheBookSaysSoInOneLine) {

@@ -12,12 +12,14 @@
 #include <cstring>
 
 #include "pages/pages.h"
+#include "shell/shell.h"
 
 namespace import {
 namespace {
 
-std::string systemError(const std::string& what, int err) {
-  return what + " (" + std::strerror(err) + ")";
+// A "cannot" of the catalogue naming the folder, with the system's reason.
+std::string systemError(TEXT_ID cannot, const std::string& folder, int err) {
+  return TextWith(cannot, {folder, std::strerror(err)});
 }
 
 // mkdir -p: every missing folder on the way, with the usual permissions less the umask.
@@ -72,7 +74,7 @@ std::string bookFolder(std::string* error) {
   if (data && data[0] == '/') return std::string(data) + "/paintwick";
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return std::string(home) + "/.local/share/paintwick";
-  *error = "cannot tell where the book folder is (neither XDG_DATA_HOME nor HOME is set)";
+  *error = Text(IDS_IMPORT_NO_BOOK_FOLDER);
   return "";
 }
 
@@ -98,9 +100,8 @@ std::string nextOwnName(const std::vector<std::string>& pages, int after, std::s
     const std::string name = ownName(number);
     if (name > last) return name;
   }
-  *error = "no number is left for a new page: it would have to come after " +
-           (last.empty() ? ownName(MAX_OWN_PAGES) : last) + ", and " + ownName(MAX_OWN_PAGES) +
-           " is the highest an own page can have; nothing was added";
+  *error = TextWith(IDS_IMPORT_NO_NUMBER_LEFT,
+                    {last.empty() ? ownName(MAX_OWN_PAGES) : last, ownName(MAX_OWN_PAGES)});
   return "";
 }
 
@@ -114,13 +115,13 @@ std::string addToBook(const std::string& folder, const std::vector<uint8_t>& byt
                       std::string* error) {
   int err = 0;
   if (!makeFolders(folder, &err)) {
-    *error = systemError("cannot make the book folder " + folder, err);
+    *error = systemError(IDS_IMPORT_CANNOT_MAKE_FOLDER, folder, err);
     return "";
   }
   std::string temp = folder + "/.import-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    *error = systemError("cannot write into the book folder " + folder, errno);
+    *error = systemError(IDS_IMPORT_CANNOT_WRITE_FOLDER, folder, errno);
     return "";
   }
   const mode_t mask = ::umask(0);
@@ -130,12 +131,12 @@ std::string addToBook(const std::string& folder, const std::vector<uint8_t>& byt
   if (::close(fd) != 0 && ok) ok = false, err = errno;
   if (!ok) {
     ::unlink(temp.c_str());
-    *error = systemError("cannot write the page into " + folder, err);
+    *error = systemError(IDS_IMPORT_CANNOT_WRITE_PAGE, folder, err);
     return "";
   }
   if (!check(temp)) {
     ::unlink(temp.c_str());
-    *error = "the page written does not load again; nothing was added";
+    *error = Text(IDS_IMPORT_DOES_NOT_READ_BACK);
     return "";
   }
   // link() never replaces a file: a name taken meanwhile (another import) is passed over.
@@ -144,8 +145,7 @@ std::string addToBook(const std::string& folder, const std::vector<uint8_t>& byt
     const std::vector<std::string> pages = ownPages(folder);
     if (pages.size() >= size_t(MAX_OWN_PAGES)) {
       ::unlink(temp.c_str());
-      *error = "the book holds " + std::to_string(MAX_OWN_PAGES) +
-               " own pages already, as many as it shows; nothing was added";
+      *error = TextWith(IDS_IMPORT_BOOK_FULL, {std::to_string(MAX_OWN_PAGES)});
       return "";
     }
     const std::string name = nextOwnName(pages, after, error);
@@ -161,7 +161,7 @@ std::string addToBook(const std::string& folder, const std::vector<uint8_t>& byt
     } else {
       err = errno;
       ::unlink(temp.c_str());
-      *error = systemError("cannot add the page to " + folder, err);
+      *error = systemError(IDS_IMPORT_CANNOT_ADD, folder, err);
       return "";
     }
   }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/shell.h"
+
 namespace import {
 namespace {
 
@@ -192,27 +194,21 @@ int countAreas(const Page& page) {
 }
 
 std::string checkPage(const Made& made) {
-  char why[200];
+  // The numbers as the terminal shows them: a fixed count of decimals, a point for the decimal.
+  auto decimals = [](double value, int places) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", places, value);
+    return std::string(text);
+  };
   const double percent = made.inkShare * 100;
-  if (made.inkShare > kMaxInk) {
-    std::snprintf(
-        why, sizeof why,
-        "too much ink (%.1f %% of the page, at most %.0f %%): it is too dark to colour in", percent,
-        kMaxInk * 100);
-  } else if (made.inkShare < kMinInk) {
-    std::snprintf(why, sizeof why,
-                  "too little ink (%.2f %% of the page, at least %.1f %%): the lines are too few "
-                  "or too thin to see",
-                  percent, kMinInk * 100);
-  } else if (made.areas < kMinAreas) {
-    std::snprintf(why, sizeof why,
-                  "only %d area%s big enough to colour (at least %d are needed): its lines close "
-                  "nothing in",
-                  made.areas, made.areas == 1 ? "" : "s", kMinAreas);
-  } else {
-    return "";
-  }
-  return why;
+  if (made.inkShare > kMaxInk)
+    return TextWith(IDS_IMPORT_TOO_MUCH_INK, {decimals(percent, 1), decimals(kMaxInk * 100, 0)});
+  if (made.inkShare < kMinInk)
+    return TextWith(IDS_IMPORT_TOO_LITTLE_INK, {decimals(percent, 2), decimals(kMinInk * 100, 1)});
+  if (made.areas < kMinAreas)
+    return TextWith(made.areas == 1 ? IDS_IMPORT_TOO_FEW_AREAS_ONE : IDS_IMPORT_TOO_FEW_AREAS,
+                    {std::to_string(made.areas), std::to_string(kMinAreas)});
+  return "";
 }
 
 }  // namespace import

@@ -14,17 +14,13 @@
 #include "pages/pages.h"
 #include "platform/kernel/program_start.h"
 #include "settings/settings.h"
+#include "shell/shell.h"
 #include "tools/import/book_file.h"
 #include "tools/import/picture.h"
 #include "tools/import/preview.h"
 #include "tools/import/title.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: paintwick-import PICTURE... [--title TEXT] [--preview OUT.png] [--force]\n"
-    "       paintwick-import --list\n"
-    "       paintwick-import --remove N\n";
 
 struct Options {
   std::vector<std::string> pictures;
@@ -34,10 +30,22 @@ struct Options {
   bool desktop = false;  // words for a message box (the file manager's "Add to Paintwick book")
   bool list = false;
   std::string remove;
+  std::string language;  // --language's code, "" for the book's
 };
 
+// The usage's lines, the second and third under the first's command.
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to, "%s\n       %s\n       %s\n%s\n", Text(IDS_IMPORT_USAGE),
+               Text(IDS_IMPORT_USAGE_LIST), Text(IDS_IMPORT_USAGE_REMOVE),
+               Text(IDS_IMPORT_USAGE_LANGUAGE));
+}
+
+std::string Number(int n) {
+  return std::to_string(n);
+}
+
 std::string Quoted(const std::string& utf8) {
-  return "\xE2\x80\x9C" + utf8 + "\xE2\x80\x9D";
+  return TextWith(IDS_IMPORT_QUOTED, {utf8});
 }
 
 std::string BaseName(const std::string& path) {
@@ -57,29 +65,14 @@ enum class Fault { Safety, Quality, Book };
 int Refuse(const Options& options, const std::string& picture, const std::string& why,
            Fault fault) {
   if (!options.desktop) {
-    return Fail(
-        picture,
-        why + (fault == Fault::Quality ? " (--force makes a page of it all the same)" : ""));
+    return Fail(picture, fault == Fault::Quality ? TextWith(IDS_IMPORT_FORCE_IT, {why}) : why);
   }
   const std::string name = Quoted(BaseName(picture));
-  if (fault == Fault::Book)
-    std::printf("%s could not be added to the book: %s.\n\n", name.c_str(), why.c_str());
-  else
-    std::printf("%s %s. It was not added to the book.\n\n", name.c_str(), why.c_str());
+  std::printf("%s\n\n",
+              TextWith(fault == Fault::Book ? IDS_IMPORT_NOT_ADDED_BY_BOOK : IDS_IMPORT_NOT_ADDED,
+                       {name, why})
+                  .c_str());
   return 1;
-}
-
-// A parent (in the book's corner or its settings file) or the administrator (system-wide) may
-// keep pictures out of the book: the same files the book reads say so.
-bool ImportAllowed() {
-  SETTINGS settings;
-  LOCKED_KEYS locked;
-  std::vector<std::string> warnings;
-  const std::string config = platform::kernel::UserConfigFolder();
-  LoadBookSettings(config.empty() ? "" : config + "/paintwick/settings.ini",
-                   SystemSettingsPaths(platform::kernel::SystemConfigFolders()), settings, locked,
-                   warnings, false);
-  return settings.bImport;
 }
 
 // 0 when the options are good, else the exit status after the message.
@@ -103,7 +96,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
     } else if (arg == "--") {
       onlyPictures = true;
     } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      PrintUsage(stdout);
       std::exit(0);
     } else if (arg == "--force") {
       options->force = true;
@@ -113,31 +106,35 @@ int ParseOptions(int argc, char** argv, Options* options) {
       options->list = true;
     } else if (arg == "--remove" || arg.rfind("--remove=", 0) == 0) {
       if (!value("--remove", &options->remove) || options->remove.empty())
-        return Fail("", "--remove needs the number of a page (--list shows them)"), 2;
+        return Fail("", Text(IDS_IMPORT_REMOVE_NEEDS_NUMBER)), 2;
     } else if (arg == "--title" || arg.rfind("--title=", 0) == 0) {
-      if (!value("--title", &text)) return Fail("", "--title needs a text"), 2;
+      if (!value("--title", &text)) return Fail("", Text(IDS_IMPORT_TITLE_NEEDS_TEXT)), 2;
       const import::Title title = import::makeTitle(text);
       if (!title.error.empty()) return Fail("", title.error), 1;
       options->title = title.text;
+    } else if (arg == "--language" || arg.rfind("--language=", 0) == 0) {
+      // Chosen before the options are read (LanguageAsked); here it is only passed over.
+      if (!value("--language", &options->language) || options->language.empty())
+        return Fail("", Text(IDS_LANGUAGE_NEEDS_CODE)), 2;
     } else if (arg == "--preview" || arg.rfind("--preview=", 0) == 0) {
       if (!value("--preview", &options->preview) || options->preview.empty())
-        return Fail("", "--preview needs a file name"), 2;
+        return Fail("", Text(IDS_IMPORT_PREVIEW_NEEDS_NAME)), 2;
     } else {
-      std::fputs(kUsage, stderr);
-      return Fail("", "unknown option " + arg), 2;
+      PrintUsage(stderr);
+      return Fail("", TextWith(IDS_IMPORT_UNKNOWN_OPTION, {arg})), 2;
     }
   }
   if (options->list || !options->remove.empty()) {
     if (!options->pictures.empty() || (options->list && !options->remove.empty()))
-      return Fail("", "--list and --remove go alone, without pictures"), 2;
+      return Fail("", Text(IDS_IMPORT_GO_ALONE)), 2;
     return 0;
   }
   if (options->pictures.empty()) {
-    std::fputs(kUsage, stderr);
+    PrintUsage(stderr);
     return 2;
   }
   if (!options->preview.empty() && options->pictures.size() > 1)
-    return Fail("", "--preview takes one picture at a time"), 2;
+    return Fail("", Text(IDS_IMPORT_ONE_PREVIEW)), 2;
   return 0;
 }
 
@@ -190,24 +187,22 @@ int ImportOne(const std::string& picture, const Options& options, const std::str
   const bool force = options.force;
   const import::Kind kind = import::classify(loaded.sheet);
   if (!force && kind == import::Kind::Empty)
-    return Refuse(options, picture, "is empty: there are no lines on it", Fault::Quality);
+    return Refuse(options, picture, Text(IDS_IMPORT_EMPTY), Fault::Quality);
   if (!force && kind == import::Kind::AllBlack)
-    return Refuse(options, picture, "is all dark: there is nothing to colour in", Fault::Quality);
+    return Refuse(options, picture, Text(IDS_IMPORT_ALL_DARK), Fault::Quality);
   if (!force && (kind == import::Kind::Photo || kind == import::Kind::ColourPhoto))
-    return Refuse(options, picture,
-                  std::string("looks like a ") +
-                      (kind == import::Kind::ColourPhoto ? "colour " : "") +
-                      "photo, not a line drawing: it has too many tones between paper and ink",
-                  Fault::Quality);
+    return Refuse(
+        options, picture,
+        Text(kind == import::Kind::ColourPhoto ? IDS_IMPORT_COLOUR_PHOTO : IDS_IMPORT_PHOTO),
+        Fault::Quality);
   const import::Made made = import::makeLineArt(loaded.sheet);
   const std::string why = import::checkPage(made);
   if (!force && !why.empty())
-    return Refuse(options, picture, "would make a poor page: " + why, Fault::Quality);
+    return Refuse(options, picture, TextWith(IDS_IMPORT_POOR_PAGE, {why}), Fault::Quality);
   if (!force) {
     const std::string same = SamePageInBook(folder, made.page);
     if (!same.empty())
-      return Refuse(options, picture, "is in the book already, as " + same + " (the same page)",
-                    Fault::Quality);
+      return Refuse(options, picture, TextWith(IDS_IMPORT_SAME_PAGE, {same}), Fault::Quality);
   }
 
   const std::vector<uint8_t> bytes = import::encodeOwnPage(made.page, options.title);
@@ -220,15 +215,16 @@ int ImportOne(const std::string& picture, const Options& options, const std::str
     const std::string failed = import::writePreview(made.page, options.preview);
     if (!failed.empty()) std::fprintf(stderr, "paintwick-import: %s\n", failed.c_str());
   }
+  const bool one = made.areas == 1;
   if (options.desktop) {
-    std::printf(
-        "%s is a page of the book now (%s, %d area%s to colour). It comes after all the other "
-        "pages: Page Up from the book's first page reaches it.\n\n",
-        Quoted(BaseName(picture)).c_str(), BaseName(placed).c_str(), made.areas,
-        made.areas == 1 ? "" : "s");
+    std::printf("%s\n\n",
+                TextWith(one ? IDS_IMPORT_ADDED_SAID_ONE : IDS_IMPORT_ADDED_SAID,
+                         {Quoted(BaseName(picture)), BaseName(placed), Number(made.areas)})
+                    .c_str());
   } else {
-    std::printf("%s: added to the book as %s (%d area%s to colour)\n", picture.c_str(),
-                placed.c_str(), made.areas, made.areas == 1 ? "" : "s");
+    std::printf("%s\n", TextWith(one ? IDS_IMPORT_ADDED_ONE : IDS_IMPORT_ADDED,
+                                 {picture, placed, Number(made.areas)})
+                            .c_str());
   }
   return 0;
 }
@@ -238,7 +234,7 @@ int List(const std::string& folder) {
   const std::vector<std::string> pages =
       OrderOwnPages(import::ownPages(folder), ReadOwnPageOrder(folder));
   if (pages.empty()) {
-    std::printf("The book in %s has no own pages.\n", folder.c_str());
+    std::printf("%s\n", TextWith(IDS_IMPORT_NO_OWN_PAGES, {folder}).c_str());
     return 0;
   }
   int failures = 0;
@@ -248,17 +244,21 @@ int List(const std::string& folder) {
     const std::string path = folder + "/" + name;
     if (const PAGE_READ read = ReadPageFileFromDisk(path.c_str(), file); read != PAGE_READ_OK) {
       ++failures;
-      std::printf("%s  does not load: %s\n", number.c_str(),
-                  PageReadMessage(read, path.c_str()).c_str());
+      std::printf(
+          "%s  %s\n", number.c_str(),
+          TextWith(IDS_IMPORT_DOES_NOT_LOAD, {PageReadMessage(read, path.c_str())}).c_str());
       continue;
     }
     const std::string title = StoredTitle(file);
     const int areas = import::countAreas(InkOf(file));
+    const std::string named =
+        title.empty() ? TextWith(IDS_IMPORT_NO_TITLE, {Text(IDS_TITLE_OWN_PAGE)}) : Quoted(title);
+    const char* state =
+        Text(file.header.bfReserved1 == 1 ? IDS_CHECK_NOT_COLOURED : IDS_CHECK_COLOURED);
     std::printf(
-        "%s  %s  %d area%s  %s\n", number.c_str(),
-        title.empty() ? "(no title: \xE2\x80\x9CMy Own Page\xE2\x80\x9D)" : Quoted(title).c_str(),
-        areas, areas == 1 ? "" : "s",
-        file.header.bfReserved1 == 1 ? "not coloured yet" : "coloured");
+        "%s  %s  %s  %s\n", number.c_str(), named.c_str(),
+        TextWith(areas == 1 ? IDS_IMPORT_AREAS_ONE : IDS_IMPORT_AREAS, {Number(areas)}).c_str(),
+        state);
   }
   return failures ? 1 : 0;
 }
@@ -282,26 +282,45 @@ int Remove(const std::string& folder, const std::string& given) {
   const std::string name = PageNamed(given);
   const std::vector<std::string> pages = import::ownPages(folder);
   if (name.empty() || std::find(pages.begin(), pages.end(), name) == pages.end())
-    return Fail(
-        "", (name.empty() ? given : name) + " is not an own page of the book (--list shows them)");
+    return Fail("", TextWith(IDS_IMPORT_NOT_OWN_PAGE, {name.empty() ? given : name}));
   const std::string path = folder + "/" + name;
   PAGE_FILE file;
   const std::string title =
       ReadPageFileFromDisk(path.c_str(), file) == PAGE_READ_OK ? StoredTitle(file) : "";
   const trash::Result moved = trash::MoveToTrash(path);
-  if (!moved.moved)
-    return Fail("",
-                "cannot move " + name + " to the trash: " + moved.error + "; it stays in the book");
-  std::printf(
-      "%s%s is in the trash now: the book no longer shows it, and the trash can put it "
-      "back.\n",
-      name.c_str(), title.empty() ? "" : (" (" + Quoted(title) + ")").c_str());
+  if (!moved.moved) return Fail("", TextWith(IDS_IMPORT_CANNOT_TRASH, {name, moved.error}));
+  std::printf("%s\n", (title.empty() ? TextWith(IDS_IMPORT_TRASHED, {name})
+                                     : TextWith(IDS_IMPORT_TRASHED_TITLED, {name, Quoted(title)}))
+                          .c_str());
   return 0;
+}
+
+// The code --language gives, looked for before the other options so that what they say is in
+// it; "" when none is given.
+std::string LanguageAsked(int argc, char** argv) {
+  std::string code;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") break;
+    if (arg.rfind("--language=", 0) == 0)
+      code = arg.substr(std::strlen("--language="));
+    else if (arg == "--language" && i + 1 < argc)
+      code = argv[++i];
+    else if ((arg == "--title" || arg == "--preview" || arg == "--remove") && i + 1 < argc)
+      ++i;
+  }
+  return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The book's language (--language, else its settings files', else the desktop's), and what a
+  // parent or the administrator keeps from it: the same files the book reads say so.
+  const SETTINGS settings = ReadBookSettingsFiles(platform::kernel::UserConfigFolder(),
+                                                  platform::kernel::SystemConfigFolders());
+  const std::string asked = LanguageAsked(argc, argv);
+  SelectBookLanguage(asked.empty() ? settings.language : asked, CatalogueFolder());
   Options options;
   if (const int status = ParseOptions(argc, argv, &options)) return status;
   std::string error;
@@ -315,13 +334,13 @@ int main(int argc, char** argv) {
     status = Remove(folder, options.remove);
   } else {
     int failures = 0;
-    if (!ImportAllowed()) {
+    if (!settings.bImport) {
       ReleasePageBuffers();
       if (options.desktop) {
-        std::printf("Adding pictures to the book is turned off in its parent's corner.\n\n");
+        std::printf("%s\n\n", Text(IDS_IMPORT_TURNED_OFF_SAID));
         return 1;
       }
-      return Fail("", "adding pictures to the book is turned off (import = off in its settings)");
+      return Fail("", Text(IDS_IMPORT_TURNED_OFF));
     }
     for (const std::string& picture : options.pictures)
       failures += ImportOne(picture, options, folder);

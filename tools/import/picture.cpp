@@ -24,26 +24,27 @@
 #include <fstream>
 #include <memory>
 
+#include "shell/shell.h"
+
 namespace import {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 std::string tooSmall(int w, int h) {
-  return "is too small to colour (" + std::to_string(w) + " x " + std::to_string(h) +
-         " pixels; at least " + std::to_string(kMinLongSide) + " x " +
-         std::to_string(kMinShortSide) + " are needed)";
+  return TextWith(IDS_IMPORT_TOO_SMALL,
+                  {std::to_string(w), std::to_string(h), std::to_string(kMinLongSide),
+                   std::to_string(kMinShortSide)});
 }
 
 // The size checks a raster picture must pass from its header alone, before any pixel is read.
 std::string checkSize(long long w, long long h) {
-  if (w <= 0 || h <= 0) return "is an empty picture (it has no size)";
+  if (w <= 0 || h <= 0) return Text(IDS_IMPORT_NO_SIZE);
   if (w * h > kMaxPixels) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "is too large (%lld x %lld pixels, %.0f megapixels; at most %lld megapixels)", w,
-                  h, double(w) * double(h) / 1e6, kMaxPixels / 1'000'000);
-    return text;
+    char megapixels[32];
+    std::snprintf(megapixels, sizeof megapixels, "%.0f", double(w) * double(h) / 1e6);
+    return TextWith(IDS_IMPORT_TOO_LARGE, {std::to_string(w), std::to_string(h), megapixels,
+                                           std::to_string(kMaxPixels / 1'000'000)});
   }
   if (std::max(w, h) < kMinLongSide || std::min(w, h) < kMinShortSide)
     return tooSmall(int(w), int(h));
@@ -177,7 +178,7 @@ class Deadline {
  private:
   double end_;
 };
-constexpr const char* kTooSlow = "takes too long to read (more than 1.5 seconds of processor)";
+const TEXT_ID kTooSlow = IDS_IMPORT_TOO_SLOW;
 
 // ---- PNG, read row by row with libpng ----
 
@@ -207,13 +208,13 @@ Loaded loadPng(std::FILE* file) {
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return {Sheet{}, "not enough memory to read it"};
+    return {Sheet{}, Text(IDS_IMPORT_NO_MEMORY)};
   }
   const std::unique_ptr<Reading> r = std::make_unique<Reading>();
   if (setjmp(error.jump)) {
     png_destroy_read_struct(&png, &info, nullptr);
-    if (error.message[0] == '\x01') return {Sheet{}, kTooSlow};
-    return {Sheet{}, std::string("is damaged or incomplete (") + error.message + ")"};
+    if (error.message[0] == '\x01') return {Sheet{}, Text(kTooSlow)};
+    return {Sheet{}, TextWith(IDS_IMPORT_DAMAGED, {error.message})};
   }
   png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
   png_set_chunk_malloc_max(png, 8 << 20);  // text and other chunks beside the picture
@@ -296,7 +297,8 @@ void jpegProgress(j_common_ptr common) {
   auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
   if (cinfo->input_scan_number > kMaxScans) {
     auto* e = reinterpret_cast<JpegError*>(common->err);
-    std::snprintf(e->message, sizeof e->message, "more than %d scans", kMaxScans);
+    std::snprintf(e->message, sizeof e->message, "%s",
+                  TextWith(IDS_IMPORT_TOO_MANY_SCANS, {std::to_string(kMaxScans)}).c_str());
     std::longjmp(e->jump, 1);
   }
 }
@@ -349,13 +351,11 @@ Loaded loadJpeg(std::FILE* file) {
   if (setjmp(error.jump)) {
     const bool tooLarge = !error.damaged && cinfo.err->msg_code == JERR_NO_BACKING_STORE;
     jpeg_destroy_decompress(&cinfo);
-    if (error.tooSlow) return {Sheet{}, kTooSlow};
+    if (error.tooSlow) return {Sheet{}, Text(kTooSlow)};
     if (tooLarge)
       return {Sheet{},
-              "is too large to read (a progressive JPEG is held whole while it is read, "
-              "and this one needs more than " +
-                  std::to_string(kJpegMemory >> 20) + " MB)"};
-    return {Sheet{}, std::string("is damaged or incomplete (") + error.message + ")"};
+              TextWith(IDS_IMPORT_PROGRESSIVE_TOO_LARGE, {std::to_string(kJpegMemory >> 20)})};
+    return {Sheet{}, TextWith(IDS_IMPORT_DAMAGED, {error.message})};
   }
   jpeg_create_decompress(&cinfo);
   // A progressive picture is held whole while it is read; beyond this it is refused.
@@ -396,8 +396,7 @@ Loaded loadJpeg(std::FILE* file) {
   if (!error.damaged) jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   // A picture whose data ends early or is cut is read with grey where it is missing: refused.
-  if (error.damaged)
-    return {Sheet{}, std::string("is damaged or incomplete (") + error.message + ")"};
+  if (error.damaged) return {Sheet{}, TextWith(IDS_IMPORT_DAMAGED, {error.message})};
   r->layer->finish();
   return std::move(r->loaded);
 }
@@ -406,7 +405,7 @@ Loaded loadJpeg(std::FILE* file) {
 
 // The library's own words, on one line: its messages may run over several.
 std::string takeMessage(GError* error) {
-  std::string text = error ? error->message : "unknown error";
+  std::string text = error ? error->message : Text(IDS_IMPORT_UNKNOWN_ERROR);
   if (error) g_error_free(error);
   text = text.substr(0, text.find('\n'));
   while (!text.empty() && (text.back() == ' ' || text.back() == '.' || text.back() == ':'))
@@ -419,7 +418,7 @@ Loaded drawSvg(const std::string& path) {
   GError* error = nullptr;
   RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
   if (!handle) {
-    loaded.error = "is a damaged SVG picture (" + takeMessage(error) + ")";
+    loaded.error = TextWith(IDS_IMPORT_DAMAGED_SVG, {takeMessage(error)});
     return loaded;
   }
   double w = 0, h = 0;
@@ -434,7 +433,7 @@ Loaded drawSvg(const std::string& path) {
   }
   if (!(w > 0 && h > 0)) {
     g_object_unref(handle);
-    loaded.error = "is an empty picture (it has no size)";
+    loaded.error = Text(IDS_IMPORT_NO_SIZE);
     return loaded;
   }
   // Drawn at the picture's own size up to kSvgOversample times the page's, and shrunk keeping
@@ -448,7 +447,7 @@ Loaded drawSvg(const std::string& path) {
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     g_object_unref(handle);
-    loaded.error = "is too large to draw";
+    loaded.error = Text(IDS_IMPORT_TOO_LARGE_TO_DRAW);
     return loaded;
   }
   cairo_t* cr = cairo_create(surface);
@@ -460,7 +459,7 @@ Loaded drawSvg(const std::string& path) {
   g_object_unref(handle);
   if (!drawn) {
     cairo_surface_destroy(surface);
-    loaded.error = "is a damaged SVG picture (" + takeMessage(error) + ")";
+    loaded.error = TextWith(IDS_IMPORT_DAMAGED_SVG, {takeMessage(error)});
     return loaded;
   }
   cairo_surface_flush(surface);
@@ -511,12 +510,12 @@ Loaded loadSvg(const std::string& path) {
   if (statusOf("Threads") > 1) return drawSvg(path);  // cannot happen in paintwick-import
   const long dataNow = statusOf("VmData") * 1024;
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return {Sheet{}, "cannot be drawn (no pipe)"};
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {Sheet{}, Text(IDS_IMPORT_NO_PIPE)};
   const pid_t child = ::fork();
   if (child < 0) {
     ::close(fds[0]);
     ::close(fds[1]);
-    return {Sheet{}, "cannot be drawn (no process for it)"};
+    return {Sheet{}, Text(IDS_IMPORT_NO_PROCESS)};
   }
   if (child == 0) {
     ::close(fds[0]);
@@ -568,15 +567,12 @@ Loaded loadSvg(const std::string& path) {
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (timedOut)
-    return {Sheet{}, "is too complex to draw (it was still being drawn after " +
-                         std::to_string(kSvgClockSeconds) + " seconds)"};
+    return {Sheet{}, TextWith(IDS_IMPORT_STILL_DRAWING, {std::to_string(kSvgClockSeconds)})};
   if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
-    return {Sheet{}, "is too complex to draw (more than " + std::to_string(kSvgSeconds) +
-                         " second of processor: references nested too deep, or too much in it)"};
+    return {Sheet{}, TextWith(IDS_IMPORT_TOO_MUCH_PROCESSOR, {std::to_string(kSvgSeconds)})};
   int32_t head[5];
   if (got.size() < sizeof head)
-    return {Sheet{}, "is too complex to draw (it needs more than " +
-                         std::to_string(kSvgMemory >> 20) + " MB of memory)"};
+    return {Sheet{}, TextWith(IDS_IMPORT_TOO_MUCH_MEMORY, {std::to_string(kSvgMemory >> 20)})};
   std::memcpy(head, got.data(), sizeof head);
   const size_t errorSize = size_t(head[0]);
   Loaded loaded;
@@ -586,8 +582,7 @@ Loaded loadSvg(const std::string& path) {
   }
   const size_t plane = size_t(kPageW) * kPageH;
   if (got.size() != sizeof head + 2 * plane)
-    return {Sheet{}, "is too complex to draw (it needs more than " +
-                         std::to_string(kSvgMemory >> 20) + " MB of memory)"};
+    return {Sheet{}, TextWith(IDS_IMPORT_TOO_MUCH_MEMORY, {std::to_string(kSvgMemory >> 20)})};
   loaded.sheet.left = head[1], loaded.sheet.top = head[2];
   loaded.sheet.width = head[3], loaded.sheet.height = head[4];
   std::memcpy(loaded.sheet.grey.data(), got.data() + sizeof head, plane);
@@ -638,11 +633,11 @@ Format sniff(const std::string& path) {
 Loaded loadPicture(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
-    return {Sheet{}, std::string("cannot be read (") + std::strerror(errno) + ")"};
-  if (!S_ISREG(st.st_mode)) return {Sheet{}, "is not a file"};
-  if (st.st_size == 0) return {Sheet{}, "is an empty file"};
+    return {Sheet{}, TextWith(IDS_IMPORT_CANNOT_READ, {std::strerror(errno)})};
+  if (!S_ISREG(st.st_mode)) return {Sheet{}, Text(IDS_IMPORT_NOT_A_FILE)};
+  if (st.st_size == 0) return {Sheet{}, Text(IDS_IMPORT_EMPTY_FILE)};
   std::FILE* file = std::fopen(path.c_str(), "rbe");
-  if (!file) return {Sheet{}, std::string("cannot be read (") + std::strerror(errno) + ")"};
+  if (!file) return {Sheet{}, TextWith(IDS_IMPORT_CANNOT_READ, {std::strerror(errno)})};
   Loaded loaded;
   switch (sniff(path)) {
     case Format::Png:
@@ -655,7 +650,7 @@ Loaded loadPicture(const std::string& path) {
       loaded = loadSvg(path);
       break;
     case Format::Other:
-      loaded.error = "is not a PNG, JPEG or SVG picture";
+      loaded.error = Text(IDS_IMPORT_NOT_A_PICTURE);
       break;
   }
   std::fclose(file);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "shell/shell.h"
+
 namespace import {
 namespace {
 
@@ -43,7 +45,7 @@ std::string writePreview(const Page& page, const std::string& path) {
   std::vector<int> labels;
   const std::vector<int> sizes = artgen::regionSizes(page, &labels);
   GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, kPageW, kPageH);
-  if (!picture) return "not enough memory for the preview";
+  if (!picture) return Text(IDS_IMPORT_PREVIEW_NO_MEMORY);
   guchar* pixels = gdk_pixbuf_get_pixels(picture);
   const int stride = gdk_pixbuf_get_rowstride(picture);
   for (int y = 0; y < kPageH; ++y)
@@ -62,9 +64,9 @@ std::string writePreview(const Page& page, const std::string& path) {
   const bool saved = gdk_pixbuf_save(picture, path.c_str(), "png", &error, nullptr);
   g_object_unref(picture);
   if (saved) return "";
-  std::string why = error ? error->message : "unknown error";
+  std::string why = error ? error->message : Text(IDS_IMPORT_UNKNOWN_ERROR);
   if (error) g_error_free(error);
-  return "cannot write the preview " + path + " (" + why + ")";
+  return TextWith(IDS_IMPORT_CANNOT_WRITE_PREVIEW, {path, why});
 }
 
 }  // namespace import

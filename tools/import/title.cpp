@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pages/pages.h"
+#include "shell/shell.h"
 
 namespace import {
 namespace {
@@ -51,11 +52,10 @@ Title makeTitle(const std::string& utf8) {
   Title title;
   const char* end = nullptr;
   if (!g_utf8_validate(utf8.data(), gssize(utf8.size()), &end)) {
-    char text[120];
-    std::snprintf(text, sizeof text,
-                  "the title is not UTF-8 text (byte 0x%02X at place %zu cannot start a character)",
-                  unsigned(static_cast<unsigned char>(*end)), size_t(end - utf8.data()) + 1);
-    title.error = text;
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", unsigned(static_cast<unsigned char>(*end)));
+    title.error =
+        TextWith(IDS_IMPORT_TITLE_NOT_UTF8, {byte, std::to_string(size_t(end - utf8.data()) + 1)});
     return title;
   }
   // "e" and a combining diaeresis become one "ë", as a keyboard would type it.
@@ -75,30 +75,39 @@ Title makeTitle(const std::string& utf8) {
   for (size_t i = 0; i < codes.size(); ++i) {
     const gunichar c = codes[i];
     const GUnicodeType type = g_unichar_type(c);
+    // The joiners (U+200C, U+200D) choose between a joined and a separate form of the letters
+    // on either side (Persian writes with them): only there do they mean anything.
+    if (c == 0x200C || c == 0x200D) {
+      const bool between = i > 0 && i + 1 < codes.size() &&
+                           (g_unichar_isalpha(codes[i - 1]) || g_unichar_ismark(codes[i - 1])) &&
+                           g_unichar_isalpha(codes[i + 1]);
+      if (between) continue;
+      title.error = TextWith(IDS_IMPORT_TITLE_JOINER, {codeName(c)});
+      return title;
+    }
     if (g_unichar_iscntrl(c) || type == G_UNICODE_FORMAT || type == G_UNICODE_LINE_SEPARATOR ||
         type == G_UNICODE_PARAGRAPH_SEPARATOR) {
-      title.error = "the title cannot hold the control character " + codeName(c) +
-                    (c == '\t'                ? " (a tab)"
-                     : c == '\n' || c == '\r' ? " (a line break)"
-                                              : "");
+      title.error = TextWith(c == '\t'                ? IDS_IMPORT_TITLE_TAB
+                             : c == '\n' || c == '\r' ? IDS_IMPORT_TITLE_LINE_BREAK
+                                                      : IDS_IMPORT_TITLE_CONTROL,
+                             {codeName(c)});
       return title;
     }
-    const std::string named =
-        "the title cannot hold \xE2\x80\x9C" + utf8Of(c) + "\xE2\x80\x9D (" + codeName(c);
     // The lettering is shaped, so a mark goes on the letter before it (Arabic vowels, a tilde
     // on a q); with no letter before it, there is nothing to put it on.
-    if (g_unichar_ismark(c) && (i == 0 || g_unichar_isspace(codes[i - 1]))) {
-      title.error = named + ", a mark for the letter before it): there is no letter before it";
-      return title;
-    }
-    if (!has[i] || type == G_UNICODE_PRIVATE_USE || type == G_UNICODE_UNASSIGNED) {
-      title.error = named + "): the book's lettering has no such character";
+    TEXT_ID why = TEXT_NONE;
+    if (g_unichar_ismark(c) && (i == 0 || g_unichar_isspace(codes[i - 1])))
+      why = IDS_IMPORT_TITLE_MARK;
+    else if (!has[i] || type == G_UNICODE_PRIVATE_USE || type == G_UNICODE_UNASSIGNED)
+      why = IDS_IMPORT_TITLE_NO_SUCH_LETTER;
+    if (why != TEXT_NONE) {
+      title.error = TextWith(why, {utf8Of(c), codeName(c)});
       return title;
     }
   }
   if (codes.size() > size_t(PAGE_TITLE_MAX)) {
-    title.error = "the title is longer than " + std::to_string(PAGE_TITLE_MAX) +
-                  " characters (it has " + std::to_string(codes.size()) + ")";
+    title.error = TextWith(IDS_IMPORT_TITLE_TOO_LONG,
+                           {std::to_string(PAGE_TITLE_MAX), std::to_string(codes.size())});
     return title;
   }
   for (char32_t c : codes) title.text += utf8Of(c);

@@ -42,6 +42,45 @@ TEST(Title, IsComposedAndTrimmedAndKeepsEveryLetterTheBookHas) {
   }
 }
 
+// The joiners choose a joined or a separate form of the letters on either side (Persian writes
+// with them): between two letters they stay; anywhere else they would mean nothing and are
+// refused by name.
+TEST(Title, AJoinerStaysOnlyBetweenTwoLetters) {
+  struct Case {
+    std::string given;
+    bool kept;
+  };
+  const std::string zwnj = "\xE2\x80\x8C", zwj = "\xE2\x80\x8D";
+  const std::string mi = "\xD9\x85\xDB\x8C", khaham = "\xD8\xAE\xD9\x88\xD8\xA7\xD9\x87\xD9\x85";
+  const Case cases[] = {
+      {mi + zwnj + khaham, true},                      // Persian: mi-khaham
+      {"\xD9\x84" + zwj + "\xD8\xA7", true},           // lam, joiner, alef
+      {"\xD9\x82\xD9\x8E" + zwnj + "\xD8\xB7", true},  // after a letter's mark
+      {"a" + zwj + "b", true},
+      {zwnj + mi, false},                 // at the start
+      {mi + zwj, false},                  // at the end
+      {mi + " " + zwnj + khaham, false},  // after a space
+      {mi + zwj + " " + khaham, false},   // before a space
+      {"1" + zwnj + "2", false},          // between digits
+      {mi + zwnj + zwj + khaham, false},  // beside another joiner
+  };
+  for (const Case& c : cases) {
+    const import::Title t = makeTitle(c.given);
+    if (c.kept) {
+      EXPECT_EQ(t.error, "") << c.given;
+      EXPECT_EQ(t.text, c.given);
+    } else {
+      const bool nonJoiner =
+          c.given.find(zwnj) != std::string::npos &&
+          (c.given.find(zwj) == std::string::npos || c.given.find(zwnj) < c.given.find(zwj));
+      EXPECT_EQ(t.error, std::string("the title can hold ") + (nonJoiner ? "U+200C" : "U+200D") +
+                             " (a joiner) only between two letters")
+          << c.given;
+      EXPECT_EQ(t.text, "") << c.given;
+    }
+  }
+}
+
 TEST(Title, ARefusalNamesTheCharacter) {
   struct Case {
     std::string given, error;

@@ -3,9 +3,13 @@
 // of their own before putting it into the book; for a page that reads it tells its depth,
 // whether it is coloured and the title it carries.
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "pages/pages.h"
+#include "platform/kernel/program_start.h"
+#include "settings/settings.h"
 #include "shell/shell.h"
 
 namespace {
@@ -20,26 +24,49 @@ std::string DescribePage(const PAGE_FILE& page) {
   else
     std::snprintf(own, sizeof own, "%s", Text(IDS_CHECK_NO_TITLE));
   char text[sizeof own + 256];
-  std::snprintf(text, sizeof text,
-                Text(page.info.bmiHeader.biBitCount == 1 ? IDS_CHECK_LINE_DRAWING
-                                                         : IDS_CHECK_WORKING_PAGE),
-                Text(mark == 1 ? IDS_CHECK_NOT_COLOURED : IDS_CHECK_COLOURED), mark, own);
+  std::snprintf(
+      text, sizeof text,
+      Text(page.info.bmiHeader.biBitCount == 1 ? IDS_CHECK_LINE_DRAWING : IDS_CHECK_WORKING_PAGE),
+      Text(mark == 1 ? IDS_CHECK_NOT_COLOURED : IDS_CHECK_COLOURED), mark, own);
   return text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The parent's language, as the desktop gives it to every program.
-  SelectBookLanguage("", CatalogueFolder());
-  if (argc < 2) {
+  // The book's language: --language's, else the one its settings files name, else the
+  // desktop's, as the book chooses it.
+  std::string language;
+  std::vector<const char*> files;
+  bool onlyFiles = false;  // after "--", a file may be called --language too
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!onlyFiles && arg == "--") {
+      onlyFiles = true;
+    } else if (!onlyFiles && (arg == "--language" || arg.rfind("--language=", 0) == 0)) {
+      const bool joined = arg != "--language";
+      if (!joined && i + 1 == argc) {
+        SelectBookLanguage("", CatalogueFolder());
+        std::fprintf(stderr, "paintwick-pagecheck: %s\n", Text(IDS_LANGUAGE_NEEDS_CODE));
+        return 2;
+      }
+      language = joined ? arg.substr(std::strlen("--language=")) : argv[++i];
+    } else {
+      files.push_back(argv[i]);
+    }
+  }
+  if (language.empty())
+    language = ReadBookSettingsFiles(platform::kernel::UserConfigFolder(),
+                                     platform::kernel::SystemConfigFolders())
+                   .language;
+  SelectBookLanguage(language, CatalogueFolder());
+  if (files.empty()) {
     std::fprintf(stderr, "%s\n", Text(IDS_CHECK_USAGE));
     return 2;
   }
   int failures = 0;
   PAGE_FILE page;
-  for (int i = 1; i < argc; ++i) {
-    const char* path = argv[i];
+  for (const char* path : files) {
     const PAGE_READ read = ReadPageFileFromDisk(path, page);
     if (read == PAGE_READ_OK) {
       std::printf("%s: %s\n", path, DescribePage(page).c_str());

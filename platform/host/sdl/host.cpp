@@ -15,6 +15,7 @@
 #include "platform/host/sdl/touch_taps.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
+#include "platform/words.h"
 
 namespace platform::sdl_host {
 namespace {
@@ -111,9 +112,8 @@ Host::Host(DisplayMode displayMode, Scaling scaling, WindowSystemOpener windowSy
     unsetenv("XCOMPOSEFILE");
   if (started != 0) {
     const char* display = std::getenv("DISPLAY");
-    m_error = std::string("cannot reach the graphical display") +
-              (display && *display ? std::string(" ") + display : "") +
-              ": start Paintwick from your desktop.";
+    m_error =
+        display && *display ? WordText(Word::NoDisplayNamed, {display}) : WordText(Word::NoDisplay);
     return;
   }
   // Gamepads are a convenience: without SDL's game controllers the book works as before.
@@ -121,14 +121,14 @@ Host::Host(DisplayMode displayMode, Scaling scaling, WindowSystemOpener windowSy
   m_window = SDL_CreateWindow("Paintwick 7", 0, 0, kWidth, kHeight,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   if (!m_window) {
-    m_error = std::string("cannot open a window: ") + SDL_GetError();
+    m_error = WordText(Word::NoWindow, {SDL_GetError()});
     return;
   }
   // The screen is copied (or scaled) straight into the window's own surface: one 800x600
   // picture needs no GPU, and neither a GL driver (often with a whole compiler behind it) nor a
   // renderer's texture (a second copy of the picture) is worth its memory.
   if (!SDL_GetWindowSurface(m_window)) {
-    m_error = std::string("cannot draw in the window: ") + SDL_GetError();
+    m_error = WordText(Word::NoWindowSurface, {SDL_GetError()});
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     return;

@@ -35,6 +35,10 @@ enum class Word : int {
   PictureNotMade,      // %s: the cause
   NoRoomForPrintFile,  // %s: the cause
   PrinterRefusedPage,  // %s: the cause
+  NoDisplay,           // the real host's start, on the terminal
+  NoDisplayNamed,      // %s: the display
+  NoWindow,            // %s: the cause
+  NoWindowSurface,     // %s: the cause
   Count
 };
 
@@ -44,9 +48,12 @@ using WordSource = const char* (*)(Word word);
 // runs.
 void SetWordSource(WordSource source);
 
-// The program's words for `word`, with each "%s" replaced by the next of `parts` (taken as
-// they are: a part is never read as a conversion). "" while no source is set.
+// The program's words for `word`, filled as FilledText fills them. "" while no source is set.
 std::string WordText(Word word, std::initializer_list<std::string_view> parts = {});
+// `pattern` with each "%s" in turn replaced by the next of `parts` (taken as they are: a '%' in
+// a part is never read as a conversion) and "%%" made '%'; a "%s" beyond the last part stays as
+// it is written.
+std::string FilledText(const char* pattern, std::initializer_list<std::string_view> parts);
 
 // Whether the program's language reads right to left (false until told): the texts the platform
 // lays out itself (message boxes, static texts, the print dialog) then read right to left and
