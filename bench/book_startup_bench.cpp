@@ -82,9 +82,12 @@ void Stop(pid_t pid) {
   WaitExit(pid, 5);
 }
 
-// The OK button's art, or a skip when the benchmark cannot run here.
+// The OK button as the intro shows it, its word lettered on the art (the bare bitmap carries
+// no word, so a watcher looking for it never saw the intro), or a skip when the benchmark
+// cannot run here.
 std::optional<Image> OkArtOrSkip(benchmark::State& state) {
-  auto ok = ReadBmp(std::string(PW_ART_DIR) + "/bitmaps/OKButtonUp.bmp");
+  std::optional<Image> ok = Shown("OKButtonUp");
+  if (ok->empty()) ok.reset();
   if (!Session().ok() || !ok) {
     state.SkipWithError("needs Xvfb and the art");
     return std::nullopt;
