@@ -82,9 +82,12 @@ void Stop(pid_t pid) {
   WaitExit(pid, 5);
 }
 
-// The OK button's art, or a skip when the benchmark cannot run here.
+// The OK button as the intro shows it, its word lettered on the art (the bare bitmap carries
+// no word, so a watcher looking for it never saw the intro), or a skip when the benchmark
+// cannot run here.
 std::optional<Image> OkArtOrSkip(benchmark::State& state) {
-  auto ok = ReadBmp(std::string(PW_ART_DIR) + "/bitmaps/OKButtonUp.bmp");
+  std::optional<Image> ok = Shown("OKButtonUp");
+  if (ok->empty()) ok.reset();
   if (!Session().ok() || !ok) {
     state.SkipWithError("needs Xvfb and the art");
     return std::nullopt;
@@ -160,7 +163,7 @@ double Median(std::vector<double> values) {
 
 // Starts `runs` times in `home` (a fresh one for each run when `fresh`): the medians of the
 // bounds as counters, the upper bound as the iteration's time.
-void StartsToIntro(benchmark::State& state, bool fresh) {
+void StartsToIntro(benchmark::State& state, bool fresh, const std::vector<std::string>& args = {}) {
   const auto ok = OkArtOrSkip(state);
   if (!ok) return;
   fs::path home = FreshHome();
@@ -169,7 +172,7 @@ void StartsToIntro(benchmark::State& state, bool fresh) {
   for (auto _ : state) {
     if (fresh) home = FreshHome();
     IntroSeen seen;
-    const pid_t pid = StartAndWaitForIntro(*ok, home, &seen);
+    const pid_t pid = StartAndWaitForIntro(*ok, home, &seen, {}, args);
     state.SetIterationTime(seen.byMs / 1000.0);
     after.push_back(seen.afterMs);
     by.push_back(seen.byMs);
@@ -184,6 +187,16 @@ void BM_StartToIntroFrame(benchmark::State& state) {
   StartsToIntro(state, false);
 }
 BENCHMARK(BM_StartToIntroFrame)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// The same start without music: no program-change pauses, no synthesizer, no sequencer. What
+// the start costs beyond the pauses, next to the run above.
+void BM_StartToIntroFrameWithoutMusic(benchmark::State& state) {
+  StartsToIntro(state, false, {"--no-music"});
+}
+BENCHMARK(BM_StartToIntroFrameWithoutMusic)
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
 
 // The first start, while the launcher fills the book folder.
 void BM_FirstStartToIntroFrame(benchmark::State& state) {

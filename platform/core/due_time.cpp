@@ -17,6 +17,10 @@ std::uint64_t due_now_us() {
   return t_hasDue ? t_dueUs : music_now_us();
 }
 
+bool has_due_time() {
+  return t_hasDue;
+}
+
 std::uint64_t music_now_us() {
   return clock().now_us() + static_cast<std::uint64_t>(g_gainUs.load(std::memory_order_relaxed));
 }

@@ -12,6 +12,8 @@ namespace platform::core {
 // The deadline of the timer callback running on this thread, on the music's time; music_now_us()
 // when none runs.
 std::uint64_t due_now_us();
+// Whether a timer callback runs on this thread: what it sends is part of the song, on its time.
+bool has_due_time();
 
 // The music's time: clock() plus what the audio output's own clock has gained on it since the
 // start (a sound card's clock runs some hundreds of a million off the system's). The

@@ -169,16 +169,20 @@ class SongTiming : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<std::string> fonts = platform::midi::fluidsynth::DefaultSoundFonts();
-    ASSERT_TRUE(std::any_of(fonts.begin(), fonts.end(),
-                            [](const std::string& f) { return access(f.c_str(), R_OK) == 0; }))
-        << "no General MIDI SoundFont (scripts/install-deps.sh installs one)";
+    ASSERT_TRUE(std::any_of(fonts.begin(), fonts.end(), [](const std::string& f) {
+      return access(f.c_str(), R_OK) == 0;
+    })) << "no General MIDI SoundFont (scripts/install-deps.sh installs one)";
     platform::core::set_clock(&clock);
+    // The music's time starts on the clock: renders by hand elsewhere may have moved it.
+    platform::core::add_music_gain_us(-platform::core::music_gain_us());
     ASSERT_TRUE(synth.open());
     ASSERT_TRUE(synth.wait_ready(60'000));
   }
   void TearDown() override {
     synth.close();
     platform::core::set_clock(nullptr);
+    // What the synthesizer found the emulated output's clock to gain belongs to this test.
+    platform::core::add_music_gain_us(-platform::core::music_gain_us());
   }
 
   ManualClock clock;
@@ -238,6 +242,162 @@ TEST_F(SongTiming, TheFirstNoteSoundsOnTheTimeLineOfTheNotesAfterIt) {
     const SOLO solo = RenderAlone(synth, clock, setup, note, part * kBlockUs, 0, true);
     ASSERT_GE(solo.onset, 0);
     EXPECT_LT(std::fabs(double(solo.onset - delay) - solo.due) * 1e3 / kRate, 1.0);
+  }
+}
+
+// The music's time as the emulated timer sees it (the real clock plus what the synthesizer has
+// found the output's clock to gain on it).
+double MusicNowUs() {
+  return double(platform::core::music_now_us());
+}
+
+// Starts of isolated sounds in interleaved stereo: the first frame louder than the gate after
+// 200 ms quieter than it.
+std::vector<long> Onsets(const std::vector<float>& stereo) {
+  constexpr float kGate = 0.01f;
+  constexpr long kQuietFrames = long(0.2 * kRate);
+  std::vector<long> onsets;
+  long quiet = kQuietFrames;
+  for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+    const bool loud = std::fabs(stereo[i]) > kGate || std::fabs(stereo[i + 1]) > kGate;
+    if (loud && quiet >= kQuietFrames) onsets.push_back(long(i / 2));
+    quiet = loud ? 0 : quiet + 1;
+  }
+  return onsets;
+}
+
+// How the output runs in one case: its clock against the system's, and once running dry.
+struct OUTPUT {
+  const char* name;
+  double ppm;      // the output's clock runs this much fast (negative: slow)
+  double stallMs;  // once, the output runs dry this long and plays silence meanwhile
+};
+
+class OutputClock : public SongTiming, public ::testing::WithParamInterface<OUTPUT> {};
+
+// A minute of a woodblock every 500 ms of the music's time, sent by an emulated timer when due
+// (with its time as the due time) and rendered when the output asks, up to 3 ms late as on a
+// busy machine. Heard on the output's own clock (the frames it plays, the silence of a stall
+// included), every note keeps its distance to the one before it, and the last note is where the
+// first one's beat puts it: the song's time neither drifts from the output nor jumps.
+TEST_P(OutputClock, EveryNoteAsHeardKeepsTheBeatOfTheFirst) {
+  const OUTPUT output = GetParam();
+  constexpr double kBeatUs = 500000;
+  constexpr int kNotes = 120;
+  constexpr DWORD kWoodblock = 0x7F4C99;  // channel 10, high woodblock, loudest
+  // Far from what other tests rendered: the synthesizer starts its time line afresh.
+  clock.now += 600'000'000;
+  const double startUs = double(clock.now);
+  synth.reset();
+  synth.short_message(0x005BB9);  // no reverb or chorus tail between the notes
+  synth.short_message(0x005DB9);
+  const double firstDueUs = MusicNowUs() + 100000;
+  std::vector<float> heard;
+  std::uint32_t jitter = 12345;
+  int sent = 0;
+  const long blocks = long((kNotes + 1) * kBeatUs / kBlockUs);
+  const long stallBlock = long((20 * kBeatUs + 150000) / kBlockUs);  // between two notes
+  for (long block = 0; block < blocks; ++block) {
+    jitter = jitter * 1664525u + 1013904223u;
+    double renderUs = startUs + double(block) * kBlockUs / (1 + output.ppm * 1e-6) +
+                      double(jitter >> 8) / double(1 << 24) * 3000;
+    if (block >= stallBlock) renderUs += output.stallMs * 1000;
+    if (block == stallBlock)
+      heard.resize(heard.size() + 2 * std::size_t(output.stallMs * kRate / 1000));
+    clock.now = std::uint64_t(std::llround(renderUs));
+    while (sent < kNotes && firstDueUs + sent * kBeatUs <= MusicNowUs()) {
+      platform::core::DueTime due(std::uint64_t(std::llround(firstDueUs + sent * kBeatUs)));
+      synth.short_message(kWoodblock);
+      ++sent;
+    }
+    std::vector<float> stereo(2 * kBlock, 0.0f);
+    synth.source()->render(stereo.data(), kBlock);
+    heard.insert(heard.end(), stereo.begin(), stereo.end());
+  }
+  const std::vector<long> onsets = Onsets(heard);
+  ASSERT_EQ(onsets.size(), std::size_t(kNotes));
+  const double beatFrames = kBeatUs * kRate / 1e6;
+  double worstMs = 0;
+  for (std::size_t i = 1; i < onsets.size(); ++i) {
+    const double offMs = (double(onsets[i] - onsets[i - 1]) - beatFrames) * 1e3 / kRate;
+    worstMs = std::max(worstMs, std::fabs(offMs));
+    EXPECT_LT(std::fabs(offMs), 2.0) << "note " << i << " is " << offMs << " ms off the beat";
+  }
+  const double driftMs =
+      (double(onsets.back() - onsets.front()) - beatFrames * (kNotes - 1)) * 1e3 / kRate;
+  EXPECT_LT(std::fabs(driftMs), 2.0)
+      << "the last note is " << driftMs << " ms off the first's beat";
+  std::printf("%s: worst distance off %.2f ms, last note %.2f ms\n", output.name, worstMs, driftMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputClock,
+                         ::testing::Values(OUTPUT{"Steady", 0, 0}, OUTPUT{"Fast", 1000, 0},
+                                           OUTPUT{"Slow", -1000, 0},
+                                           OUTPUT{"RunsDryOnce", 300, 40}),
+                         [](const ::testing::TestParamInfo<OUTPUT>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A song that ends and starts again resets the output from its timer callback. Notes of the
+// song's end still waiting for their place (a song that started late waits up to two seconds)
+// sound first, and the reset cuts what rings on at its own place; the reset of a music that
+// stops (not from the timer) cuts at once, the waiting notes with it. The next song's first
+// note sounds either way.
+TEST_F(SongTiming, AResetFromTheTimerWaitsForTheNotesBeforeItAndOneFromElsewhereDoesNot) {
+  for (const bool fromTimer : {true, false}) {
+    SCOPED_TRACE(fromTimer ? "from the timer" : "from elsewhere");
+    clock.now += 600'000'000;  // a fresh time line
+    synth.reset();
+    std::vector<float> heard;
+    auto render = [&](long blocks) {
+      for (long b = 0; b < blocks; ++b) {
+        std::vector<float> stereo(2 * kBlock, 0.0f);
+        synth.source()->render(stereo.data(), kBlock);
+        heard.insert(heard.end(), stereo.begin(), stereo.end());
+        clock.now += std::uint64_t(std::llround(kBlockUs));
+      }
+    };
+    render(1);  // the time line starts here, with nothing waiting
+    // The first block holds what is due kLatencyUs before it was rendered.
+    const double lineUs = MusicNowUs() - kBlockUs - kLatencyUs;
+    const auto frameOf = [&](double us) { return long((us - lineUs) * kRate / 1e6); };
+    const double noteUs = MusicNowUs() + 100000, resetUs = noteUs + 100000,
+                 nextUs = resetUs + 200000;
+    synth.short_message(0x0030C0);  // strings: sounds for as long as nobody cuts it
+    {
+      platform::core::DueTime due(std::uint64_t(std::llround(noteUs)));
+      synth.short_message(0x6E3C90);
+    }
+    if (fromTimer) {
+      platform::core::DueTime due(std::uint64_t(std::llround(resetUs)));
+      synth.reset();
+    } else {
+      synth.reset();
+    }
+    {
+      platform::core::DueTime due(std::uint64_t(std::llround(nextUs)));
+      synth.short_message(0x6E4090);
+    }
+    render(long((nextUs - lineUs) / kBlockUs) + 20);
+    const auto loudness = [&](double fromUs, double toUs) {
+      double sum = 0;
+      const long from = frameOf(fromUs), to = frameOf(toUs);
+      for (long f = from; f < to; ++f)
+        sum += double(heard[2 * std::size_t(f)]) * heard[2 * std::size_t(f)];
+      return std::sqrt(sum / double(to - from));
+    };
+    const double waiting = loudness(noteUs + 50000, resetUs - 2000);
+    const double afterReset = loudness(resetUs + 30000, nextUs - 2000);
+    const double next = loudness(nextUs + 50000, nextUs + 150000);
+    if (fromTimer) {
+      EXPECT_GT(waiting, 1e-2) << "the note waiting before the reset was dropped";
+      // Uncut, the strings stay as loud; what is left is the reverb's tail, which rings out.
+      EXPECT_LT(afterReset, waiting / 10) << "the reset did not cut the note";
+    } else {
+      EXPECT_LT(waiting, 1e-5) << "the music stopped and a waiting note still sounded";
+      EXPECT_LT(afterReset, 1e-5);
+    }
+    EXPECT_GT(next, 1e-3) << "the next song's first note did not sound";
   }
 }
 

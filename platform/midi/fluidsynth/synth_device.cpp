@@ -59,12 +59,16 @@ constexpr double kBlockUs = 1e6 * 512.0 / audio::kSampleRate;
 // their block not yet rendered. A whole number of FluidSynth's steps, so a message due on a
 // block's boundary sounds exactly on one.
 constexpr double kLatencyUs = 1e6 * (512.0 + 1024.0) / audio::kSampleRate;
-// Beyond the slack the music's time gains or loses at most this much a render: 430 parts in a
-// million, more than a sound card's clock is off, too little for a late render to be heard.
-constexpr double kMostGainUs = 5;
-// Renders this much beyond the slack, kJumpAfter in a row (the output's own delay changed), move
-// the line by what lies beyond the slack; this far off the line the output stopped (its start,
-// an underrun, renders by hand) and the line starts again.
+// Beyond the slack the music's time gains or loses at most this much a render: 1700 parts in a
+// million, far more than an output's clock is off (a sound server's null sink runs some 500
+// fast, which a smaller step could not follow: the renders drifted ahead until the line had to
+// jump and every later note sounded later), and a change of tempo nobody hears.
+constexpr double kMostGainUs = 20;
+// Renders this much later than the slack, kJumpAfter in a row, mean the output lost time (it ran
+// dry and played silence, or its own delay grew): the line moves by what lies beyond the slack,
+// so the notes after it stay on the output's clock. Renders early for the line cannot come from
+// lost time, only from the output's clock running fast, which the music's time follows. This
+// far off the line the output stopped (its start, renders by hand) and the line starts again.
 constexpr double kJumpUs = 10000;
 constexpr int kJumpAfter = 8;
 constexpr double kGapUs = 50000;
@@ -106,7 +110,8 @@ struct SynthDevice::Impl : audio::Source {
   struct EVENT {
     std::uint64_t stampUs;
     DWORD message;
-    unsigned generation;  // a reset drops the messages from before it
+    unsigned generation;  // a reset at once drops the messages from before it
+    bool reset = false;   // a reset on the song's time line (see SynthDevice::reset)
   };
   std::mutex eventsMutex;      // pending, generation, and each message applied
   std::vector<EVENT> pending;  // arrived since the last render, in order
@@ -118,8 +123,10 @@ struct SynthDevice::Impl : audio::Source {
   bool timeLineKnown = false;
   double blockStartUs = 0;
   double waitedUs = 0;
-  double gainOwedUs = 0;  // of the music's time, less than a microsecond
-  int farRenders = 0;     // in a row, beyond kJumpUs
+  double gainOwedUs = 0;     // of the music's time, less than a microsecond
+  int farRenders = 0;        // in a row, beyond kJumpUs
+  double farAheadSumUs = 0;  // of those renders
+  double usualAheadUs = 0;   // where renders come for the line, on average, while none is far
   std::uint64_t framesOut = 0;
 
   // Loader thread: the library, the synthesizer and the SoundFont, all off the user-interface
@@ -231,6 +238,21 @@ struct SynthDevice::Impl : audio::Source {
     }
   }
 
+  // Audio thread: a reset at its place among the notes. It leaves the channels' instruments as
+  // they are: the notes after it may have chosen theirs already (short_message chooses at
+  // once), and letting an instrument go here could mean reading it again on this thread. The
+  // reverb's and chorus's tails of the last notes ring out, as they would at a song's end.
+  void CutAndResetControllers() {
+    // Controllers first: as with a system reset, a reset of the controllers after the cut would
+    // let the voices ring on.
+    for (int channel = 0; channel < kChannels; ++channel) {
+      api->cc(synth, channel, 121, 0);  // reset all controllers, pitch bend included
+      api->cc(synth, channel, 7, 100);  // and the volume and pan a system reset sets
+      api->cc(synth, channel, 10, 64);
+    }
+    api->all_sounds_off(synth, -1);
+  }
+
   // Audio thread: `frames` more frames of FluidSynth added into `stereo`.
   void Write(float*& stereo, int frames) {
     while (frames > 0) {
@@ -256,16 +278,22 @@ struct SynthDevice::Impl : audio::Source {
     // Positive: this render came early for the line (the output runs ahead of the music).
     const double ahead = blockStartUs - (fresh - waitedUs);
     if (timeLineKnown && std::fabs(ahead) < kGapUs) {
-      const double beyond = ahead > 0 ? std::max(0.0, ahead - kSlackUs)
-                                      : std::min(0.0, ahead + kSlackUs);
-      if (std::fabs(beyond) > kJumpUs) {
+      const double beyond =
+          ahead > 0 ? std::max(0.0, ahead - kSlackUs) : std::min(0.0, ahead + kSlackUs);
+      if (beyond < -kJumpUs) {
+        farAheadSumUs += ahead;
         if (++farRenders >= kJumpAfter) {
-          blockStartUs -= beyond;
+          // Back to where the renders came before the output lost its time, so the notes
+          // after it keep their places on the output's clock: what it lost, no more.
+          blockStartUs += usualAheadUs - farAheadSumUs / farRenders;
           farRenders = 0;
+          farAheadSumUs = 0;
         }
         return;
       }
       farRenders = 0;
+      farAheadSumUs = 0;
+      usualAheadUs += (ahead - usualAheadUs) / 64;
       gainOwedUs += std::clamp(beyond, -kMostGainUs, kMostGainUs);
       const auto whole = static_cast<std::int64_t>(gainOwedUs);
       if (whole != 0) {
@@ -276,6 +304,8 @@ struct SynthDevice::Impl : audio::Source {
     }
     timeLineKnown = true;
     farRenders = 0;
+    farAheadSumUs = 0;
+    usualAheadUs = 0;
     double start = fresh;
     for (const EVENT& e : taken) {
       const bool note = (e.message & 0xF0) == 0x90 && ((e.message >> 16) & 0x7F) != 0;
@@ -312,7 +342,11 @@ struct SynthDevice::Impl : audio::Source {
       if (at >= blockEnd) break;  // the next block's
       if (at > framesOut) Write(stereo, static_cast<int>(at - framesOut));
       std::lock_guard lock(eventsMutex);
-      if (e.generation == generation.load()) Apply(e.message);
+      if (e.generation != generation.load()) continue;
+      if (e.reset)
+        CutAndResetControllers();
+      else
+        Apply(e.message);
     }
     taken.erase(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(used));
     if (blockEnd > framesOut) Write(stereo, static_cast<int>(blockEnd - framesOut));
@@ -435,6 +469,13 @@ void SynthDevice::reset() {
   // The reset leaves every channel without a preset (see kBankOffset), which also lets the
   // samples of the instruments that played go; each comes back when a channel asks for it.
   std::lock_guard lock(impl.eventsMutex);
+  // Sent by a timer callback (a song that ends and starts again), the reset belongs on the
+  // song's time line: the notes before it still waiting for their place (all of a song's last
+  // second when it started late) sound first, and the reset cuts what rings on at its own place.
+  if (core::has_due_time() && impl.pending.size() < kMaxPending) {
+    impl.pending.push_back({core::due_now_us(), 0, impl.generation.load(), true});
+    return;
+  }
   impl.pending.clear();
   impl.generation.fetch_add(1);  // and the render drops what it holds already
   impl.api->system_reset(impl.synth);

@@ -8,7 +8,9 @@
 // read samples, is applied at once); notes that waited for the output's first render keep their
 // distances to the notes after them (the song then starts up to 2 s late, whole),
 // reset (a system reset,
-// then all sounds off, so no voice rings on), close (leaves the mix; the loaded SoundFont is kept,
+// then all sounds off, so no voice rings on; sent by a timer callback, as a song that starts
+// again sends it, it waits for its own place like a note, so the notes before it still sound:
+// every voice is cut and the controllers reset there, the instruments stay), close (leaves the mix; the loaded SoundFont is kept,
 // so the next open is instant). Memory: only the samples of instruments that sound are read. A
 // channel takes its instrument at its first note after a reset (the General MIDI default when it
 // was never asked for one), and a program change at once once it has sounded; a reset lets every
