@@ -50,10 +50,13 @@ int PrintPage(HINSTANCE, HWND hwnd) {
   EnableWindow(hwnd, FALSE);
   SetAbortProc(hdc, PrintAbortProc);
 
-  // A picture to share is the page itself, named after it; paper gets the printing method.
+  // A picture to share is the page itself, named after it, in a file the book names; paper gets
+  // the printing method.
   const bool picture = GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASCAMERA;
   DOCINFOA doc = docInfo;
   doc.lpszDocName = picture && bPageLoaded ? CurrentPageTitle() : Text(IDS_PRINT_JOB_NAME);
+  const std::string output = picture ? PicturePathForPage(doc.lpszDocName) : "";
+  doc.lpszOutput = output.empty() ? nullptr : output.c_str();
   const bool failed = StartDocA(hdc, &doc) <= 0 || StartPage(hdc) <= 0;
   if (!failed) {
     if (picture)

@@ -102,22 +102,14 @@ std::string FileStemFor(const std::string& title) {
   return "Paintwick";
 }
 
-bool SaveNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
-                 const FileWriter& write, std::string& path, std::string& error, long maxNumber) {
-  int fd = -1;
-  for (long n = 1; n <= maxNumber && fd < 0; ++n) {
-    path = folder + "/" + stem + (n > 1 ? " (" + std::to_string(n) + ")" : "") + extension;
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0 && errno == EEXIST) {
-    error = WordText(Word::TooManyFiles, {stem, folder});
-    return false;
-  }
-  if (fd < 0) {
-    error = WordText(Word::NotSavedIn, {folder, std::strerror(errno)});
-    return false;
-  }
+namespace {
+
+int CreateNewFile(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+// Fills the new file `fd` at `path` and closes it; a file not written whole goes again.
+bool FillNewFile(int fd, const std::string& path, const FileWriter& write, std::string& error) {
   const bool written = write(fd, error);
   const bool flushed = written && ::fsync(fd) == 0;
   const int flush_error = errno;
@@ -128,6 +120,36 @@ bool SaveNewFile(const std::string& folder, const std::string& stem, const std::
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool SaveNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
+                 const FileWriter& write, std::string& path, std::string& error, long maxNumber) {
+  int fd = -1;
+  for (long n = 1; n <= maxNumber && fd < 0; ++n) {
+    path = folder + "/" + stem + (n > 1 ? " (" + std::to_string(n) + ")" : "") + extension;
+    fd = CreateNewFile(path);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0 && errno == EEXIST) {
+    error = WordText(Word::TooManyFiles, {stem, folder});
+    return false;
+  }
+  if (fd < 0) {
+    error = WordText(Word::NotSavedIn, {folder, std::strerror(errno)});
+    return false;
+  }
+  return FillNewFile(fd, path, write, error);
+}
+
+bool SaveFileAt(const std::string& path, const FileWriter& write, std::string& error) {
+  const int fd = CreateNewFile(path);
+  if (fd < 0) {
+    error = WordText(Word::NotSavedIn, {path, std::strerror(errno)});
+    return false;
+  }
+  return FillNewFile(fd, path, write, error);
 }
 
 std::string LocalTimeText(const char* format) {

@@ -28,6 +28,12 @@ bool SaveNewFile(const std::string& folder, const std::string& stem, const std::
                  const FileWriter& write, std::string& path, std::string& error,
                  long maxNumber = kMaxNameNumber);
 
+// Writes the new file `path`, exactly there: created exclusively (whatever stands at `path`
+// already, a file, a folder or a link, makes it fail and stays as it is), filled by `write`,
+// and on the disk (fsync) before it counts. A file that was not written whole is removed again.
+// On failure `error` says why in a parent's words.
+bool SaveFileAt(const std::string& path, const FileWriter& write, std::string& error);
+
 // The local time now in strftime's `format`, for file names ("%Y-%m-%d").
 std::string LocalTimeText(const char* format);
 

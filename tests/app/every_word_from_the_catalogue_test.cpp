@@ -147,8 +147,9 @@ class LongNamedPrinter final : public printing::Destination {
   printing::PageSetup page_setup() const override {
     return printing::PageSetupForPaper(8.5, 11.0, 30);
   }
-  bool submit(const platform::core::Surface&, const printing::PageSetup&, const std::string&,
-              const std::function<void()>&, std::string&, std::string&) override {
+  bool submit(const platform::core::Surface&, const printing::PageSetup&,
+              const printing::Document&, const std::function<void()>&, std::string&,
+              std::string&) override {
     return true;
   }
 };
@@ -196,7 +197,7 @@ void RunThroughTheBook(const WALK& walk, const std::function<void(const std::vec
           std::vector<std::unique_ptr<printing::Destination>> destinations;
           if (longPrinter) destinations.push_back(std::make_unique<LongNamedPrinter>());
           destinations.push_back(printing::pdf::SaveAsPdf(folder.string()));
-          destinations.push_back(printing::png::SaveAsPicture(folder.string()));
+          destinations.push_back(printing::png::SaveAsPicture());
           return destinations;
         });
         static HWND info;

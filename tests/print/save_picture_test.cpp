@@ -47,9 +47,10 @@ TEST(SaveAsPicture, WritesThePageAtTwiceItsSizeInItsExactColours) {
   const int status = book::RunBook(
       dir,
       [&](HeadlessHost& host, book::Script& script) {
-        printing::InstallDestinationSource([pictures] {
+        setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+        printing::InstallDestinationSource([] {
           std::vector<std::unique_ptr<printing::Destination>> destinations;
-          destinations.push_back(printing::png::SaveAsPicture(pictures.string()));
+          destinations.push_back(printing::png::SaveAsPicture());
           return destinations;
         });
         script.When(book::OnIntro, book::LeaveTheIntro)

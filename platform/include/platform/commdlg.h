@@ -40,6 +40,9 @@ BOOL PrintDlgA(PRINTDLGA* pd);
 struct DOCINFOA {
   int cbSize;
   LPCSTR lpszDocName;
+  // The file a destination that writes files ("Save as picture") writes: exactly this path, as
+  // a new regular file (an existing file, folder or link there is refused, never followed or
+  // replaced). Printers send the page to the printer and take no file.
   LPCSTR lpszOutput;
   LPCSTR lpszDatatype;
   DWORD fwType;

@@ -41,10 +41,9 @@ class SaveAsPdfDestination final : public Destination {
   std::string name() const override { return WordText(Word::SaveAsPdf); }
   PageSetup page_setup() const override { return LocalePaper(); }
 
-  bool submit(const core::Surface& page, const PageSetup& setup, const std::string& title,
+  bool submit(const core::Surface& page, const PageSetup& setup, const Document&,
               const std::function<void()>& progress, std::string& error,
               std::string& done) override {
-    (void)title;
     const std::string folder = m_folder.empty() ? DocumentsFolder() : m_folder;
     if (folder.empty()) {
       error = WordText(Word::NoDocumentsFolder);

@@ -52,10 +52,10 @@ TEST(SaveAsPdf, WritesANewPdfForEveryPageAndNeverReplacesOne) {
   int progress_calls = 0;
   std::string error, done;
   ASSERT_TRUE(destination->submit(
-      page, setup, "Paintwick: Printing", [&] { ++progress_calls; }, error, done))
+      page, setup, {"Paintwick: Printing"}, [&] { ++progress_calls; }, error, done))
       << error;
   ASSERT_TRUE(destination->submit(
-      page, setup, "Paintwick: Printing", [&] { ++progress_calls; }, error, done))
+      page, setup, {"Paintwick: Printing"}, [&] { ++progress_calls; }, error, done))
       << error;
 
   std::vector<fs::path> files;
@@ -82,7 +82,7 @@ TEST(SaveAsPdf, AFolderThatTakesNoFilesIsAClearError) {
   platform::core::Surface page(setup.width, setup.height, 0x00FFFFFF);
   std::string error, done;
   EXPECT_FALSE(destination->submit(
-      page, setup, "Paintwick: Printing", [] {}, error, done));
+      page, setup, {"Paintwick: Printing"}, [] {}, error, done));
   EXPECT_NE(error.find(folder.string()), std::string::npos) << error;
   EXPECT_TRUE(done.empty());
   fs::remove_all(parent);
@@ -139,7 +139,7 @@ TEST(SaveAsPdf, ATranslatedNameStaysOneSafeFileInTheFolder) {
     auto destination = SaveAsPdf(folder.string());
     std::string error, done;
     ASSERT_TRUE(destination->submit(
-        page, setup, "Paintwick: Printing", [] {}, error, done))
+        page, setup, {"Paintwick: Printing"}, [] {}, error, done))
         << error;
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) files.push_back(entry.path());
