@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/resources.h"
-#include "platform/user/user_test_support.h"
+#include "tests/support/platform/user/user_test_support.h"
 
 namespace platform {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/kernel.h"
 #include "platform/kernel/single_instance.h"
 #include "platform/user/user_internal.h"
-#include "platform/user/user_test_support.h"
+#include "tests/support/platform/user/user_test_support.h"
 
 namespace platform::test {
 namespace {

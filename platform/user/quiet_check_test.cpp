@@ -7,7 +7,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/user/user_internal.h"
-#include "platform/user/user_test_support.h"
+#include "tests/support/platform/user/user_test_support.h"
 
 namespace platform::test {
 namespace {
