@@ -38,6 +38,8 @@ class Destination {
   virtual ~Destination() = default;
   virtual std::string name() const = 0;
   virtual PageSetup page_setup() const = 0;
+  // Whether it writes the page into the file the job names (DEVNAMES says "FILE:").
+  virtual bool writes_file() const { return false; }
   // Sends the finished page (the printable area) as `document`. `progress` is called now and
   // then while it works (the job's abort procedure). On failure `error` says why in words a
   // parent understands; on success `done` may say where the page went.

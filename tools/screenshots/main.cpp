@@ -136,13 +136,14 @@ int main(int argc, char** argv) {
     if (entry.path().extension() == ".pw7" || entry.path().filename() == "pwick7.mid")
       fs::copy_file(entry.path(), work / entry.path().filename(), error);
   fs::create_directories(work / "Documents", error);
-  // The book names a picture's file in the Pictures folder the desktop names: this run's own.
+  // The book names a saved page's file in the folders the desktop names: this run's own.
   setenv("XDG_PICTURES_DIR", (work / "Pictures").c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", (work / "Documents").c_str(), 1);
 
   platform::printing::InstallDestinationSource([work] {
     std::vector<std::unique_ptr<platform::printing::Destination>> list;
     list.push_back(std::make_unique<ShownPrinter>());
-    list.push_back(platform::printing::pdf::SaveAsPdf((work / "Documents").string()));
+    list.push_back(platform::printing::pdf::SaveAsPdf());
     list.push_back(platform::printing::png::SaveAsPicture());
     return list;
   });

@@ -26,6 +26,7 @@ cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int
 class SaveAsPictureDestination final : public Destination {
  public:
   std::string name() const override { return WordText(Word::SaveAsPicture); }
+  bool writes_file() const override { return true; }
 
   PageSetup page_setup() const override {
     PageSetup setup;

@@ -200,50 +200,6 @@ TEST(SaveAsPicture, WithoutAFileOrWhereNoFileCanBeItIsAClearErrorAndLeavesNothin
   fs::remove_all(parent);
 }
 
-// The numbers have an end, far beyond any child's day: at it the save is refused with a clear
-// message and nothing is written; one number short of it, the last free name is taken.
-TEST(SaveNewFile, AtTheLastNumberTakesItAndPastItSaysSo) {
-  const fs::path folder = TempFolder("last-number");
-  std::ofstream(folder / "Cat.png") << "";
-  std::ofstream(folder / "Cat (2).png") << "";
-  const auto write = [](int fd, std::string&) { return ::write(fd, "x", 1) == 1; };
-  std::string path, error;
-  ASSERT_TRUE(
-      platform::printing::SaveNewFile(folder.string(), "Cat", ".png", write, path, error, 3))
-      << error;
-  EXPECT_EQ(path, (folder / "Cat (3).png").string());
-  error.clear();
-  EXPECT_FALSE(
-      platform::printing::SaveNewFile(folder.string(), "Cat", ".png", write, path, error, 3));
-  EXPECT_NE(error.find("Cat"), std::string::npos) << error;
-  EXPECT_NE(error.find(folder.string()), std::string::npos) << error;
-  EXPECT_FALSE(fs::exists(folder / "Cat (4).png"));
-  int files = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
-  EXPECT_EQ(files, 3);
-  fs::remove_all(folder);
-}
-
-// A saved file's name is valid UTF-8 whatever the title: UTF-8 in any script is kept, and any
-// other bytes (a Latin-1 title of an old page, a surrogate, an overlong form, a code past
-// U+10FFFF) are read as Latin-1, so a file manager shows every letter rather than a broken name.
-TEST(FileStem, IsValidUtf8WhateverTheTitle) {
-  const struct {
-    std::string title, stem;
-  } cases[] = {
-      {"\xD9\x82\xD8\xB7\xD8\xAA\xD9\x8A", "\xD9\x82\xD8\xB7\xD8\xAA\xD9\x8A"},  // Arabic
-      {"\xE5\xB0\x8F\xE7\x8C\xAB", "\xE5\xB0\x8F\xE7\x8C\xAB"},
-      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},  // U+10FFFF, the last code there is
-      {"Zo\xEB", "Zo\xC3\xAB"},                     // Latin-1
-      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},  // a surrogate
-      {"\xE0\x80\xAF", "\xC3\xA0\xC2\x80\xC2\xAF"},  // an overlong "/"
-      {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},  // U+110000
-      {"Cat/Dog", "Cat Dog"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(platform::printing::FileStemFor(c.title), c.stem) << c.title;
-}
-
 TEST(PicturesFolder, ComesFromTheEnvironmentTheUserDirsFileOrTheHomeFolder) {
   const auto PicturesFolder = [] {
     return platform::printing::UserFolder("XDG_PICTURES_DIR", "Pictures");

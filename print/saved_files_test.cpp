@@ -1,4 +1,5 @@
-// The name and place of "Save as picture"'s file, which the book decides.
+// The names and places of the files "Save as picture" and "Save as PDF" write, which the book
+// decides.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 
 // Titles come from the catalogue and from own pages; whatever they hold, the name is one valid
 // UTF-8 file name inside the folder, and never hidden or empty.
-TEST(PictureFileStem, IsOneSafeUtf8NameWhateverTheTitle) {
+TEST(FileStem, IsOneSafeUtf8NameWhateverTheTitle) {
   const struct {
     std::string title, stem;
   } cases[] = {
@@ -36,32 +37,33 @@ TEST(PictureFileStem, IsOneSafeUtf8NameWhateverTheTitle) {
       {"\xE0\x80\xAF", "\xC3\xA0 \xC2\xAF"},  // an overlong "/": never a separator
       {"\xF4\x90\x80\x80", "\xC3\xB4"},  // U+110000
   };
-  for (const auto& c : cases) EXPECT_EQ(PictureFileStem(c.title.c_str()), c.stem) << c.title;
+  for (const auto& c : cases) EXPECT_EQ(FileStem(c.title.c_str()), c.stem) << c.title;
+  EXPECT_EQ(FileStem(nullptr), "Paintwick page");
 }
 
-TEST(PictureFileStem, ALongTitleIsCutBetweenCharactersWithRoomForTheRest) {
+TEST(FileStem, ALongTitleIsCutBetweenCharactersWithRoomForTheRest) {
   std::string title;
   for (int i = 0; i < 120; ++i) title += "\xE5\xB0\x8F";  // 360 bytes
-  const std::string stem = PictureFileStem(title.c_str());
+  const std::string stem = FileStem(title.c_str());
   EXPECT_EQ(stem.size(), 198u) << "66 whole characters, the most under 200 bytes";
   EXPECT_EQ(stem, title.substr(0, 198));
   const std::string ascii(300, 'a');
-  EXPECT_EQ(PictureFileStem(ascii.c_str()), ascii.substr(0, 200));
+  EXPECT_EQ(FileStem(ascii.c_str()), ascii.substr(0, 200));
 }
 
-class PictureFile : public testing::Test {
+class SavedFile : public testing::Test {
  protected:
   void Make(const std::string& name) { std::ofstream(folder_ / name) << "earlier"; }
   std::string In(const std::string& name) const { return (folder_ / name).string(); }
-  std::string Next(long maxNumber = kMaxPictureNumber) const {
-    return NewPictureFile(folder_.string(), "Cat", maxNumber);
+  std::string Next(long maxNumber = kMaxFileNumber) const {
+    return NewFileIn(folder_.string(), "Cat", ".png", maxNumber);
   }
   const fs::path folder_ = testenv::TempFolder("pictures");
 };
 
 // Anything at a name takes it: a file, a folder, a link pointing nowhere. Each side of a taken
 // name is tried: a free first name is taken even when later ones are not free.
-TEST_F(PictureFile, TheFirstNameNothingStandsAtIsChosen) {
+TEST_F(SavedFile, TheFirstNameNothingStandsAtIsChosen) {
   EXPECT_EQ(Next(), In("Cat.png"));
   Make("Cat (2).png");
   EXPECT_EQ(Next(), In("Cat.png")) << "a later number taken leaves the first name free";
@@ -78,7 +80,7 @@ TEST_F(PictureFile, TheFirstNameNothingStandsAtIsChosen) {
 
 // The numbers end far beyond any child's day: the last free one is still chosen, and past it
 // the name given is taken, so the save refuses it and replaces nothing.
-TEST_F(PictureFile, AtTheLastNumberItIsChosenAndPastItTheSaveWillRefuse) {
+TEST_F(SavedFile, AtTheLastNumberItIsChosenAndPastItTheSaveWillRefuse) {
   Make("Cat.png");
   Make("Cat (2).png");
   EXPECT_EQ(Next(3), In("Cat (3).png"));
@@ -87,7 +89,7 @@ TEST_F(PictureFile, AtTheLastNumberItIsChosenAndPastItTheSaveWillRefuse) {
   EXPECT_EQ(Next(4), In("Cat (4).png"));
 }
 
-TEST_F(PictureFile, IsInThePicturesFolderTheDesktopNamesWithThePageAndTheDay) {
+TEST_F(SavedFile, IsInThePicturesFolderTheDesktopNamesWithThePageAndTheDay) {
   const fs::path pictures = folder_ / "Bilder";
   fs::create_directories(pictures);
   setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
@@ -104,6 +106,30 @@ TEST_F(PictureFile, IsInThePicturesFolderTheDesktopNamesWithThePageAndTheDay) {
   std::ofstream(folder_ / "plain") << "x";
   setenv("XDG_PICTURES_DIR", (folder_ / "plain").c_str(), 1);
   EXPECT_EQ(PicturePathForPage("Farm Set"), "");
+}
+
+// A PDF is named after the book's word for a page and the second it was made.
+TEST_F(SavedFile, APdfIsInTheDocumentsFolderWithTheWordForAPageAndTheTime) {
+  const fs::path documents = folder_ / "Papers";
+  fs::create_directories(documents);
+  setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+  std::string first;
+  std::string stamp;
+  for (int tries = 0; tries < 5; ++tries) {  // until both looks fall in the same second
+    std::time_t now = std::time(nullptr);
+    char time[32];
+    std::strftime(time, sizeof time, "%Y-%m-%d %H-%M-%S", std::localtime(&now));
+    stamp = std::string("Paintwick page ") + time;
+    first = PdfPathForPage();
+    if (first == (documents / (stamp + ".pdf")).string()) break;
+  }
+  ASSERT_EQ(first, (documents / (stamp + ".pdf")).string());
+  std::ofstream(first) << "earlier";
+  const std::string second = PdfPathForPage();
+  EXPECT_NE(second, first) << "the taken name is passed by";
+  std::ofstream(folder_ / "plain") << "x";
+  setenv("XDG_DOCUMENTS_DIR", (folder_ / "plain").c_str(), 1);
+  EXPECT_EQ(PdfPathForPage(), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The file "Save as picture" writes: the book decides where a child's picture goes and what it
-// is called (the page's title in the book's language and the day, in the user's Pictures
-// folder), so the platform only writes a PNG exactly where it is told.
+// The files "Save as picture" and "Save as PDF" write: the book decides where a child's page
+// goes and what it is called (in the user's Pictures or Documents folder, after the page or the
+// book's word for a page, in the book's language, and the day), so the platform only writes
+// exactly where it is told.
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -51,36 +52,55 @@ std::string CleanStem(const std::string& title) {
   return stem;
 }
 
-bool NameTaken(const std::filesystem::path& path) {
+bool NameTaken(const std::string& path) {
   std::error_code error;
   // Anything there counts, a link pointing nowhere too: it is never written through.
   return std::filesystem::symlink_status(path, error).type() !=
          std::filesystem::file_type::not_found;
 }
 
+// The local time now in strftime's `format`.
+std::string Now(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[64] = "";
+  if (localtime_r(&now, &local)) std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+using FolderCall = DWORD (*)(LPSTR buffer, DWORD size);
+
+// `stem` and the time in `format`, the first free name of them in the folder `folderOf` names.
+std::string NewFileFor(FolderCall folderOf, const std::string& stem, const char* format,
+                       const char* extension) {
+  char folder[MAX_PATH * 4];
+  if (!folderOf(folder, sizeof folder)) return "";
+  return NewFileIn(folder, stem + " " + Now(format), extension);
+}
+
 }  // namespace
 
-std::string PictureFileStem(const char* title) {
-  for (const std::string& stem : {CleanStem(title ? title : ""), CleanStem(Text(IDS_PAGE_FILE_STEM))})
+std::string FileStem(const char* title) {
+  for (const std::string& stem :
+       {CleanStem(title ? title : ""), CleanStem(Text(IDS_PAGE_FILE_STEM))})
     if (!stem.empty()) return stem;
   return "Paintwick";
 }
 
-std::string NewPictureFile(const std::string& folder, const std::string& stem, long maxNumber) {
+std::string NewFileIn(const std::string& folder, const std::string& stem, const char* extension,
+                      long maxNumber) {
   std::string path;
   for (long n = 1; n <= maxNumber; ++n) {
-    path = folder + "/" + stem + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ".png";
+    path = folder + "/" + stem + (n > 1 ? " (" + std::to_string(n) + ")" : "") + extension;
     if (!NameTaken(path)) break;
   }
   return path;  // the last one taken, too, when every number is: the save then says so
 }
 
 std::string PicturePathForPage(const char* title) {
-  char folder[MAX_PATH * 4];
-  if (!GetPicturesFolderA(folder, sizeof folder)) return "";
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char day[16] = "";
-  if (localtime_r(&now, &local)) std::strftime(day, sizeof day, "%Y-%m-%d", &local);
-  return NewPictureFile(folder, PictureFileStem(title) + " " + day);
+  return NewFileFor(GetPicturesFolderA, FileStem(title), "%Y-%m-%d", ".png");
+}
+
+std::string PdfPathForPage() {
+  return NewFileFor(GetDocumentsFolderA, FileStem(nullptr), "%Y-%m-%d %H-%M-%S", ".pdf");
 }
