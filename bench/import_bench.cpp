@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/import/made_pictures_test_support.h"
+#include "tests/support/tools/import/made_pictures_test_support.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/audio_test_support.h"
+#include "tests/support/platform/audio/audio_test_support.h"
 #include "platform/audio/mixer.h"
 #include "platform/mmsystem.h"
 

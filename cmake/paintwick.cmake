@@ -1,6 +1,7 @@
 # Build helpers shared by every folder. Sources are picked up by globbing, so a new file in a
 # folder needs no CMake edit: *.cpp build the folder's library, *_test.cpp its test binary, and
-# *_test_support.cpp (with *_test_support.h) is what the folder's tests share.
+# what the folder's tests share is tests/support/<the folder>/*_test_support.cpp (with its
+# *_test_support.h), outside the production folder, so that only tests can reach it.
 
 # pw_folder_sources(<out-var> [DIR <dir>]): the folder's non-test sources.
 function(pw_folder_sources out)
@@ -9,7 +10,7 @@ function(pw_folder_sources out)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "_test(_support)?\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
@@ -95,7 +96,9 @@ function(pw_tests name)
   if(NOT tests)
     return()
   endif()
-  file(GLOB support CONFIGURE_DEPENDS ${A_DIR}/*_test_support.cpp)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${A_DIR})
+  file(GLOB support CONFIGURE_DEPENDS ${A_DIR}/*_test_support.cpp
+       ${PROJECT_SOURCE_DIR}/tests/support/${folder}/*_test_support.cpp)
   add_executable(${name} ${tests} ${support})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform/include)
   target_link_libraries(${name} PRIVATE ${A_LINKS} pw_private_env GTest::gtest GTest::gmock GTest::gtest_main)

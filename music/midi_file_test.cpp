@@ -8,7 +8,7 @@
 #include <fstream>
 #include <map>
 
-#include "music/music_test_support.h"
+#include "tests/support/music/music_test_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "music/midi_player.h"
 #include "music/music.h"
-#include "music/music_test_support.h"
+#include "tests/support/music/music_test_support.h"
 #include "platform/midi/recording_device.h"
 #include "platform/mm/timer_control.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <thread>
 
-#include "music/music_test_support.h"
+#include "tests/support/music/music_test_support.h"
 #include "platform/midi/recording_device.h"
 #include "platform/mm/timer_control.h"
 

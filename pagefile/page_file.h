@@ -79,6 +79,10 @@ void DescribeWorkingPixels(BITMAPFILEHEADER& header, const PAGE_INFO& info);
 // as theirs.
 inline constexpr int PAGE_TITLE_MAX = 40;                    // characters, without the terminator
 inline constexpr int PAGE_TITLE_BYTES = 4 * PAGE_TITLE_MAX;  // the longest in UTF-8
+// The character of the UTF-8 text `text` (`length` bytes) that starts at `at`, moving `at` past
+// it; -1, with `at` as it was, when no well-formed one starts there (strictly: no overlong form,
+// surrogate or code past U+10FFFF, as a desktop's file manager reads names). `at` < `length`.
+long NextUtf8Character(const char* text, std::size_t length, std::size_t& at);
 // Returns 0 (and stores nothing) for an empty title, one too long, one that is not UTF-8 or one
 // with a control character.
 int WritePageTitle(PAGE_INFO& info, const char* title);

@@ -22,32 +22,10 @@ bool Latin1Printable(BYTE c) {
 // character (C0, DEL, C1), at most PAGE_TITLE_BYTES bytes.
 int Utf8Characters(const char* text, std::size_t length) {
   if (length > std::size_t(PAGE_TITLE_BYTES)) return -1;
-  const auto* s = reinterpret_cast<const unsigned char*>(text);
   int characters = 0;
   for (std::size_t i = 0; i < length; ++characters) {
-    const unsigned c = s[i];
-    std::size_t more = 0;
-    unsigned code = 0;
-    if (c < 0x80) {
-      code = c;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      more = 1, code = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      more = 2, code = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      more = 3, code = c & 0x07;
-    } else {
-      return -1;
-    }
-    if (i + more >= length + (more ? 0 : 1)) return -1;
-    for (std::size_t k = 1; k <= more; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return -1;
-      code = code << 6 | (s[i + k] & 0x3F);
-    }
-    const unsigned least[4] = {0, 0x80, 0x800, 0x10000};
-    if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return -1;
+    const long code = NextUtf8Character(text, length, i);
     if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return -1;
-    i += more + 1;
   }
   return characters;
 }
@@ -61,6 +39,34 @@ void AppendUtf8(std::string& out, unsigned code) {
   }
 }
 }  // namespace
+
+long NextUtf8Character(const char* text, std::size_t length, std::size_t& at) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text) + at;
+  const std::size_t left = length - at;
+  const unsigned c = s[0];
+  std::size_t more = 0;
+  unsigned code = 0;
+  if (c < 0x80) {
+    code = c;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    more = 1, code = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    more = 2, code = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    more = 3, code = c & 0x07;
+  } else {
+    return -1;
+  }
+  if (more >= left) return -1;
+  for (std::size_t k = 1; k <= more; ++k) {
+    if ((s[k] & 0xC0) != 0x80) return -1;
+    code = code << 6 | (s[k] & 0x3F);
+  }
+  const unsigned least[4] = {0, 0x80, 0x800, 0x10000};
+  if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return -1;
+  at += more + 1;
+  return long(code);
+}
 
 int WritePageTitle(PAGE_INFO& info, const char* title) {
   const std::size_t length = std::strlen(title);

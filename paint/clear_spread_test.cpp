@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "paint/page_test_support.h"
+#include "tests/support/paint/page_test_support.h"
 #include "paint/spread.h"
 
 using test_page::PAGE;

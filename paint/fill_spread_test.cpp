@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "paint/page_test_support.h"
+#include "tests/support/paint/page_test_support.h"
 #include "paint/spread.h"
 
 using test_page::kFill;

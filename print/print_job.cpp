@@ -1,5 +1,7 @@
 // The Print command: the print dialog, one page in portrait by the chosen method, and the
 // modal-operation ending that drops the input made meanwhile.
+#include <cstring>
+
 #include "pages/pages.h"
 #include "print/print.h"
 #include "shell/shell.h"
@@ -8,6 +10,19 @@ namespace {
 
 PRINTDLGA pd;
 DOCINFOA docInfo = {sizeof(DOCINFOA), nullptr, nullptr, nullptr, 0};  // named at each job
+bool bToFile = false;  // the destination chosen last writes a file, which the book names
+
+// Whether the dialog's choice writes a file; the names are freed either way.
+bool WritesAFile(HGLOBAL devNames) {
+  bool file = false;
+  if (const auto* names = static_cast<const DEVNAMES*>(GlobalLock(devNames))) {
+    file = std::strcmp(reinterpret_cast<const char*>(names) + names->wOutputOffset,
+                       DEVNAMES_FILE_OUTPUT) == 0;
+    GlobalUnlock(devNames);
+  }
+  if (devNames) GlobalFree(devNames);
+  return file;
+}
 
 }  // namespace
 
@@ -19,6 +34,8 @@ HDC GetPrinterDC(HWND owner) {
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE;
   pd.nCopies = 1;
   if (!PrintDlgA(&pd)) return nullptr;
+  bToFile = WritesAFile(pd.hDevNames);
+  pd.hDevNames = nullptr;
   return pd.hDC;
 }
 
@@ -50,10 +67,15 @@ int PrintPage(HINSTANCE, HWND hwnd) {
   EnableWindow(hwnd, FALSE);
   SetAbortProc(hdc, PrintAbortProc);
 
-  // A picture to share is the page itself, named after it; paper gets the printing method.
+  // A picture to share is the page itself, named after it; paper gets the printing method. A
+  // destination that writes a file writes the one the book names.
   const bool picture = GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASCAMERA;
   DOCINFOA doc = docInfo;
   doc.lpszDocName = picture && bPageLoaded ? CurrentPageTitle() : Text(IDS_PRINT_JOB_NAME);
+  const std::string output = !bToFile ? ""
+                             : picture ? PicturePathForPage(doc.lpszDocName)
+                                       : PdfPathForPage();
+  doc.lpszOutput = output.empty() ? nullptr : output.c_str();
   const bool failed = StartDocA(hdc, &doc) <= 0 || StartPage(hdc) <= 0;
   if (!failed) {
     if (picture)

@@ -180,7 +180,7 @@ TEST(Language, WhatACatalogueLacksOrBreaksIsEnglishAndToldInOneLine) {
                {IDS_PAGE_MISSING, "Le fichier est introuvable."},
                {IDS_ABOUT_VERSION, "Version %s %s"},
                {IDS_MIDI_DELTA_TIME, "Piste %s, position %i"},
-               {IDS_TOO_MANY_FILES, "Trop de fichiers « %s%% » dans %s."},
+               {IDS_NOT_SAVED_IN, "Pas enregistrée dans « %s%% » : %s."},
                {IDS_CHECK_TITLE, "titre « %n »"}},
               aNames);
   testing::internal::CaptureStderr();
@@ -191,7 +191,7 @@ TEST(Language, WhatACatalogueLacksOrBreaksIsEnglishAndToldInOneLine) {
   EXPECT_STREQ(Text(IDS_ABOUT_VERSION), EnglishText(IDS_ABOUT_VERSION));
   EXPECT_STREQ(Text(IDS_MIDI_DELTA_TIME), EnglishText(IDS_MIDI_DELTA_TIME));
   EXPECT_STREQ(Text(IDS_CHECK_TITLE), EnglishText(IDS_CHECK_TITLE));
-  EXPECT_STREQ(Text(IDS_TOO_MANY_FILES), "Trop de fichiers « %s%% » dans %s.");  // %% is no place
+  EXPECT_STREQ(Text(IDS_NOT_SAVED_IN), "Pas enregistrée dans « %s%% » : %s.");  // %% is no place
   const std::size_t line = err.find("4 texts do not keep");
   ASSERT_NE(line, std::string::npos) << err;
   for (const char* name : {"IDS_PAGE_MISSING", "IDS_ABOUT_VERSION", "IDS_MIDI_DELTA_TIME",

@@ -2,7 +2,7 @@
 // tick of GetTickCount (1/64 s) on a virtual clock.
 #include <vector>
 
-#include "sound/sound_test_support.h"
+#include "tests/support/sound/sound_test_support.h"
 
 namespace sound_testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "sound/sound_test_support.h"
+#include "tests/support/sound/sound_test_support.h"
 
 namespace sound_testing {
 namespace {

@@ -2,7 +2,7 @@
 // 1..38 (without kMissingSound) and CLEARWAVE, each a tiny 22050 Hz image of its own level.
 #include <vector>
 
-#include "sound/sound_test_support.h"
+#include "tests/support/sound/sound_test_support.h"
 
 namespace sound_testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/audio/audio_test_support.h"
+#include "tests/support/platform/audio/audio_test_support.h"
 #include "platform/mmsystem.h"
 
 namespace platform::audio {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/audio/audio_test_support.h"
+#include "tests/support/platform/audio/audio_test_support.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_channel.h"
 #include "platform/audio/sound_effects.h"

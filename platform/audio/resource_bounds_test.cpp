@@ -2,7 +2,7 @@
 // the resource itself. This binary's resource table holds just that one sound, cut short.
 #include <gtest/gtest.h>
 
-#include "platform/audio/audio_test_support.h"
+#include "tests/support/platform/audio/audio_test_support.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_channel.h"
 #include "platform/mmsystem.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/audio/audio_test_support.h"
+#include "tests/support/platform/audio/audio_test_support.h"
 
 namespace platform::audio {
 namespace {

@@ -37,7 +37,8 @@ class MonotonicClock final : public Clock {
   }
 };
 
-std::atomic<Clock*> g_clock{nullptr};
+// A replaced clock changes what is due: the next message check looks.
+Awaited<std::atomic<Clock*>> g_clock{nullptr};
 
 // The real clock as of the system's last timer interrupt: a few nanoseconds to read where the
 // exact clock takes some thirty, at most one interrupt period (a few milliseconds) behind it,
@@ -87,7 +88,7 @@ std::uint64_t MoveTickTo(std::uint64_t index) {
 }
 
 bool SharedTickAllowed() {
-  return g_clock.load() == nullptr && !g_forked.load();
+  return g_clock->load() == nullptr && !g_forked.load();
 }
 
 void RunKeeper(TickKeeper& k) {
@@ -159,7 +160,7 @@ void before_tick_sleep() {
 }
 
 std::uint64_t coarse_now_us() {
-  if (Clock* replaced = g_clock.load(std::memory_order_acquire)) return replaced->now_us();
+  if (Clock* replaced = g_clock->load(std::memory_order_acquire)) return replaced->now_us();
   return detail::ReadTickFromClock() * kTickUs;
 }
 
@@ -168,20 +169,21 @@ void note_now_us(std::uint64_t us) {
 }
 
 Clock& clock() {
-  Clock* c = g_clock.load(std::memory_order_acquire);
+  Clock* c = g_clock->load(std::memory_order_acquire);
   if (c) return *c;
   return Monotonic();
 }
 
 bool clock_replaced() {
-  return g_clock.load(std::memory_order_acquire) != nullptr;
+  return g_clock->load(std::memory_order_acquire) != nullptr;
 }
 
 void set_clock(Clock* replacement) {
-  g_clock.store(replacement);
-  // The shared count and what the queue knew about it belong to the clock that was in force.
-  detail::g_sharedTick.tick.store(detail::kNoSharedTick);
-  something_may_wait();
+  g_clock.change([&](std::atomic<Clock*>& clock) {
+    clock.store(replacement);
+    // The shared count and what the queue knew about it belong to the clock that was in force.
+    detail::g_sharedTick.tick.store(detail::kNoSharedTick);
+  });
 }
 
 }  // namespace platform::core
@@ -193,7 +195,7 @@ constinit thread_local std::uint32_t t_sharedTickReads = 0;
 
 std::uint64_t ReadTickFromClock() {
   using namespace core;
-  if (Clock* replaced = g_clock.load(std::memory_order_acquire))
+  if (Clock* replaced = g_clock->load(std::memory_order_acquire))
     return replaced->now_us() / kTickUs;
   if (g_forked.load(std::memory_order_relaxed)) return Monotonic().now_us() / kTickUs;
   g_sharedTick.read.store(true, std::memory_order_relaxed);

@@ -92,7 +92,7 @@ class WindowDevice {
   virtual bool next_event(Event& out) = 0;
   // Whether next_event() has something: one memory read, for the message check after every
   // pixel of a fill. Backends keep it up to date as they gather and hand out events.
-  bool events_waiting() const { return m_events_waiting.load(std::memory_order_acquire); }
+  bool events_waiting() const { return m_events_waiting.is_set(); }
   // Blocks until an event arrives, wake() is called or the deadline (clock microseconds)
   // passes. The headless host runs its next test step here instead.
   virtual void wait(std::optional<std::uint64_t> deadline_us) = 0;
@@ -115,17 +115,10 @@ class WindowDevice {
 
  protected:
   // Any thread. Input waiting makes the next message check look (ordered like a post).
-  void set_events_waiting(bool waiting) {
-    if (!waiting) {
-      m_events_waiting.store(false, std::memory_order_release);
-      return;
-    }
-    m_events_waiting.store(true);
-    core::something_may_wait();
-  }
+  void set_events_waiting(bool waiting) { m_events_waiting.set(waiting); }
 
  private:
-  std::atomic<bool> m_events_waiting{false};
+  core::AwaitedFlag m_events_waiting;
 };
 
 // The pointer: its picture and where it is on the screen.

@@ -45,15 +45,14 @@ static_assert(kScreenWidth <= DirtyArea::kMaxWidth && kScreenHeight <= DirtyArea
 
 struct Screen {
   Surface surface{kScreenWidth, kScreenHeight};
-  DirtyArea dirty;
+  // A dirty screen is presented by the next message check, which must then look.
+  Awaited<DirtyArea> dirty;
   // Moves with every drawing on the screen: whoever remembers what it left there knows it is
   // still there while the count has not moved since.
   std::uint64_t drawings = 0;
-  // A dirty screen is presented by the next message check, which must then look.
   void mark(const IRect& r) {
-    dirty.add(Intersect(r, surface.bounds()));
     ++drawings;
-    something_may_wait();
+    dirty.change([&](DirtyArea& area) { area.add(Intersect(r, surface.bounds())); });
   }
 };
 

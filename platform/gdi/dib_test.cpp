@@ -10,7 +10,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/gdi_test_support.h"
+#include "tests/support/platform/gdi/gdi_test_support.h"
 
 namespace platform {
 namespace {
@@ -277,14 +277,14 @@ TEST(PageOnScreen, ARedrawMarksWhatChangedAndLeavesTheWholeDrawingsPixels) {
     SCOPED_TRACE(c.name);
     TestDib page = MakeDib(660, 460, 8);
     on.draw(page);
-    on.screen().dirty = {};
+    on.screen().dirty.change([](platform::core::DirtyArea& area) { area = {}; });
     for (const auto& [x, y] : c.changed) PageIndex(page, x, y) ^= 0x81;
     const Surface before = on.screen().surface;
     on.draw(page);
     const Surface want = ReferenceStretchDib(before, page, 70, 70, 660, 460, 0, 0, 660, 460);
     EXPECT_EQ(SurfaceDiff(on.screen().surface, want), "");
 
-    const core::DirtyArea& dirty = on.screen().dirty;
+    const core::DirtyArea& dirty = *on.screen().dirty;
     EXPECT_EQ(dirty.empty(), c.changed.empty());
     std::vector<core::IRect> rects;
     dirty.rects(rects);

@@ -220,7 +220,7 @@ TEST(GetDeviceCaps, AnswersForScreenMemoryAndPrinterDcs) {
 TEST(WindowDc, DrawsOffsetByTheOriginClippedToTheRegionAndMarksTheScreen) {
   core::Screen& screen = core::screen();
   std::fill(screen.surface.pixels.begin(), screen.surface.pixels.end(), 0x123456u);
-  screen.dirty = {};
+  screen.dirty.change([](platform::core::DirtyArea& area) { area = {}; });
   HWND owner = reinterpret_cast<HWND>(std::uintptr_t(0x99));
   // A window at 100,50 of which only two pieces are visible.
   core::Region visible({100, 50, 160, 80});
@@ -232,16 +232,16 @@ TEST(WindowDc, DrawsOffsetByTheOriginClippedToTheRegionAndMarksTheScreen) {
   for (int y = 40; y < 90; ++y)
     for (int x = 90; x < 170; ++x)
       EXPECT_EQ(screen.surface.at(x, y) == 0, visible.contains(x, y)) << x << "," << y;
-  EXPECT_EQ(screen.dirty.bounds(), (core::IRect{100, 50, 160, 80}));
+  EXPECT_EQ(screen.dirty->bounds(), (core::IRect{100, 50, 160, 80}));
 
   // Moving the window moves where it draws.
-  screen.dirty = {};
+  screen.dirty.change([](platform::core::DirtyArea& area) { area = {}; });
   gdi::SetWindowDcClip(dc, {300, 300}, core::Region({300, 300, 310, 305}));
   EXPECT_EQ(SetPixel(dc, 2, 3, RGB(255, 0, 0)), RGB(255, 0, 0));
   EXPECT_EQ(screen.surface.at(302, 303), 0xFF0000u);
   EXPECT_EQ(GetPixel(dc, 2, 3), RGB(255, 0, 0));
   EXPECT_EQ(SetPixel(dc, 20, 3, RGB(255, 0, 0)), COLORREF(0xFFFFFFFF)) << "outside the clip";
-  EXPECT_EQ(screen.dirty.bounds(), (core::IRect{302, 303, 303, 304}));
+  EXPECT_EQ(screen.dirty->bounds(), (core::IRect{302, 303, 303, 304}));
   DeleteDC(dc);
 }
 
@@ -263,7 +263,7 @@ HRGN RegionOf(const std::vector<RECT>& rects) {
 TEST(SelectClipRgn, ADrawingChangesAndMarksOnlyTheRegionsStretchesInsideTheWindow) {
   core::Screen& screen = core::screen();
   std::fill(screen.surface.pixels.begin(), screen.surface.pixels.end(), 0x123456u);
-  screen.dirty = {};
+  screen.dirty.change([](platform::core::DirtyArea& area) { area = {}; });
   HWND owner = reinterpret_cast<HWND>(std::uintptr_t(0x98));
   core::Region visible({100, 50, 140, 70});
   visible.subtract({130, 50, 140, 60});  // the window's top right corner is covered
@@ -291,7 +291,7 @@ TEST(SelectClipRgn, ADrawingChangesAndMarksOnlyTheRegionsStretchesInsideTheWindo
     for (int x = 95; x < 145; ++x)
       EXPECT_EQ(screen.surface.at(x, y) == 0x102030u, expected.contains(x, y)) << x << "," << y;
   std::vector<core::IRect> marked;
-  screen.dirty.rects(marked);
+  screen.dirty->rects(marked);
   core::Region dirty;
   for (const core::IRect& r : marked) dirty.add(r);
   // The screen keeps its marks in tiles of 16 x 8: every changed pixel is marked, and nothing

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/gdi/gdi_test_support.h"
+#include "tests/support/platform/gdi/gdi_test_support.h"
 
 namespace platform::gdi {
 namespace {

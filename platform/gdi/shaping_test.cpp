@@ -15,7 +15,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi/font.h"
-#include "platform/gdi/gdi_test_support.h"
+#include "tests/support/platform/gdi/gdi_test_support.h"
 #include "platform/gdi/text_watch.h"
 
 namespace platform {

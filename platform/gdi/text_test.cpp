@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/gdi.h"
-#include "platform/gdi/gdi_test_support.h"
+#include "tests/support/platform/gdi/gdi_test_support.h"
 
 namespace platform {
 namespace {

@@ -6,17 +6,13 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <string>
 
 #include "platform/printing/user_files.h"
 
 namespace platform {
 
 DWORD GetPicturesFolderA(LPSTR buffer, DWORD size) {
-  const std::string folder = printing::UserFolder("XDG_PICTURES_DIR", "Pictures");
-  if (folder.empty() || folder.size() + 1 > size) return 0;
-  std::memcpy(buffer, folder.c_str(), folder.size() + 1);
-  return static_cast<DWORD>(folder.size());
+  return printing::UserFolderInto("XDG_PICTURES_DIR", "Pictures", buffer, size);
 }
 
 BOOL ReadPictureThumbnailA(LPCSTR path, int maxWidth, int maxHeight, DWORD* pixels, int* width,

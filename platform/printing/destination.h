@@ -26,15 +26,24 @@ struct PageSetup {
 // Paper of `width_in` x `height_in` inches with quarter-inch margins at `dpi`.
 PageSetup PageSetupForPaper(double width_in, double height_in, int dpi = 300);
 
+// What the program says of a job at StartDocA: its name, and for a destination that writes a
+// file, the file to write (DOCINFO's lpszOutput; "" when the program named none).
+struct Document {
+  std::string name;
+  std::string output;
+};
+
 class Destination {
  public:
   virtual ~Destination() = default;
   virtual std::string name() const = 0;
   virtual PageSetup page_setup() const = 0;
-  // Sends the finished page (the printable area) as a document called `title`. `progress` is
-  // called now and then while it works (the job's abort procedure). On failure `error` says why
-  // in words a parent understands; on success `done` may say where the page went.
-  virtual bool submit(const core::Surface& page, const PageSetup& setup, const std::string& title,
+  // Whether it writes the page into the file the job names (DEVNAMES says "FILE:").
+  virtual bool writes_file() const { return false; }
+  // Sends the finished page (the printable area) as `document`. `progress` is called now and
+  // then while it works (the job's abort procedure). On failure `error` says why in words a
+  // parent understands; on success `done` may say where the page went.
+  virtual bool submit(const core::Surface& page, const PageSetup& setup, const Document& document,
                       const std::function<void()>& progress, std::string& error,
                       std::string& done) = 0;
 };

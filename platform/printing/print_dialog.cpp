@@ -11,6 +11,7 @@
 #include "platform/commdlg.h"
 #include "platform/core/utf8.h"
 #include "platform/gdi.h"
+#include "platform/kernel.h"
 #include "platform/printing/destination.h"
 #include "platform/printing/printer_jobs.h"
 #include "platform/user.h"
@@ -212,6 +213,27 @@ INT_PTR PrintDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// The chosen destination's names, for the program to tell a file from a printer.
+HGLOBAL DevNamesOf(const printing::Destination& destination) {
+  const std::string device = destination.name();
+  const std::string output = destination.writes_file() ? DEVNAMES_FILE_OUTPUT : device;
+  const std::size_t header = sizeof(DEVNAMES);
+  HGLOBAL block = GlobalAlloc(GHND, header + 1 + device.size() + 1 + output.size() + 1);
+  auto* names = static_cast<DEVNAMES*>(GlobalLock(block));
+  if (!names) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  char* text = reinterpret_cast<char*>(names);
+  names->wDriverOffset = WORD(header);  // no driver: ""
+  names->wDeviceOffset = WORD(header + 1);
+  names->wOutputOffset = WORD(header + 1 + device.size() + 1);
+  std::memcpy(text + names->wDeviceOffset, device.c_str(), device.size() + 1);
+  std::memcpy(text + names->wOutputOffset, output.c_str(), output.size() + 1);
+  GlobalUnlock(block);
+  return block;
+}
+
 }  // namespace
 
 BOOL PrintDlgA(PRINTDLGA* pd) {
@@ -286,6 +308,7 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
   if (answer != IDOK) return FALSE;
 
   auto chosen = std::move(destinations[static_cast<std::size_t>(state.chosen)]);
+  pd->hDevNames = DevNamesOf(*chosen);
   pd->hDC = nullptr;
   if (pd->Flags & PD_RETURNDC) {
     pd->hDC = printing::CreatePrinterDcFor(std::move(chosen), pd->hwndOwner);

@@ -113,7 +113,9 @@ int StartDocA(HDC hdc, const DOCINFOA* doc) {
     if (!job || job->in_document) return printing::SP_ERROR;
     job->in_document = true;
     job->page_done = false;
-    job->title = doc && doc->lpszDocName ? doc->lpszDocName : WordText(Word::DocumentName);
+    job->document.name =
+        doc && doc->lpszDocName ? doc->lpszDocName : WordText(Word::DocumentName);
+    job->document.output = doc && doc->lpszOutput ? doc->lpszOutput : "";
     static int next_job_id = 0;
     return ++next_job_id;
   });
@@ -159,7 +161,7 @@ int EndDoc(HDC hdc) {
     std::string error;
     std::string done;
     const bool sent =
-        job->destination->submit(*page, job->setup, job->title, progress, error, done);
+        job->destination->submit(*page, job->setup, job->document, progress, error, done);
     // Printing is the parent's business: tell them where the page went, or why it did not.
     if (!sent) {
       std::string text = WordText(Word::PrintFailed);

@@ -15,7 +15,7 @@ struct PrinterJob {
   PageSetup setup;
   HWND owner = nullptr;  // the print dialog's owner: failures are reported over it
   ABORTPROC abort = nullptr;
-  std::string title;
+  Document document;
   bool in_document = false;
   bool in_page = false;
   bool page_done = false;

@@ -7,10 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 
-#include "platform/core/utf8.h"
+#include "platform/commdlg.h"
 #include "platform/words.h"
 
 namespace platform::printing {
@@ -53,71 +52,21 @@ std::string UserFolder(const char* xdg_key, const char* fallback) {
   return folder;
 }
 
-namespace {
-
-// Titles come as UTF-8 or as the program's 8-bit (Latin-1) text; file names on Linux desktops
-// are UTF-8, so 8-bit text is converted. Latin-1 text that is also valid UTF-8 needs two
-// letters in a row such as "Ã©", which no title of a child's page holds. Valid means strictly so
-// (no surrogate, overlong form or code past U+10FFFF), as a desktop's file manager reads names.
-bool IsUtf8(const std::string& text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  for (int i = 0; i < int(text.size());)
-    if (core::NextUtf8(bytes, int(text.size()), i) < 0) return false;
-  return true;
+DWORD UserFolderInto(const char* xdg_key, const char* fallback, char* buffer, DWORD size) {
+  const std::string folder = UserFolder(xdg_key, fallback);
+  if (folder.empty() || folder.size() + 1 > size) return 0;
+  std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+  return static_cast<DWORD>(folder.size());
 }
-
-std::string Utf8Of(const std::string& text) {
-  if (IsUtf8(text)) return text;
-  std::string utf8;
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      utf8 += char(c);
-    } else {
-      utf8 += char(0xC0 | c >> 6);
-      utf8 += char(0x80 | (c & 0x3F));
-    }
-  }
-  return utf8;
-}
-
-}  // namespace
 
 namespace {
 
-std::string CleanStem(const std::string& title) {
-  std::string stem;
-  for (unsigned char c : Utf8Of(title)) stem += (c < 0x20 || c == 0x7F || c == '/') ? ' ' : char(c);
-  const std::size_t first = stem.find_first_not_of(" .");
-  stem = first == std::string::npos ? "" : stem.substr(first);
-  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  return stem;
+int CreateNewFile(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
-}  // namespace
-
-std::string FileStemFor(const std::string& title) {
-  // The word for an untitled page is a translation, held to the same as any title.
-  for (const std::string& stem : {CleanStem(title), CleanStem(WordText(Word::PageFileStem))})
-    if (!stem.empty()) return stem;
-  return "Paintwick";
-}
-
-bool SaveNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
-                 const FileWriter& write, std::string& path, std::string& error, long maxNumber) {
-  int fd = -1;
-  for (long n = 1; n <= maxNumber && fd < 0; ++n) {
-    path = folder + "/" + stem + (n > 1 ? " (" + std::to_string(n) + ")" : "") + extension;
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0 && errno == EEXIST) {
-    error = WordText(Word::TooManyFiles, {stem, folder});
-    return false;
-  }
-  if (fd < 0) {
-    error = WordText(Word::NotSavedIn, {folder, std::strerror(errno)});
-    return false;
-  }
+// Fills the new file `fd` at `path` and closes it; a file not written whole goes again.
+bool FillNewFile(int fd, const std::string& path, const FileWriter& write, std::string& error) {
   const bool written = write(fd, error);
   const bool flushed = written && ::fsync(fd) == 0;
   const int flush_error = errno;
@@ -130,13 +79,15 @@ bool SaveNewFile(const std::string& folder, const std::string& stem, const std::
   return true;
 }
 
-std::string LocalTimeText(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char text[64] = {};
-  if (!localtime_r(&now, &local) || std::strftime(text, sizeof text, format, &local) == 0)
-    return "";
-  return text;
+}  // namespace
+
+bool SaveFileAt(const std::string& path, const FileWriter& write, std::string& error) {
+  const int fd = CreateNewFile(path);
+  if (fd < 0) {
+    error = WordText(Word::NotSavedIn, {path, std::strerror(errno)});
+    return false;
+  }
+  return FillNewFile(fd, path, write, error);
 }
 
 int WriteAll(int fd, const unsigned char* data, std::size_t length) {
@@ -153,3 +104,11 @@ int WriteAll(int fd, const unsigned char* data, std::size_t length) {
 }
 
 }  // namespace platform::printing
+
+namespace platform {
+
+DWORD GetDocumentsFolderA(LPSTR buffer, DWORD size) {
+  return printing::UserFolderInto("XDG_DOCUMENTS_DIR", "Documents", buffer, size);
+}
+
+}  // namespace platform

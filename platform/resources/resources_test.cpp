@@ -8,7 +8,7 @@
 #include "platform/gdi.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel.h"
-#include "platform/resources/bmp_test_support.h"
+#include "tests/support/platform/resources/bmp_test_support.h"
 #include "platform/resources/resources_internal.h"
 
 using namespace platform;

@@ -6,7 +6,7 @@
 
 #include "platform/core/host.h"
 #include "platform/resources.h"
-#include "platform/user/user_test_support.h"
+#include "tests/support/platform/user/user_test_support.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user/dialog_template.h"
-#include "platform/user/user_test_support.h"
+#include "tests/support/platform/user/user_test_support.h"
 
 namespace platform::test {
 namespace {

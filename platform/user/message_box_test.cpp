@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/gdi/gdi_test_support.h"
+#include "tests/support/platform/gdi/gdi_test_support.h"
 #include "platform/user/message_box_layout.h"
 #include "platform/words.h"
-#include "platform/user/user_test_support.h"
+#include "tests/support/platform/user/user_test_support.h"
 
 namespace platform::test {
 namespace {

@@ -19,7 +19,7 @@ struct LiveDc {
 
 struct PaintState {
   std::vector<LiveDc> dcs;
-  int pending = 0;  // windows with a non-empty update region
+  core::Awaited<int> pending{0};  // windows with a non-empty update region: a paint waits
 };
 
 PaintState& P() {
@@ -43,10 +43,7 @@ void AddUpdate(Window& w, const core::Region& client_area, bool erase) {
   const bool was_empty = w.update.empty();
   w.update.unite(client_area);
   if (erase) w.erase = true;
-  if (was_empty && !w.update.empty()) {
-    ++P().pending;
-    core::something_may_wait();  // a paint now waits
-  }
+  if (was_empty && !w.update.empty()) P().pending.change([](int& windows) { ++windows; });
 }
 
 void InvalidateTree(Window& w, const core::Region& area, bool erase, bool all_children) {
@@ -138,17 +135,17 @@ void InvalidateBelow(HWND top, const core::Region& area) {
 }
 
 void Validate(Window& w) {
-  if (!w.update.empty()) --P().pending;
+  if (!w.update.empty()) P().pending.change([](int& windows) { --windows; });
   w.update.clear();
   w.erase = false;
 }
 
 bool AnyUpdatePending() {
-  return P().pending > 0;
+  return *P().pending > 0;
 }
 
 HWND NextWindowToPaint(HWND filter) {
-  if (P().pending <= 0) return nullptr;
+  if (*P().pending <= 0) return nullptr;
   if (filter) {
     Window* w = Find(filter);
     return w && ReallyVisible(*w) ? FindPaintable(*w) : nullptr;

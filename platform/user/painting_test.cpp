@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/user/user_test_support.h"
+#include "tests/support/platform/user/user_test_support.h"
 
 namespace platform::test {
 namespace {

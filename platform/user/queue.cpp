@@ -57,29 +57,46 @@ struct Queue {
   UINT_PTR next_thread_timer = 0x7F00;
 };
 
-Queue* g_queue = nullptr;  // never destroyed: windows may still post during the exit
+// The queue and the inbox are read as they are and changed only through ChangeQ and
+// ChangeIn, which make the next message check look (core/quiet.h).
+core::Awaited<Queue>* g_queue = nullptr;  // never destroyed: windows may still post during the exit
 
-inline Queue& Q() {
-  if (g_queue == nullptr) g_queue = new Queue;
+inline core::Awaited<Queue>& QueueState() {
+  if (g_queue == nullptr) g_queue = new core::Awaited<Queue>;
   return *g_queue;
 }
+inline const Queue& Q() {
+  return *QueueState();
+}
+template <class Change>
+decltype(auto) ChangeQ(Change&& change) {
+  return QueueState().change(std::forward<Change>(change));
+}
 
-Inbox& In() {
-  static Inbox* in = new Inbox;
+core::Awaited<Inbox>& InboxState() {
+  static auto* in = new core::Awaited<Inbox>;
   return *in;
+}
+const Inbox& In() {
+  return *InboxState();
+}
+template <class Change>
+decltype(auto) ChangeIn(Change&& change) {
+  return InboxState().change(std::forward<Change>(change));
 }
 
 void DrainInbox() {
-  Inbox& in = In();
   std::vector<MSG> posted;
   std::vector<std::function<void()>> work;
-  {
+  ChangeIn([&](Inbox& in) {
     std::lock_guard lock(in.mutex);
     posted.swap(in.posted);
     work.swap(in.work);
     in.pending.store(false, std::memory_order_relaxed);
-  }
-  for (const MSG& m : posted) Q().fifo.push_back({m, 0});
+  });
+  ChangeQ([&](Queue& q) {
+    for (const MSG& m : posted) q.fifo.push_back({m, 0});
+  });
   for (auto& w : work) w();
 }
 
@@ -97,35 +114,40 @@ bool IsKeyMessage(UINT m) {
 }
 
 bool TakeFromFifo(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
-  auto& fifo = Q().fifo;
+  const auto& fifo = Q().fifo;
   for (auto it = fifo.begin(); it != fifo.end(); ++it) {
     if (!Matches(it->msg, filter, lo, hi)) continue;
     *out = it->msg;
     if (remove) {
-      if (IsKeyMessage(it->msg.message)) Q().key_state = it->keys;
-      fifo.erase(it);
+      ChangeQ([&](Queue& q) {
+        if (IsKeyMessage(it->msg.message)) q.key_state = it->keys;
+        q.fifo.erase(it);
+      });
     }
     return true;
   }
   return false;
 }
 
-void RecomputeNextDue() {
+// Called by every change of the timers, inside it.
+void RecomputeNextDue(Queue& q) {
   std::uint64_t next = kNever;
-  for (const Timer& t : Q().timers) next = std::min(next, t.due_us);
-  Q().next_due = next;
-  core::something_may_wait();
+  for (const Timer& t : q.timers) next = std::min(next, t.due_us);
+  q.next_due = next;
 }
 
 bool TakeTimer(MSG* out, HWND filter, std::uint64_t now, bool remove) {
-  for (Timer& t : Q().timers) {
+  for (std::size_t i = 0; i < Q().timers.size(); ++i) {
+    const Timer& t = Q().timers[i];
     if (t.due_us > now) continue;
     if (filter && t.hwnd != filter && !IsSelfOrDescendant(filter, t.hwnd)) continue;
     *out = {t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), DWORD(now / 1000), {}};
     if (remove) {
       // One message however late the timer is: no burst after a long paint.
-      t.due_us = now + t.period_us;
-      RecomputeNextDue();
+      ChangeQ([&](Queue& q) {
+        q.timers[i].due_us = now + q.timers[i].period_us;
+        RecomputeNextDue(q);
+      });
     }
     return true;
   }
@@ -134,14 +156,14 @@ bool TakeTimer(MSG* out, HWND filter, std::uint64_t now, bool remove) {
 
 void Present() {
   core::Screen& s = core::screen();
-  if (s.dirty.empty()) return;
-  if (host::window().present(s.surface, s.dirty)) s.dirty = {};
+  if (s.dirty->empty()) return;
+  if (host::window().present(s.surface, *s.dirty)) s.dirty.change([](auto& area) { area = {}; });
 }
 
 // Before the user-interface thread sleeps on the tick count: what it drew goes on the screen
 // now, flipped at once, not at the next message check after the sleep.
 void ShowBeforeSleep() {
-  Inbox& in = In();
+  const Inbox& in = In();
   if (in.ui_thread_known.load(std::memory_order_acquire) &&
       in.ui_thread != std::this_thread::get_id())
     return;  // the screen is the user-interface thread's
@@ -162,10 +184,10 @@ MSG Stamp(MSG m) {
 // One look at everything that may wait, in priority order, at clock time `now`.
 // Nothing waits, the host was asked lately and no timer is due: the usual answer to the fill's
 // check after every pixel, found with a few loads and no work.
-inline bool NothingWaiting(Queue& q, std::uint64_t now) {
+inline bool NothingWaiting(const Queue& q, std::uint64_t now) {
   return q.fifo.empty() && !q.quit && q.pumped && now - q.last_pump < kPumpIntervalUs &&
          now < q.next_due && !host::window().events_waiting() &&
-         !In().pending.load(std::memory_order_acquire) && core::screen().dirty.empty() &&
+         !In().pending.load(std::memory_order_acquire) && core::screen().dirty->empty() &&
          !AnyUpdatePending();
 }
 
@@ -178,24 +200,26 @@ void NothingWaitsBeforeNextTick(std::uint64_t now) {
   // A post from another thread may have come between the look and the store: it cleared the
   // word before the store, or is seen by this second look.
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (In().pending.load() || host::window().events_waiting()) core::something_may_wait();
+  if (In().pending.load() || host::window().events_waiting()) detail::g_quietBefore.store(0);
 }
 
 bool Check(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, std::uint64_t now) {
-  Queue& q = Q();
+  const Queue& q = Q();
   host::WindowDevice& host = host::window();
   if (NothingWaiting(q, now)) return false;
   if (In().pending.load(std::memory_order_acquire)) DrainInbox();
   Present();
   if (!q.pumped || now - q.last_pump >= kPumpIntervalUs) {
-    q.pumped = true;
-    q.last_pump = now;
+    ChangeQ([&](Queue& changed) {
+      changed.pumped = true;
+      changed.last_pump = now;
+    });
     host.pump();
   }
   if (!q.fifo.empty() && TakeFromFifo(msg, filter, lo, hi, remove)) return true;
   if (q.quit) {
     *msg = Stamp(MSG{nullptr, WM_QUIT, WPARAM(q.quit_code), 0, 0, {}});
-    if (remove) q.quit = false;
+    if (remove) ChangeQ([](Queue& changed) { changed.quit = false; });
     return true;
   }
   // Input becomes messages one event at a time, when it is wanted: a button pressed by the
@@ -225,22 +249,22 @@ bool Check(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, std::uint64_t n
 }  // namespace
 
 void NoteUiThread() {
-  Inbox& in = In();
-  if (!in.ui_thread_known.load(std::memory_order_acquire)) {
+  if (In().ui_thread_known.load(std::memory_order_acquire)) return;
+  ChangeIn([](Inbox& in) {
     std::lock_guard lock(in.mutex);
     in.ui_thread = std::this_thread::get_id();
     in.ui_thread_known.store(true, std::memory_order_release);
-  }
+  });
 }
 
 void QueueInput(const MSG& msg, unsigned key_state) {
-  Q().fifo.push_back({Stamp(msg), key_state});
-  core::something_may_wait();
+  const MSG stamped = Stamp(msg);
+  ChangeQ([&](Queue& q) { q.fifo.push_back({stamped, key_state}); });
 }
 
 void QueueInputFront(const MSG& msg, unsigned key_state) {
-  Q().fifo.push_front({Stamp(msg), key_state});
-  core::something_may_wait();
+  const MSG stamped = Stamp(msg);
+  ChangeQ([&](Queue& q) { q.fifo.push_front({stamped, key_state}); });
 }
 
 unsigned CurrentKeyState() {
@@ -248,18 +272,18 @@ unsigned CurrentKeyState() {
 }
 
 void RemoveTimersOf(HWND hwnd) {
-  std::erase_if(Q().timers, [&](const Timer& t) { return t.hwnd == hwnd; });
-  RecomputeNextDue();
+  ChangeQ([&](Queue& q) {
+    std::erase_if(q.timers, [&](const Timer& t) { return t.hwnd == hwnd; });
+    RecomputeNextDue(q);
+  });
 }
 
 void RunOnUiThread(std::function<void()> work) {
-  Inbox& in = In();
-  {
+  ChangeIn([&](Inbox& in) {
     std::lock_guard lock(in.mutex);
     in.work.push_back(std::move(work));
     in.pending.store(true);
-  }
-  core::something_may_wait();
+  });
   host::window().wake();
 }
 
@@ -309,30 +333,29 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
       return out->message == WM_QUIT ? FALSE : TRUE;
     std::optional<std::uint64_t> deadline;
     if (Q().next_due != kNever) deadline = Q().next_due;
-    if (!core::screen().dirty.empty()) {
+    if (!core::screen().dirty->empty()) {
       // The host refused a present (too soon after the last): come back for it shortly.
       const std::uint64_t soon = core::clock().now_us() + kPumpIntervalUs;
       deadline = deadline ? std::min(*deadline, soon) : soon;
     }
     host::window().wait(deadline);
-    Q().pumped = false;  // whatever woke us, look at the host's input at once
-    core::something_may_wait();
+    // Whatever woke us, look at the host's input at once.
+    ChangeQ([](Queue& q) { q.pumped = false; });
   }
 }
 
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Inbox& in = In();
+  const Inbox& in = In();
   // The window table belongs to the user-interface thread; others post without looking.
   const bool on_ui = in.ui_thread_known.load(std::memory_order_acquire) &&
                      in.ui_thread == std::this_thread::get_id();
   if (on_ui && hwnd && !Find(hwnd)) return FALSE;
-  MSG m{hwnd, msg, wParam, lParam, DWORD(core::clock().now_us() / 1000), {}};
-  {
-    std::lock_guard lock(in.mutex);
-    in.posted.push_back(m);
-    in.pending.store(true);
-  }
-  core::something_may_wait();
+  const MSG m{hwnd, msg, wParam, lParam, DWORD(core::clock().now_us() / 1000), {}};
+  ChangeIn([&](Inbox& changed) {
+    std::lock_guard lock(changed.mutex);
+    changed.posted.push_back(m);
+    changed.pending.store(true);
+  });
   if (!on_ui) host::window().wake();
   return TRUE;
 }
@@ -362,27 +385,32 @@ LRESULT DispatchMessageA(const MSG* msg) {
 }
 
 void PostQuitMessage(int exitCode) {
-  Q().quit = true;
-  Q().quit_code = exitCode;
-  core::something_may_wait();
+  ChangeQ([&](Queue& q) {
+    q.quit = true;
+    q.quit_code = exitCode;
+  });
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   if (hwnd && !Find(hwnd)) return 0;
-  Queue& q = Q();
-  if (!hwnd) id = ++q.next_thread_timer;
   const std::uint64_t period = std::uint64_t(std::max(elapseMs, kMinTimerMs)) * 1000;
   const std::uint64_t due = core::clock().now_us() + period;
-  std::erase_if(q.timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-  q.timers.push_back({hwnd, id, period, due, proc});
-  RecomputeNextDue();
+  ChangeQ([&](Queue& q) {
+    if (!hwnd) id = ++q.next_thread_timer;
+    std::erase_if(q.timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    q.timers.push_back({hwnd, id, period, due, proc});
+    RecomputeNextDue(q);
+  });
   return id ? id : 1;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-  const std::size_t n =
-      std::erase_if(Q().timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-  RecomputeNextDue();
+  const std::size_t n = ChangeQ([&](Queue& q) {
+    const std::size_t taken =
+        std::erase_if(q.timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    RecomputeNextDue(q);
+    return taken;
+  });
   return n ? TRUE : FALSE;
 }
 

@@ -7,7 +7,7 @@
 #include "platform/kernel.h"
 #include "platform/kernel/single_instance.h"
 #include "platform/user/user_internal.h"
-#include "platform/user/user_test_support.h"
+#include "tests/support/platform/user/user_test_support.h"
 
 namespace platform::test {
 namespace {
@@ -171,10 +171,10 @@ TEST(Queue, WhatChangedIsPresentedByAMessageCheckOrBeforeATickSleep) {
       HDC screen = GetDC(nullptr);
       SetPixel(screen, 5, 5, RGB(1, 2, 3));
       ReleaseDC(nullptr, screen);
-      EXPECT_FALSE(core::screen().dirty.empty());
+      EXPECT_FALSE(core::screen().dirty->empty());
       c.show();
       EXPECT_EQ(host.frames_presented(), before + 1);
-      EXPECT_TRUE(core::screen().dirty.empty());
+      EXPECT_TRUE(core::screen().dirty->empty());
       PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);  // nothing new: nothing more
       EXPECT_EQ(host.frames_presented(), before + 1);
     });

@@ -7,7 +7,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/user/user_internal.h"
-#include "platform/user/user_test_support.h"
+#include "tests/support/platform/user/user_test_support.h"
 
 namespace platform::test {
 namespace {
@@ -44,7 +44,15 @@ class RealClockQueue : public ::testing::Test {
   HWND m_window = nullptr;
 };
 
-// Each change that makes something wait must make the very next check look, and find it.
+// A clock that stands still, to be put in force for a moment.
+class StillClock final : public core::Clock {
+ public:
+  std::uint64_t now_us() override { return 1'000'000; }
+  void sleep_until_us(std::uint64_t) override {}
+};
+
+// Each change that makes something wait must make the very next check look, and find it: the
+// quick answer must be gone at once, whichever thread made the change.
 TEST_F(RealClockQueue, EveryChangeMakesTheNextCheckLook) {
   struct Case {
     const char* name;
@@ -54,6 +62,7 @@ TEST_F(RealClockQueue, EveryChangeMakesTheNextCheckLook) {
   };
   static bool workRan = false;
   static int framesBefore = 0;
+  static StillClock still;
   const Case cases[] = {
       {"posted on this thread", [](RealClockQueue& t) { PostMessageA(t.m_window, kPosted, 0, 0); },
        kPosted, nullptr},
@@ -83,11 +92,26 @@ TEST_F(RealClockQueue, EveryChangeMakesTheNextCheckLook) {
          ReleaseDC(nullptr, screen);
        },
        0, [](RealClockQueue& t) { return t.m_host.frames_presented() == framesBefore + 1; }},
+      {"a timer set", [](RealClockQueue& t) { SetTimer(t.m_window, 9, 5000, nullptr); }, 0,
+       [](RealClockQueue& t) { return KillTimer(t.m_window, 9) == TRUE; }},
+      {"a timer killed",
+       [](RealClockQueue& t) {
+         SetTimer(t.m_window, 9, 5000, nullptr);
+         t.MakeQuiet();
+         KillTimer(t.m_window, 9);
+       },
+       0, [](RealClockQueue&) { return true; }},
+      {"the clock replaced", [](RealClockQueue&) { core::set_clock(&still); }, 0,
+       [](RealClockQueue&) {
+         core::set_clock(nullptr);
+         return true;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MakeQuiet();
     c.change(*this);
+    EXPECT_EQ(detail::g_quietBefore.load(), 0u) << "the quick answer outlived the change";
     MSG msg{};
     const BOOL got = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
     if (c.expected != 0) {

@@ -147,8 +147,9 @@ class LongNamedPrinter final : public printing::Destination {
   printing::PageSetup page_setup() const override {
     return printing::PageSetupForPaper(8.5, 11.0, 30);
   }
-  bool submit(const platform::core::Surface&, const printing::PageSetup&, const std::string&,
-              const std::function<void()>&, std::string&, std::string&) override {
+  bool submit(const platform::core::Surface&, const printing::PageSetup&,
+              const printing::Document&, const std::function<void()>&, std::string&,
+              std::string&) override {
     return true;
   }
 };
@@ -182,6 +183,7 @@ void RunThroughTheBook(const WALK& walk, const std::function<void(const std::vec
   const fs::path pictures = dir / "Pictures";
   fs::create_directories(pictures);
   setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);  // where a saved page goes
   dataWords = {"own-001.pw7", pictures.string(), pictures.string() + "."};
   const bool ownPages = walk.ownPages;
 
@@ -192,11 +194,11 @@ void RunThroughTheBook(const WALK& walk, const std::function<void(const std::vec
         SetTextReadingOrder(walk.rightToLeft);
         platform::gdi::LengthenTexts(walk.longer);
         platform::gdi::WatchTextRuns(KeepRun);
-        printing::InstallDestinationSource([folder, longPrinter] {
+        printing::InstallDestinationSource([longPrinter] {
           std::vector<std::unique_ptr<printing::Destination>> destinations;
           if (longPrinter) destinations.push_back(std::make_unique<LongNamedPrinter>());
-          destinations.push_back(printing::pdf::SaveAsPdf(folder.string()));
-          destinations.push_back(printing::png::SaveAsPicture(folder.string()));
+          destinations.push_back(printing::pdf::SaveAsPdf());
+          destinations.push_back(printing::png::SaveAsPicture());
           return destinations;
         });
         static HWND info;

@@ -42,10 +42,12 @@ std::vector<BYTE> PageState() {
   return state;
 }
 
+// The book names the picture's file in the Pictures folder the desktop names.
 void InstallPictureDestination(const fs::path& pictures) {
-  printing::InstallDestinationSource([pictures] {
+  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  printing::InstallDestinationSource([] {
     std::vector<std::unique_ptr<printing::Destination>> destinations;
-    destinations.push_back(printing::png::SaveAsPicture(pictures.string()));
+    destinations.push_back(printing::png::SaveAsPicture());
     return destinations;
   });
 }

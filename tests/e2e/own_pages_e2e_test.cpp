@@ -15,7 +15,7 @@
 #include "bookfolder/trash.h"
 #include "tests/e2e/book_screen.h"
 #include "tests/e2e/corner_door.h"
-#include "tools/import/made_pictures_test_support.h"
+#include "tests/support/tools/import/made_pictures_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;

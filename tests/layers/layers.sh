@@ -4,7 +4,8 @@
 #  2. every symbol a library takes from another library of ours comes from one it links, directly
 #     or through the libraries it links, so no call goes up a layer or sideways unseen;
 #  3. a library's own files include only headers of its own folder, of the libraries below it,
-#     and, for a program library, the platform's one header platform/platform.h.
+#     and, for a program library, the platform's one header platform/platform.h;
+#  4. no library's folder holds test support or includes it (tests/support/ holds it).
 # Usage: layers.sh REPOSITORY LIBRARY...  where each LIBRARY is NAME=FOLDER=ARCHIVE=LINKS, LINKS
 # the library's link list joined with "+" (names that are not libraries of ours are ignored). A
 # name with no folder and no archive only gathers others (as `platform` gathers its modules).
@@ -110,6 +111,9 @@ for name in "${names[@]}"; do
   [[ -z $folder ]] && continue
   program=0
   [[ $folder != platform/* ]] && program=1
+  while IFS= read -r fault; do
+    [[ -n $fault ]] && fail "$fault"
+  done < <(test_support_faults "$folder")
   for file in $(own_sources "$folder"); do
     while IFS= read -r included; do
       dir=${included%/*}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tools use the program's libraries as any user of them does (README.md "Layers"):
 #  1. no tool links the headless test host, but those that run the whole book on purpose;
-#  2. no tool's file includes a header private to another folder (its *_internal.h).
+#  2. no tool's file includes a header private to another folder (its *_internal.h);
+#  3. no tool's folder holds test support or includes it (tests/support/ holds it).
 # Usage: tools.sh REPOSITORY TOOL...  where each TOOL is NAME=FOLDER=LINKS=KIND, LINKS the
 # target's link list joined with "+", KIND "tool", "test" (a tool's tests, which may reach
 # further) or "book" (runs the whole book under the headless host, like the screenshots).
@@ -26,6 +27,9 @@ done
 cd "$root" || exit 2
 for dir in tools/*/; do
   folder=${dir%/}
+  while IFS= read -r fault; do
+    [[ -n $fault ]] && fail "$fault"
+  done < <(test_support_faults "$folder")
   for file in $(own_sources "$folder"); do
     while IFS= read -r included; do
       [[ $included == */*_internal.h ]] || continue

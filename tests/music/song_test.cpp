@@ -10,7 +10,7 @@
 
 #include "music/midi_file.h"
 #include "music/midi_player.h"
-#include "music/music_test_support.h"
+#include "tests/support/music/music_test_support.h"
 #include "platform/midi/fluidsynth/synth_device.h"
 #include "platform/midi/recording_device.h"
 #include "platform/mm/timer_control.h"

@@ -40,9 +40,9 @@ class PrinterWithABusyChild final : public printing::Destination {
     return printing::PageSetupForPaper(8.5, 11.0, 30);  // a small raster keeps the test quick
   }
   bool submit(const platform::core::Surface& page, const printing::PageSetup&,
-              const std::string& title, const std::function<void()>& progress, std::string&,
-              std::string&) override {
-    spooled.title = title;
+              const printing::Document& document, const std::function<void()>& progress,
+              std::string&, std::string&) override {
+    spooled.title = document.name;
     ++spooled.pages;
     for (std::uint32_t pixel : page.pixels) spooled.inkPixels += (pixel & 0xFFFFFF) == 0;
     spooled.busy = bBusy == 1;
@@ -129,8 +129,9 @@ class CountingPrinter final : public printing::Destination {
   printing::PageSetup page_setup() const override {
     return printing::PageSetupForPaper(8.5, 11.0, 30);
   }
-  bool submit(const platform::core::Surface&, const printing::PageSetup&, const std::string&,
-              const std::function<void()>&, std::string&, std::string&) override {
+  bool submit(const platform::core::Surface&, const printing::PageSetup&,
+              const printing::Document&, const std::function<void()>&, std::string&,
+              std::string&) override {
     ++nPagesTaken;
     return true;
   }

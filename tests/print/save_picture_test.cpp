@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "platform/printing/destination.h"
+#include "platform/printing/pdf/pdf.h"
 #include "platform/printing/png/png.h"
 #include "print/print.h"
 #include "screen/screen.h"
@@ -47,9 +48,10 @@ TEST(SaveAsPicture, WritesThePageAtTwiceItsSizeInItsExactColours) {
   const int status = book::RunBook(
       dir,
       [&](HeadlessHost& host, book::Script& script) {
-        printing::InstallDestinationSource([pictures] {
+        setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+        printing::InstallDestinationSource([] {
           std::vector<std::unique_ptr<printing::Destination>> destinations;
-          destinations.push_back(printing::png::SaveAsPicture(pictures.string()));
+          destinations.push_back(printing::png::SaveAsPicture());
           return destinations;
         });
         script.When(book::OnIntro, book::LeaveTheIntro)
@@ -96,3 +98,80 @@ TEST(SaveAsPicture, WritesThePageAtTwiceItsSizeInItsExactColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// A printer that keeps what the job told it.
+std::vector<printing::Document> gPrinted;
+class RecordingPrinter final : public printing::Destination {
+ public:
+  std::string name() const override { return "Test printer"; }
+  printing::PageSetup page_setup() const override {
+    return printing::PageSetupForPaper(8.5, 11.0, 30);
+  }
+  bool submit(const platform::core::Surface&, const printing::PageSetup&,
+              const printing::Document& document, const std::function<void()>&, std::string&,
+              std::string&) override {
+    gPrinted.push_back(document);
+    return true;
+  }
+};
+
+}  // namespace
+
+// The book names the file of a destination that writes one, and only of such: a printer is
+// handed no file, "Save as PDF" the book's word for a page and the time in the Documents folder.
+TEST(SaveAsPdf, TheBookNamesTheFileInTheDocumentsFolderAndAPrinterGetsNone) {
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
+  const std::filesystem::path documents = dir / "Papers";
+  std::filesystem::create_directories(documents);
+  setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+  const std::string documentsFolder = documents.string();
+
+  const int status = book::RunBook(
+      dir,
+      [&](HeadlessHost& host, book::Script& script) {
+        static int opened = 0;
+        printing::InstallDestinationSource([] {
+          std::vector<std::unique_ptr<printing::Destination>> destinations;
+          if (opened++ == 0)
+            destinations.push_back(std::make_unique<RecordingPrinter>());
+          else
+            destinations.push_back(printing::pdf::SaveAsPdf());
+          return destinations;
+        });
+        script.When(book::OnIntro, book::LeaveTheIntro)
+            .When(book::OnColouringScreen, [&host] { host.type("p"); })
+            .When(DialogUp, [&host] { host.key(VK_RETURN); })
+            .When([] { return !gPrinted.empty() && IsWindowEnabled(hWndMain) && !bBusy; },
+                  [&host] { host.type("p"); })
+            .When(DialogUp, [&host] { host.key(VK_RETURN); })
+            .When([&host] { return !host.message_boxes().empty(); },
+                  [&host, documentsFolder] {
+                    // The book's run is a process of its own: what the printer kept is seen here.
+                    ASSERT_EQ(gPrinted.size(), 1u);
+                    EXPECT_EQ(gPrinted[0].output, "") << "a printer writes no file";
+                    const std::string said = host.message_boxes().back().text;
+                    EXPECT_EQ(said.rfind("The page was saved as\n" + documentsFolder +
+                                             "/Paintwick page 20",
+                                         0),
+                              0u)
+                        << said;
+                    PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0);
+                  });
+        book::EndOnClosingScreen(host, script);
+      },
+      book::END::BY_THE_STEPS,
+      [](HeadlessHost&, book::Script& script) { EXPECT_TRUE(script.Done()); });
+  EXPECT_EQ(status, 0);
+
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(documents))
+    files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string name = files[0].filename().string();
+  EXPECT_EQ(name.rfind("Paintwick page 20", 0), 0u) << name;
+  EXPECT_EQ(files[0].extension(), ".pdf");
+  std::filesystem::remove_all(dir);
+}

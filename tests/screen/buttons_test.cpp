@@ -253,12 +253,10 @@ TEST(Buttons, PrintEndsAtItsDesignedEdges) {
   const auto noDialog = [] { return GetActiveWindow() == hWndMain && !bBusy; };
   BOOK_FOLDER folder;
   WriteFixtureBook(folder);
-  const std::filesystem::path saved = folder / "Saved";
-  std::filesystem::create_directories(saved);
   const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
-    platform::printing::InstallDestinationSource([saved] {
+    platform::printing::InstallDestinationSource([] {
       std::vector<std::unique_ptr<platform::printing::Destination>> destinations;
-      destinations.push_back(platform::printing::pdf::SaveAsPdf(saved.string()));
+      destinations.push_back(platform::printing::pdf::SaveAsPdf());
       return destinations;
     });
     LeaveIntroByEnter(host);

@@ -47,11 +47,11 @@ class SHEET_RECORDER final : public platform::printing::Destination {
     return setup;
   }
   bool submit(const platform::core::Surface& surface, const platform::printing::PageSetup&,
-              const std::string& title, const std::function<void()>&, std::string&,
-              std::string&) override {
+              const platform::printing::Document& document, const std::function<void()>&,
+              std::string&, std::string&) override {
     long black = 0;
     for (std::uint32_t p : surface.pixels) black += (p & 0xFFFFFF) == 0;
-    sheets_->push_back({title, black});
+    sheets_->push_back({document.name, black});
     return true;
   }
 

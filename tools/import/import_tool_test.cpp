@@ -20,7 +20,7 @@
 #include <sstream>
 
 #include "tools/artgen/page_file.h"
-#include "tools/import/made_pictures_test_support.h"
+#include "tests/support/tools/import/made_pictures_test_support.h"
 
 namespace fs = std::filesystem;
 

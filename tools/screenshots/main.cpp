@@ -100,8 +100,8 @@ class ShownPrinter final : public platform::printing::Destination {
     return platform::printing::PageSetupForPaper(8.27, 11.69);
   }
   bool submit(const platform::core::Surface&, const platform::printing::PageSetup&,
-              const std::string&, const std::function<void()>&, std::string& error,
-              std::string&) override {
+              const platform::printing::Document&, const std::function<void()>&,
+              std::string& error, std::string&) override {
     error = "not a real printer";
     return false;
   }
@@ -136,12 +136,15 @@ int main(int argc, char** argv) {
     if (entry.path().extension() == ".pw7" || entry.path().filename() == "pwick7.mid")
       fs::copy_file(entry.path(), work / entry.path().filename(), error);
   fs::create_directories(work / "Documents", error);
+  // The book names a saved page's file in the folders the desktop names: this run's own.
+  setenv("XDG_PICTURES_DIR", (work / "Pictures").c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", (work / "Documents").c_str(), 1);
 
   platform::printing::InstallDestinationSource([work] {
     std::vector<std::unique_ptr<platform::printing::Destination>> list;
     list.push_back(std::make_unique<ShownPrinter>());
-    list.push_back(platform::printing::pdf::SaveAsPdf((work / "Documents").string()));
-    list.push_back(platform::printing::png::SaveAsPicture((work / "Pictures").string()));
+    list.push_back(platform::printing::pdf::SaveAsPdf());
+    list.push_back(platform::printing::png::SaveAsPicture());
     return list;
   });
 

@@ -46,7 +46,8 @@ inline std::uint64_t ReadTick() {
 // that found nothing at all waiting (never past the end of its tick, when the host must be
 // asked for input again), and set to 0 by everything that may make something wait: a post
 // from any thread, input, a paint needed, a dirty screen, the quit message, a timer changed,
-// the clock replaced (core/quiet.cpp).
+// the clock replaced: each is held in a core::Awaited, whose every change does it
+// (core/quiet.h).
 extern std::atomic<std::uint64_t> g_quietBefore;
 
 // Whether a PeekMessageA now would find nothing, known without looking at the queue. False

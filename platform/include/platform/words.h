@@ -21,15 +21,13 @@ enum class Word : int {
   PrintingCaption,  // the print job's message boxes
   PrintFailed,      // then ": " and the cause
   DocumentName,     // a print job's name when the program gives none
-  PageFileStem,     // a saved file's name when the page has none
   SaveAsPdf,        // the destinations
   SaveAsPicture,
   NoDocumentsFolder,
   NoPicturesFolder,
   SavedPdfAs,          // %s: the path
   SavedPictureAs,      // %s: the path
-  TooManyFiles,        // %s: the name, %s: the folder
-  NotSavedIn,          // %s: the folder, %s: the cause
+  NotSavedIn,          // %s: the file, %s: the cause
   DiskRefusedFile,     // %s: the cause
   PdfNotMade,          // %s: the cause
   PictureNotMade,      // %s: the cause

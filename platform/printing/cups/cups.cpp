@@ -34,7 +34,7 @@ class Printer final : public Destination {
   std::string name() const override { return m_name; }
   PageSetup page_setup() const override { return m_setup; }
 
-  bool submit(const core::Surface& page, const PageSetup& setup, const std::string& title,
+  bool submit(const core::Surface& page, const PageSetup& setup, const Document& document,
               const std::function<void()>& progress, std::string& error,
               std::string& done) override {
     (void)done;
@@ -49,7 +49,8 @@ class Printer final : public Destination {
     int job = 0;
     if (written) {
       progress();
-      job = m_cups.print_file(CUPS_HTTP_DEFAULT, m_name.c_str(), path, title.c_str(), 0, nullptr);
+      job = m_cups.print_file(CUPS_HTTP_DEFAULT, m_name.c_str(), path, document.name.c_str(), 0,
+                               nullptr);
       if (job == 0) error = WordText(Word::PrinterRefusedPage, {m_cups.last_error_string()});
     }
     ::unlink(path);

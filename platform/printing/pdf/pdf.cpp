@@ -36,36 +36,25 @@ cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int
 
 class SaveAsPdfDestination final : public Destination {
  public:
-  explicit SaveAsPdfDestination(std::string folder) : m_folder(std::move(folder)) {}
-
   std::string name() const override { return WordText(Word::SaveAsPdf); }
   PageSetup page_setup() const override { return LocalePaper(); }
+  bool writes_file() const override { return true; }
 
-  bool submit(const core::Surface& page, const PageSetup& setup, const std::string& title,
+  // The program names the file; without a name there is nowhere to put the page.
+  bool submit(const core::Surface& page, const PageSetup& setup, const Document& document,
               const std::function<void()>& progress, std::string& error,
               std::string& done) override {
-    (void)title;
-    const std::string folder = m_folder.empty() ? DocumentsFolder() : m_folder;
-    if (folder.empty()) {
+    if (document.output.empty()) {
       error = WordText(Word::NoDocumentsFolder);
       return false;
     }
-    // A new name for every page: never write over a file that is already there.
-    std::string path;
     const auto write = [&](int fd, std::string& why) {
       return WritePdf(page, setup, fd, progress, why);
     };
-    if (!SaveNewFile(folder,
-                     FileStemFor(WordText(Word::PageFileStem)) + " " +
-                         LocalTimeText("%Y-%m-%d %H-%M-%S"),
-                     ".pdf", write, path, error))
-      return false;
-    done = WordText(Word::SavedPdfAs, {path});
+    if (!SaveFileAt(document.output, write, error)) return false;
+    done = WordText(Word::SavedPdfAs, {document.output});
     return true;
   }
-
- private:
-  std::string m_folder;
 };
 
 }  // namespace
@@ -104,10 +93,6 @@ bool WritePdf(const core::Surface& page, const PageSetup& setup, int fd,
   return true;
 }
 
-std::string DocumentsFolder() {
-  return UserFolder("XDG_DOCUMENTS_DIR", "Documents");
-}
-
 PageSetup LocalePaper(int dpi) {
   static const bool paper_locale_read = std::setlocale(LC_PAPER, "") != nullptr;
   (void)paper_locale_read;
@@ -122,8 +107,8 @@ PageSetup LocalePaper(int dpi) {
   return PageSetupForPaper(210 / 25.4, 297 / 25.4, dpi);
 }
 
-std::unique_ptr<Destination> SaveAsPdf(std::string folder) {
-  return std::make_unique<SaveAsPdfDestination>(std::move(folder));
+std::unique_ptr<Destination> SaveAsPdf() {
+  return std::make_unique<SaveAsPdfDestination>();
 }
 
 }  // namespace platform::printing::pdf

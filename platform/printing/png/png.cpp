@@ -25,9 +25,8 @@ cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int
 
 class SaveAsPictureDestination final : public Destination {
  public:
-  explicit SaveAsPictureDestination(std::string folder) : m_folder(std::move(folder)) {}
-
   std::string name() const override { return WordText(Word::SaveAsPicture); }
+  bool writes_file() const override { return true; }
 
   PageSetup page_setup() const override {
     PageSetup setup;
@@ -38,26 +37,20 @@ class SaveAsPictureDestination final : public Destination {
     return setup;
   }
 
-  bool submit(const core::Surface& page, const PageSetup&, const std::string& title,
+  // The program names the file; without a name there is nowhere to put the picture.
+  bool submit(const core::Surface& page, const PageSetup&, const Document& document,
               const std::function<void()>& progress, std::string& error,
               std::string& done) override {
-    const std::string folder = m_folder.empty() ? PicturesFolder() : m_folder;
-    if (folder.empty()) {
+    if (document.output.empty()) {
       error = WordText(Word::NoPicturesFolder);
       return false;
     }
     if (progress) progress();
-    std::string path;
     const auto write = [&](int fd, std::string& why) { return WritePng(page, fd, why); };
-    if (!SaveNewFile(folder, FileStemFor(title) + " " + LocalTimeText("%Y-%m-%d"), ".png", write,
-                     path, error))
-      return false;
-    done = WordText(Word::SavedPictureAs, {path});
+    if (!SaveFileAt(document.output, write, error)) return false;
+    done = WordText(Word::SavedPictureAs, {document.output});
     return true;
   }
-
- private:
-  std::string m_folder;
 };
 
 }  // namespace
@@ -100,12 +93,8 @@ bool ReadPng(const std::string& path, core::Surface& picture) {
   return ok;
 }
 
-std::string PicturesFolder() {
-  return UserFolder("XDG_PICTURES_DIR", "Pictures");
-}
-
-std::unique_ptr<Destination> SaveAsPicture(std::string folder) {
-  return std::make_unique<SaveAsPictureDestination>(std::move(folder));
+std::unique_ptr<Destination> SaveAsPicture() {
+  return std::make_unique<SaveAsPictureDestination>();
 }
 
 }  // namespace platform::printing::png

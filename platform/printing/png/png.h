@@ -1,10 +1,9 @@
-// PNG pictures with cairo, and the "Save as picture" destination that puts the page into the
-// user's Pictures folder.
+// PNG pictures with cairo, and the "Save as picture" destination that writes the page into the
+// file the program names.
 //
 // Implements: an 8-bit RGB PNG of a raster, pixel for pixel (no scaling, no colour management,
-// so every colour is written exactly); the Pictures folder from XDG_PICTURES_DIR (the
-// environment, then ~/.config/user-dirs.dirs), else ~/Pictures; the file named after the
-// document's title and the date, never replacing a file.
+// so every colour is written exactly), written exactly at the document's output path as a new
+// file, never replacing one or following a link.
 // Leaves out: transparency, other picture formats.
 #pragma once
 
@@ -26,12 +25,9 @@ bool WritePng(const core::Surface& picture, int fd, std::string& error);
 // Reads a PNG file into `picture` (pixels 0x00RRGGBB); false when it is no PNG cairo can read.
 bool ReadPng(const std::string& path, core::Surface& picture);
 
-// The user's Pictures folder (created when missing), or "" when there is no home folder.
-std::string PicturesFolder();
-
-// "Save as picture": writes "<title> YYYY-MM-DD.png" into `folder` (the Pictures folder when
-// empty). Its printer DC answers DT_RASCAMERA to TECHNOLOGY, so the program draws the page as a
-// picture rather than laid out on paper.
-std::unique_ptr<Destination> SaveAsPicture(std::string folder = {});
+// "Save as picture": writes the PNG to the file StartDocA's lpszOutput names, and refuses a job
+// that names none. Its printer DC answers DT_RASCAMERA to TECHNOLOGY, so the program draws the
+// page as a picture rather than laid out on paper, and names the picture's file itself.
+std::unique_ptr<Destination> SaveAsPicture();
 
 }  // namespace platform::printing::png

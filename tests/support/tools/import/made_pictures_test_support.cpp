@@ -1,4 +1,4 @@
-#include "tools/import/made_pictures_test_support.h"
+#include "tests/support/tools/import/made_pictures_test_support.h"
 
 #include <jpeglib.h>
 #include <zlib.h>

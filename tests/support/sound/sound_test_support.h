@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio/audio_test_support.h"
+#include "tests/support/platform/audio/audio_test_support.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_log.h"
 #include "sound/sound.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "music/music.h"
-#include "music/music_test_support.h"
+#include "tests/support/music/music_test_support.h"
 #include "shell/shell.h"
 
 std::vector<std::string>& LoggedLines() {
