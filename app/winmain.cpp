@@ -42,9 +42,7 @@ int StartWithSettings() {
   // On the terminal already; the corner shows them too, in its own words.
   for (const std::string& warning : aStartWarnings) {
     const std::string line = warning.rfind("paintwick: ", 0) == 0 ? warning.substr(11) : warning;
-    char text[1024];
-    std::snprintf(text, sizeof text, Text(IDS_CORNER_SETTINGS_LINE), line.c_str());
-    TellParent(text);
+    TellParent(IDS_CORNER_SETTINGS_LINE, line);
   }
   char szError[512];
   if (!StartDevicesA(&devices, szError, sizeof szError)) {

@@ -71,7 +71,9 @@ FILE_STAMP StampOf(const std::string& file) {
 
 struct THUMBNAIL {
   std::vector<std::uint32_t> pixels;  // kThumbWidth x kThumbHeight, rows top-down, 0x00RRGGBB
-  std::string title;
+  // The title the file holds, "" for none: the title shown is worded when it is drawn, in the
+  // book's language of that moment.
+  std::string storedTitle;
   bool readable = false;
   FILE_STAMP stamp;  // the file as it was when the picture was made of it
 };
@@ -179,7 +181,7 @@ const THUMBNAIL& ThumbnailOf(int page) {
     thumb.readable = PeekPage(file.c_str(), pixels.data(), stored) == 1;
     if (thumb.readable) ShrinkPageImage(pixels.data(), kThumbWidth, kThumbHeight, thumb.pixels);
   }
-  thumb.title = PageTitleOf(page, stored);
+  thumb.storedTitle = stored;
   return thumb;
 }
 
@@ -192,7 +194,8 @@ RECT CellRect(int slot) {
 
 void DrawThumbnail(HDC hdc, int slot) {
   const RECT cell = CellRect(slot);
-  const THUMBNAIL& thumb = ThumbnailOf(aShown[static_cast<std::size_t>(slot)]);
+  const int page = aShown[static_cast<std::size_t>(slot)];
+  const THUMBNAIL& thumb = ThumbnailOf(page);
   const int x = cell.left + kThumbLeft, y = cell.top + kThumbTop;
   if (slot == nMarked) {
     HBRUSH mark = CreateSolidBrush(kMarkInk);
@@ -209,7 +212,7 @@ void DrawThumbnail(HDC hdc, int slot) {
   const int oldMode = SetBkMode(hdc, TRANSPARENT);
   const COLORREF oldInk = SetTextColor(hdc, kMarkInk);
   const RECT band = {cell.left, y + kThumbHeight + 6, cell.right, y + kThumbHeight + 22};
-  DrawFittedText(hdc, thumb.title.c_str(), band, DT_CENTER | DT_VCENTER, kTitleLettering, FW_BOLD,
+  DrawFittedText(hdc, PageTitleOf(page, thumb.storedTitle.c_str()), band, DT_CENTER | DT_VCENTER, kTitleLettering, FW_BOLD,
                  kSmallestLettering);
   SetTextColor(hdc, oldInk);
   SetBkMode(hdc, oldMode);

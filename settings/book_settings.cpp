@@ -63,6 +63,7 @@ std::string SettingWord(const SETTINGS& settings, const char* key) {
   if (!key) return "";
   const std::string name = key;
   if (name == SCAN_SPEED_KEY) return FormatSeconds(settings.dScanSeconds);
+  if (name == LANGUAGE_KEY) return settings.language;
   SETTINGS copy = settings;
   if (const int* volume = VolumeOf(name, copy)) return std::to_string(*volume);
   if (name == PRINTS_A_DAY_KEY)
