@@ -358,9 +358,27 @@ TEST(EveryText, FitsItsBoxInTheLongLanguage) {
                     ExpectEveryTextInsideItsBox);
 }
 
+// Read right to left, the door's first number stands on the right: its three word plates were
+// drawn first number first, so their boxes lie each left of the one before.
+void ExpectTheDoorsNumbersFromTheRight(const std::vector<RUN>& runs) {
+  std::vector<int> lefts;
+  for (const RUN& run : runs)
+    for (int d = 0; d < 10 && lefts.size() < 3; ++d)
+      if (run.text.rfind(Text(static_cast<TEXT_ID>(IDS_DIGIT_0 + d)), 0) == 0) {
+        lefts.push_back(run.box.left);
+        break;
+      }
+  ASSERT_EQ(lefts.size(), 3u) << "the door's numbers were not drawn";
+  EXPECT_GT(lefts[0], lefts[1]);
+  EXPECT_GT(lefts[1], lefts[2]);
+}
+
 TEST(EveryText, FitsItsBoxFortyPercentLongerReadRightToLeft) {
   RunThroughTheBook({.longer = 40, .longPrinter = true, .rightToLeft = true},
-                    ExpectEveryTextInsideItsBox);
+                    [](const std::vector<RUN>& runs) {
+                      ExpectEveryTextInsideItsBox(runs);
+                      ExpectTheDoorsNumbersFromTheRight(runs);
+                    });
 }
 
 }  // namespace
