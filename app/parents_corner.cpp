@@ -37,7 +37,7 @@ constexpr int kWordsTop = 214, kWordHeight = 56, kWordWidth = 170, kWordGap = 20
 constexpr int kWordsLeft = (800 - (3 * kWordWidth + 2 * kWordGap)) / 2;
 
 // The rows of the corner.
-constexpr int kRowLeft = 90, kRowRight = 710, kRowTop = 96, kRowHeight = 28;
+constexpr int kRowLeft = 90, kRowRight = 710, kRowTop = 96, kRowHeight = 26;
 constexpr int kValueLeft = 380;
 
 enum ROW_KIND { ROW_SETTING, ROW_LANGUAGE, ROW_OWN_PAGES, ROW_CLOSE_BOOK, ROW_BACK };
@@ -80,6 +80,7 @@ const CORNER_ROW kRows[] = {
     {ROW_SETTING, IDS_CORNER_PRINT, "print", PW_VALUES(kOnOff)},
     {ROW_SETTING, IDS_CORNER_PRINTS_A_DAY, "prints a day", PW_VALUES(kPrintsADay)},
     {ROW_SETTING, IDS_CORNER_IMPORT, "import", PW_VALUES(kOnOff)},
+    {ROW_SETTING, IDS_CORNER_AGE_BANDS, "age bands", PW_VALUES(kOnOff)},
     // The own pages' screen (its own module) opens from this row once it is part of the book.
     {ROW_OWN_PAGES, IDS_CORNER_OWN_PAGES, nullptr, nullptr, 0},
     {ROW_CLOSE_BOOK, IDS_CORNER_CLOSE_BOOK, nullptr, nullptr, 0},
@@ -476,6 +477,7 @@ void ApplyBookSettings(HWND hwnd) {
   ChangeDevicesA(&devices);
   SetScanningInfo({s.bScanning ? TRUE : FALSE, s.bTwoSwitches ? TRUE : FALSE,
                    static_cast<UINT>(s.dScanSeconds * 1000 + 0.5)});
+  ShowAgeBandTabs(s.bAgeBands ? 1 : 0);
   const bool wanted = s.bMusic;
   if (wanted == (MidiManager.bWanted != 0)) return;
   MidiManager.bWanted = wanted ? TRUE : FALSE;

@@ -5,6 +5,7 @@
 #include "app/app_internal.h"
 #include "app/parents_corner.h"
 #include "music/music.h"
+#include "screen/screen.h"
 #include "settings/settings.h"
 
 namespace {
@@ -35,9 +36,11 @@ int StartWithSettings() {
                                  static_cast<UINT>(settings.nSoundsVolume)};
   // Switch access is the program's own to act on; a run without a settings file (a test host)
   // keeps what its test set up.
-  if (!SettingsFilePath().empty())
+  if (!SettingsFilePath().empty()) {
     SetScanningInfo({settings.bScanning ? TRUE : FALSE, settings.bTwoSwitches ? TRUE : FALSE,
                      static_cast<UINT>(settings.dScanSeconds * 1000 + 0.5)});
+    ShowAgeBandTabs(settings.bAgeBands ? 1 : 0);
+  }
   MidiManager.bWanted = settings.bMusic ? TRUE : FALSE;
   // On the terminal already; the corner shows them too, in its own words.
   for (const std::string& warning : aStartWarnings) {

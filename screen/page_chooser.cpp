@@ -48,10 +48,22 @@ constexpr FILTER_TAB kTabs[] = {{FILTER_ALL, IDS_TAB_ALL_PAGES},
                                 {FILTER_MIDDLE, IDS_TAB_AGES_5_TO_6},
                                 {FILTER_DETAILED, IDS_TAB_AGES_7_TO_8},
                                 {FILTER_OWN, IDS_TAB_OWN_PAGES}};
-constexpr int kTabCount = static_cast<int>(std::size(kTabs));
-// The tabs stand in the top frame over the page opening, where the family buttons are hidden.
+// The tabs stand in the top frame over the page opening, where the family buttons are hidden,
+// sharing its width.
 constexpr int kTabTop = 22, kTabHeight = 32, kTabGap = 8;
-constexpr int kTabWidth = (PAGE_WIDTH - (kTabCount - 1) * kTabGap) / kTabCount;
+// A parent may hide the age bands' tabs (the book's pages are then offered all together).
+bool bAgeBandTabs = true;
+
+bool IsBandFilter(CHOOSER_FILTER filter) {
+  return filter == FILTER_SIMPLE || filter == FILTER_MIDDLE || filter == FILTER_DETAILED;
+}
+
+std::vector<FILTER_TAB> ShownTabs() {
+  std::vector<FILTER_TAB> tabs;
+  for (const FILTER_TAB& tab : kTabs)
+    if (bAgeBandTabs || !IsBandFilter(tab.filter)) tabs.push_back(tab);
+  return tabs;
+}
 
 // When a page file was written and how long it is: a picture made of it is the file's as long
 // as both stay, whatever program wrote the file.
@@ -125,12 +137,16 @@ void ShowPagesOf(CHOOSER_FILTER filter, int page) {
 }
 
 RECT TabRect(int tab) {
-  const int left = PAGE_LEFT + tab * (kTabWidth + kTabGap);
-  return {left, kTabTop, left + kTabWidth, kTabTop + kTabHeight};
+  const int count = static_cast<int>(ShownTabs().size());
+  const int width = (PAGE_WIDTH - (count - 1) * kTabGap) / count;
+  const int left = PAGE_LEFT + tab * (width + kTabGap);
+  return {left, kTabTop, left + width, kTabTop + kTabHeight};
 }
 
+// The shown tab at x, y, or -1.
 int TabAt(int x, int y) {
-  for (int tab = 0; tab < kTabCount; ++tab) {
+  const int count = static_cast<int>(ShownTabs().size());
+  for (int tab = 0; tab < count; ++tab) {
     const RECT r = TabRect(tab);
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return tab;
   }
@@ -142,14 +158,16 @@ int TabAt(int x, int y) {
 void DrawTabs(HDC hdc) {
   const int oldMode = SetBkMode(hdc, TRANSPARENT);
   HBRUSH cream = CreateSolidBrush(kOpeningCream), brown = CreateSolidBrush(kMarkInk);
-  for (int tab = 0; tab < kTabCount; ++tab) {
-    const bool chosen = kTabs[tab].filter == nFilter;
+  const std::vector<FILTER_TAB> tabs = ShownTabs();
+  for (int tab = 0; tab < static_cast<int>(tabs.size()); ++tab) {
+    const FILTER_TAB& shown = tabs[static_cast<std::size_t>(tab)];
+    const bool chosen = shown.filter == nFilter;
     RECT r = TabRect(tab);
     FillRect(hdc, &r, brown);
     const RECT inside = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
     if (!chosen) FillRect(hdc, &inside, cream);
     SetTextColor(hdc, chosen ? kOpeningCream : kMarkInk);
-    DrawFittedText(hdc, Text(kTabs[tab].label), inside, DT_CENTER | DT_VCENTER, kTabLettering, FW_BOLD,
+    DrawFittedText(hdc, Text(shown.label), inside, DT_CENTER | DT_VCENTER, kTabLettering, FW_BOLD,
                    kSmallestLettering);
   }
   DeleteObject(cream);
@@ -283,11 +301,13 @@ int PageAt(int x, int y) {
 
 // The next or previous tab's pages, keeping the page marked now where it is among them.
 void StepFilter(HWND hwnd, int step) {
+  const std::vector<FILTER_TAB> tabs = ShownTabs();
+  const int count = static_cast<int>(tabs.size());
   int tab = 0;
-  while (tab < kTabCount && kTabs[tab].filter != nFilter) ++tab;
-  tab = (tab + step + kTabCount) % kTabCount;
+  while (tab < count && tabs[static_cast<std::size_t>(tab)].filter != nFilter) ++tab;
+  tab = (tab + step + count) % count;
   const int marked = nMarked < ShownCount() ? aShown[static_cast<std::size_t>(nMarked)] : -1;
-  ShowPagesOf(kTabs[tab].filter, marked);
+  ShowPagesOf(tabs[static_cast<std::size_t>(tab)].filter, marked);
   ShowMarked();
   Redraw(hwnd);
 }
@@ -428,7 +448,7 @@ int PageChooserMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (bBusy) return 1;
       if (const int tab = TabAt(PointX(lParam), PointY(lParam)); tab >= 0) {
         const int marked = nMarked < ShownCount() ? aShown[static_cast<std::size_t>(nMarked)] : -1;
-        ShowPagesOf(kTabs[tab].filter, marked);
+        ShowPagesOf(ShownTabs()[static_cast<std::size_t>(tab)].filter, marked);
         ShowMarked();
         Redraw(hwnd);
         return 1;
@@ -451,4 +471,10 @@ int PageChooserMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       return 0;
   }
+}
+
+void ShowAgeBandTabs(int show) {
+  bAgeBandTabs = show != 0;
+  // A band hidden while it was the one chosen: every page, as the chooser opens the first time.
+  if (!bAgeBandTabs && IsBandFilter(nFilter)) nFilter = FILTER_ALL;
 }

@@ -39,11 +39,11 @@ constexpr Rgb kCream{255, 243, 208}, kMarkFace{214, 190, 140}, kInk{77, 41, 15};
 constexpr int kWordsTop = 214, kWordH = 56, kWordW = 170, kWordGap = 20;
 constexpr int kWordsLeft = (800 - (3 * kWordW + 2 * kWordGap)) / 2;
 constexpr int kPadTop = 360, kPadW = 60, kPadGap = 6, kPadLeft = (800 - (10 * kPadW + 9 * kPadGap)) / 2;
-constexpr int kRowLeft = 90, kRowTop = 96, kRowH = 28;
+constexpr int kRowLeft = 90, kRowTop = 96, kRowH = 26;
 // Under the rows, the parent's notes: "Nothing went wrong." when there are none.
-constexpr int kRowCount = 15, kNotesTop = kRowTop + kRowCount * 28 + 6 + 20, kNotesW = 620;
+constexpr int kRowCount = 16, kNotesTop = kRowTop + kRowCount * kRowH + 6 + 20, kNotesW = 620;
 enum Row { kMusic, kMusicVolume, kSounds, kSoundsVolume, kDisplay, kScaling, kScanning, kLanguage, kQuit, kPrint, kPrintsADay, kImport,
-           kOwnPages, kCloseBook, kBack };
+           kAgeBands, kOwnPages, kCloseBook, kBack };
 
 // Where the book's picture lies on the screen: 1:1 at the top left, or a whole multiple.
 struct View {

@@ -24,7 +24,7 @@ namespace {
 constexpr Rgb kCream{255, 243, 208}, kEdge{77, 41, 15};
 // The corner's rows (the first at the top, the Language row the eighth) and the door's three
 // word plates, in the book's 800 x 600 picture, which the window shows 1:1 at the top left.
-constexpr int kRowLeft = 90, kRowRight = 710, kRowTop = 96, kRowH = 28, kSounds = 2, kLanguageRow = 7;
+constexpr int kRowLeft = 90, kRowRight = 710, kRowTop = 96, kRowH = 26, kSounds = 2, kLanguageRow = 7;
 constexpr int kWordsTop = 214, kWordH = 56, kWordW = 170, kWordGap = 20;
 constexpr int kWordsLeft = (800 - (3 * kWordW + 2 * kWordGap)) / 2;
 
