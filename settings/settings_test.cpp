@@ -624,7 +624,10 @@ TEST(BookSettings, EachKeysWordIsTheFilesWord) {
   s.bScanning = true;
   s.bQuit = false;
   s.dScanSeconds = 2.5;
+  s.bAgeBands = false;
+  s.language = "pt_br";
   const std::pair<const char*, const char*> want[] = {
+      {"age bands", "off"}, {"language", "pt_br"},
       {"music", "on"},      {"display", "window"}, {"scaling", "sharp"},
       {"scanning", "areas"}, {"quit", "off"},       {"scanning speed", "2.5"},
       {"prints a day", "any"}, {"import", "on"},    {"volume", ""},
