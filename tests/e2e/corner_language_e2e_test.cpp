@@ -1,6 +1,7 @@
 // The parent's corner's Language row on the real program: a language chosen there is the whole
 // book's at once and after a restart (the parent's own lines of the settings file kept), Arabic
-// turns the corner to read right to left, and a language the administrator locked stays.
+// turns the corner to read right to left, and a language the administrator locked stays; and
+// the page chooser's age bands hidden from the corner, unless they are locked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -261,5 +262,77 @@ TEST(CornerLanguage, ALockedLanguageCannotBeChanged) {
   ASSERT_TRUE(WaitFor(x, 10, shot, ColouringUp));
   EXPECT_EQ(Differing(SettledScreenshot(x), start), 0) << "the language changed";
   EXPECT_EQ(Slurp(b.settings()), "music = off\nlanguage = de\n");
+  EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+}
+
+namespace {
+
+// The page chooser, all pages chosen: its first tab filled with the lettering's brown over the
+// frame. Five tabs leave the middle of the strip (x 398) inside the third, cream; two tabs
+// leave the gap between them there, and the second's cream beyond.
+bool ChooserUp(const Image& s) {
+  return !DoorOrCornerUp(s) && s.at(71, 30) == kEdge && s.at(80, 30) == kEdge;
+}
+bool FiveTabs(const Image& s) {
+  return ChooserUp(s) && s.at(398, 24) == kCream;
+}
+bool TwoTabs(const Image& s) {
+  return ChooserUp(s) && !(s.at(398, 24) == kCream) && s.at(567, 24) == kCream;
+}
+constexpr int kAgeBandsRow = 12;
+
+// Home opens the chooser; `tabs` tells whether it shows the tabs wanted; Escape goes back.
+bool ChooserShows(const XSession& x, bool (*tabs)(const Image&)) {
+  Image shot;
+  x.Key("Home");
+  const bool shown = WaitFor(x, 10, shot, ChooserUp) && tabs(shot);
+  x.Key("Escape");
+  return WaitFor(x, 10, shot, ColouringUp) && shown;
+}
+
+}  // namespace
+
+// The age bands hidden from the corner: the page chooser offers two tabs at once and after a
+// restart; with the administrator's lock on them the corner cannot hide them.
+TEST(CornerAgeBands, HiddenAtOnceAndAfterARestartUnlessLocked) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "Xvfb is needed";
+  const Book b{FreshFolder("corner-age-bands")};
+  b.Write(b.settings(), "music = off\n");
+  {
+    KillOnLeaving book{-1};
+    ASSERT_TRUE(StartOnPage0(x, b.home, {}, b.Env(), book));
+    ASSERT_TRUE(ChooserShows(x, FiveTabs));
+    ASSERT_TRUE(IntoTheCorner(x));
+    x.Key("Home");
+    for (int row = 0; row < kAgeBandsRow; ++row) x.Key("Down");
+    x.Key("Return");
+    x.Key("Escape");
+    Image shot;
+    ASSERT_TRUE(WaitFor(x, 10, shot, ColouringUp));
+    EXPECT_TRUE(ChooserShows(x, TwoTabs)) << "the bands' tabs stayed";
+    EXPECT_EQ(Slurp(b.settings()), "music = off\nage bands = off\n");
+    EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+  }
+  {
+    KillOnLeaving book{-1};
+    ASSERT_TRUE(StartOnPage0(x, b.home, {}, b.Env(), book));
+    EXPECT_TRUE(ChooserShows(x, TwoTabs)) << "the bands' tabs came back after a restart";
+    EXPECT_EQ(Quit(x, book), std::optional<int>(0));
+  }
+  // Locked on: the user's file and the corner both say off, and the tabs stay.
+  b.Write(b.home / "etc-xdg" / "paintwick" / "settings.ini", "[locked]\nage bands = on\n");
+  KillOnLeaving book{-1};
+  ASSERT_TRUE(StartOnPage0(x, b.home, {}, b.Env(), book));
+  EXPECT_TRUE(ChooserShows(x, FiveTabs)) << "the user's file beat the administrator's lock";
+  ASSERT_TRUE(IntoTheCorner(x));
+  x.Key("Home");
+  for (int row = 0; row < kAgeBandsRow; ++row) x.Key("Down");
+  x.Key("Return");
+  x.Key("Escape");
+  Image shot;
+  ASSERT_TRUE(WaitFor(x, 10, shot, ColouringUp));
+  EXPECT_TRUE(ChooserShows(x, FiveTabs)) << "the corner changed a locked setting";
+  EXPECT_EQ(Slurp(b.settings()), "music = off\nage bands = off\n");
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
 }
