@@ -345,16 +345,17 @@ void ExpectEveryTextInsideItsBox(const std::vector<RUN>& runs) {
 }
 
 TEST(EveryText, FitsItsBox) {
-  RunThroughTheBook({.longer = 0, .longPrinter = true}, ExpectEveryTextInsideItsBox);
+  RunThroughTheBook({.longer = 0, .longPrinter = true, .ownPages = true}, ExpectEveryTextInsideItsBox);
 }
 
 TEST(EveryText, FitsItsBoxFortyPercentLonger) {
-  RunThroughTheBook({.longer = 40, .longPrinter = true}, ExpectEveryTextInsideItsBox);
+  RunThroughTheBook({.longer = 40, .longPrinter = true, .ownPages = true}, ExpectEveryTextInsideItsBox);
 }
 
 // The long pseudo-language's own texts (40 % longer, accented), as a translation would be.
 TEST(EveryText, FitsItsBoxInTheLongLanguage) {
-  RunThroughTheBook({.select = [] { SelectTextLanguage(LANGUAGE_LONG); }, .longPrinter = true},
+  RunThroughTheBook({.select = [] { SelectTextLanguage(LANGUAGE_LONG); }, .longPrinter = true,
+                     .ownPages = true},
                     ExpectEveryTextInsideItsBox);
 }
 
@@ -374,7 +375,7 @@ void ExpectTheDoorsNumbersFromTheRight(const std::vector<RUN>& runs) {
 }
 
 TEST(EveryText, FitsItsBoxFortyPercentLongerReadRightToLeft) {
-  RunThroughTheBook({.longer = 40, .longPrinter = true, .rightToLeft = true},
+  RunThroughTheBook({.longer = 40, .longPrinter = true, .rightToLeft = true, .ownPages = true},
                     [](const std::vector<RUN>& runs) {
                       ExpectEveryTextInsideItsBox(runs);
                       ExpectTheDoorsNumbersFromTheRight(runs);
