@@ -37,10 +37,10 @@ constexpr int kWordsTop = 214, kWordHeight = 56, kWordWidth = 170, kWordGap = 20
 constexpr int kWordsLeft = (800 - (3 * kWordWidth + 2 * kWordGap)) / 2;
 
 // The rows of the corner.
-constexpr int kRowLeft = 90, kRowRight = 710, kRowTop = 96, kRowHeight = 28;
+constexpr int kRowLeft = 90, kRowRight = 710, kRowTop = 96, kRowHeight = 26;
 constexpr int kValueLeft = 380;
 
-enum ROW_KIND { ROW_SETTING, ROW_OWN_PAGES, ROW_CLOSE_BOOK, ROW_BACK };
+enum ROW_KIND { ROW_SETTING, ROW_LANGUAGE, ROW_OWN_PAGES, ROW_CLOSE_BOOK, ROW_BACK };
 struct VALUE_WORD {
   const char* word;  // as the settings file writes it
   TEXT_ID shown;
@@ -74,10 +74,13 @@ const CORNER_ROW kRows[] = {
     {ROW_SETTING, IDS_CORNER_DISPLAY, "display", PW_VALUES(kDisplay)},
     {ROW_SETTING, IDS_CORNER_SCALING, "scaling", PW_VALUES(kScaling)},
     {ROW_SETTING, IDS_CORNER_SCANNING, "scanning", PW_VALUES(kScanning)},
+    // The languages offered are the catalogues the book has (OfferedLanguages).
+    {ROW_LANGUAGE, IDS_CORNER_LANGUAGE, "language", nullptr, 0},
     {ROW_SETTING, IDS_CORNER_QUIT, "quit", PW_VALUES(kOnOff)},
     {ROW_SETTING, IDS_CORNER_PRINT, "print", PW_VALUES(kOnOff)},
     {ROW_SETTING, IDS_CORNER_PRINTS_A_DAY, "prints a day", PW_VALUES(kPrintsADay)},
     {ROW_SETTING, IDS_CORNER_IMPORT, "import", PW_VALUES(kOnOff)},
+    {ROW_SETTING, IDS_CORNER_AGE_BANDS, "age bands", PW_VALUES(kOnOff)},
     // The own pages' screen (its own module) opens from this row once it is part of the book.
     {ROW_OWN_PAGES, IDS_CORNER_OWN_PAGES, nullptr, nullptr, 0},
     {ROW_CLOSE_BOOK, IDS_CORNER_CLOSE_BOOK, nullptr, nullptr, 0},
@@ -91,7 +94,10 @@ int aDigits[3] = {};
 std::string sTyped;
 bool bAgain = false;
 int nMarked = 0;
-std::string sChangeNote;  // what the last change could not do, or ""
+// What the last change could not do (TEXT_NONE: nothing) and the file it names: worded when it
+// is shown, so a change of language rewords it too.
+TEXT_ID nChangeNote = TEXT_NONE;
+std::string sChangePath;
 DWORD dwOffered = 0;      // when switch access offered the row marked now
 
 int PointX(LPARAM lParam) {
@@ -109,13 +115,22 @@ void NewDigits() {
   sTyped.clear();
 }
 
-void DrawWords(HDC hdc, const std::string& words, RECT r, int height, UINT format) {
-  HFONT font = CreateFontA(-height, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "arial bold");
-  HGDIOBJ oldFont = SelectObject(hdc, font);
-  DrawTextA(hdc, words.c_str(), static_cast<int>(words.size()), &r, format | DT_NOPREFIX);
-  SelectObject(hdc, oldFont);
-  DeleteObject(font);
+// Every word of the door and the corner is fitted into its box: a longer translation is made
+// smaller down to this, then wrapped, never cut or spilling over its plate.
+constexpr int kSmallestWords = 8;
+
+// `align` is DT_LEFT, DT_CENTER or DT_RIGHT with DT_VCENTER, as read left to right: it turns
+// round for a language read right to left.
+void DrawWords(HDC hdc, const std::string& words, const RECT& r, int height, UINT align,
+               int weight = FW_BOLD) {
+  DrawFittedText(hdc, words.c_str(), r, align, height, weight, std::min(height, kSmallestWords));
+}
+
+// The corner as a right-to-left reader reads it: each row's name on the right, its value on the
+// left; boxes given as read left to right.
+RECT AsRead(const RECT& r) {
+  if (!TextReadsRightToLeft()) return r;
+  return {800 - r.right, r.top, 800 - r.left, r.bottom};
 }
 
 void Plate(HDC hdc, const RECT& r, bool marked) {
@@ -138,13 +153,16 @@ RECT RowRect(int row) {
 }
 
 // Each number's word stands on a plate of its own, the digit typed for it below.
+// The first number stands where reading starts: on the left, or on the right for a language
+// read right to left. The keypad under them keeps 0 to 9 from the left, as keypads do.
 RECT WordPlate(int place) {
+  if (TextReadsRightToLeft()) place = 2 - place;
   const int left = kWordsLeft + place * (kWordWidth + kWordGap);
   return {left, kWordsTop, left + kWordWidth, kWordsTop + kWordHeight};
 }
 
 void PaintDoor(HDC hdc) {
-  constexpr UINT kLine = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  constexpr UINT kLine = DT_CENTER | DT_VCENTER;
   DrawWords(hdc, Text(IDS_DOOR_TITLE), {0, 90, 800, 140}, 36, kLine);
   DrawWords(hdc, Text(bAgain ? IDS_DOOR_AGAIN : IDS_DOOR_ASK), {0, 170, 800, 200}, 20, kLine);
   for (int place = 0; place < 3; ++place) {
@@ -163,9 +181,18 @@ void PaintDoor(HDC hdc) {
   DrawWords(hdc, Text(IDS_DOOR_LEAVE), {0, 460, 800, 490}, 16, kLine);
 }
 
+// The language the book speaks now, by its own name (its code for one the corner does not
+// offer, a pseudo-language of the checks).
+std::string LanguageShown() {
+  const std::string code = BookLanguageCode();
+  for (const BOOK_LANGUAGE& language : OfferedLanguages())
+    if (code == language.code) return Text(language.name);
+  return code;
+}
+
 std::string ValueShown(const CORNER_ROW& row) {
   const std::string word = SettingWord(BookSettings(), row.key);
-  std::string shown = word;
+  std::string shown = row.kind == ROW_LANGUAGE ? LanguageShown() : word;
   for (int i = 0; i < row.valueCount; ++i)
     if (word == row.values[i].word && row.values[i].shown != TEXT_NONE)
       shown = Text(row.values[i].shown);
@@ -178,41 +205,49 @@ std::string ValueShown(const CORNER_ROW& row) {
 // Everything a parent must hear of: the last change's trouble first, then the notes.
 std::vector<std::string> NotesShown() {
   std::vector<std::string> notes;
-  if (!sChangeNote.empty()) notes.push_back(sChangeNote);
+  if (nChangeNote != TEXT_NONE) {
+    char text[1024];
+    std::snprintf(text, sizeof text, Text(nChangeNote), sChangePath.c_str());
+    notes.push_back(text);
+  }
   for (const std::string& note : ParentNotes()) notes.push_back(note);
   return notes;
 }
 
 void PaintCorner(HDC hdc) {
-  constexpr UINT kLine = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-  DrawWords(hdc, Text(IDS_CORNER_TITLE), {0, 22, 800, 58}, 28, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  DrawWords(hdc, Text(IDS_CORNER_HELP), {0, 62, 800, 84}, 14, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  constexpr UINT kLine = DT_LEFT | DT_VCENTER;
+  DrawWords(hdc, Text(IDS_CORNER_TITLE), {0, 22, 800, 58}, 28, DT_CENTER | DT_VCENTER);
+  DrawWords(hdc, Text(IDS_CORNER_HELP), {0, 62, 800, 84}, 14, DT_CENTER | DT_VCENTER);
   for (int row = 0; row < kRowCount; ++row) {
-    RECT r = RowRect(row);
+    const RECT r = RowRect(row);
     Plate(hdc, r, row == nMarked);
-    RECT name = {r.left + 12, r.top, kValueLeft, r.bottom};
-    DrawWords(hdc, Text(kRows[row].name), name, 16, kLine);
-    RECT value = {kValueLeft, r.top, r.right - 8, r.bottom};
-    if (kRows[row].kind == ROW_SETTING)
-      DrawWords(hdc, ValueShown(kRows[row]), value, 16, kLine);
+    DrawWords(hdc, Text(kRows[row].name), AsRead({r.left + 12, r.top, kValueLeft - 8, r.bottom}),
+              16, kLine);
+    if (kRows[row].kind == ROW_SETTING || kRows[row].kind == ROW_LANGUAGE)
+      DrawWords(hdc, ValueShown(kRows[row]), AsRead({kValueLeft, r.top, r.right - 8, r.bottom}),
+                16, kLine);
   }
   int top = kRowTop + kRowCount * kRowHeight + 6;
   DrawWords(hdc, Text(IDS_CORNER_NOTES), {kRowLeft, top, kRowRight, top + 20}, 14, kLine);
   top += 20;
   const std::vector<std::string> notes = NotesShown();
   if (notes.empty()) DrawWords(hdc, Text(IDS_CORNER_NO_NOTES), {kRowLeft, top, kRowRight, top + 18}, 12, kLine);
+  // Each note on as many lines as it needs; the last that reaches the bottom is made smaller to
+  // stay on the screen, and what no longer fits waits for the notes above it to be read.
+  constexpr int kNotesBottom = 598, kNoteHeight = 12, kFewestPixels = 10;
   for (const std::string& note : notes) {
-    if (top > 580) break;
-    RECT r = {kRowLeft, top, kRowRight, 600};
-    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
+    if (kNotesBottom - top < kFewestPixels) break;
+    HFONT font = CreateFontA(-kNoteHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "arial");
     HGDIOBJ oldFont = SelectObject(hdc, font);
-    RECT measure = r;
+    RECT measure = {kRowLeft, top, kRowRight, top};
     DrawTextA(hdc, note.c_str(), -1, &measure, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
-    DrawTextA(hdc, note.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(hdc, oldFont);
     DeleteObject(font);
-    top = measure.bottom + 4;
+    // A line's height more than it measures: accents above capitals reach over the first line.
+    const int bottom = std::min<int>(measure.bottom + 2, kNotesBottom);
+    DrawWords(hdc, note, {kRowLeft, top, kRowRight, bottom}, kNoteHeight, DT_LEFT, FW_NORMAL);
+    top = bottom + 4;
   }
 }
 
@@ -258,7 +293,7 @@ void TypeDigit(HWND hwnd, int digit) {
     if (right) {
       nState = CORNER_OPEN;
       nMarked = 0;
-      sChangeNote.clear();
+      nChangeNote = TEXT_NONE;
       dwOffered = GetTickCount();
     } else {
       bAgain = true;
@@ -287,6 +322,44 @@ void BackFromOwnPages(HWND hwnd) {
   TakeTheWindow(hwnd);
 }
 
+// Whether a change was taken; said in the corner and on the terminal when the choice holds but
+// the file does not have it.
+bool TellChange(SETTING_CHANGE change) {
+  switch (change) {
+    case CHANGE_WRITTEN:
+      nChangeNote = TEXT_NONE;
+      return true;
+    case CHANGE_FOR_SESSION: {
+      sChangePath = SettingsFilePath();
+      nChangeNote = sChangePath.empty() ? IDS_CORNER_NO_FILE : IDS_CORNER_NOT_WRITTEN;
+      const std::vector<std::string> notes = NotesShown();
+      std::fprintf(stderr, "paintwick: %s\n", notes.front().c_str());
+      return true;
+    }
+    case CHANGE_LOCKED:  // the row shows the administrator's value already
+    case CHANGE_REFUSED:
+      break;
+  }
+  return false;
+}
+
+// The next language the book has (going round), taken at once: every word the book draws from
+// now on is in it, in its reading order, and the window's name too.
+void ChangeLanguage(HWND hwnd, int step) {
+  const std::vector<BOOK_LANGUAGE> offered = OfferedLanguages();
+  const int count = static_cast<int>(offered.size());
+  const std::string now = BookLanguageCode();
+  int at = 0;
+  while (at < count && now != offered[static_cast<std::size_t>(at)].code) ++at;
+  at = at == count ? 0 : (at + step + count) % count;
+  const char* code = offered[static_cast<std::size_t>(at)].code;
+  if (TellChange(ChangeSetting("language", code))) {
+    ChangeBookLanguage(code);
+    SetWindowTextA(hwnd, Text(IDS_WINDOW_TITLE));
+  }
+  Redraw(hwnd);
+}
+
 // The marked row's value moves on by `step` (going round), is taken and written.
 void ChangeRow(HWND hwnd, int row, int step) {
   const CORNER_ROW& r = kRows[row];
@@ -305,6 +378,8 @@ void ChangeRow(HWND hwnd, int row, int step) {
       Leave(hwnd);
       OpenOwnPagesCorner(hwnd, BackFromOwnPages);
       return;
+    case ROW_LANGUAGE:
+      return ChangeLanguage(hwnd, step);
     case ROW_SETTING:
       break;
   }
@@ -312,23 +387,7 @@ void ChangeRow(HWND hwnd, int row, int step) {
   int at = 0;
   while (at < r.valueCount && now != r.values[at].word) ++at;
   at = at == r.valueCount ? 0 : (at + step + r.valueCount) % r.valueCount;
-  switch (ChangeSetting(r.key, r.values[at].word)) {
-    case CHANGE_WRITTEN:
-      sChangeNote.clear();
-      break;
-    case CHANGE_FOR_SESSION: {
-      // Said in the corner and on the terminal: the choice holds, the file does not have it.
-      const std::string path = SettingsFilePath();
-      char text[1024];
-      std::snprintf(text, sizeof text, Text(IDS_CORNER_NOT_WRITTEN), path.c_str());
-      sChangeNote = path.empty() ? Text(IDS_CORNER_NO_FILE) : text;
-      std::fprintf(stderr, "paintwick: %s\n", sChangeNote.c_str());
-      break;
-    }
-    case CHANGE_LOCKED:  // the row shows the administrator's value already
-    case CHANGE_REFUSED:
-      break;
-  }
+  TellChange(ChangeSetting(r.key, r.values[at].word));
   ApplyBookSettings(hwnd);
   Redraw(hwnd);
 }
@@ -418,6 +477,7 @@ void ApplyBookSettings(HWND hwnd) {
   ChangeDevicesA(&devices);
   SetScanningInfo({s.bScanning ? TRUE : FALSE, s.bTwoSwitches ? TRUE : FALSE,
                    static_cast<UINT>(s.dScanSeconds * 1000 + 0.5)});
+  ShowAgeBandTabs(s.bAgeBands ? 1 : 0);
   const bool wanted = s.bMusic;
   if (wanted == (MidiManager.bWanted != 0)) return;
   MidiManager.bWanted = wanted ? TRUE : FALSE;

@@ -5,6 +5,7 @@
 #include "app/app_internal.h"
 #include "app/parents_corner.h"
 #include "music/music.h"
+#include "screen/screen.h"
 #include "settings/settings.h"
 
 namespace {
@@ -35,16 +36,16 @@ int StartWithSettings() {
                                  static_cast<UINT>(settings.nSoundsVolume)};
   // Switch access is the program's own to act on; a run without a settings file (a test host)
   // keeps what its test set up.
-  if (!SettingsFilePath().empty())
+  if (!SettingsFilePath().empty()) {
     SetScanningInfo({settings.bScanning ? TRUE : FALSE, settings.bTwoSwitches ? TRUE : FALSE,
                      static_cast<UINT>(settings.dScanSeconds * 1000 + 0.5)});
+    ShowAgeBandTabs(settings.bAgeBands ? 1 : 0);
+  }
   MidiManager.bWanted = settings.bMusic ? TRUE : FALSE;
   // On the terminal already; the corner shows them too, in its own words.
   for (const std::string& warning : aStartWarnings) {
     const std::string line = warning.rfind("paintwick: ", 0) == 0 ? warning.substr(11) : warning;
-    char text[1024];
-    std::snprintf(text, sizeof text, Text(IDS_CORNER_SETTINGS_LINE), line.c_str());
-    TellParent(text);
+    TellParent(IDS_CORNER_SETTINGS_LINE, line);
   }
   char szError[512];
   if (!StartDevicesA(&devices, szError, sizeof szError)) {

@@ -91,7 +91,7 @@ void TellSaveFailedOnce(const char* fileName, DWORD error) {
                                                     : IDS_SAVE_DISK_ERROR;
   char text[1024];
   std::snprintf(text, sizeof text, Text(id), fileName);
-  TellParent(text);
+  TellParent(id, fileName);
   MessageBoxA(hWndMain, text, Text(IDS_CAPTION), MB_ICONWARNING | MB_OK);
 }
 

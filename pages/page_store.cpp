@@ -41,14 +41,12 @@ bool IsOwnPageName(const std::string& name) {
 void ShowCannotOpen(const char* fileName) {
   char text[1024];
   std::snprintf(text, sizeof text, Text(PageOpenFailureText(fileName)), fileName);
-  TellParent(text);
+  TellParent(PageOpenFailureText(fileName), fileName);
   MessageBoxA(hWndMain, text, Text(IDS_CAPTION), MB_ICONWARNING | MB_OK);
 }
 
 void ShowNotAPage(const char* fileName) {
-  char text[1024];
-  std::snprintf(text, sizeof text, Text(IDS_PARENT_NOT_A_PAGE), fileName);
-  TellParent(text);
+  TellParent(IDS_PARENT_NOT_A_PAGE, fileName);
   MessageBoxA(hWndMain, Text(IDS_NOT_A_PAGE), Text(IDS_CAPTION), MB_OK);
 }
 

@@ -48,10 +48,22 @@ constexpr FILTER_TAB kTabs[] = {{FILTER_ALL, IDS_TAB_ALL_PAGES},
                                 {FILTER_MIDDLE, IDS_TAB_AGES_5_TO_6},
                                 {FILTER_DETAILED, IDS_TAB_AGES_7_TO_8},
                                 {FILTER_OWN, IDS_TAB_OWN_PAGES}};
-constexpr int kTabCount = static_cast<int>(std::size(kTabs));
-// The tabs stand in the top frame over the page opening, where the family buttons are hidden.
+// The tabs stand in the top frame over the page opening, where the family buttons are hidden,
+// sharing its width.
 constexpr int kTabTop = 22, kTabHeight = 32, kTabGap = 8;
-constexpr int kTabWidth = (PAGE_WIDTH - (kTabCount - 1) * kTabGap) / kTabCount;
+// A parent may hide the age bands' tabs (the book's pages are then offered all together).
+bool bAgeBandTabs = true;
+
+bool IsBandFilter(CHOOSER_FILTER filter) {
+  return filter == FILTER_SIMPLE || filter == FILTER_MIDDLE || filter == FILTER_DETAILED;
+}
+
+std::vector<FILTER_TAB> ShownTabs() {
+  std::vector<FILTER_TAB> tabs;
+  for (const FILTER_TAB& tab : kTabs)
+    if (bAgeBandTabs || !IsBandFilter(tab.filter)) tabs.push_back(tab);
+  return tabs;
+}
 
 // When a page file was written and how long it is: a picture made of it is the file's as long
 // as both stay, whatever program wrote the file.
@@ -71,7 +83,9 @@ FILE_STAMP StampOf(const std::string& file) {
 
 struct THUMBNAIL {
   std::vector<std::uint32_t> pixels;  // kThumbWidth x kThumbHeight, rows top-down, 0x00RRGGBB
-  std::string title;
+  // The title the file holds, "" for none: the title shown is worded when it is drawn, in the
+  // book's language of that moment.
+  std::string storedTitle;
   bool readable = false;
   FILE_STAMP stamp;  // the file as it was when the picture was made of it
 };
@@ -123,12 +137,16 @@ void ShowPagesOf(CHOOSER_FILTER filter, int page) {
 }
 
 RECT TabRect(int tab) {
-  const int left = PAGE_LEFT + tab * (kTabWidth + kTabGap);
-  return {left, kTabTop, left + kTabWidth, kTabTop + kTabHeight};
+  const int count = static_cast<int>(ShownTabs().size());
+  const int width = (PAGE_WIDTH - (count - 1) * kTabGap) / count;
+  const int left = PAGE_LEFT + tab * (width + kTabGap);
+  return {left, kTabTop, left + width, kTabTop + kTabHeight};
 }
 
+// The shown tab at x, y, or -1.
 int TabAt(int x, int y) {
-  for (int tab = 0; tab < kTabCount; ++tab) {
+  const int count = static_cast<int>(ShownTabs().size());
+  for (int tab = 0; tab < count; ++tab) {
     const RECT r = TabRect(tab);
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return tab;
   }
@@ -140,14 +158,16 @@ int TabAt(int x, int y) {
 void DrawTabs(HDC hdc) {
   const int oldMode = SetBkMode(hdc, TRANSPARENT);
   HBRUSH cream = CreateSolidBrush(kOpeningCream), brown = CreateSolidBrush(kMarkInk);
-  for (int tab = 0; tab < kTabCount; ++tab) {
-    const bool chosen = kTabs[tab].filter == nFilter;
+  const std::vector<FILTER_TAB> tabs = ShownTabs();
+  for (int tab = 0; tab < static_cast<int>(tabs.size()); ++tab) {
+    const FILTER_TAB& shown = tabs[static_cast<std::size_t>(tab)];
+    const bool chosen = shown.filter == nFilter;
     RECT r = TabRect(tab);
     FillRect(hdc, &r, brown);
     const RECT inside = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
     if (!chosen) FillRect(hdc, &inside, cream);
     SetTextColor(hdc, chosen ? kOpeningCream : kMarkInk);
-    DrawFittedText(hdc, Text(kTabs[tab].label), inside, DT_CENTER | DT_VCENTER, kTabLettering, FW_BOLD,
+    DrawFittedText(hdc, Text(shown.label), inside, DT_CENTER | DT_VCENTER, kTabLettering, FW_BOLD,
                    kSmallestLettering);
   }
   DeleteObject(cream);
@@ -179,7 +199,7 @@ const THUMBNAIL& ThumbnailOf(int page) {
     thumb.readable = PeekPage(file.c_str(), pixels.data(), stored) == 1;
     if (thumb.readable) ShrinkPageImage(pixels.data(), kThumbWidth, kThumbHeight, thumb.pixels);
   }
-  thumb.title = PageTitleOf(page, stored);
+  thumb.storedTitle = stored;
   return thumb;
 }
 
@@ -192,7 +212,8 @@ RECT CellRect(int slot) {
 
 void DrawThumbnail(HDC hdc, int slot) {
   const RECT cell = CellRect(slot);
-  const THUMBNAIL& thumb = ThumbnailOf(aShown[static_cast<std::size_t>(slot)]);
+  const int page = aShown[static_cast<std::size_t>(slot)];
+  const THUMBNAIL& thumb = ThumbnailOf(page);
   const int x = cell.left + kThumbLeft, y = cell.top + kThumbTop;
   if (slot == nMarked) {
     HBRUSH mark = CreateSolidBrush(kMarkInk);
@@ -209,7 +230,7 @@ void DrawThumbnail(HDC hdc, int slot) {
   const int oldMode = SetBkMode(hdc, TRANSPARENT);
   const COLORREF oldInk = SetTextColor(hdc, kMarkInk);
   const RECT band = {cell.left, y + kThumbHeight + 6, cell.right, y + kThumbHeight + 22};
-  DrawFittedText(hdc, thumb.title.c_str(), band, DT_CENTER | DT_VCENTER, kTitleLettering, FW_BOLD,
+  DrawFittedText(hdc, PageTitleOf(page, thumb.storedTitle.c_str()), band, DT_CENTER | DT_VCENTER, kTitleLettering, FW_BOLD,
                  kSmallestLettering);
   SetTextColor(hdc, oldInk);
   SetBkMode(hdc, oldMode);
@@ -280,11 +301,13 @@ int PageAt(int x, int y) {
 
 // The next or previous tab's pages, keeping the page marked now where it is among them.
 void StepFilter(HWND hwnd, int step) {
+  const std::vector<FILTER_TAB> tabs = ShownTabs();
+  const int count = static_cast<int>(tabs.size());
   int tab = 0;
-  while (tab < kTabCount && kTabs[tab].filter != nFilter) ++tab;
-  tab = (tab + step + kTabCount) % kTabCount;
+  while (tab < count && tabs[static_cast<std::size_t>(tab)].filter != nFilter) ++tab;
+  tab = (tab + step + count) % count;
   const int marked = nMarked < ShownCount() ? aShown[static_cast<std::size_t>(nMarked)] : -1;
-  ShowPagesOf(kTabs[tab].filter, marked);
+  ShowPagesOf(tabs[static_cast<std::size_t>(tab)].filter, marked);
   ShowMarked();
   Redraw(hwnd);
 }
@@ -425,7 +448,7 @@ int PageChooserMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (bBusy) return 1;
       if (const int tab = TabAt(PointX(lParam), PointY(lParam)); tab >= 0) {
         const int marked = nMarked < ShownCount() ? aShown[static_cast<std::size_t>(nMarked)] : -1;
-        ShowPagesOf(kTabs[tab].filter, marked);
+        ShowPagesOf(ShownTabs()[static_cast<std::size_t>(tab)].filter, marked);
         ShowMarked();
         Redraw(hwnd);
         return 1;
@@ -448,4 +471,10 @@ int PageChooserMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       return 0;
   }
+}
+
+void ShowAgeBandTabs(int show) {
+  bAgeBandTabs = show != 0;
+  // A band hidden while it was the one chosen: every page, as the chooser opens the first time.
+  if (!bAgeBandTabs && IsBandFilter(nFilter)) nFilter = FILTER_ALL;
 }

@@ -67,6 +67,9 @@ int PageChooserShown();
 // Gives the window's message to the chooser first: the ways into it on the colouring screen,
 // and while it is up its painting and all input. 1 when the chooser took the message.
 int PageChooserMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Whether the chooser offers a tab for each age band (1, as it starts) or only all pages and
+// the own pages (0): the parent's choice, taken at the chooser's next paint.
+void ShowAgeBandTabs(int show);
 // A screen that takes the whole window while it is up (the page chooser, the own pages, the
 // parent's corner): how it paints, how it is left (a close leaves it first), and how it forgets
 // it was up when the book ends under it.

@@ -1,6 +1,7 @@
 // The settings the book runs with: the system-wide files under the user's, the keys the
 // administrator locked, and the parent's corner's changes, taken at once and written through.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "settings/settings_internal.h"
@@ -63,6 +64,7 @@ std::string SettingWord(const SETTINGS& settings, const char* key) {
   if (!key) return "";
   const std::string name = key;
   if (name == SCAN_SPEED_KEY) return FormatSeconds(settings.dScanSeconds);
+  if (name == LANGUAGE_KEY) return settings.language;
   SETTINGS copy = settings;
   if (const int* volume = VolumeOf(name, copy)) return std::to_string(*volume);
   if (name == PRINTS_A_DAY_KEY)
@@ -81,7 +83,10 @@ SETTING_CHANGE ChangeSetting(const char* key, const char* value) {
   SETTINGS changed = g_settings;
   std::vector<std::string> ignored;
   ParseSettingsText(std::string(key) + " = " + value, "", changed, ignored);
-  if (!ignored.empty() || SettingWord(changed, key) != value) return CHANGE_REFUSED;
+  // The file's values are read in lower case ("zh_CN" is read as "zh_cn", and means it).
+  std::string lower = value;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!ignored.empty() || SettingWord(changed, key) != lower) return CHANGE_REFUSED;
   g_settings = changed;
   return WriteSetting(SettingsFilePath(), key, value) ? CHANGE_WRITTEN : CHANGE_FOR_SESSION;
 }

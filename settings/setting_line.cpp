@@ -27,6 +27,7 @@ const SETTING_CHOICE kChoices[] = {
     {"quit", "on", "off", [](SETTINGS& s, bool yes) { s.bQuit = yes; }},
     {"print", "on", "off", [](SETTINGS& s, bool yes) { s.bPrint = yes; }},
     {"import", "on", "off", [](SETTINGS& s, bool yes) { s.bImport = yes; }},
+    {"age bands", "on", "off", [](SETTINGS& s, bool yes) { s.bAgeBands = yes; }},
 };
 
 }  // namespace

@@ -31,6 +31,8 @@ struct SETTINGS {
   bool bPrint = true;
   int nPrintsADay = 0;
   bool bImport = true;
+  // Whether the page chooser offers a tab for each age band of the further pages.
+  bool bAgeBands = true;
   friend bool operator==(const SETTINGS&, const SETTINGS&) = default;
 };
 

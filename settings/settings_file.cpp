@@ -52,7 +52,11 @@ const char szDefaultSettings[] =
     "quit = on\n"
     "print = on\n"
     "prints a day = any\n"
-    "import = on\n";
+    "import = on\n"
+    "\n"
+    "# The page chooser's tabs of the age bands (Ages 3 to 4, 5 to 6, 7 to 8): on, or off to\n"
+    "# offer all pages together and the own pages.\n"
+    "age bands = on\n";
 
 namespace {
 

@@ -589,6 +589,11 @@ TEST(BookSettings, AChangeIsTakenWrittenOrRefused) {
   EXPECT_EQ(ChangeSetting("prints a day", "3"), CHANGE_WRITTEN);
   EXPECT_EQ(BookSettings().nPrintsADay, 3);
   EXPECT_EQ(SettingWord(BookSettings(), "prints a day"), "3");
+  // A language's code as the catalogues spell it, which the file reads in lower case.
+  EXPECT_EQ(ChangeSetting("language", "zh_CN"), CHANGE_WRITTEN);
+  EXPECT_EQ(SettingWord(BookSettings(), "language"), "zh_cn");
+  EXPECT_EQ(Slurp(file), "# the parent's own words\nmusic = off\nprints a day = 3\nlanguage = zh_CN\n");
+  EXPECT_EQ(ChangeSetting("language", "../de"), CHANGE_REFUSED);
 
   EXPECT_EQ(ChangeSetting("print", "off"), CHANGE_LOCKED);
   EXPECT_TRUE(BookSettings().bPrint);
@@ -619,7 +624,10 @@ TEST(BookSettings, EachKeysWordIsTheFilesWord) {
   s.bScanning = true;
   s.bQuit = false;
   s.dScanSeconds = 2.5;
+  s.bAgeBands = false;
+  s.language = "pt_br";
   const std::pair<const char*, const char*> want[] = {
+      {"age bands", "off"}, {"language", "pt_br"},
       {"music", "on"},      {"display", "window"}, {"scaling", "sharp"},
       {"scanning", "areas"}, {"quit", "off"},       {"scanning speed", "2.5"},
       {"prints a day", "any"}, {"import", "on"},    {"volume", ""},

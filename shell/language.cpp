@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "shell/shell.h"
 #include "shell/text_internal.h"
@@ -26,6 +27,18 @@ constexpr const char* aTextNames[TEXT_COUNT] = {
 };
 
 bool bRightToLeft = false;
+std::string sLanguageCode = "en";  // the language the texts are in now
+std::string sLanguageFolder;       // where its catalogue was read from; "" before the first choice
+
+// The languages the book ships a catalogue of (po/LINGUAS), English first, each named in its own
+// language.
+constexpr BOOK_LANGUAGE aBookLanguages[] = {
+    {"en", IDS_LANGUAGE_NAME_EN}, {"de", IDS_LANGUAGE_NAME_DE},
+    {"fr", IDS_LANGUAGE_NAME_FR}, {"es", IDS_LANGUAGE_NAME_ES},
+    {"pt_BR", IDS_LANGUAGE_NAME_PT_BR}, {"pl", IDS_LANGUAGE_NAME_PL},
+    {"ar", IDS_LANGUAGE_NAME_AR}, {"zh_CN", IDS_LANGUAGE_NAME_ZH_CN},
+    {"it", IDS_LANGUAGE_NAME_IT},
+};
 
 // "de_DE.UTF-8@euro" or "pt-br" -> "de_DE", "pt_BR": a language of two or three letters and a
 // territory of two. Anything else (a path, "C.UTF-8", a script) gives "".
@@ -228,6 +241,10 @@ std::vector<std::string> LanguageCandidates(const std::string& chosen,
 
 namespace {
 
+std::string CataloguePath(const std::string& folder, const std::string& code) {
+  return folder + "/" + code + "/LC_MESSAGES/" + szDomain + ".mo";
+}
+
 std::string ChooseLanguage(const std::string& chosen, const std::string& localeFolder) {
   SelectTextLanguage(LANGUAGE_ENGLISH);
   for (UINT i = 0; i < TEXT_COUNT; ++i) SetTranslatedText(static_cast<TEXT_ID>(i), nullptr);
@@ -238,7 +255,7 @@ std::string ChooseLanguage(const std::string& chosen, const std::string& localeF
       SelectTextLanguage(code == LANGUAGE_CODE_MARKER ? LANGUAGE_MARKER : LANGUAGE_LONG);
       return code;
     }
-    const std::string path = localeFolder + "/" + code + "/LC_MESSAGES/" + szDomain + ".mo";
+    const std::string path = CataloguePath(localeFolder, code);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) continue;
     if (!LoadCatalogue(code, localeFolder, path)) return "en";
@@ -258,7 +275,30 @@ std::string SelectBookLanguage(const std::string& chosen, const std::string& loc
   const std::string code = ChooseLanguage(chosen, localeFolder);
   // Texts flow in the language's own direction wherever they are drawn.
   SetTextReadingOrder(bRightToLeft);
+  sLanguageCode = code;
+  sLanguageFolder = localeFolder;
   return code;
+}
+
+std::string BookLanguageCode() {
+  return sLanguageCode;
+}
+
+std::string ChangeBookLanguage(const std::string& code) {
+  return SelectBookLanguage(code, sLanguageFolder.empty() ? CatalogueFolder() : sLanguageFolder);
+}
+
+std::vector<BOOK_LANGUAGE> OfferedLanguages() {
+  const std::string folder = sLanguageFolder.empty() ? CatalogueFolder() : sLanguageFolder;
+  std::vector<BOOK_LANGUAGE> offered;
+  for (const BOOK_LANGUAGE& language : aBookLanguages) {
+    struct stat st {};
+    const std::string path = CataloguePath(folder, language.code);
+    if (std::string_view(language.code) == "en" ||
+        (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)))
+      offered.push_back(language);
+  }
+  return offered;
 }
 
 std::string CatalogueFolder() {

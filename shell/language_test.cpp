@@ -261,3 +261,53 @@ TEST(Language, WhatACatalogueLacksOrBreaksIsEnglishAndToldInOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The languages a parent may choose in the corner: English and every catalogue the book ships
+// (po/LINGUAS, in its order), each named in its own language and so in every catalogue alike;
+// a language whose catalogue is not in the folder the book reads is not offered.
+TEST(Language, TheParentIsOfferedEveryShippedCatalogueByItsOwnName) {
+  const std::map<std::string, std::string> kOwnNames = {
+      {"en", "English"}, {"de", "Deutsch"},  {"fr", "Français"},      {"es", "Español"},
+      {"pt_BR", "Português (Brasil)"}, {"pl", "Polski"}, {"ar", "العربية"},
+      {"zh_CN", "中文（简体）"}, {"it", "Italiano"}};
+  std::vector<std::string> shipped = {"en"};
+  std::ifstream linguas(fs::path(PW_SOURCE_DIR) / "po" / "LINGUAS");
+  for (std::string line; std::getline(linguas, line);)
+    if (!line.empty() && line[0] != '#') shipped.push_back(line);
+  ASSERT_GT(shipped.size(), 8u);
+
+  const auto offeredCodes = [] {
+    std::vector<std::string> codes;
+    for (const BOOK_LANGUAGE& language : OfferedLanguages()) codes.emplace_back(language.code);
+    return codes;
+  };
+  EXPECT_EQ(SelectBookLanguage("en", PW_BUILD_LOCALE_DIR), "en");
+  EXPECT_EQ(offeredCodes(), shipped);
+  for (const std::string& speaking : shipped) {
+    ASSERT_EQ(SelectBookLanguage(speaking, PW_BUILD_LOCALE_DIR), speaking);
+    EXPECT_EQ(BookLanguageCode(), speaking);
+    for (const BOOK_LANGUAGE& language : OfferedLanguages())
+      EXPECT_EQ(Text(language.name), kOwnNames.at(language.code))
+          << language.code << " as named in " << speaking;
+  }
+
+  // A folder with German's catalogue alone: English and German. The change while running
+  // reads from the folder the book chose its language from.
+  const fs::path folder = fs::path(::testing::TempDir()) / "only-german";
+  fs::create_directories(folder / "de" / "LC_MESSAGES");
+  fs::copy_file(fs::path(PW_BUILD_LOCALE_DIR) / "de" / "LC_MESSAGES" / "paintwick.mo",
+                folder / "de" / "LC_MESSAGES" / "paintwick.mo", fs::copy_options::overwrite_existing);
+  EXPECT_EQ(SelectBookLanguage("en", folder.string()), "en");
+  EXPECT_EQ(offeredCodes(), (std::vector<std::string>{"en", "de"}));
+  EXPECT_EQ(ChangeBookLanguage("de"), "de");
+  EXPECT_STREQ(Text(IDS_TITLE_CAT), "Katze");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ChangeBookLanguage("fr"), "en") << "read from another folder than the book's";
+  testing::internal::GetCapturedStderr();
+  fs::remove_all(folder);
+  EXPECT_EQ(SelectBookLanguage("en", PW_BUILD_LOCALE_DIR), "en");
+}
+
+}  // namespace

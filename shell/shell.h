@@ -119,6 +119,19 @@ std::vector<std::string> LanguageCandidates(const std::string& chosen,
 // or whose texts change their printf conversions: English for what is missing and one line on
 // stderr for each. Returns the code of the language the texts are in ("en" for English).
 std::string SelectBookLanguage(const std::string& chosen, const std::string& localeFolder);
+// The language the texts are in now, as SelectBookLanguage last returned it ("en" until then).
+std::string BookLanguageCode();
+// The parent's choice while the book runs: SelectBookLanguage with the catalogues' folder the
+// book chose its language from at the start. Every text looked up after it is in the new
+// language; whatever keeps words drawn must draw them again.
+std::string ChangeBookLanguage(const std::string& code);
+// The languages a parent may choose: English, then each language the book ships whose catalogue
+// is in that folder, each with its name in its own language (the same in every catalogue).
+struct BOOK_LANGUAGE {
+  const char* code;
+  TEXT_ID name;
+};
+std::vector<BOOK_LANGUAGE> OfferedLanguages();
 // The folder the catalogues are read from: `locale` beside the running program when there is
 // one (the build tree), else the installed share/locale.
 std::string CatalogueFolder();
@@ -164,10 +177,12 @@ inline int TakeOneMessage() {
 
 // What a parent must know (a line of the settings file not understood, a page that could not
 // be saved, a page file that could not be read), in plain words: kept for the parent's corner,
-// each text once. What the terminal is told stays as it was (the settings' lines); a page's
-// trouble has its message box, and the tools that share the page loader print their own words.
-void TellParent(const char* text);
-const std::vector<std::string>& ParentNotes();
+// each once. `id` is a text with one %s, which `fill` fills; ParentNotes words each note in the
+// book's language as it is now. What the terminal is told stays as it was (the settings'
+// lines); a page's trouble has its message box, and the tools that share the page loader print
+// their own words.
+void TellParent(TEXT_ID id, const std::string& fill);
+std::vector<std::string> ParentNotes();
 
 // Diagnostics. The assertion box lets the user go on (OK) or end the book (Cancel); the log
 // writes log.txt only while bLogging is set, which a build with PAINTWICK_LOGGING does.

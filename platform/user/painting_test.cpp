@@ -96,6 +96,36 @@ TEST(Painting, NothingWaitingMeansNoPaintMessage) {
   });
 }
 
+// A new text for the main window names the desktop's window at once (the program's language
+// changed while it runs); an owned window's does not; a control given a new text is painted
+// again, to show it.
+TEST(Painting, ANewTextNamesTheDesktopsWindowAndRepaintsAControl) {
+  Isolated([](headless::HeadlessHost& host) {
+    HWND main = Popup(0, 0, 800, 600);
+    EXPECT_TRUE(SetWindowTextA(main, "Malbuch"));
+    EXPECT_EQ(host.window_title(), "") << "named before the desktop had a window to name";
+    ShowWindow(main, SW_SHOW);
+    Drain();
+    EXPECT_EQ(host.window_title(), "Malbuch");
+    EXPECT_TRUE(SetWindowTextA(main, "Livre \xC3\xA0 colorier"));
+    EXPECT_EQ(host.window_title(), "Livre \xC3\xA0 colorier");
+    HWND box = Popup(100, 100, 200, 100, 0, main);
+    ShowWindow(box, SW_SHOW);
+    EXPECT_TRUE(SetWindowTextA(box, "Box"));
+    EXPECT_EQ(host.window_title(), "Livre \xC3\xA0 colorier");
+    char text[16];
+    EXPECT_EQ(GetWindowTextA(box, text, sizeof text), 3);
+    EXPECT_STREQ(text, "Box");
+    HWND control = Child(main, "TESTWIN", 0, 10, 10, 50, 20, 7);
+    Drain();
+    const int painted = Count(control, WM_PAINT);
+    EXPECT_TRUE(SetWindowTextA(control, "New"));
+    Drain();
+    EXPECT_GT(Count(control, WM_PAINT), painted);
+    EXPECT_FALSE(SetWindowTextA(nullptr, "x"));
+  });
+}
+
 HWND g_blue_window = nullptr;
 
 TEST(Painting, HidingOrDestroyingAPopupRepaintsWhatItCovered) {

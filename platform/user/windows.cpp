@@ -91,6 +91,16 @@ bool IsUtf8Text(const std::string& text) {
                                               int(text.size()), nullptr, 0) > 0;
 }
 
+// The desktop names the host window after the program's own main window (the first shown
+// top-level window without an owner), in the program's language.
+void NameHostWindow() {
+  for (HWND h : T().top_levels)
+    if (const Window* w = Find(h); w->visible && !w->owner) {
+      if (IsUtf8Text(w->text)) host::window().set_window_title(w->text);
+      break;
+    }
+}
+
 void UpdateHostVisibility() {
   bool any = false;
   for (HWND h : T().top_levels)
@@ -98,12 +108,7 @@ void UpdateHostVisibility() {
   UiState& ui = T().ui;
   if (any != ui.host_shown) {
     ui.host_shown = any;
-    // The desktop names the host window after the program's own main window, in its language.
-    for (HWND h : T().top_levels)
-      if (const Window* w = Find(h); any && w->visible && !w->owner) {
-        if (IsUtf8Text(w->text)) host::window().set_window_title(w->text);
-        break;
-      }
+    if (any) NameHostWindow();
     host::window().show_window(any);
   }
 }
@@ -608,6 +613,15 @@ int GetWindowTextA(HWND hwnd, LPSTR text, int size) {
   w->text.copy(text, n);
   text[n] = '\0';
   return int(n);
+}
+
+BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  w->text = text ? text : "";
+  if (T().ui.host_shown) NameHostWindow();
+  InvalidateRect(hwnd, nullptr, TRUE);  // a control shows its new text at its next paint
+  return TRUE;
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {

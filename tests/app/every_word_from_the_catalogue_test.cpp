@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/app_internal.h"
+#include "app/parents_corner.h"
 #include "pages/pages.h"
 #include "platform/core/utf8.h"
 #include "platform/gdi/text_watch.h"
@@ -29,6 +30,7 @@
 #include "platform/printing/png/png.h"
 #include "screen/own_pages_corner.h"
 #include "screen/screen.h"
+#include "settings/settings.h"
 #include "shell/shell.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/book_run.h"
@@ -85,6 +87,30 @@ std::vector<std::string> UnmarkedWords(const std::string& run) {
   return unmarked;
 }
 
+// The three numbers the door shows, read off the words it drew from run `from` on: each plate's
+// word is the catalogue's word of one digit (the first line of it, should it be wrapped).
+std::string NumbersDrawnSince(std::size_t from) {
+  const std::vector<RUN> all = Runs();
+  std::string digits;
+  for (std::size_t i = from; i < all.size() && digits.size() < 3; ++i)
+    for (int d = 0; d < 10; ++d)
+      if (all[i].text.rfind(Text(static_cast<TEXT_ID>(IDS_DIGIT_0 + d)), 0) == 0) {
+        digits += static_cast<char>('0' + d);
+        break;
+      }
+  return digits;
+}
+
+// Whether a run from `from` on begins with the first word of `id` (the walks that lengthen
+// every word on the way to the screen lengthen it at its end).
+bool DrawnSince(std::size_t from, TEXT_ID id) {
+  const std::string text = Text(id), first = text.substr(0, text.find(' '));
+  const std::vector<RUN> all = Runs();
+  for (std::size_t i = from; i < all.size(); ++i)
+    if (all[i].text.rfind(first, 0) == 0) return true;
+  return false;
+}
+
 bool DialogUp() {
   return GetActiveWindow() != hWndMain && GetActiveWindow() != nullptr;
 }
@@ -117,7 +143,10 @@ const WORDS_CASE kWordsCases[] = {
       // mark), the intro's notice, the title plate's and the closing screen's.
       "~Quit", "~Clear", "~Info", "~Up", "~Down", "~About", "~Printing ~Options", "~Done",
       "~Bye!", "~Computer ~Game", "~\u00a9 ~2026 ~The ~Paintwick ~team. ~Happy ~colouring!",
-      "~Bye-bye!", "~Come ~back ~soon ~and ~colour ~again!"}},
+      "~Bye-bye!", "~Come ~back ~soon ~and ~colour ~again!",
+      // The door and the parent's corner, a row locked by the administrator among them.
+      "~For ~grown-ups", "~The ~parent's ~corner", "~Language", "~English",
+      "~~On ~(set ~by ~the ~administrator)"}},
     // Its accented words are drawn whole once the drawing takes UTF-8; until then the marker
     // still shows that each of them reached the screen from the catalogue.
     {"Long", [] { SelectTextLanguage(LANGUAGE_LONG); }, true, {}},
@@ -126,7 +155,7 @@ const WORDS_CASE kWordsCases[] = {
      false,
      {"Die Datei dollhous.pw7 fehlt.", "Meine eigene Seite", "Kuscheltiere", "Paintwick", "OK",
       "Viel Spaß beim Malen!", "Wohin soll die Seite?",
-      "Als Bild speichern (im Ordner Bilder)", "Drucken", "Abbrechen"}},
+      "Als Bild speichern (im Ordner Bilder)", "Drucken", "Abbrechen", "Sprache", "Deutsch"}},
     // French: its accents and no-break spaces reach the About box and the print dialog intact.
     {"French",
      [] { SelectBookLanguage("fr", PW_BUILD_LOCALE_DIR); },
@@ -184,7 +213,9 @@ void RunThroughTheBook(const WALK& walk, const std::function<void(const std::vec
   fs::create_directories(pictures);
   setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
   setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);  // where a saved page goes
-  dataWords = {"own-001.pw7", pictures.string(), pictures.string() + "."};
+  // The door's keypad and the numbers typed on it, and the volumes, are shown as numbers.
+  dataWords = {"own-001.pw7", pictures.string(), pictures.string() + ".", "_", "100"};
+  for (char d = '0'; d <= '9'; ++d) dataWords.push_back(std::string(1, d));
   const bool ownPages = walk.ownPages;
 
   const int status = book::RunBook(
@@ -232,8 +263,31 @@ void RunThroughTheBook(const WALK& walk, const std::function<void(const std::vec
                     [&host] { host.key(VK_INSERT); })  // the pictures, of which there are none
               .When([] { return OwnPagesCornerShown() != 0; }, [&host] { host.key(VK_ESCAPE); })
               .When([] { return OwnPagesCornerShown() != 0; }, [&host] { host.key(VK_ESCAPE); });
+        // The door, through it with the numbers it shows in words, and the corner: every row,
+        // one locked by the administrator, and a change that the missing settings file keeps
+        // for the session only, which the corner says under its rows.
+        static std::size_t doorFrom = 0;
+        script
+            .When([] { return book::OnColouringScreen() && !PageChooserShown() && !OwnPagesCornerShown(); },
+                  [] {
+                    SetBookSettings(BookSettings(), {"music"});
+                    doorFrom = Runs().size();
+                    OpenParentsDoor(hWndMain);
+                  })
+            .When([] { return NumbersDrawnSince(doorFrom).size() == 3; },
+                  [&host] { host.type(NumbersDrawnSince(doorFrom)); })
+            .When([] { return DrawnSince(doorFrom, IDS_CORNER_LANGUAGE); },
+                  [&host] {
+                    for (int row = 0; row < 5; ++row) host.key(VK_DOWN);  // to the scaling
+                    host.key(VK_RETURN);
+                  })
+            .When([] { return DrawnSince(doorFrom, IDS_CORNER_NO_FILE); },
+                  [&host] { host.key(VK_ESCAPE); });
         script.When(
-            [] { return book::OnColouringScreen() && !PageChooserShown() && !OwnPagesCornerShown(); },
+            [] {
+              return book::OnColouringScreen() && !PageChooserShown() && !OwnPagesCornerShown() &&
+                     !ParentsCornerShown();
+            },
             [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); });
         book::EndOnClosingScreen(host, script);
       },
@@ -293,22 +347,116 @@ void ExpectEveryTextInsideItsBox(const std::vector<RUN>& runs) {
 }
 
 TEST(EveryText, FitsItsBox) {
-  RunThroughTheBook({.longer = 0, .longPrinter = true}, ExpectEveryTextInsideItsBox);
+  RunThroughTheBook({.longer = 0, .longPrinter = true, .ownPages = true}, ExpectEveryTextInsideItsBox);
 }
 
 TEST(EveryText, FitsItsBoxFortyPercentLonger) {
-  RunThroughTheBook({.longer = 40, .longPrinter = true}, ExpectEveryTextInsideItsBox);
+  RunThroughTheBook({.longer = 40, .longPrinter = true, .ownPages = true}, ExpectEveryTextInsideItsBox);
 }
 
 // The long pseudo-language's own texts (40 % longer, accented), as a translation would be.
 TEST(EveryText, FitsItsBoxInTheLongLanguage) {
-  RunThroughTheBook({.select = [] { SelectTextLanguage(LANGUAGE_LONG); }, .longPrinter = true},
+  RunThroughTheBook({.select = [] { SelectTextLanguage(LANGUAGE_LONG); }, .longPrinter = true,
+                     .ownPages = true},
                     ExpectEveryTextInsideItsBox);
 }
 
+// Read right to left, the door's first number stands on the right: its three word plates were
+// drawn first number first, so their boxes lie each left of the one before.
+void ExpectTheDoorsNumbersFromTheRight(const std::vector<RUN>& runs) {
+  std::vector<int> lefts;
+  for (const RUN& run : runs)
+    for (int d = 0; d < 10 && lefts.size() < 3; ++d)
+      if (run.text.rfind(Text(static_cast<TEXT_ID>(IDS_DIGIT_0 + d)), 0) == 0) {
+        lefts.push_back(run.box.left);
+        break;
+      }
+  ASSERT_EQ(lefts.size(), 3u) << "the door's numbers were not drawn";
+  EXPECT_GT(lefts[0], lefts[1]);
+  EXPECT_GT(lefts[1], lefts[2]);
+}
+
 TEST(EveryText, FitsItsBoxFortyPercentLongerReadRightToLeft) {
-  RunThroughTheBook({.longer = 40, .longPrinter = true, .rightToLeft = true},
-                    ExpectEveryTextInsideItsBox);
+  RunThroughTheBook({.longer = 40, .longPrinter = true, .rightToLeft = true, .ownPages = true},
+                    [](const std::vector<RUN>& runs) {
+                      ExpectEveryTextInsideItsBox(runs);
+                      ExpectTheDoorsNumbersFromTheRight(runs);
+                    });
+}
+
+}  // namespace
+
+namespace {
+
+// A language chosen in the parent's corner is the whole book's at once: after the change no
+// English text is drawn anywhere (the page chooser's titles, made before the change, and the
+// notes the corner lists, told before it, among them), and the words of German are.
+TEST(EveryWordAfterAChange, IsInTheLanguageTheCornerChose) {
+  {
+    std::lock_guard lock(runsMutex);
+    runs.clear();
+  }
+  book::BOOK_FOLDER dir;
+  book::WriteDrawings(dir, {0, 1, 2, 3, 4, 5});
+  static std::size_t changedAt = 0;
+  const int status = book::RunBook(
+      dir,
+      [](HeadlessHost& host, book::Script& script) {
+        SelectBookLanguage("en", PW_BUILD_LOCALE_DIR);
+        platform::gdi::WatchTextRuns(KeepRun);
+        static std::size_t doorFrom = 0;
+        script.When(book::OnIntro, book::LeaveTheIntro)
+            .When(book::OnColouringScreen, [&host] { host.key(VK_HOME); })  // every title
+            .When([] { return PageChooserShown() != 0; }, [&host] { host.key(VK_ESCAPE); })
+            .When([] { return book::OnColouringScreen() && !PageChooserShown(); },
+                  [] {
+                    TellParent(IDS_CORNER_SETTINGS_LINE, "settings.ini, line 3");
+                    doorFrom = Runs().size();
+                    OpenParentsDoor(hWndMain);
+                  })
+            .When([] { return NumbersDrawnSince(doorFrom).size() == 3; },
+                  [&host] { host.type(NumbersDrawnSince(doorFrom)); })
+            .When([] { return DrawnSince(doorFrom, IDS_CORNER_LANGUAGE); },
+                  [&host] {
+                    changedAt = Runs().size();
+                    // The Language row, the eighth; the language after English is German.
+                    for (int row = 0; row < 7; ++row) host.key(VK_DOWN);
+                    host.key(VK_RETURN);
+                  })
+            .When([] { return BookLanguageCode() == "de"; }, [&host] { host.key(VK_ESCAPE); })
+            .When([] { return book::OnColouringScreen() && !ParentsCornerShown(); },
+                  [&host] { host.key(VK_HOME); })
+            .When([] { return PageChooserShown() != 0; }, [&host] { host.key(VK_ESCAPE); })
+            .When([] { return book::OnColouringScreen() && !PageChooserShown(); },
+                  [] { PostMessageA(hWndMain, WM_COMMAND, IDM_QUIT, 0); });
+        book::EndOnClosingScreen(host, script);
+      },
+      book::END::BY_THE_STEPS,
+      [](HeadlessHost&, book::Script& script) {
+        EXPECT_TRUE(script.Done());
+        platform::gdi::WatchTextRuns(nullptr);
+        const std::vector<RUN> all = Runs();
+        ASSERT_GT(all.size(), changedAt);
+        std::vector<std::string> after;
+        for (std::size_t i = changedAt; i < all.size(); ++i) after.push_back(all[i].text);
+        // Every text whose German differs, in its English, whole: none of it is drawn after
+        // the change (a paint comes when the keys before it have all been handled, so the
+        // corner's first paint after them is German already).
+        for (UINT i = 0; i < TEXT_COUNT; ++i) {
+          const std::string english = EnglishText(static_cast<TEXT_ID>(i));
+          if (english == Text(static_cast<TEXT_ID>(i)) || english.size() < 4) continue;
+          EXPECT_FALSE(Contains(after, english)) << "drawn in English after the change: " << english;
+        }
+        for (const char* german : {"Kuscheltiere", "Computerspiel", "Sprache", "Deutsch", "Ende"})
+          EXPECT_TRUE(Contains(after, german)) << "never drawn after the change: " << german;
+        // The note told in English before the change, worded in German now.
+        EXPECT_TRUE(Contains(after, std::string(Text(IDS_CORNER_SETTINGS_LINE)).replace(
+                                        std::string(Text(IDS_CORNER_SETTINGS_LINE)).find("%s"),
+                                        2, "settings.ini, line 3")));
+      });
+  EXPECT_EQ(status, 0);
+  SelectBookLanguage("en", PW_BUILD_LOCALE_DIR);
+  fs::remove_all(dir);
 }
 
 }  // namespace

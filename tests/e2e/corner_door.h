@@ -21,8 +21,8 @@ inline constexpr Rgb kCornerCream{255, 243, 208}, kCornerMark{214, 190, 140},
 // wrong." when there are none).
 inline constexpr int kPadTop = 360, kPadW = 60, kPadGap = 6,
                      kPadLeft = (800 - (10 * kPadW + 9 * kPadGap)) / 2;
-inline constexpr int kRowLeft = 90, kRowTop = 96, kRowH = 28;
-inline constexpr int kRowCount = 14, kNotesTop = kRowTop + kRowCount * kRowH + 6 + 20,
+inline constexpr int kRowLeft = 90, kRowTop = 96, kRowH = 26;
+inline constexpr int kRowCount = 16, kNotesTop = kRowTop + kRowCount * kRowH + 6 + 20,
                      kNotesW = 620;
 enum CornerRow {
   kMusic,
@@ -32,10 +32,12 @@ enum CornerRow {
   kDisplay,
   kScaling,
   kScanning,
+  kLanguage,
   kQuit,
   kPrint,
   kPrintsADay,
   kImport,
+  kAgeBands,
   kOwnPages,
   kCloseBook,
   kBack

@@ -243,6 +243,48 @@ TEST(PageChooser, TabsShowTheAgeBandsAndTheOwnPages) {
   EXPECT_EQ(status, 0);
 }
 
+// With the age bands hidden by the parent the chooser has two tabs, all pages and the own
+// pages, each half the opening wide; Tab goes between them, and a band chosen before it was
+// hidden gives way to all pages.
+TEST(PageChooser, WithTheAgeBandsHiddenOffersAllPagesAndTheOwnPages) {
+  BOOK_FOLDER folder;
+  WriteFixtureBook(folder);
+  WritePage(folder / "whale.pw7", MarkedPage(150), 1);
+  WritePage(folder / "own-001.pw7", MarkedPage(450), 1, "Ours");
+  // Two plates of 326 pixels with a gap of 8 over the opening, from y 22 to 54.
+  auto tab = [](int k) { return POINT{70 + k * 334 + 163, 38}; };
+  const POINT first = SeenAt(0, 330, 230, 0);
+  const int status = RunBook(folder, [&](HeadlessHost& host, Script&) {
+    LeaveIntroByEnter(host);
+    host.then([&] { host.key(VK_HOME); });
+    host.then([&] { host.key(VK_TAB); });  // "Ages 3 to 4", then hidden under it
+    host.then([&] {
+      ShowAgeBandTabs(0);
+      host.key(VK_ESCAPE);
+    });
+    host.then([&] { host.key(VK_HOME); });
+    host.then([&] {
+      ASSERT_TRUE(PageChooserShown());
+      // All pages chosen, over the first half; the own pages' tab cream over the second; the
+      // gap between them at the middle shows the frame.
+      EXPECT_NE(host.pixel(tab(0).x, 24) & 0xFFFFFF, host.pixel(tab(1).x, 24) & 0xFFFFFF);
+      EXPECT_NE(host.pixel(70 + 328, 24) & 0xFFFFFF, host.pixel(tab(1).x, 24) & 0xFFFFFF)
+          << "a third tab where the gap between the two is";
+      host.key(VK_TAB);  // the own pages, not a band
+    });
+    host.then([&] { host.click(first.x, first.y); });
+    host.then([&] {
+      EXPECT_STREQ(PageFileName(nCurrentPage), "own-001.pw7");
+      ShowAgeBandTabs(1);
+      host.key(VK_HOME);
+    });
+    host.then([&] { host.click(70 + 133 + 62, 38); });  // five tabs again: "Ages 3 to 4"
+    host.then([&] { host.click(first.x, first.y); });
+    host.then([&] { EXPECT_STREQ(PageFileName(nCurrentPage), "whale.pw7"); });
+  });
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
 }  // namespace book
 

@@ -209,6 +209,16 @@ void HeadlessHost::show_window(bool visible) {
   if (visible) m_focused.store(true);
 }
 
+std::string HeadlessHost::window_title() const {
+  std::lock_guard lock(m_title_mutex);
+  return m_title;
+}
+
+void HeadlessHost::set_window_title(const std::string& title) {
+  std::lock_guard lock(m_title_mutex);
+  m_title = title;
+}
+
 void HeadlessHost::minimize_window() {
   m_minimized.store(true);
   m_focused.store(false);

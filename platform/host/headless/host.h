@@ -138,8 +138,12 @@ class HeadlessHost final : public host::WindowDevice,
 
   VirtualClock& clock() { return m_clock; }
 
+  // The name the desktop was last given for the host window ("" for none yet).
+  std::string window_title() const;
+
   // ---- host::WindowDevice ----
   void show_window(bool visible) override;
+  void set_window_title(const std::string& title) override;
   void minimize_window() override;
   void restore_window() override;
   void raise_window() override;
@@ -163,6 +167,8 @@ class HeadlessHost final : public host::WindowDevice,
   void close_audio() override;
 
  private:
+  mutable std::mutex m_title_mutex;
+  std::string m_title;
   void push(host::Event e);
   host::Event at(host::EventKind kind, int x, int y) const;
   host::Event key_event(host::EventKind kind, UINT vk, unsigned modifiers) const;

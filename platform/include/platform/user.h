@@ -364,6 +364,9 @@ LONG GetWindowLongA(HWND hwnd, int index);
 LONG SetWindowLongA(HWND hwnd, int index, LONG value);
 // The window's text (UTF-8), cut to fit `size` bytes with its terminator; its length.
 int GetWindowTextA(HWND hwnd, LPSTR text, int size);
+// Gives the window a new text (UTF-8): a control shows it at its next paint, and the program's
+// main window names the desktop's window by it at once. FALSE for no such window.
+BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
