@@ -51,7 +51,14 @@ struct Screen {
   std::uint64_t drawings = 0;
   // A dirty screen is presented by the next message check, which must then look.
   void mark(const IRect& r) {
-    dirty.add(Intersect(r, surface.bounds()));
+    add(r);
+    drawn();
+  }
+  // A drawing in many pieces adds each, then says once that it drew: telling the message check
+  // is a full memory barrier, which after every piece would wait for the piece's pixels to
+  // reach the cache before the next piece could ask for its lines.
+  void add(const IRect& r) { dirty.add(Intersect(r, surface.bounds())); }
+  void drawn() {
     ++drawings;
     something_may_wait();
   }

@@ -194,8 +194,10 @@ void DrawRows8OnScreen(core::Screen& screen, const core::IRect& r, int sourceLef
   }
   std::uint32_t palette[256];
   std::memcpy(palette, dib.palette.data(), sizeof palette);
+  bool changed = false;
   const auto mark = [&](int dy, int first, int end) {
-    screen.mark({r.left + first, dy, r.left + end, dy + 1});
+    screen.add({r.left + first, dy, r.left + end, dy + 1});
+    changed = true;
   };
   ChangedWord words[kMaxWords];
   // Rows in the order the image holds them, and kept in that order too: the page is read and
@@ -220,6 +222,7 @@ void DrawRows8OnScreen(core::Screen& screen, const core::IRect& r, int sourceLef
     }
     WriteChanged(palette, words, count, mark);
   }
+  if (changed) screen.drawn();
   shown.drawings = screen.drawings;
 }
 

@@ -117,12 +117,17 @@ struct Target {
       f(core::Intersect(touched, surface->bounds()));
       return;
     }
+    bool marked = false;
     for (const core::IRect& r : region->rects()) {
       const core::IRect c = core::Intersect(r, touched);
       if (c.empty()) continue;
       f(c);
-      if (onScreen && marking == Marking::Touched) core::screen().mark(c);
+      if (onScreen && marking == Marking::Touched) {
+        core::screen().add(c);
+        marked = true;
+      }
     }
+    if (marked) core::screen().drawn();
   }
 };
 Target TargetOf(HDC hdc);
