@@ -5,8 +5,8 @@
 // check once a display refresh has passed, or just before the frame wait sleeps: the changed
 // pieces copied into the picture the X server reads and the requests sent; the host does not
 // wait for the server to carry them out, so neither does the frame), and the redraw itself
-// (StretchDIBits of the page into the screen surface, which compares the page with what it
-// last drew). Only the sleep itself is left out: the wait runs the program's before-sleep step
+// (StretchDIBits of the page into the screen surface, clipped to the tiles the spread painted
+// in). Only the sleep itself is left out: the wait runs the program's before-sleep step
 // (present and flip) first and counts it as work, and SleepUntilTick finds nothing left to show
 // after it. Whole-page fills, 121 frames each; p50 and p99 of the frames. Targets: p50 under
 // 0.5 ms, p99 under 1.5 ms. Beside them the processor the filling thread used per fill, by the
