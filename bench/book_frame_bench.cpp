@@ -5,17 +5,19 @@
 // check once a display refresh has passed, or just before the frame wait sleeps: the changed
 // pieces copied into the picture the X server reads and the requests sent; the host does not
 // wait for the server to carry them out, so neither does the frame), and the redraw itself
-// (StretchDIBits of the page into the screen surface, which compares the page with what it
-// last drew). Only the sleep itself is left out: the wait runs the program's before-sleep step
+// (StretchDIBits of the page into the screen surface, clipped to the tiles the spread painted
+// in). Only the sleep itself is left out: the wait runs the program's before-sleep step
 // (present and flip) first and counts it as work, and SleepUntilTick finds nothing left to show
 // after it. Whole-page fills, 121 frames each; p50 and p99 of the frames. Targets: p50 under
-// 0.5 ms, p99 under 1.5 ms.
+// 0.5 ms, p99 under 1.5 ms. Beside them the processor the filling thread used per fill, by the
+// kernel's count for that thread (sleeps cost nothing there, their system calls do).
 //
 // Anchor, in the same run: reading the page and a copy of it once (memcmp), each time just after
 // a tick's sleep, as a frame's redraw must. It is what the machine's memory takes for the least
 // a redraw that looks at the page can do, so the ratio shows how much of a frame is more.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -72,6 +74,12 @@ LRESULT WindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(h, m, w, l);
 }
 
+double ThreadProcessorMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
@@ -108,7 +116,9 @@ void BM_FillFrameOnTheSdlHost(benchmark::State& state) {
   std::vector<BYTE> bits, scratch;
   program_bench::SetUpEmptyPage(bits, scratch);
   FRAME_TIMES times;
+  double fillProcessorMs = 0;
   for (auto _ : state) {
+    const double processorBefore = ThreadProcessorMs();
     std::memset(lpDib, INDEX_PAPER, PAGE_BYTES);
     times.lastFrameEnd = {};
     times.sleptMs = 0;
@@ -116,6 +126,7 @@ void BM_FillFrameOnTheSdlHost(benchmark::State& state) {
     pTimes = &times;
     SpreadFill(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, 29, GetTickCount(),
                TIMED_FILL_STEPS{{lpDib}}, queue);
+    fillProcessorMs += ThreadProcessorMs() - processorBefore;
   }
   std::vector<double> anchorMs;
   std::vector<BYTE> copy(lpDib, lpDib + PAGE_BYTES);
@@ -133,6 +144,7 @@ void BM_FillFrameOnTheSdlHost(benchmark::State& state) {
   state.counters["frame_p50_ms"] = Percentile(times.workMs, 0.50);
   state.counters["frame_p99_ms"] = Percentile(times.workMs, 0.99);
   state.counters["frames"] = double(times.workMs.size());
+  state.counters["thread_processor_ms_per_fill"] = fillProcessorMs / double(state.iterations());
 }
 BENCHMARK(BM_FillFrameOnTheSdlHost)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -35,17 +35,25 @@ inline int PageOffset(int x, int y, int width, int height) {
   return (height - 1 - y) * width + x;
 }
 
-// The page's tiles of 16 x 8 pixels that the fill painted since its last redraw: the redraw
-// draws those and nothing else, handed to the platform as one clip region, so no frame
-// compares the page with what the screen shows.
+// The screen's tiles of 16 x 8 pixels (counted from the screen's corner, the grid the host
+// shows changes by) that the fill painted since its last redraw: the redraw draws those and
+// nothing else, handed to the platform as one clip region, so no frame compares the page with
+// what the screen shows. A page tile not on that grid would reach into four of the host's
+// tiles, each then copied and sent whole. One byte a tile, so that a mark is a plain store
+// and not a read, a change and a write of a word the previous mark wrote too.
 struct CHANGED_TILES {
   static constexpr int kTileWidth = 16;
   static constexpr int kTileHeight = 8;
-  static constexpr int kRows = (PAGE_HEIGHT + kTileHeight - 1) / kTileHeight;
-  static_assert((PAGE_WIDTH + kTileWidth - 1) / kTileWidth <= 64, "a row of tiles is one word");
-  std::uint64_t rows[kRows] = {};
+  static constexpr int kColumns = (PAGE_LEFT + PAGE_WIDTH + kTileWidth - 1) / kTileWidth;
+  static constexpr int kRows = (PAGE_TOP + PAGE_HEIGHT + kTileHeight - 1) / kTileHeight;
+  static_assert(kColumns <= 64, "a row of tiles is read as one word of marks");
+  std::uint8_t marks[kRows][kColumns] = {};
   // (x, y) inside the page, y from the top.
-  void Mark(int x, int y) { rows[y / kTileHeight] |= std::uint64_t{1} << (x / kTileWidth); }
+  void Mark(int x, int y) {
+    marks[(y + PAGE_TOP) / kTileHeight][(x + PAGE_LEFT) / kTileWidth] = 1;
+  }
+  // The marks of one row of tiles, bit i for column i.
+  std::uint64_t Row(int row) const;
 };
 // What the running fill painted since its last redraw (fill.cpp).
 extern CHANGED_TILES FillChanges;

@@ -51,8 +51,22 @@ struct Screen {
   // still there while the count has not moved since.
   std::uint64_t drawings = 0;
   void mark(const IRect& r) {
-    ++drawings;
-    dirty.change([&](DirtyArea& area) { area.add(Intersect(r, surface.bounds())); });
+    mark_each([&](const auto& add) { add(r); });
+  }
+  // A drawing in many pieces adds each inside one change, so the message check is told once:
+  // telling it is a full memory barrier, which after every piece would wait for the piece's
+  // pixels to reach the cache before the next piece could ask for its lines. `draw` is given
+  // the call that adds a piece.
+  template <class Draw>
+  void mark_each(Draw&& draw) {
+    bool any = false;
+    dirty.change([&](DirtyArea& area) {
+      draw([&](const IRect& r) {
+        area.add(Intersect(r, surface.bounds()));
+        any = true;
+      });
+    });
+    if (any) ++drawings;
   }
 };
 

@@ -46,7 +46,10 @@ void DrawRows(core::Surface& dest, const core::IRect& r, const AxisMap& my,
 
 // The page redraw: 1:1, 8 bits, one table lookup per pixel and nothing else. The table is
 // copied to the stack and the row read eight indices at a time, so the compiler knows that
-// the stores cannot change the table or the indices.
+// the stores cannot change the table or the indices. The eight pixels are put together first
+// and written in one piece: a fill frame writes short rows far apart on the screen, seldom in
+// the cache, and a store waiting for its line holds a place in the processor's short queue of
+// stores, so eight small stores a line would let only a few lines be fetched at once.
 void LookUpRow(const std::uint32_t* __restrict palette, const std::uint8_t* __restrict in,
                std::uint32_t* __restrict out, int n) {
   static_assert(std::endian::native == std::endian::little, "indices are unpacked low byte first");
@@ -54,25 +57,40 @@ void LookUpRow(const std::uint32_t* __restrict palette, const std::uint8_t* __re
   for (; i + 8 <= n; i += 8) {
     std::uint64_t v;
     std::memcpy(&v, in + i, sizeof v);
-    out[i + 0] = palette[v & 0xFF];
-    out[i + 1] = palette[(v >> 8) & 0xFF];
-    out[i + 2] = palette[(v >> 16) & 0xFF];
-    out[i + 3] = palette[(v >> 24) & 0xFF];
-    out[i + 4] = palette[(v >> 32) & 0xFF];
-    out[i + 5] = palette[(v >> 40) & 0xFF];
-    out[i + 6] = palette[(v >> 48) & 0xFF];
-    out[i + 7] = palette[v >> 56];
+    const std::uint32_t eight[8] = {
+        palette[v & 0xFF],         palette[(v >> 8) & 0xFF],  palette[(v >> 16) & 0xFF],
+        palette[(v >> 24) & 0xFF], palette[(v >> 32) & 0xFF], palette[(v >> 40) & 0xFF],
+        palette[(v >> 48) & 0xFF], palette[v >> 56]};
+    std::memcpy(out + i, eight, sizeof eight);
   }
   for (; i < n; ++i) out[i] = palette[in[i]];
 }
 
+// A piece no taller than this has the lines of all its rows, in the picture and on the
+// surface, asked for before the first is read: the pieces of a fill frame are tiles 8 rows high
+// spread over the page, drawn just after a sleep in which other programs had the processor's
+// caches, and their lines then arrive together instead of one after another. (A taller piece
+// is mostly whole lines in a row, which the processor fetches ahead by itself.)
+constexpr int kRowsFetchedAhead = 8;
+
 void DrawRows8Direct(core::Surface& dest, const core::IRect& r, int sourceLeft, int sourceTop,
                      const DibSource& dib) {
-  std::uint32_t palette[256];
-  std::memcpy(palette, dib.palette.data(), sizeof palette);
+  if (r.height() <= kRowsFetchedAhead) {
+    for (int dy = r.top; dy < r.bottom; ++dy) {
+      if (const std::uint8_t* in = dib.rowFromTop(sourceTop + (dy - r.top))) {
+        __builtin_prefetch(in + sourceLeft);
+        __builtin_prefetch(in + sourceLeft + r.width() - 1);
+      }
+      __builtin_prefetch(dest.row(dy) + r.left, 1);
+      __builtin_prefetch(dest.row(dy) + r.right - 1, 1);
+    }
+  }
+  // The table is read where it is: LookUpRow's restrict says the stores cannot change it, and a
+  // copy of its kilobyte for every piece would cost a fill frame's many small pieces more than
+  // the pixels do.
   for (int dy = r.top; dy < r.bottom; ++dy) {
     const std::uint8_t* in = dib.rowFromTop(sourceTop + (dy - r.top));
-    if (in) LookUpRow(palette, in + sourceLeft, dest.row(dy) + r.left, r.width());
+    if (in) LookUpRow(dib.palette.data(), in + sourceLeft, dest.row(dy) + r.left, r.width());
   }
 }
 
@@ -176,32 +194,35 @@ void DrawRows8OnScreen(core::Screen& screen, const core::IRect& r, int sourceLef
   }
   std::uint32_t palette[256];
   std::memcpy(palette, dib.palette.data(), sizeof palette);
-  const auto mark = [&](int dy, int first, int end) {
-    screen.mark({r.left + first, dy, r.left + end, dy + 1});
-  };
-  ChangedWord words[kMaxWords];
-  // Rows in the order the image holds them, and kept in that order too: the page is read and
-  // compared as two forward streams, which is what memory serves fastest.
-  for (int batch = 0; batch < h; batch += kRowsAhead) {
-    int count = 0;
-    for (int i = batch; i < std::min(h, batch + kRowsAhead); ++i) {
-      const int dy = dib.topDown ? r.top + i : r.bottom - 1 - i;
-      const std::uint8_t* in = dib.rowFromTop(sourceTop + (dy - r.top));
-      if (!in) continue;  // left as it is on the screen, so what was kept of it still holds
-      in += sourceLeft;
-      std::uint8_t* kept = shown.indices.data() + std::size_t(i) * std::size_t(w);
-      std::uint32_t* out = screen.surface.row(dy) + r.left;
-      if (!shown.rowShown[std::size_t(i)]) {
-        LookUpRow(palette, in, out, w);
-        std::memcpy(kept, in, std::size_t(w));
-        shown.rowShown[std::size_t(i)] = true;
-        mark(dy, 0, w);
-      } else if (std::memcmp(kept, in, std::size_t(w)) != 0) {
-        FindChanged(palette, in, kept, out, w, dy, words, count, mark);
+  // Every piece is added in one change of the screen's dirty area, told once.
+  screen.mark_each([&](const auto& add) {
+    const auto mark = [&](int dy, int first, int end) {
+      add({r.left + first, dy, r.left + end, dy + 1});
+    };
+    ChangedWord words[kMaxWords];
+    // Rows in the order the image holds them, and kept in that order too: the page is read and
+    // compared as two forward streams, which is what memory serves fastest.
+    for (int batch = 0; batch < h; batch += kRowsAhead) {
+      int count = 0;
+      for (int i = batch; i < std::min(h, batch + kRowsAhead); ++i) {
+        const int dy = dib.topDown ? r.top + i : r.bottom - 1 - i;
+        const std::uint8_t* in = dib.rowFromTop(sourceTop + (dy - r.top));
+        if (!in) continue;  // left as it is on the screen, so what was kept of it still holds
+        in += sourceLeft;
+        std::uint8_t* kept = shown.indices.data() + std::size_t(i) * std::size_t(w);
+        std::uint32_t* out = screen.surface.row(dy) + r.left;
+        if (!shown.rowShown[std::size_t(i)]) {
+          LookUpRow(palette, in, out, w);
+          std::memcpy(kept, in, std::size_t(w));
+          shown.rowShown[std::size_t(i)] = true;
+          mark(dy, 0, w);
+        } else if (std::memcmp(kept, in, std::size_t(w)) != 0) {
+          FindChanged(palette, in, kept, out, w, dy, words, count, mark);
+        }
       }
+      WriteChanged(palette, words, count, mark);
     }
-    WriteChanged(palette, words, count, mark);
-  }
+  });
   shown.drawings = screen.drawings;
 }
 

@@ -117,12 +117,18 @@ struct Target {
       f(core::Intersect(touched, surface->bounds()));
       return;
     }
-    for (const core::IRect& r : region->rects()) {
-      const core::IRect c = core::Intersect(r, touched);
-      if (c.empty()) continue;
-      f(c);
-      if (onScreen && marking == Marking::Touched) core::screen().mark(c);
-    }
+    const auto draw = [&](const auto& mark) {
+      for (const core::IRect& r : region->rects()) {
+        const core::IRect c = core::Intersect(r, touched);
+        if (c.empty()) continue;
+        f(c);
+        mark(c);
+      }
+    };
+    if (onScreen && marking == Marking::Touched)
+      core::screen().mark_each(draw);  // every piece told once
+    else
+      draw([](const core::IRect&) {});
   }
 };
 Target TargetOf(HDC hdc);

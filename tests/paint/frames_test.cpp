@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "app/app.h"
 #include "pages/pages.h"
+#include "paint/spread.h"
 #include "platform/core/surface.h"
 #include "tests/support/book_run.h"
 
@@ -140,6 +142,55 @@ TEST(Waits, SleepInsteadOfPollingTheClock) {
     });
     EXPECT_EQ(status, 0);
   }
+}
+
+// A fill frame's redraw changes the screen in the host's own tiles of 16 x 8 pixels, counted
+// from the screen's corner, and only in those that hold a pixel the spread painted (cut at the
+// page's edges): the host copies and sends each changed tile whole, so a tile of the page's own
+// grid, which stands 70 pixels in, would make it send up to four.
+TEST(FillFrames, ARedrawChangesOnlyTheHostsTilesThatHoldPaintedPixels) {
+  struct TILES_CASE {
+    const char* name;
+    std::vector<POINT> painted;  // page pixels
+    std::vector<platform::core::IRect> changed;  // screen rectangles
+  };
+  const TILES_CASE cases[] = {
+      {"the page's first pixel", {{0, 0}}, {{70, 70, 80, 72}}},
+      {"the first pixel of a tile", {{10, 2}}, {{80, 72, 96, 80}}},
+      {"the last pixel of a tile", {{25, 9}}, {{80, 72, 96, 80}}},
+      {"two pixels of one tile", {{10, 2}, {25, 9}}, {{80, 72, 96, 80}}},
+      {"neighbours in two tiles", {{9, 2}, {10, 2}}, {{70, 72, 96, 80}}},
+      {"one above the other in two tiles", {{12, 1}, {12, 2}}, {{80, 70, 96, 80}}},
+      {"two tiles apart", {{10, 2}, {42, 2}}, {{80, 72, 96, 80}, {112, 72, 128, 80}}},
+      {"the page's last pixel", {{659, 459}}, {{720, 528, 730, 530}}},
+  };
+  const int status = RunOnPage(PAGE_BITS{}, 1, [&](HeadlessHost& host) {
+    for (const TILES_CASE& c : cases) {
+      host.then([&] {
+        SCOPED_TRACE(c.name);
+        platform::core::Screen& screen = platform::core::screen();
+        ASSERT_TRUE(screen.dirty->empty());  // the last step's changes were shown
+        const std::uint32_t paper = screen.surface.at(70 + c.painted[0].x, 70 + c.painted[0].y);
+        for (const POINT& p : c.painted) {
+          *PagePixel(p.x, p.y) = 29;
+          FillChanges.Mark(p.x, p.y);
+        }
+        RedrawChangedOnWindow(FillChanges);
+        std::vector<platform::core::IRect> changed;
+        screen.dirty->rects(changed);
+        EXPECT_EQ(changed, c.changed);
+        for (const POINT& p : c.painted) {
+          EXPECT_NE(screen.surface.at(70 + p.x, 70 + p.y), paper) << p.x << ", " << p.y;
+          *PagePixel(p.x, p.y) = INDEX_PAPER;
+          FillChanges.Mark(p.x, p.y);
+        }
+        RedrawChangedOnWindow(FillChanges);  // the page as it was, for the next case
+        for (const POINT& p : c.painted)
+          EXPECT_EQ(screen.surface.at(70 + p.x, 70 + p.y), paper) << p.x << ", " << p.y;
+      });
+    }
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -90,13 +90,20 @@ void XPicture::copy(const core::Surface& screen, const core::IRect& piece) {
 void XPicture::put(const core::Surface& screen, const std::vector<core::IRect>& pieces, int atX,
                    int atY) {
   const core::IRect all{0, 0, m_image->width, m_image->height};
-  for (const core::IRect& asked : pieces) {
-    const core::IRect piece = core::Intersect(core::Intersect(asked, all), screen.bounds());
-    if (piece.empty()) continue;
-    copy(screen, piece);
+  const auto each = [&](auto&& f) {
+    for (const core::IRect& asked : pieces) {
+      const core::IRect piece = core::Intersect(core::Intersect(asked, all), screen.bounds());
+      if (!piece.empty()) f(piece);
+    }
+  };
+  // Every piece copied before the first request: each request takes the display's lock, a
+  // full memory barrier, which after every copy would wait for that copy's lines (a fill
+  // frame's pieces are short rows far apart, seldom in the cache) before the next could start.
+  each([&](const core::IRect& piece) { copy(screen, piece); });
+  each([&](const core::IRect& piece) {
     XShmPutImage(m_display, m_window, m_gc, m_image, piece.left, piece.top, atX + piece.left,
                  atY + piece.top, unsigned(piece.width()), unsigned(piece.height()), False);
-  }
+  });
   XFlush(m_display);
 }
 
