@@ -56,13 +56,6 @@ constexpr const char* kCommandPictures[6][2] = {
 
 }  // namespace
 
-void CreateButtonWindow(HWND hwnd, BUTTON_DEF& button) {
-  button.hwnd =
-      CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, button.x, button.y,
-                      button.width, button.height, hwnd,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)), hInst, nullptr);
-}
-
 int CreateMainButtons(HWND hwnd) {
   for (int i = 1; i <= 6; ++i) CreateButtonWindow(hwnd, aCommandButtons[i]);
   for (int i = 0; i < 6; ++i) {

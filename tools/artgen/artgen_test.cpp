@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "tools/artgen/bmp_file.h"
-#include "tools/artgen/page_file.h"
+#include "tools/artgen/line_drawing.h"
 #include "tools/artgen/quantise.h"
 
 namespace artgen {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "pages/extra_pages.h"
-#include "tools/artgen/page_file.h"
+#include "tools/artgen/line_drawing.h"
 
 // gtest names a page by its file in the test's output.
 void PrintTo(const EXTRA_PAGE& page, std::ostream* out) {

@@ -5,7 +5,7 @@
 #include "pages/extra_pages.h"
 #include "tools/artgen/art.h"
 #include "tools/artgen/bmp_file.h"
-#include "tools/artgen/page_file.h"
+#include "tools/artgen/line_drawing.h"
 
 namespace artgen {
 

@@ -11,7 +11,7 @@
 #include "paintwick_version.h"
 #include "tools/artgen/art.h"
 #include "tools/artgen/bmp_file.h"
-#include "tools/artgen/page_file.h"
+#include "tools/artgen/line_drawing.h"
 
 namespace artgen {
 

@@ -19,7 +19,7 @@
 #include <set>
 #include <sstream>
 
-#include "tools/artgen/page_file.h"
+#include "tools/artgen/line_drawing.h"
 #include "tests/support/tools/import/made_pictures_test_support.h"
 
 namespace fs = std::filesystem;

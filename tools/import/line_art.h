@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/artgen/page_file.h"
+#include "tools/artgen/line_drawing.h"
 
 namespace import {
 

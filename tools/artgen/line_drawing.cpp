@@ -1,4 +1,4 @@
-#include "tools/artgen/page_file.h"
+#include "tools/artgen/line_drawing.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
