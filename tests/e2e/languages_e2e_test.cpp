@@ -288,8 +288,8 @@ struct BAD_CASE {
 
 class BadCatalogue : public testing::TestWithParam<BAD_CASE> {};
 
-// The book starts, the box a missing page gives is the English one, one line says what was
-// wrong, and the book ends as always.
+// The book starts, the box a missing page gives is the English one (as the English tour
+// showed it), one line says what was wrong, and the book ends as always.
 TEST_P(BadCatalogue, TheBookStartsInEnglishForWhatIsWrongAndSaysSoInOneLine) {
   const BAD_CASE& c = GetParam();
   XSession x;
@@ -299,9 +299,8 @@ TEST_P(BadCatalogue, TheBookStartsInEnglishForWhatIsWrongAndSaysSoInOneLine) {
   START start;
   start.program = program.string();
   start.settings = c.setUp(program, work);
-  const TOUR english = Tour(x, work / "english", {{}, "language = en\n", {}, program.string()}, {},
-                            true);
-  ASSERT_TRUE(english.shots.count("box"));
+  const std::map<std::string, Image> english = EnglishScreens(x, c.name);
+  ASSERT_TRUE(english.count("box")) << "no English box to compare with";
   const TOUR tour = Tour(x, work / "home", start,
                          ArtefactFolder(std::string("languages/bad-") + c.name), true, c.title);
   ASSERT_TRUE(tour.shots.count("intro")) << "the book did not start: " << tour.terminal;
@@ -309,7 +308,7 @@ TEST_P(BadCatalogue, TheBookStartsInEnglishForWhatIsWrongAndSaysSoInOneLine) {
   ASSERT_TRUE(tour.shots.count("box")) << tour.terminal;
   // The box over the page, between the frame's rows of buttons: those letter their words in
   // the catalogue's language, which is used for all but what it breaks.
-  EXPECT_EQ(DifferingRows(tour.shots.at("box"), english.shots.at("box"), 60, 530), 0)
+  EXPECT_EQ(DifferingRows(tour.shots.at("box"), english.at("box"), 60, 530), 0)
       << "the box is not the English one";
   EXPECT_EQ(tour.status, std::optional<int>(0));
   const std::vector<std::string> lines = Lines(tour.terminal);
