@@ -425,8 +425,18 @@ TEST(Book, OneSwitchFromTheSettingsColoursAreaAfterArea) {
       return NoPaperIn(s, areas[area]) && Share(s, areas[area], kColour29) > 0;
     });
     ASSERT_TRUE(ok) << "the offered area did not fill";
-    // The next area is offered two seconds after the last choice.
-    if (area == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const auto filled = std::chrono::steady_clock::now();
+    // The marker comes back on the filled area when the fill ends, and the next area is offered
+    // two seconds later (the book's clock moves in steps of 15.6 ms; the screen is looked at
+    // every 50 ms), not sooner and not much later.
+    if (area == 0) {
+      const MarkedArea next = Split(areas[1]);
+      ASSERT_TRUE(WaitFor(x, 10, shot, [&](const Image& s) { return OutlineOn(s, next); }))
+          << "the marker did not move on to the next area";
+      const std::chrono::duration<double> offered = std::chrono::steady_clock::now() - filled;
+      EXPECT_GE(offered.count(), 1.9) << "the next area came before the time set";
+      EXPECT_LE(offered.count(), 2.5) << "the next area came long after the time set";
+    }
   }
   EXPECT_EQ(Share(x.Screenshot(), areas[2], kColour29), 0.0) << "an area not offered filled";
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));

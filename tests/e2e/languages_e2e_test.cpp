@@ -1,5 +1,6 @@
 // The book in each of its languages on the real program: the same tour through every screen a
-// child and a parent meet, once in English and once in the language, the screenshots kept; and
+// child and a parent meet, in each language and once in English for all of them (the English
+// case is the others' fixture in ctest), the screenshots kept; and
 // the book with catalogues that are damaged, missing or wrong, which must still start in
 // English with one line saying why.
 #include <gtest/gtest.h>
@@ -177,6 +178,50 @@ struct LANGUAGE_CASE {
   const char* title = "Paintwick 7";  // the window's, as the desktop shows it (a pattern)
 };
 
+// Where the English tour keeps its screens for the language cases to compare with.
+fs::path EnglishReferenceFolder() {
+  return fs::path(PW_E2E_WORK_DIR) / "artefacts" / "languages" / "en";
+}
+// Written last by the English case, once every screen is kept and the book has ended.
+constexpr const char* kReferenceDone = "ended";
+
+// The English tour every language is compared with, each screen kept for them.
+TEST(EnglishTour, IsTheOneEveryLanguageIsComparedWith) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "no Xvfb";
+  const fs::path folder = EnglishReferenceFolder();
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const TOUR english = Tour(x, FreshFolder("en"), {}, folder);
+  for (const char* screen : kScreens)
+    EXPECT_EQ(english.shots.count(screen), 1u) << "never reached " << screen;
+  EXPECT_TRUE(english.titled) << "no window titled Paintwick 7";
+  EXPECT_EQ(english.terminal, "");
+  ASSERT_EQ(english.status, std::optional<int>(0)) << "the English tour did not end";
+  ASSERT_FALSE(HasFailure());
+  std::ofstream(folder / kReferenceDone) << "every screen kept\n";
+}
+
+// The English case's screens when it ran to its end with this build's book (ctest runs it
+// first, as the language cases' fixture); otherwise, as when a case is run by hand, the
+// English tour made here.
+std::map<std::string, Image> EnglishScreens(const XSession& x, const std::string& name) {
+  const fs::path folder = EnglishReferenceFolder();
+  std::error_code error;
+  const auto done = fs::last_write_time(folder / kReferenceDone, error);
+  if (!error && done >= fs::last_write_time(PW_BOOK_BINARY)) {
+    std::map<std::string, Image> shots;
+    for (const char* screen : kScreens)
+      if (auto image = ReadPng((folder / (std::string(screen) + ".png")).string()))
+        shots[screen] = *image;
+    if (shots.size() == std::size(kScreens)) return shots;
+  }
+  const TOUR english =
+      Tour(x, FreshFolder("en-" + name), {}, ArtefactFolder("languages/en-" + name));
+  EXPECT_EQ(english.status, std::optional<int>(0)) << "the English tour did not end";
+  return english.shots;
+}
+
 class LanguageTour : public testing::TestWithParam<LANGUAGE_CASE> {};
 
 // Every screen is reached in the language as in English, nothing is said on the terminal, and
@@ -187,10 +232,8 @@ TEST_P(LanguageTour, EveryScreenIsReachedAndSpeaksTheLanguage) {
   const LANGUAGE_CASE& c = GetParam();
   XSession x;
   ASSERT_TRUE(x.ok()) << "no Xvfb";
-  // Each case's English tour keeps its screens apart: the cases run side by side.
-  const TOUR english = Tour(x, FreshFolder(std::string("en-") + c.name), {},
-                            ArtefactFolder(std::string("languages/en-") + c.name));
-  ASSERT_EQ(english.status, std::optional<int>(0)) << "the English tour did not end";
+  const std::map<std::string, Image> english = EnglishScreens(x, c.name);
+  ASSERT_EQ(english.size(), std::size(kScreens)) << "no English screens to compare with";
   const TOUR tour = Tour(x, FreshFolder(c.name), c.start,
                          ArtefactFolder(std::string("languages/") + c.name), false, c.title);
   for (const char* screen : kScreens)
@@ -199,8 +242,8 @@ TEST_P(LanguageTour, EveryScreenIsReachedAndSpeaksTheLanguage) {
   EXPECT_TRUE(tour.titled) << "no window titled " << c.title;
   EXPECT_EQ(tour.terminal, "");
   for (const char* screen : {"box", "about", "print"}) {
-    if (!tour.shots.count(screen) || !english.shots.count(screen)) continue;
-    EXPECT_GT(Differing(tour.shots.at(screen), english.shots.at(screen)), 200)
+    if (!tour.shots.count(screen)) continue;
+    EXPECT_GT(Differing(tour.shots.at(screen), english.at(screen)), 200)
         << screen << " looks as in English";
   }
 }
@@ -245,8 +288,8 @@ struct BAD_CASE {
 
 class BadCatalogue : public testing::TestWithParam<BAD_CASE> {};
 
-// The book starts, the box a missing page gives is the English one, one line says what was
-// wrong, and the book ends as always.
+// The book starts, the box a missing page gives is the English one (as the English tour
+// showed it), one line says what was wrong, and the book ends as always.
 TEST_P(BadCatalogue, TheBookStartsInEnglishForWhatIsWrongAndSaysSoInOneLine) {
   const BAD_CASE& c = GetParam();
   XSession x;
@@ -256,9 +299,8 @@ TEST_P(BadCatalogue, TheBookStartsInEnglishForWhatIsWrongAndSaysSoInOneLine) {
   START start;
   start.program = program.string();
   start.settings = c.setUp(program, work);
-  const TOUR english = Tour(x, work / "english", {{}, "language = en\n", {}, program.string()}, {},
-                            true);
-  ASSERT_TRUE(english.shots.count("box"));
+  const std::map<std::string, Image> english = EnglishScreens(x, c.name);
+  ASSERT_TRUE(english.count("box")) << "no English box to compare with";
   const TOUR tour = Tour(x, work / "home", start,
                          ArtefactFolder(std::string("languages/bad-") + c.name), true, c.title);
   ASSERT_TRUE(tour.shots.count("intro")) << "the book did not start: " << tour.terminal;
@@ -266,7 +308,7 @@ TEST_P(BadCatalogue, TheBookStartsInEnglishForWhatIsWrongAndSaysSoInOneLine) {
   ASSERT_TRUE(tour.shots.count("box")) << tour.terminal;
   // The box over the page, between the frame's rows of buttons: those letter their words in
   // the catalogue's language, which is used for all but what it breaks.
-  EXPECT_EQ(DifferingRows(tour.shots.at("box"), english.shots.at("box"), 60, 530), 0)
+  EXPECT_EQ(DifferingRows(tour.shots.at("box"), english.at("box"), 60, 530), 0)
       << "the box is not the English one";
   EXPECT_EQ(tour.status, std::optional<int>(0));
   const std::vector<std::string> lines = Lines(tour.terminal);

@@ -68,6 +68,9 @@ TEST_P(MusicAsHeard, EveryNoteIsOnItsBeatTheFirstOnesToo) {
     EXPECT_LT(misses[i], 25) << "the distance after note " << i << " is " << gaps[i] << " ms";
 }
 
-INSTANTIATE_TEST_SUITE_P(Book, MusicAsHeard, testing::Values(500, 250));
+INSTANTIATE_TEST_SUITE_P(Book, MusicAsHeard, testing::Values(500, 250),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param);
+                         });
 
 }  // namespace
