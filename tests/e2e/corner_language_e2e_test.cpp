@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "tests/e2e/book_screen.h"
+#include "tests/e2e/corner_door.h"
 #include "tests/e2e/x_session.h"
 
 namespace fs = std::filesystem;
@@ -22,89 +23,19 @@ using namespace e2e;
 
 namespace {
 
-constexpr Rgb kCream{255, 243, 208}, kEdge{77, 41, 15};
-// The corner's rows (the first at the top, the Language row the eighth) and the door's three
-// word plates, in the book's 800 x 600 picture, which the window shows 1:1 at the top left.
-constexpr int kRowLeft = 90, kRowRight = 710, kRowTop = 96, kRowH = 26, kSounds = 2, kLanguageRow = 7;
-constexpr int kWordsTop = 214, kWordH = 56, kWordW = 170, kWordGap = 20;
-constexpr int kWordsLeft = (800 - (3 * kWordW + 2 * kWordGap)) / 2;
+constexpr Rgb kCream = kCornerCream, kEdge = kCornerInk;
+// The right end of the corner's rows, in the book's 800 x 600 picture, which the window shows
+// 1:1 at the top left.
+constexpr int kRowRight = kRowLeft + kNotesW;
 
-bool DoorOrCornerUp(const Image& s) {
-  return s.at(5, 5) == kCream;
-}
-bool CornerUp(const Image& s) {
-  return DoorOrCornerUp(s) && s.at(kRowLeft + 1, kRowTop + 1) == kEdge;
-}
-bool DoorUp(const Image& s) {
-  return DoorOrCornerUp(s) && !CornerUp(s);
-}
 // The colouring screen: the frame's top edge, with no screen of the book's own over it.
 bool ColouringUp(const Image& s) {
   const Image frame = Art("TopBottomBorder");
   return !DoorOrCornerUp(s) && RegionMismatches(s, 0, 0, frame, 0, 0, 800, 12) == 0;
 }
 
-// A number's word on a door plate, drawn by the drawing call the book letters it with (its
-// fitting of a word into a box), in English: the test reads the door by looking, as a parent
-// does.
-Image PlateWord(int digit) {
-  using namespace platform;
-  static headless::HeadlessHost host;  // the drawing needs a screen to refer to
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, kWordW, kWordH);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  HBRUSH edge = CreateSolidBrush(RGB(kEdge.r, kEdge.g, kEdge.b));
-  HBRUSH face = CreateSolidBrush(RGB(kCream.r, kCream.g, kCream.b));
-  const RECT all = {0, 0, kWordW, kWordH}, inside = {2, 2, kWordW - 2, kWordH - 2};
-  FillRect(dc, &all, edge);
-  FillRect(dc, &inside, face);
-  DeleteObject(edge);
-  DeleteObject(face);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(kEdge.r, kEdge.g, kEdge.b));
-  DrawFittedText(dc, EnglishText(static_cast<TEXT_ID>(IDS_DIGIT_0 + digit)), all,
-                 DT_CENTER | DT_VCENTER, 28, FW_BOLD, 8);
-  Image image{kWordW, kWordH, {}};
-  for (int y = 0; y < kWordH; ++y)
-    for (int x = 0; x < kWordW; ++x) {
-      const COLORREF c = GetPixel(dc, x, y);
-      image.pixels.push_back({GetRValue(c), GetGValue(c), GetBValue(c)});
-    }
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return image;
-}
-
-// The door's numbers, the first on the left: the word each plate shows exactly.
-std::string NumbersOnTheDoor(const Image& s) {
-  static std::vector<Image> words;
-  for (int d = static_cast<int>(words.size()); d < 10; ++d) words.push_back(PlateWord(d));
-  std::string numbers;
-  for (int place = 0; place < 3; ++place)
-    for (int d = 0; d < 10; ++d)
-      if (RegionMismatches(s, kWordsLeft + place * (kWordW + kWordGap), kWordsTop,
-                           words[static_cast<std::size_t>(d)], 0, 0, kWordW, kWordH) == 0) {
-        numbers += static_cast<char>('0' + d);
-        break;
-      }
-  return numbers;
-}
-
-// Through the door with the keys alone: i, Tab to the grown-ups' button, Space held three
-// seconds, then the numbers shown.
 bool IntoTheCorner(const XSession& x) {
-  Image shot;
-  x.Type("i");
-  x.Run({"xdotool", "sleep", "0.5", "key", "Tab", "keydown", "space", "sleep", "3.3", "keyup",
-         "space"});
-  if (!WaitFor(x, 10, shot, DoorUp)) return false;
-  const std::string numbers = NumbersOnTheDoor(shot);
-  EXPECT_EQ(numbers.size(), 3u) << "the door's words were not read";
-  x.Type(numbers);
-  return WaitFor(x, 10, shot, CornerUp);
+  return OpenCornerWithKeys(x, kOneToOne);
 }
 
 std::string Slurp(const fs::path& path) {
@@ -170,7 +101,7 @@ TEST(CornerLanguage, GermanIsTheBooksAtOnceAndAfterARestart) {
     ASSERT_TRUE(EnglishWords(english)) << "the book did not start in English";
     ASSERT_TRUE(IntoTheCorner(x));
     x.Key("Home");
-    for (int row = 0; row < kLanguageRow; ++row) x.Key("Down");
+    for (int row = 0; row < kLanguage; ++row) x.Key("Down");
     const Image before = SettledScreenshot(x);
     x.Key("Return");  // the language after English
     Image shot;
@@ -215,7 +146,7 @@ TEST(CornerLanguage, ArabicTurnsTheCornerToReadRightToLeft) {
   EXPECT_EQ(InkInRow(ltr, kSounds, kRightEnd - 150, kRightEnd), 0);
   // Back from English three languages: Italian, Chinese, Arabic.
   x.Key("Home");
-  for (int row = 0; row < kLanguageRow; ++row) x.Key("Down");
+  for (int row = 0; row < kLanguage; ++row) x.Key("Down");
   for (int step = 0; step < 3; ++step) x.Key("Left");
   Image rtl;
   const bool turned = WaitFor(x, 10, rtl, [&](const Image& s) {
@@ -249,10 +180,10 @@ TEST(CornerLanguage, ALockedLanguageCannotBeChanged) {
   EXPECT_TRUE(EnglishWords(start)) << "the user's file beat the administrator's lock";
   ASSERT_TRUE(IntoTheCorner(x));
   x.Key("Home");
-  for (int row = 0; row < kLanguageRow; ++row) x.Key("Down");
+  for (int row = 0; row < kLanguage; ++row) x.Key("Down");
   const Image before = SettledScreenshot(x);
   // The locked row says so: its value is longer than "English" alone.
-  EXPECT_GT(InkInRow(before, kLanguageRow, 560, kRowRight - 4), 0);
+  EXPECT_GT(InkInRow(before, kLanguage, 560, kRowRight - 4), 0);
   x.Key("Return");
   x.Key("Left");
   const Image after = SettledScreenshot(x);
@@ -279,7 +210,6 @@ bool FiveTabs(const Image& s) {
 bool TwoTabs(const Image& s) {
   return ChooserUp(s) && !(s.at(398, 24) == kCream) && s.at(567, 24) == kCream;
 }
-constexpr int kAgeBandsRow = 12;
 
 // Home opens the chooser; `tabs` tells whether it shows the tabs wanted; Escape goes back.
 bool ChooserShows(const XSession& x, bool (*tabs)(const Image&)) {
@@ -305,7 +235,7 @@ TEST(CornerAgeBands, HiddenAtOnceAndAfterARestartUnlessLocked) {
     ASSERT_TRUE(ChooserShows(x, FiveTabs));
     ASSERT_TRUE(IntoTheCorner(x));
     x.Key("Home");
-    for (int row = 0; row < kAgeBandsRow; ++row) x.Key("Down");
+    for (int row = 0; row < kAgeBands; ++row) x.Key("Down");
     x.Key("Return");
     x.Key("Escape");
     Image shot;
@@ -327,7 +257,7 @@ TEST(CornerAgeBands, HiddenAtOnceAndAfterARestartUnlessLocked) {
   EXPECT_TRUE(ChooserShows(x, FiveTabs)) << "the user's file beat the administrator's lock";
   ASSERT_TRUE(IntoTheCorner(x));
   x.Key("Home");
-  for (int row = 0; row < kAgeBandsRow; ++row) x.Key("Down");
+  for (int row = 0; row < kAgeBands; ++row) x.Key("Down");
   x.Key("Return");
   x.Key("Escape");
   Image shot;
