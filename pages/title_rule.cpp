@@ -12,7 +12,7 @@ namespace {
 
 struct CHARACTER {
   char32_t code;
-  WORD wType1, wType3;  // a character beyond the first plane has none: the surrogates'
+  WORD wType1, wType3;        // a character beyond the first plane has none: the surrogates'
   std::size_t nByte, nBytes;  // where it stands in the UTF-8 text
   bool bLettered;
 };
@@ -63,8 +63,9 @@ std::vector<CHARACTER> CharactersOf(const std::string& text) {
   HGDIOBJ old = SelectObject(dc, font);
   std::size_t byte = 0;
   for (std::size_t u = 0; u < wide.size(); ++u) {
-    CHARACTER c{wide[u], type1[u], type3[u], byte,
-                Utf8Length(static_cast<unsigned char>(text[byte])), false};
+    CHARACTER c{
+        wide[u], type1[u], type3[u], byte, Utf8Length(static_cast<unsigned char>(text[byte])),
+        false};
     if ((type3[u] & C3_HIGHSURROGATE) && u + 1 < wide.size()) {
       // Beyond the first plane: the lettering has no glyph there.
       c.code = 0x10000 + ((char32_t(wide[u]) - 0xD800) << 10) + (char32_t(wide[u + 1]) - 0xDC00);
@@ -94,7 +95,8 @@ std::string RefusalOf(const std::vector<CHARACTER>& characters, std::size_t i,
   // The joiners (U+200C, U+200D) choose between a joined and a separate form of the letters on
   // either side (Persian writes with them): only there do they mean anything.
   if (c.code == 0x200C || c.code == 0x200D) {
-    const bool between = before && after && ((before->wType1 & C1_ALPHA) || (before->wType3 & C3_NONSPACING)) &&
+    const bool between = before && after &&
+                         ((before->wType1 & C1_ALPHA) || (before->wType3 & C3_NONSPACING)) &&
                          (after->wType1 & C1_ALPHA);
     return between ? "" : TextWith(IDS_IMPORT_TITLE_JOINER, {CodeName(c.code)});
   }
@@ -131,15 +133,16 @@ int CheckOwnPageTitle(const char* typed, std::string* title, std::string* refusa
   std::size_t first = 0, last = characters.size();
   while (first < last && (characters[first].wType1 & C1_SPACE)) ++first;
   while (last > first && (characters[last - 1].wType1 & C1_SPACE)) --last;
-  characters = std::vector<CHARACTER>(characters.begin() + long(first), characters.begin() + long(last));
+  characters =
+      std::vector<CHARACTER>(characters.begin() + long(first), characters.begin() + long(last));
   if (characters.empty()) return 1;  // blank: no title
   for (std::size_t i = 0; i < characters.size(); ++i) {
     *refusal = RefusalOf(characters, i, text);
     if (!refusal->empty()) return 0;
   }
   if (characters.size() > std::size_t(PAGE_TITLE_MAX)) {
-    *refusal = TextWith(IDS_IMPORT_TITLE_TOO_LONG, {std::to_string(PAGE_TITLE_MAX),
-                                                    std::to_string(characters.size())});
+    *refusal = TextWith(IDS_IMPORT_TITLE_TOO_LONG,
+                        {std::to_string(PAGE_TITLE_MAX), std::to_string(characters.size())});
     return 0;
   }
   const std::size_t start = characters.front().nByte;

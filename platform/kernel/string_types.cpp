@@ -60,7 +60,8 @@ WORD FirstLevel(gunichar c) {
   }
   if (c >= 0x09 && c <= 0x0D) types |= C1_SPACE;
   if (c == 0x09) types |= C1_BLANK;
-  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) types |= C1_XDIGIT;
+  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))
+    types |= C1_XDIGIT;
   return types | C1_DEFINED;
 }
 

@@ -377,7 +377,7 @@ TEST(OwnPagesCorner, ATrashThatCannotBeUsedAndAReadOnlyPageAreToldAndLoseNothing
   ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [](const Image& s) { return MarkedRow(s) == 0; }));
   const std::string writable = Slurp(b.book / "own-001.pw7");
   b.x.Key("F2");
-  b.x.Type("Cat\xE2\x80\xAE" "Dog");
+  b.x.Type(std::string("Cat\xE2\x80\xAE") + "Dog");
   const Image overridden = SettledScreenshot(b.x);
   b.x.Key("Return");
   ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [&](const Image& s) { return BoxOver(s, overridden); }))

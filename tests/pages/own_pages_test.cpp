@@ -229,12 +229,14 @@ TEST_F(OwnPageChanges, TitlesAreTrimmedKeptAndRefusedByTheirCause) {
        "The title was not changed: the title is longer than 40 characters (it has 41)."},
       {fortyOne, "The title was not changed: the title is longer than 40 characters (it has 41)."},
       // A character of the private use area: no face the book finds has a letter for it.
-      {"Cat \xEE\x80\x80", "The title was not changed: the title cannot hold "
-                           "\xE2\x80\x9C\xEE\x80\x80\xE2\x80\x9D (U+E000): the book's "
-                           "lettering has no such character."},
-      {"Cat \xF0\x9F\x90\xB1", "The title was not changed: the title cannot hold "
-                               "\xE2\x80\x9C\xF0\x9F\x90\xB1\xE2\x80\x9D (U+1F431): the "
-                               "book's lettering has no such character."},
+      {"Cat \xEE\x80\x80",
+       "The title was not changed: the title cannot hold "
+       "\xE2\x80\x9C\xEE\x80\x80\xE2\x80\x9D (U+E000): the book's "
+       "lettering has no such character."},
+      {"Cat \xF0\x9F\x90\xB1",
+       "The title was not changed: the title cannot hold "
+       "\xE2\x80\x9C\xF0\x9F\x90\xB1\xE2\x80\x9D (U+1F431): the "
+       "book's lettering has no such character."},
   };
   for (const Refused& r : refused) {
     host.clear_message_boxes();
@@ -265,7 +267,8 @@ IMPORT_SAID ImportWithTitle(const std::string& title) {
   close(pipe_[1]);
   std::string said;
   char buffer[512];
-  for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;) said.append(buffer, std::size_t(n));
+  for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, std::size_t(n));
   close(pipe_[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -290,7 +293,8 @@ TEST_F(OwnPageChanges, TheCornerAndTheImportAnswerEveryTitleAlike) {
   std::string fortyLetters;
   for (int i = 0; i < 40; ++i) fortyLetters += "\xC5\x81";  // Ł, two bytes each
   const Case cases[] = {
-      {"Cat\xE2\x80\xAE" "Dog", "", "the title cannot hold the control character U+202E"},
+      {std::string("Cat\xE2\x80\xAE") + "Dog", "",
+       "the title cannot hold the control character U+202E"},
       {"\xD9\x82\xE2\x80\xAE\xD8\xB7", "", "the title cannot hold the control character U+202E"},
       {zwj + "ab", "", joinerRefused},
       {"a" + zwj + "b", "a" + zwj + "b", ""},
@@ -301,8 +305,8 @@ TEST_F(OwnPageChanges, TheCornerAndTheImportAnswerEveryTitleAlike) {
       {mark, "", markRefused},
       {"Cat " + mark, "", markRefused},
       {"q" + mark, "q" + mark, ""},  // no composed form: the mark on the q
-      {"\xD9\x82\xD8\xB7\xD8\xAA", "\xD9\x82\xD8\xB7\xD8\xAA", ""},              // Arabic
-      {"\xE5\xB0\x8F\xE7\x8C\xAB", "\xE5\xB0\x8F\xE7\x8C\xAB", ""},              // Chinese
+      {"\xD9\x82\xD8\xB7\xD8\xAA", "\xD9\x82\xD8\xB7\xD8\xAA", ""},  // Arabic
+      {"\xE5\xB0\x8F\xE7\x8C\xAB", "\xE5\xB0\x8F\xE7\x8C\xAB", ""},  // Chinese
       {"  Cat\t ", "Cat", ""},
       {std::string(40, 'x'), std::string(40, 'x'), ""},
       {std::string(41, 'x'), "", tooLong},
