@@ -1,8 +1,8 @@
 // The one rule for a parent's title of an own page, asked by the import tool and by the
 // parent's corner alike, so that a title one refuses the other refuses too. The classes of the
 // characters are the platform's (GetStringTypeW); the glyphs are the plate's lettering's.
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,10 +53,15 @@ std::vector<CHARACTER> CharactersOf(const std::string& text) {
   std::vector<WCHAR> wide(std::size_t(units > 0 ? units : 0));
   std::vector<WORD> type1(wide.size()), type3(wide.size());
   if (wide.empty() ||
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), units) != units ||
-      !GetStringTypeW(CT_CTYPE1, wide.data(), units, type1.data()) ||
-      !GetStringTypeW(CT_CTYPE3, wide.data(), units, type3.data()))
-    return characters;
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), units) != units)
+    return characters;  // no UTF-8: refused before it comes here
+  // Classes that cannot be had leave every character without one, which refuses it: a title
+  // is never taken unchecked.
+  if (!GetStringTypeW(CT_CTYPE1, wide.data(), units, type1.data()) ||
+      !GetStringTypeW(CT_CTYPE3, wide.data(), units, type3.data())) {
+    std::fill(type1.begin(), type1.end(), WORD(0));
+    std::fill(type3.begin(), type3.end(), WORD(0));
+  }
   HDC dc = CreateCompatibleDC(nullptr);
   HFONT font = CreateFontA(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "arial bold");
@@ -66,7 +71,7 @@ std::vector<CHARACTER> CharactersOf(const std::string& text) {
     CHARACTER c{
         wide[u], type1[u], type3[u], byte, Utf8Length(static_cast<unsigned char>(text[byte])),
         false};
-    if ((type3[u] & C3_HIGHSURROGATE) && u + 1 < wide.size()) {
+    if (wide[u] >= 0xD800 && wide[u] < 0xDC00 && u + 1 < wide.size()) {
       // Beyond the first plane: the lettering has no glyph there.
       c.code = 0x10000 + ((char32_t(wide[u]) - 0xD800) << 10) + (char32_t(wide[u + 1]) - 0xDC00);
       ++u;
