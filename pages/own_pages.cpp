@@ -73,66 +73,6 @@ int WriteWholePageFile(const char* fileName, const std::vector<BYTE>& bytes) {
   return CommitSaveFile(file) ? 1 : 0;
 }
 
-bool IsSpace(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string Trimmed(const char* text) {
-  std::string s = text;
-  while (!s.empty() && IsSpace(static_cast<unsigned char>(s.back()))) s.pop_back();
-  std::size_t first = 0;
-  while (first < s.size() && IsSpace(static_cast<unsigned char>(s[first]))) ++first;
-  return s.substr(first);
-}
-
-// The first character of the UTF-8 `title` the plate's lettering has no glyph for, as UTF-8,
-// or "" when it letters them all (or the text is no UTF-8: the format refuses that itself).
-std::string FirstUnletterable(const std::string& title) {
-  const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, title.c_str(),
-                                        static_cast<int>(title.size()), nullptr, 0);
-  if (units <= 0) return "";
-  std::vector<WCHAR> wide(static_cast<std::size_t>(units));
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, title.c_str(), static_cast<int>(title.size()),
-                      wide.data(), units);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HFONT font = CreateFontA(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "arial bold");
-  HGDIOBJ old = SelectObject(dc, font);
-  std::string missing;
-  std::size_t byte = 0;
-  for (int i = 0; i < units && missing.empty(); ++i) {
-    const auto lead = static_cast<unsigned char>(title[byte]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    WORD index = 0;
-    // A character beyond the first plane takes two units; the lettering has none of them.
-    const bool pair = wide[std::size_t(i)] >= 0xD800 && wide[std::size_t(i)] < 0xDC00;
-    if (pair ||
-        (GetGlyphIndicesW(dc, &wide[std::size_t(i)], 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
-         index == 0xFFFF))
-      missing = title.substr(byte, length);
-    if (pair) ++i;
-    byte += length;
-  }
-  SelectObject(dc, old);
-  DeleteObject(font);
-  DeleteDC(dc);
-  return missing;
-}
-
-// The number of characters of a UTF-8 text (its bytes that start one).
-int Characters(const std::string& text) {
-  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
-unsigned CodePointOf(const std::string& utf8) {
-  WCHAR units[2] = {0, 0};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), units, 2);
-  if (n == 2) return 0x10000 + ((unsigned(units[0]) - 0xD800) << 10) + (unsigned(units[1]) - 0xDC00);
-  return n == 1 ? unsigned(units[0]) : 0;
-}
-
 }  // namespace
 
 int IsOwnPage(int page) {
@@ -184,16 +124,12 @@ int RemoveOwnPage(int page) {
 
 int RetitleOwnPage(int page, const char* typed) {
   if (!IsOwnPage(page)) return 0;
-  const std::string title = Trimmed(typed);
+  std::string title, refusal;
+  if (!CheckOwnPageTitle(typed, &title, &refusal)) {
+    TellText(IDS_OWN_TITLE_NOT_CHANGED, refusal.c_str());
+    return 0;
+  }
   const std::string name = PageFileName(page);
-  if (Characters(title) > PAGE_TITLE_MAX) {
-    TellText(IDS_OWN_TITLE_TOO_LONG, Characters(title), PAGE_TITLE_MAX);
-    return 0;
-  }
-  if (const std::string missing = FirstUnletterable(title); !missing.empty()) {
-    TellText(IDS_OWN_TITLE_NO_LETTER, missing.c_str(), CodePointOf(missing));
-    return 0;
-  }
   // The title goes into the file as it is, the page's colouring with it when it is on screen.
   if (page == nCurrentPage && !StorePage(name.c_str())) return 0;  // the save has told why
   std::vector<BYTE> bytes = ReadWholePageFile(name.c_str());

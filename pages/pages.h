@@ -59,10 +59,17 @@ int MoveOwnPage(int page, int step);
 // shows it again at the next turn). The page on screen is saved first, so the trash holds the
 // colouring. 1 when it went.
 int RemoveOwnPage(int page);
-// Gives the page the title `title` (UTF-8 as typed; trimmed; blank takes the title away, the
-// page is then "My Own Page"). A title the plate cannot letter is refused naming its first
-// character that stands in the way. 1 when the page's file holds the new title.
+// Gives the page the title `title` (UTF-8 as typed; made ready by CheckOwnPageTitle, whose
+// refusal the parent is told; blank takes the title away, the page is then "My Own Page").
+// 1 when the page's file holds the new title.
 int RetitleOwnPage(int page, const char* title);
+// The one rule for an own page's title, for the import tool and the parent's corner alike:
+// `typed` (UTF-8) trimmed of white space at both ends, a blank one being no title; refused when
+// it is not UTF-8, holds a control or format character (a joiner only between two letters), a
+// mark with no letter before it, a character the plate's lettering has no glyph for, or more
+// than PAGE_TITLE_MAX characters. 1 with `title` set ("" for none), else 0 with `refusal`
+// naming the first character in the way (or the length), in the book's language.
+int CheckOwnPageTitle(const char* typed, std::string* title, std::string* refusal);
 // The own page's file is still in the book folder (the page on screen may have lost it).
 int OwnPageFileExists(int page);
 const char* PageFileName(int page);

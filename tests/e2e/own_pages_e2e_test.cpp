@@ -363,7 +363,8 @@ TEST(OwnPagesCorner, PagesThatComeAndGoInTheFolderAreThereAtTheNextTurn) {
 }
 
 // What cannot be done is told, and nothing is lost: a trash that cannot be used leaves the page
-// where it was; a title a read-only page cannot take leaves it its old one.
+// where it was; a title a read-only page cannot take, or one the title rule refuses, leaves it
+// its old one.
 TEST(OwnPagesCorner, ATrashThatCannotBeUsedAndAReadOnlyPageAreToldAndLoseNothing) {
   Book b;
   ASSERT_TRUE(b.x.ok()) << "Xvfb is needed (scripts/install-deps.sh installs it)";
@@ -401,6 +402,22 @@ TEST(OwnPagesCorner, ATrashThatCannotBeUsedAndAReadOnlyPageAreToldAndLoseNothing
   b.x.Key("Return");
   b.x.Key("Escape");  // the typing, then the screen
   EXPECT_EQ(Slurp(b.book / "own-002.pw7"), readOnly);
+
+  // A title that would turn its own letters round (U+202E) is refused as paintwick-import
+  // refuses it, and the page keeps its old one.
+  b.x.Key("Up");
+  ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [](const Image& s) { return MarkedRow(s) == 0; }));
+  const std::string writable = Slurp(b.book / "own-001.pw7");
+  b.x.Key("F2");
+  b.x.Type(std::string("Cat\xE2\x80\xAE") + "Dog");
+  const Image overridden = SettledScreenshot(b.x);
+  b.x.Key("Return");
+  ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [&](const Image& s) { return BoxOver(s, overridden); }))
+      << "the refused title was not told";
+  b.x.SavePng((ArtefactFolder("own-pages-refusals") / "override.png").string());
+  b.x.Key("Return");
+  b.x.Key("Escape");
+  EXPECT_EQ(Slurp(b.book / "own-001.pw7"), writable);
   ASSERT_TRUE(b.LeaveOwnPages());
   EXPECT_EQ(Quit(b.x, b.ender), std::optional<int>(0));
 }

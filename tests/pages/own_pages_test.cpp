@@ -2,6 +2,8 @@
 // the page on screen, the order the parent gave, titles, and removal into the trash.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -223,13 +225,18 @@ TEST_F(OwnPageChanges, TitlesAreTrimmedKeptAndRefusedByTheirCause) {
   std::string fortyOne;
   for (int i = 0; i < 41; ++i) fortyOne += "\xC5\x81";  // Ł, two bytes each
   const Refused refused[] = {
-      {std::string(41, 'a'), "The title has 41 characters: a page's title may have at most 40."},
-      {fortyOne, "The title has 41 characters: a page's title may have at most 40."},
+      {std::string(41, 'a'),
+       "The title was not changed: the title is longer than 40 characters (it has 41)."},
+      {fortyOne, "The title was not changed: the title is longer than 40 characters (it has 41)."},
       // A character of the private use area: no face the book finds has a letter for it.
-      {"Cat \xEE\x80\x80", "The title cannot have the character \"\xEE\x80\x80\" (U+E000): the "
-                           "book has no letter for it."},
-      {"Cat \xF0\x9F\x90\xB1", "The title cannot have the character \"\xF0\x9F\x90\xB1\" "
-                               "(U+1F431): the book has no letter for it."},
+      {"Cat \xEE\x80\x80",
+       "The title was not changed: the title cannot hold "
+       "\xE2\x80\x9C\xEE\x80\x80\xE2\x80\x9D (U+E000): the book's "
+       "lettering has no such character."},
+      {"Cat \xF0\x9F\x90\xB1",
+       "The title was not changed: the title cannot hold "
+       "\xE2\x80\x9C\xF0\x9F\x90\xB1\xE2\x80\x9D (U+1F431): the "
+       "book's lettering has no such character."},
   };
   for (const Refused& r : refused) {
     host.clear_message_boxes();
@@ -238,6 +245,94 @@ TEST_F(OwnPageChanges, TitlesAreTrimmedKeptAndRefusedByTheirCause) {
     EXPECT_EQ(StoredTitle("own-002.pw7"), "Zo\xC3\xAB\xE2\x80\x99s fish");
   }
   EXPECT_EQ(RetitleOwnPage(other, std::string(40, 'a').c_str()), 1) << "40 characters fit";
+}
+
+// What paintwick-import says on the terminal of `--title TITLE` before it reads a picture, and
+// its exit status: the refusal of the title, or the picture's own trouble when the title is good.
+struct IMPORT_SAID {
+  int status;
+  std::string said;
+};
+IMPORT_SAID ImportWithTitle(const std::string& title) {
+  int pipe_[2];
+  if (pipe(pipe_) != 0) return {-1, "no pipe"};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipe_[1], 2);
+    close(pipe_[0]);
+    close(pipe_[1]);
+    execl(PW_IMPORT, PW_IMPORT, "--title", title.c_str(), "no-such-picture.png", nullptr);
+    _exit(127);
+  }
+  close(pipe_[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, std::size_t(n));
+  close(pipe_[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+}
+
+// One rule for a title in both places a parent can give one: the parent's corner keeps what
+// paintwick-import keeps, and refuses what it refuses with the same words.
+TEST_F(OwnPageChanges, TheCornerAndTheImportAnswerEveryTitleAlike) {
+  MakePage("own-001.pw7", "Ball");
+  FindBookPages();
+  const int page = Find("own-001.pw7");
+  const std::string zwj = "\xE2\x80\x8D", mark = "\xCC\x88";
+  const std::string joinerRefused = "the title can hold U+200D (a joiner) only between two letters";
+  const std::string markRefused = "the title cannot hold \xE2\x80\x9C" + mark +
+                                  "\xE2\x80\x9D (U+0308, a mark for the letter before it): there "
+                                  "is no letter before it";
+  const std::string tooLong = "the title is longer than 40 characters (it has 41)";
+  struct Case {
+    std::string given, kept, refused;  // refused "": the title is kept as `kept`
+  };
+  std::string fortyLetters;
+  for (int i = 0; i < 40; ++i) fortyLetters += "\xC5\x81";  // Ł, two bytes each
+  const Case cases[] = {
+      {std::string("Cat\xE2\x80\xAE") + "Dog", "",
+       "the title cannot hold the control character U+202E"},
+      {"\xD9\x82\xE2\x80\xAE\xD8\xB7", "", "the title cannot hold the control character U+202E"},
+      {zwj + "ab", "", joinerRefused},
+      {"a" + zwj + "b", "a" + zwj + "b", ""},
+      {"\xD9\x84" + zwj + "\xD8\xA7", "\xD9\x84" + zwj + "\xD8\xA7", ""},  // lam, joiner, alef
+      {"ab" + zwj, "", joinerRefused},
+      {"a " + zwj + "b", "", joinerRefused},
+      {"a" + zwj + " b", "", joinerRefused},
+      {mark, "", markRefused},
+      {"Cat " + mark, "", markRefused},
+      {"q" + mark, "q" + mark, ""},  // no composed form: the mark on the q
+      {"\xD9\x82\xD8\xB7\xD8\xAA", "\xD9\x82\xD8\xB7\xD8\xAA", ""},  // Arabic
+      {"\xE5\xB0\x8F\xE7\x8C\xAB", "\xE5\xB0\x8F\xE7\x8C\xAB", ""},  // Chinese
+      {"  Cat\t ", "Cat", ""},
+      {std::string(40, 'x'), std::string(40, 'x'), ""},
+      {std::string(41, 'x'), "", tooLong},
+      {fortyLetters, fortyLetters, ""},
+      {fortyLetters + "x", "", tooLong},
+      {"\xD9\x82" + std::string(40, 'x'), "", tooLong},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(RetitleOwnPage(page, "Ball"), 1) << LastBox();
+    host.clear_message_boxes();
+    const int kept = RetitleOwnPage(page, c.given.c_str());
+    const IMPORT_SAID import = ImportWithTitle(c.given);
+    if (c.refused.empty()) {
+      EXPECT_EQ(kept, 1) << c.given << ": " << LastBox();
+      EXPECT_EQ(StoredTitle("own-001.pw7"), c.kept) << c.given;
+      // The title passed; the picture that is not there is what the import stops at.
+      EXPECT_EQ(import.said.rfind("paintwick-import: no-such-picture.png: ", 0), 0u)
+          << c.given << ": " << import.said;
+    } else {
+      EXPECT_EQ(kept, 0) << c.given;
+      EXPECT_EQ(LastBox(), "The title was not changed: " + c.refused + ".") << c.given;
+      EXPECT_EQ(StoredTitle("own-001.pw7"), "Ball") << c.given;
+      EXPECT_EQ(import.said, "paintwick-import: " + c.refused + "\n") << c.given;
+      EXPECT_EQ(import.status, 1) << c.given;
+    }
+  }
 }
 
 TEST_F(OwnPageChanges, TheTitleOfThePageOnScreenKeepsItsColouringAndLastsThroughItsSave) {

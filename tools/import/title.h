@@ -1,9 +1,7 @@
-// The title a parent gives an own page on the command line (UTF-8), made ready for the plate:
-// put into composed form and trimmed of white space at both ends; an empty or blank title is
-// no title (the book then shows "My Own Page"). A title the book cannot letter is refused with
-// the character that stands in the way: a control character, a combining mark left over, a
-// letter of a script written right to left (the plate letters left to right only), or one the
-// book's lettering (Liberation Sans Bold) has no glyph for.
+// The title a parent gives an own page on the command line (UTF-8), put into composed form and
+// then made ready for the plate by the book's own rule (CheckOwnPageTitle), which the parent's
+// corner asks too: trimmed, blank is no title, and a title the plate cannot letter is refused
+// with the character that stands in the way.
 #pragma once
 
 #include <string>

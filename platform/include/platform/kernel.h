@@ -23,6 +23,7 @@ inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_DISK_FULL = 112;
 inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
+inline constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 inline constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
 inline constexpr DWORD ERROR_NOT_LOCKED = 158;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
@@ -279,5 +280,47 @@ inline constexpr UINT CP_WESTERN = 1252;
 inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x00000008;
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int count, LPWSTR wide,
                         int wideCount);
+
+// ---- Character types ------------------------------------------------------------------------
+// One word of classes for each UTF-16 unit of `text` (a count of -1 takes the terminator too),
+// from the Unicode character database the system's GLib carries. CT_CTYPE1 and CT_CTYPE3 are
+// answered; CT_CTYPE2 (the bidirectional classes) is left out and fails with
+// ERROR_INVALID_FLAGS, as does any other level or a mix of levels. The same array for text and
+// types, or none, fails with ERROR_INVALID_PARAMETER.
+// What each class holds here, where the classic call leaves it open:
+//  - C1_SPACE: U+0009 to U+000D and the space, line and paragraph separators; C1_BLANK: the tab
+//    and the space separators.
+//  - C1_CNTRL: the control characters (Cc) and the format characters (Cf: the direction marks
+//    and overrides, the joiners, the zero-width space...), and the line and paragraph
+//    separators: none of them is drawn, and each can change how the rest of a line is read.
+//  - C1_ALPHA: the letters (L*), C1_UPPER and C1_LOWER their upper and lower case (a title case
+//    letter is neither), C1_DIGIT the decimal digits, C1_XDIGIT 0-9, A-F and a-f.
+//  - C1_PUNCT: punctuation (P*) and symbols (S*).
+//  - C1_DEFINED: every character Unicode gives a meaning: not an unassigned code point, a
+//    private-use one nor a surrogate.
+//  - C3_NONSPACING: every combining mark (Mn, Mc, Me), which goes on the character before it;
+//    C3_ALPHA: the letters and the marks; C3_SYMBOL: the symbols (S*); C3_HIGHSURROGATE and
+//    C3_LOWSURROGATE the two halves of a pair, which carry no other class (a character beyond
+//    the first plane is not looked up). C3_DIACRITIC, C3_VOWELMARK, C3_KATAKANA, C3_HIRAGANA,
+//    C3_HALFWIDTH, C3_FULLWIDTH, C3_IDEOGRAPH, C3_KASHIDA and C3_LEXICAL are never set.
+inline constexpr DWORD CT_CTYPE1 = 0x0001;
+inline constexpr DWORD CT_CTYPE2 = 0x0002;
+inline constexpr DWORD CT_CTYPE3 = 0x0004;
+inline constexpr WORD C1_UPPER = 0x0001;
+inline constexpr WORD C1_LOWER = 0x0002;
+inline constexpr WORD C1_DIGIT = 0x0004;
+inline constexpr WORD C1_SPACE = 0x0008;
+inline constexpr WORD C1_PUNCT = 0x0010;
+inline constexpr WORD C1_CNTRL = 0x0020;
+inline constexpr WORD C1_BLANK = 0x0040;
+inline constexpr WORD C1_XDIGIT = 0x0080;
+inline constexpr WORD C1_ALPHA = 0x0100;
+inline constexpr WORD C1_DEFINED = 0x0200;
+inline constexpr WORD C3_NONSPACING = 0x0001;
+inline constexpr WORD C3_SYMBOL = 0x0008;
+inline constexpr WORD C3_HIGHSURROGATE = 0x0800;
+inline constexpr WORD C3_LOWSURROGATE = 0x1000;
+inline constexpr WORD C3_ALPHA = 0x8000;
+BOOL GetStringTypeW(DWORD infoType, LPCWSTR text, int count, WORD* types);
 
 }  // namespace platform
