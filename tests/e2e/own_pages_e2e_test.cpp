@@ -406,7 +406,7 @@ TEST(OwnPagesCorner, ATrashThatCannotBeUsedAndAReadOnlyPageAreToldAndLoseNothing
   // A title that would turn its own letters round (U+202E) is refused as paintwick-import
   // refuses it, and the page keeps its old one.
   b.x.Key("Up");
-  ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [](const Image& s) { return MarkedRow(s) == 0; }));
+  ASSERT_TRUE(WaitFor(b.x, 10, b.shot, [](const Image& s) { return MarkedOwnPage(s) == 0; }));
   const std::string writable = Slurp(b.book / "own-001.pw7");
   b.x.Key("F2");
   b.x.Type(std::string("Cat\xE2\x80\xAE") + "Dog");
