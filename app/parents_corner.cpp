@@ -279,9 +279,7 @@ void Redraw(HWND hwnd) {
 void Leave(HWND hwnd) {
   nState = CORNER_SHUT;
   sTyped.clear();
-  ShowFrameButtons(1);
-  hCurCurrent = hCurEdit;
-  SetCursor(hCurCurrent);
+  GiveBackWholeWindow();
   Redraw(hwnd);
 }
 
@@ -303,23 +301,12 @@ void TypeDigit(HWND hwnd, int digit) {
   Redraw(hwnd);
 }
 
-// The door or the corner takes the whole window: the child's marker and the frame's buttons go,
-// the arrow comes.
-void TakeTheWindow(HWND hwnd) {
-  HideMarker();
-  ShowFrameButtons(0);
-  hCurCurrent = hCurArrow;
-  SetCursor(hCurCurrent);
-  SetFocus(hwnd);
-  Redraw(hwnd);
-}
-
 void BackFromOwnPages(HWND hwnd) {
   if (nScreenState != SCREEN_COLOURING) return;  // the book is ending
   nState = CORNER_OPEN;
   for (int row = 0; row < kRowCount; ++row)
     if (kRows[row].kind == ROW_OWN_PAGES) nMarked = row;
-  TakeTheWindow(hwnd);
+  TakeWholeWindow(hwnd);
 }
 
 // Whether a change was taken; said in the corner and on the terminal when the choice holds but
@@ -497,7 +484,7 @@ int OpenParentsDoor(HWND hwnd) {
   nState = CORNER_DOOR;
   bAgain = false;
   NewDigits();
-  TakeTheWindow(hwnd);
+  TakeWholeWindow(hwnd);
   return 1;
 }
 

@@ -3,6 +3,21 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 
+void TakeWholeWindow(HWND hwnd) {
+  HideMarker();  // the keyboard's marker belongs to the page
+  ShowFrameButtons(0);
+  hCurCurrent = hCurArrow;
+  SetCursor(hCurCurrent);
+  SetFocus(hwnd);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void GiveBackWholeWindow() {
+  ShowFrameButtons(1);
+  hCurCurrent = hCurEdit;
+  SetCursor(hCurCurrent);
+}
+
 int FullScreenMessage(HWND hwnd, UINT msg, const FULL_SCREEN& screen) {
   if (nScreenState != SCREEN_COLOURING) {  // the book is ending: let it
     screen.forget();

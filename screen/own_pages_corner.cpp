@@ -564,12 +564,7 @@ void OpenOwnPagesCorner(HWND hwnd, void (*onLeave)(HWND hwnd)) {
   nView = VIEW_PAGES;
   nFirstRow = 0;
   ListOwnPages(IsOwnPage(nCurrentPage) ? PageFileName(nCurrentPage) : "");
-  HideMarker();
-  ShowFrameButtons(0);
-  hCurCurrent = hCurArrow;
-  SetCursor(hCurCurrent);
-  SetFocus(hwnd);
-  Redraw(hwnd);
+  TakeWholeWindow(hwnd);
 }
 
 void LeaveOwnPagesCorner(HWND hwnd) {
@@ -577,9 +572,7 @@ void LeaveOwnPagesCorner(HWND hwnd) {
   bShown = false;
   aEntries.clear();
   aPictures.clear();
-  ShowFrameButtons(1);
-  hCurCurrent = hCurEdit;
-  SetCursor(hCurCurrent);
+  GiveBackWholeWindow();
   // The page shown went into the trash: the child finds the next page of the ring instead.
   if (IsOwnPage(nCurrentPage) && !OwnPageFileExists(nCurrentPage)) NextPage(hwnd);
   Redraw(hwnd);

@@ -275,9 +275,7 @@ void Close(HWND hwnd) {
   bChooserShown = false;
   bPressed = bDragging = false;
   ReleaseCapture();
-  ShowFrameButtons(1);
-  hCurCurrent = hCurEdit;
-  SetCursor(hCurCurrent);
+  GiveBackWholeWindow();
   Redraw(hwnd);
 }
 
@@ -411,12 +409,7 @@ int OpenPageChooser(HWND hwnd) {
   ShowPagesOf(nFilter, nCurrentPage);  // pages may have come and gone since it was last up
   bPressed = bDragging = false;
   ShowMarked();
-  HideMarker();  // the keyboard's marker belongs to the page, not to the pictures
-  ShowFrameButtons(0);
-  hCurCurrent = hCurArrow;
-  SetCursor(hCurCurrent);
-  SetFocus(hwnd);
-  Redraw(hwnd);
+  TakeWholeWindow(hwnd);
   return 1;
 }
 

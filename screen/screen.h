@@ -81,6 +81,11 @@ struct FULL_SCREEN {
 // The answers every such screen gives alike (full_screen.cpp): 1 or 0 when the message was
 // answered here, -1 when the screen's own handling follows.
 int FullScreenMessage(HWND hwnd, UINT msg, const FULL_SCREEN& screen);
+// Such a screen coming up takes the whole window: the child's marker and the frame's buttons go,
+// the arrow comes, the window has the keys and is drawn again. Going, it gives the buttons and
+// the painting cursor back; the caller draws what is under it.
+void TakeWholeWindow(HWND hwnd);
+void GiveBackWholeWindow();
 void FlashButton(HWND button, int id, BOOL isQuit);
 // Hides (0) or shows again (1) the frame's buttons, the family and shade buttons and Undo and
 // Redo, so that nothing of the colouring screen can act under a full screen of the book's own.
