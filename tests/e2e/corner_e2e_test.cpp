@@ -371,6 +371,27 @@ struct PrintingBook {
     }
     return dialog;
   }
+  // Past the limit p shows nothing, so watching for a dialog that does not come proves little
+  // and costs its whole wait. Instead a family key follows it: the book takes keys in order and
+  // a print dialog would take that one, so its button's redraw shows the refused p was handled
+  // and no dialog came. Whether the print was refused.
+  bool Refused() const {
+    // Two families other than the one every run starts with (2), taken in turn so that each
+    // press changes its button: the key and its button's left edge on the top row.
+    static constexpr std::pair<const char*, int> kFamilies[2] = {{"5", 488}, {"7", 590}};
+    const auto [key, left] = kFamilies[refusals++ % 2];
+    const Image before = SettledScreenshot(x);
+    x.Type("p");
+    x.Type(key);
+    Image shot;
+    const bool handled = WaitFor(x, 10, shot, [&](const Image& s) {
+      return RegionMismatches(s, left, 12, before, left, 12, 45, 45) > 0;
+    });
+    EXPECT_TRUE(handled) << "the family key after p was not taken: a dialog has it";
+    shot = SettledScreenshot(x);
+    return handled && RegionMismatches(shot, 230, 240, before, 230, 240, 340, 120) == 0;
+  }
+  mutable int refusals = 0;
 };
 
 }  // namespace
@@ -386,11 +407,11 @@ TEST(Corner, PrintsADayHoldOnBothSidesOfTheLimitAndAcrossARestart) {
   ASSERT_TRUE(StartOnPage0(x, p.b.home, {}, p.Env(), book));
   EXPECT_TRUE(p.Print(1)) << "the first print of the day";
   EXPECT_TRUE(p.Print(2)) << "the second print of the day";
-  EXPECT_FALSE(p.Print(3)) << "a third print past the limit of two";
+  EXPECT_TRUE(p.Refused()) << "a third print past the limit of two";
   EXPECT_EQ(p.Pdfs(), 2);
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
   ASSERT_TRUE(StartOnPage0(x, p.b.home, {}, p.Env(), book));
-  EXPECT_FALSE(p.Print(3)) << "a restart gave the day's prints back";
+  EXPECT_TRUE(p.Refused()) << "a restart gave the day's prints back";
   EXPECT_EQ(Quit(x, book), std::optional<int>(0));
 }
 
