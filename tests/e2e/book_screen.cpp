@@ -92,7 +92,7 @@ bool WaitFor(const XSession& x, double seconds, Image& shot,
     shot = x.Screenshot();
     if (!shot.empty() && shot.width == x.width() && shot.height == x.height() && ready(shot))
       return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   } while (std::chrono::steady_clock::now() < end);
   return false;
 }
