@@ -47,8 +47,12 @@ TEST(FileStem, ALongTitleIsCutBetweenCharactersWithRoomForTheRest) {
   const std::string stem = FileStem(title.c_str());
   EXPECT_EQ(stem.size(), 198u) << "66 whole characters, the most under 200 bytes";
   EXPECT_EQ(stem, title.substr(0, 198));
-  const std::string ascii(300, 'a');
-  EXPECT_EQ(FileStem(ascii.c_str()), ascii.substr(0, 200));
+  // The limit on both sides: 200 bytes are kept whole, the 201st goes.
+  for (const std::size_t bytes :
+       {std::size_t(199), std::size_t(200), std::size_t(201), std::size_t(300)}) {
+    const std::string ascii(bytes, 'a');
+    EXPECT_EQ(FileStem(ascii.c_str()), ascii.substr(0, 200)) << bytes << " bytes";
+  }
 }
 
 class SavedFile : public testing::Test {
